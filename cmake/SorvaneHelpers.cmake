@@ -1,0 +1,36 @@
+set(SV_WARNINGS -Wall -Wextra)
+
+# sv_add_area(NAME DEPS...): one static library per source area, built from
+# every .cpp below its folder.
+function(sv_add_area name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_compile_options(${name} PRIVATE ${SV_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# sv_add_test_area(AREA LIBS... ENV...): every *Test.cpp below tests/<area>
+# becomes its own test program (so one unfinished test file never blocks the
+# others), each test case registered with CTest. Helper sources shared by an
+# area's tests live in tests/<area>/support/ and are linked into each program.
+function(sv_add_test_area area)
+  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*Test.cpp")
+  file(GLOB_RECURSE support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/support/*.cpp")
+  string(REPLACE "/" "_" prefix "${area}")
+  foreach(src ${tests})
+    get_filename_component(name "${src}" NAME_WE)
+    set(target "test_${prefix}_${name}")
+    add_executable(${target} ${src} ${support})
+    target_compile_options(${target} PRIVATE ${SV_WARNINGS})
+    target_link_libraries(${target} PRIVATE sv_test_support ${ARG_LIBS})
+    add_dependencies(${target} sv_resources)
+    gtest_discover_tests(${target}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${ARG_ENV}"
+                 TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -1,0 +1,44 @@
+#include "platform/AppPaths.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+TEST(AppPaths, AppFolderLiesInTheUsersDataFolderUnderTheMakersName)
+{
+    EXPECT_EQ(AppPaths::appFolderName(), QStringLiteral("Sorvane_Studio_"));
+    EXPECT_EQ(AppPaths::userAppFolderPath(),
+              TestEnvironment::homePath() + QStringLiteral("/.local/share/Tamberlo/Sorvane_Studio_"));
+}
+
+TEST(AppPaths, PrivateTempBaseIsOursAlone)
+{
+    const QString base = AppPaths::privateTempBase();
+    ASSERT_FALSE(base.isEmpty());
+    EXPECT_TRUE(base.startsWith(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"))));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(base).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(AppPaths::privateTempBase(), base);
+}
+
+TEST(AppPaths, PrivateTempBaseRefusesASymlinkPlantedInItsPlace)
+{
+    const QString runtime = TestEnvironment::makeScratchFolder(QStringLiteral("runtime"));
+    const QString elsewhere = TestEnvironment::makeScratchFolder(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::link(elsewhere, runtime + QStringLiteral("/sorvane")));
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QString base = AppPaths::privateTempBase();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    EXPECT_NE(base, runtime + QStringLiteral("/sorvane"));
+    EXPECT_FALSE(base.isEmpty());
+}
+
+TEST(AppPaths, ResourcesAreFoundBesideTheExecutables)
+{
+    EXPECT_TRUE(QFileInfo(AppPaths::resourcePath(QStringLiteral("dataFiles"))).isDir());
+}

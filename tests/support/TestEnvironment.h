@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The sandbox every test program runs in: HOME, the XDG folders and TMPDIR all
+// point into one temporary folder, so no test touches the real home.
+class TestEnvironment
+{
+public:
+    // Creates the sandbox and points the environment at it; call before Qt starts.
+    static void setUp();
+    static void tearDown();
+
+    static QString homePath();
+    // A committed fixture file under tests/fixtures.
+    static QString fixturePath(const QString &name);
+    // A fresh, empty folder inside the sandbox.
+    static QString makeScratchFolder(const QString &hint = QStringLiteral("scratch"));
+};
