@@ -1,11 +1,18 @@
 set(SV_WARNINGS -Wall -Wextra)
 
-# sv_add_area(NAME DEPS...): one static library per source area, built from
-# every .cpp below its folder.
+# sv_add_area(NAME [EXCLUDE subfolders...] DEPS...): one static library per
+# source area, built from every .cpp below its folder except the excluded
+# subfolders (which build targets of their own).
 function(sv_add_area name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(folder ${ARG_EXCLUDE})
+    file(GLOB_RECURSE excluded CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*")
+    if(excluded)
+      list(REMOVE_ITEM sources ${excluded})
+    endif()
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_compile_options(${name} PRIVATE ${SV_WARNINGS})

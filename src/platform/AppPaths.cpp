@@ -1,11 +1,12 @@
 #include "AppPaths.h"
 
+#include "TempFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -15,21 +16,6 @@ bool hasResources(const QString &folder)
 {
     return QFileInfo(folder + QStringLiteral("/dataFiles")).isDir()
            || QFileInfo(folder + QStringLiteral("/AppFiles")).isDir();
-}
-
-// Makes (or accepts) a folder that only we can enter; refuses one that another
-// user owns or that others can reach, and a symlink in its place.
-bool ensurePrivateFolder(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return false;
-    if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
-        return false;
-    return true;
 }
 } // namespace
 
@@ -95,11 +81,11 @@ QString AppPaths::privateTempBase()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
         const QString path = runtime + QStringLiteral("/sorvane");
-        if (ensurePrivateFolder(path))
+        if (TempFolders::ensurePrivateFolder(path))
             return path;
     }
     const QString path = QDir::tempPath() + QStringLiteral("/sorvane-") + QString::number(::getuid());
-    if (ensurePrivateFolder(path))
+    if (TempFolders::ensurePrivateFolder(path))
         return path;
     return QString();
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(AppPaths, AppFolderLiesInTheUsersDataFolderUnderTheMakersName)
 {
@@ -41,4 +42,16 @@ TEST(AppPaths, PrivateTempBaseRefusesASymlinkPlantedInItsPlace)
 TEST(AppPaths, ResourcesAreFoundBesideTheExecutables)
 {
     EXPECT_TRUE(QFileInfo(AppPaths::resourcePath(QStringLiteral("dataFiles"))).isDir());
+}
+
+TEST(AppPaths, PrivateTempBaseFallsBackToAPerUserFolderInTheTempDir)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString base = AppPaths::privateTempBase();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    EXPECT_EQ(base, QDir::tempPath() + QStringLiteral("/sorvane-") + QString::number(::getuid()));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(base).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }

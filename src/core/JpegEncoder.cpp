@@ -1,0 +1,109 @@
+#include "core/JpegEncoder.h"
+
+#include <QPainter>
+#include <QSaveFile>
+#include <QtGlobal>
+
+#include <turbojpeg.h>
+
+#include <memory>
+
+namespace {
+
+// Below this quality chroma is halved in both directions; above, colour edges
+// (red text on white) stay crisp.
+constexpr int kFullChromaQuality = 90;
+
+struct CompressorDeleter
+{
+    void operator()(void *handle) const { tjDestroy(handle); }
+};
+using Compressor = std::unique_ptr<void, CompressorDeleter>;
+
+struct JpegBufferDeleter
+{
+    void operator()(unsigned char *buffer) const { tjFree(buffer); }
+};
+
+// JPEG has no alpha: whatever is see-through shows white paper.
+QImage compositedOnWhite(const QImage &image)
+{
+    QImage result(image.size(), QImage::Format_RGB32);
+    result.fill(Qt::white);
+    QPainter painter(&result);
+    painter.drawImage(QRect(QPoint(0, 0), image.size()), image);
+    return result;
+}
+
+// An image in a layout TurboJPEG reads directly, with its pixel format.
+struct EncoderInput
+{
+    QImage image;
+    int pixelFormat = TJPF_UNKNOWN;
+};
+
+EncoderInput encoderInput(const QImage &image)
+{
+    constexpr bool littleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+    constexpr int rgb32Format = littleEndian ? TJPF_BGRX : TJPF_XRGB;
+    if (image.hasAlphaChannel())
+        return {compositedOnWhite(image), rgb32Format};
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+        return {image, rgb32Format};
+    case QImage::Format_RGB888:
+        return {image, TJPF_RGB};
+    case QImage::Format_RGBX8888:
+        return {image, TJPF_RGBX};
+    case QImage::Format_Grayscale8:
+        return {image, TJPF_GRAY};
+    default:
+        return {image.convertToFormat(QImage::Format_RGB32), rgb32Format};
+    }
+}
+
+} // namespace
+
+QByteArray JpegEncoder::encode(const QImage &image, int quality)
+{
+    if (image.isNull())
+        return {};
+    const EncoderInput input = encoderInput(image);
+    const int clampedQuality = qBound(1, quality, 100);
+    const int subsampling = input.pixelFormat == TJPF_GRAY ? TJSAMP_GRAY
+                            : clampedQuality < kFullChromaQuality ? TJSAMP_420
+                                                                  : TJSAMP_444;
+
+    const Compressor compressor(tjInitCompress());
+    if (!compressor) {
+        qWarning("JPEG encoder could not start: %s", tjGetErrorStr2(nullptr));
+        return {};
+    }
+    unsigned char *jpegData = nullptr;
+    unsigned long jpegSize = 0;
+    const int status = tjCompress2(compressor.get(), input.image.constBits(), input.image.width(),
+                                   int(input.image.bytesPerLine()), input.image.height(),
+                                   input.pixelFormat, &jpegData, &jpegSize, subsampling,
+                                   clampedQuality, 0);
+    const std::unique_ptr<unsigned char, JpegBufferDeleter> ownedJpeg(jpegData);
+    if (status != 0) {
+        qWarning("JPEG encoding failed: %s", tjGetErrorStr2(compressor.get()));
+        return {};
+    }
+    return QByteArray(reinterpret_cast<const char *>(jpegData), qsizetype(jpegSize));
+}
+
+bool JpegEncoder::encodeToFile(const QImage &image, const QString &path, int quality)
+{
+    const QByteArray jpeg = encode(image, quality);
+    if (jpeg.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(jpeg) != jpeg.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

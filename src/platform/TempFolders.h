@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Every unique temporary folder of the program is made here: a fresh
+// "temp.XXXXXX" (mkdtemp) inside "<AppPaths::privateTempBase()>/<prefix>".
+// Nothing goes under a fixed, shared name in the system temp folder.
+class TempFolders
+{
+public:
+    // Makes the new folder (mode 0700) and returns its path; the caller owns
+    // and removes it. The prefix is one or more plain folder names joined by
+    // "/" (no "..", ".", empty or absolute parts); each is made mode 0700 when
+    // missing and refused when it is a link or not ours. Empty on failure.
+    static QString makeUnique(const QString &prefix);
+
+    // Makes `path` (its parent must exist) or accepts it when it is already a
+    // folder of ours, not a link, and sets it to mode 0700. False otherwise.
+    static bool ensurePrivateFolder(const QString &path);
+};

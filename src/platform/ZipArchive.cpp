@@ -1,0 +1,563 @@
+#include "ZipArchive.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+
+struct ZipArchive::Handle
+{
+    zip_t *zip = nullptr;
+    QByteArray data; // keeps an in-memory archive alive while it is open
+    mutable QString error;
+
+    ~Handle()
+    {
+        if (zip)
+            zip_discard(zip);
+    }
+};
+
+namespace {
+constexpr qint64 kReadChunk = 64 * 1024;
+const QString kResourceForkFolder = QStringLiteral("__MACOSX");
+
+QString libzipError(zip_error_t *error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+QString libzipError(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = libzipError(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+QString archiveError(zip_t *zip)
+{
+    return QString::fromUtf8(zip_strerror(zip));
+}
+
+// Adds the entries, then writes the archive (libzip writes a temporary file and
+// renames it, so a failure leaves any earlier archive in place).
+bool addAndClose(zip_t *zip, const std::function<bool(zip_t *)> &addEntries, QString *error)
+{
+    if (!addEntries(zip) || zip_get_num_entries(zip, 0) == 0) {
+        if (error->isEmpty())
+            *error = QStringLiteral("nothing to zip");
+        zip_discard(zip);
+        return false;
+    }
+    if (zip_close(zip) != 0) {
+        *error = archiveError(zip);
+        zip_discard(zip);
+        return false;
+    }
+    return true;
+}
+
+bool writeArchive(const QString &archivePath, const std::function<bool(zip_t *)> &addEntries, QString *error)
+{
+    int code = 0;
+    zip_t *zip = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip) {
+        *error = libzipError(code);
+        return false;
+    }
+    return addAndClose(zip, addEntries, error);
+}
+
+bool addMemoryEntries(zip_t *zip, const QList<ZipArchive::MemoryEntry> &entries, QString *error)
+{
+    for (const ZipArchive::MemoryEntry &entry : entries) {
+        const QByteArray name = entry.name.toUtf8();
+        zip_int64_t index = -1;
+        if (entry.name.endsWith(QLatin1Char('/'))) {
+            index = zip_dir_add(zip, name.constData(), ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_source_t *source = zip_source_buffer(zip, entry.data.constData(), entry.data.size(), 0);
+            if (source) {
+                index = zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+                if (index < 0)
+                    zip_source_free(source);
+            }
+        }
+        if (index < 0) {
+            *error = entry.name + QStringLiteral(": ") + archiveError(zip);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool addFileEntry(zip_t *zip, const QFileInfo &file, const QString &name, QString *error)
+{
+    zip_source_t *source = zip_source_file(zip, QFile::encodeName(file.absoluteFilePath()).constData(), 0, 0);
+    zip_int64_t index = source ? zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+        if (source)
+            zip_source_free(source);
+        *error = name + QStringLiteral(": ") + archiveError(zip);
+        return false;
+    }
+    // Keep the permission bits, so tools stay executable once unpacked.
+    struct stat st {};
+    if (::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &st) == 0)
+        zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                         static_cast<zip_uint32_t>(S_IFREG | (st.st_mode & 0755)) << 16);
+    return true;
+}
+
+// The entries below `folder` in name order; links are left out and not entered.
+QList<QFileInfo> folderContent(const QString &folder)
+{
+    QList<QFileInfo> found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (!info.isSymLink())
+            found.append(info);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return a.filePath() < b.filePath(); });
+    return found;
+}
+
+// A name from an archive as a clean relative path: separators unified, empty and
+// "." segments dropped. Nothing for absolute names and ".." segments.
+std::optional<QString> safeRelativeName(QString name)
+{
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.startsWith(QLatin1Char('/')) || (name.size() >= 2 && name.at(1) == QLatin1Char(':')))
+        return std::nullopt;
+    QStringList kept;
+    for (const QString &segment : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (segment == QLatin1String(".."))
+            return std::nullopt;
+        if (segment != QLatin1String("."))
+            kept.append(segment);
+    }
+    return kept.join(QLatin1Char('/'));
+}
+
+// lstat-based: a link to a folder is not a folder here.
+bool isRealFolder(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool pathExists(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool renamePath(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A new private folder inside `parent` named `prefix` plus six random characters.
+QString makeUniqueFolder(const QString &parent, const QString &prefix)
+{
+    QByteArray name = QFile::encodeName(parent + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(name.data()))
+        return QString();
+    return QFile::decodeName(name);
+}
+
+struct PlannedEntry
+{
+    zip_uint64_t index = 0;
+    QString path; // relative to the destination
+    bool isFolder = false;
+    bool executable = false;
+};
+
+// Removes the staging folder unless the extraction handed it over.
+class StagingGuard
+{
+public:
+    explicit StagingGuard(QString path) : m_path(std::move(path)) {}
+    ~StagingGuard()
+    {
+        if (!m_path.isEmpty() && pathExists(m_path))
+            QDir(m_path).removeRecursively();
+    }
+    StagingGuard(const StagingGuard &) = delete;
+    StagingGuard &operator=(const StagingGuard &) = delete;
+
+private:
+    QString m_path;
+};
+
+void makeExecutable(const QString &path)
+{
+    QFile::Permissions permissions = QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser;
+    if (permissions & QFile::ReadGroup)
+        permissions |= QFile::ExeGroup;
+    if (permissions & QFile::ReadOther)
+        permissions |= QFile::ExeOther;
+    QFile::setPermissions(path, permissions);
+}
+
+// Streams one entry's inflated bytes to `sink`; stops with false when the entry is
+// damaged (libzip checks the CRC at its end) or when `sink` says so.
+bool inflateEntry(zip_t *zip, zip_uint64_t index, const std::function<bool(const char *, qint64)> &sink,
+                  QString *error)
+{
+    zip_file_t *file = zip_fopen_index(zip, index, 0);
+    if (!file) {
+        *error = archiveError(zip);
+        return false;
+    }
+    std::vector<char> chunk(kReadChunk);
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, chunk.data(), chunk.size());
+        if (got < 0) {
+            *error = QString::fromUtf8(zip_file_strerror(file));
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (!sink(chunk.data(), got)) {
+            ok = false;
+            break;
+        }
+    }
+    zip_fclose(file);
+    return ok;
+}
+} // namespace
+
+bool ZipArchive::zipFolder(const QString &folder, const QString &archivePath, FolderContent content)
+{
+    const QDir root(folder);
+    if (!root.exists())
+        return false;
+    const QString archive = QFileInfo(archivePath).absoluteFilePath();
+    QString error;
+    const bool ok = writeArchive(archivePath, [&](zip_t *zip) {
+        for (const QFileInfo &info : folderContent(root.absolutePath())) {
+            if (info.absoluteFilePath() == archive)
+                continue;
+            const QString name = root.relativeFilePath(info.absoluteFilePath());
+            if (info.isDir()) {
+                if (content == FolderContent::Everything
+                    && zip_dir_add(zip, (name + QLatin1Char('/')).toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0) {
+                    error = name + QStringLiteral(": ") + archiveError(zip);
+                    return false;
+                }
+                continue;
+            }
+            if (content == FolderContent::VisibleFilesOnly && info.fileName().startsWith(QLatin1Char('.')))
+                continue;
+            if (!addFileEntry(zip, info, name, &error))
+                return false;
+        }
+        return true;
+    }, &error);
+    if (!ok)
+        qWarning("zip of %s failed: %s", qPrintable(folder), qPrintable(error));
+    return ok;
+}
+
+bool ZipArchive::writeEntries(const QList<MemoryEntry> &entries, const QString &archivePath)
+{
+    QString error;
+    const bool ok = writeArchive(archivePath, [&](zip_t *zip) { return addMemoryEntries(zip, entries, &error); }, &error);
+    if (!ok)
+        qWarning("writing %s failed: %s", qPrintable(archivePath), qPrintable(error));
+    return ok;
+}
+
+QByteArray ZipArchive::entriesToData(const QList<MemoryEntry> &entries)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+    if (!zip) {
+        if (buffer)
+            zip_source_free(buffer);
+        zip_error_fini(&error);
+        return QByteArray();
+    }
+    zip_error_fini(&error);
+    zip_source_keep(buffer); // survives zip_close, which fills it
+    QString message;
+    QByteArray result;
+    if (addAndClose(zip, [&](zip_t *z) { return addMemoryEntries(z, entries, &message); }, &message)) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
+            result.resize(static_cast<qsizetype>(st.size));
+            if (zip_source_read(buffer, result.data(), st.size) != static_cast<zip_int64_t>(st.size))
+                result.clear();
+            zip_source_close(buffer);
+        }
+    } else {
+        qWarning("zip in memory failed: %s", qPrintable(message));
+    }
+    zip_source_free(buffer);
+    return result;
+}
+
+ZipArchive::ZipArchive(std::unique_ptr<Handle> handle) : m_handle(std::move(handle)) {}
+ZipArchive::ZipArchive(ZipArchive &&other) noexcept = default;
+ZipArchive &ZipArchive::operator=(ZipArchive &&other) noexcept = default;
+ZipArchive::~ZipArchive() = default;
+
+ZipArchive ZipArchive::openFile(const QString &path)
+{
+    auto handle = std::make_unique<Handle>();
+    int code = 0;
+    handle->zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!handle->zip)
+        handle->error = path + QStringLiteral(": ") + libzipError(code);
+    return ZipArchive(std::move(handle));
+}
+
+ZipArchive ZipArchive::openData(const QByteArray &data)
+{
+    auto handle = std::make_unique<Handle>();
+    handle->data = data;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(handle->data.constData(), handle->data.size(), 0, &error);
+    if (source) {
+        handle->zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!handle->zip)
+            zip_source_free(source);
+    }
+    if (!handle->zip)
+        handle->error = libzipError(&error);
+    zip_error_fini(&error);
+    return ZipArchive(std::move(handle));
+}
+
+bool ZipArchive::isOpen() const
+{
+    return m_handle && m_handle->zip;
+}
+
+QString ZipArchive::errorString() const
+{
+    return m_handle ? m_handle->error : QString();
+}
+
+QList<ZipArchive::Entry> ZipArchive::entries() const
+{
+    QList<Entry> list;
+    if (!isOpen())
+        return list;
+    const zip_int64_t count = zip_get_num_entries(m_handle->zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(m_handle->zip, static_cast<zip_uint64_t>(i), 0, &st) != 0)
+            continue;
+        Entry entry;
+        entry.name = QString::fromUtf8(st.name);
+        entry.size = static_cast<qint64>(st.size);
+        entry.compressedSize = static_cast<qint64>(st.comp_size);
+        entry.isFolder = entry.name.endsWith(QLatin1Char('/'));
+        list.append(entry);
+    }
+    return list;
+}
+
+std::optional<QByteArray> ZipArchive::read(const QString &name, qint64 maxBytes) const
+{
+    if (!isOpen())
+        return std::nullopt;
+    const zip_int64_t index = zip_name_locate(m_handle->zip, name.toUtf8().constData(), 0);
+    if (index < 0) {
+        m_handle->error = name + QStringLiteral(": no such entry");
+        return std::nullopt;
+    }
+    QByteArray data;
+    const bool ok = inflateEntry(m_handle->zip, static_cast<zip_uint64_t>(index), [&](const char *bytes, qint64 n) {
+        if (maxBytes > 0 && data.size() + n > maxBytes) {
+            m_handle->error = name + QStringLiteral(": larger than allowed");
+            return false;
+        }
+        data.append(bytes, n);
+        return true;
+    }, &m_handle->error);
+    if (!ok)
+        return std::nullopt;
+    return data;
+}
+
+bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limits, ExtractMode mode) const
+{
+    if (!isOpen())
+        return false;
+    zip_t *zip = m_handle->zip;
+    QString &error = m_handle->error;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (limits.maxEntries > 0 && count > limits.maxEntries) {
+        error = QStringLiteral("too many entries: %1").arg(count);
+        return false;
+    }
+
+    // Check every name and type before anything is written.
+    std::vector<PlannedEntry> plan;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char *rawName = zip_get_name(zip, index, ZIP_FL_ENC_GUESS);
+        if (!rawName) {
+            error = archiveError(zip);
+            return false;
+        }
+        const QString name = QString::fromUtf8(rawName);
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(zip, index, 0, &system, &attributes);
+        // Unix tools keep the file mode in the high half; other systems leave it zero.
+        const mode_t unixMode = attributes >> 16;
+        const mode_t type = unixMode & S_IFMT;
+        if (type != 0 && type != S_IFREG && type != S_IFDIR) {
+            error = name + QStringLiteral(": links and special files are not unpacked");
+            return false;
+        }
+        const std::optional<QString> path = safeRelativeName(name);
+        if (!path) {
+            error = name + QStringLiteral(": name leaves the destination");
+            return false;
+        }
+        const bool isFolder = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')) || type == S_IFDIR;
+        if (path->isEmpty()) {
+            if (isFolder)
+                continue;
+            error = name + QStringLiteral(": no file name");
+            return false;
+        }
+        if (path->section(QLatin1Char('/'), 0, 0) == kResourceForkFolder)
+            continue;
+        plan.push_back({index, *path, isFolder, (unixMode & 0111) != 0});
+    }
+
+    const QFileInfo target(QDir::cleanPath(QFileInfo(destination).absoluteFilePath()));
+    const QString dest = target.absoluteFilePath();
+    if (!QDir().mkpath(target.absolutePath())) {
+        error = target.absolutePath() + QStringLiteral(": cannot be created");
+        return false;
+    }
+    const QString staging = makeUniqueFolder(target.absolutePath(), QLatin1Char('.') + target.fileName() + QStringLiteral(".unzip-"));
+    if (staging.isEmpty()) {
+        error = target.absolutePath() + QStringLiteral(": no staging folder");
+        return false;
+    }
+    StagingGuard guard(staging);
+    const QString stagingPrefix = staging + QLatin1Char('/');
+
+    QSet<QString> folders;
+    QSet<QString> seenFiles;
+    QStringList files;
+    qint64 inflated = 0;
+    for (const PlannedEntry &entry : plan) {
+        const QString path = QDir::cleanPath(stagingPrefix + entry.path);
+        if (!path.startsWith(stagingPrefix)) {
+            error = entry.path + QStringLiteral(": name leaves the destination");
+            return false;
+        }
+        const QString folder = entry.isFolder ? entry.path : entry.path.section(QLatin1Char('/'), 0, -2);
+        if (!folder.isEmpty() && !QDir().mkpath(stagingPrefix + folder)) {
+            error = folder + QStringLiteral(": folder cannot be created");
+            return false;
+        }
+        for (QString f = folder; !f.isEmpty(); f = f.section(QLatin1Char('/'), 0, -2))
+            folders.insert(f);
+        if (entry.isFolder)
+            continue;
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            error = entry.path + QStringLiteral(": ") + out.errorString();
+            return false;
+        }
+        const bool ok = inflateEntry(zip, entry.index, [&](const char *bytes, qint64 n) {
+            inflated += n;
+            if (limits.maxInflatedBytes > 0 && inflated > limits.maxInflatedBytes) {
+                error = entry.path + QStringLiteral(": archive inflates past the allowed size");
+                return false;
+            }
+            if (out.write(bytes, n) != n) {
+                error = entry.path + QStringLiteral(": ") + out.errorString();
+                return false;
+            }
+            return true;
+        }, &error);
+        out.close();
+        if (!ok)
+            return false;
+        if (entry.executable)
+            makeExecutable(path);
+        if (!seenFiles.contains(entry.path)) {
+            seenFiles.insert(entry.path);
+            files.append(entry.path);
+        }
+    }
+
+    // Hand the staged tree over.
+    if (!pathExists(dest)) {
+        if (renamePath(staging, dest))
+            return true;
+        error = dest + QStringLiteral(": cannot be written");
+        return false;
+    }
+    if (mode == ExtractMode::Replace) {
+        const QString aside = makeUniqueFolder(target.absolutePath(), QLatin1Char('.') + target.fileName() + QStringLiteral(".old-"));
+        StagingGuard oldGuard(aside);
+        if (aside.isEmpty() || !renamePath(dest, aside + QStringLiteral("/old"))) {
+            error = dest + QStringLiteral(": cannot be replaced");
+            return false;
+        }
+        if (!renamePath(staging, dest)) {
+            renamePath(aside + QStringLiteral("/old"), dest);
+            error = dest + QStringLiteral(": cannot be replaced");
+            return false;
+        }
+        return true;
+    }
+    if (!QFileInfo(dest).isDir()) {
+        error = dest + QStringLiteral(": not a folder");
+        return false;
+    }
+    // Never follow a link that already sits in the destination.
+    QStringList sortedFolders(folders.begin(), folders.end());
+    std::sort(sortedFolders.begin(), sortedFolders.end());
+    for (const QString &folder : sortedFolders) {
+        const QString path = dest + QLatin1Char('/') + folder;
+        if (!isRealFolder(path) && (pathExists(path) || !QDir().mkdir(path))) {
+            error = path + QStringLiteral(": not a folder");
+            return false;
+        }
+    }
+    for (const QString &file : files) {
+        if (!renamePath(stagingPrefix + file, dest + QLatin1Char('/') + file)) {
+            error = dest + QLatin1Char('/') + file + QStringLiteral(": cannot be written");
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ExtractLimits.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Zip archives (zip64 included) written and read in process. Extraction keeps
+// every entry inside its destination: absolute names, ".." segments, links and
+// device entries refuse the whole archive, and nothing is left behind on failure.
+// One open archive must not be used by two threads at once.
+class ZipArchive
+{
+public:
+    struct Entry
+    {
+        QString name;
+        qint64 size = 0;
+        qint64 compressedSize = 0;
+        bool isFolder = false;
+    };
+    // An entry to write from memory; a name ending in "/" makes a folder entry.
+    struct MemoryEntry
+    {
+        QString name;
+        QByteArray data;
+    };
+    enum class FolderContent {
+        Everything,      // files and folders at all depths, hidden ones included
+        VisibleFilesOnly // files only, leaving out those whose own name begins with "."
+    };
+    enum class ExtractMode {
+        Replace, // the destination becomes exactly the archive's content
+        Merge    // entries are added to the destination, replacing files of the same name
+    };
+
+    // Writes `folder`'s content with names relative to it. Symbolic links are neither
+    // followed nor stored. The archive replaces an existing one only when complete.
+    static bool zipFolder(const QString &folder, const QString &archivePath, FolderContent content);
+    static bool writeEntries(const QList<MemoryEntry> &entries, const QString &archivePath);
+    // The archive as bytes; empty on failure.
+    static QByteArray entriesToData(const QList<MemoryEntry> &entries);
+
+    static ZipArchive openFile(const QString &path);
+    // Keeps a (shared) copy of `data` for as long as the archive is open.
+    static ZipArchive openData(const QByteArray &data);
+    ZipArchive(ZipArchive &&other) noexcept;
+    ZipArchive &operator=(ZipArchive &&other) noexcept;
+    ~ZipArchive();
+
+    bool isOpen() const;
+    // Why the last operation failed.
+    QString errorString() const;
+    // The central directory in order.
+    QList<Entry> entries() const;
+    // One entry's data; nothing when it is missing, damaged or grows past `maxBytes` (0: no cap).
+    std::optional<QByteArray> read(const QString &name, qint64 maxBytes = 0) const;
+    // Unpacks into `destination` through a staging folder beside it. Entries below a
+    // top-level "__MACOSX/" (resource forks) are left out. Executable bits are kept.
+    bool extractTo(const QString &destination, const ExtractLimits &limits, ExtractMode mode) const;
+
+private:
+    struct Handle;
+    explicit ZipArchive(std::unique_ptr<Handle> handle);
+    std::unique_ptr<Handle> m_handle;
+};

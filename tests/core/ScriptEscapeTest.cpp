@@ -1,0 +1,32 @@
+#include "core/ScriptEscape.h"
+
+#include <gtest/gtest.h>
+
+TEST(EscapeTextForScript, ReplacementTable)
+{
+    struct Case
+    {
+        QString text;
+        char quote;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a\nb\"c\\U00d7"), '"', QStringLiteral("a<br/>b\\\"c\\u00d7")},
+        // A backslash and "u" that start no complete escape are plain backslashes.
+        {QStringLiteral("C:\\users\\Ulf \\u12"), '"', QStringLiteral("C:\\\\users\\\\Ulf \\\\u12")},
+        {QStringLiteral("1\r\n2\r3\n4"), '"', QStringLiteral("1<br/>2<br/>3<br/>4")},
+        {QStringLiteral("C:\\path\\file"), '"', QStringLiteral("C:\\\\path\\\\file")},
+        {QStringLiteral("\\u00e9 \\U00E9"), '"', QStringLiteral("\\u00e9 \\u00E9")},
+        {QStringLiteral("it's \"so\""), '\'', QStringLiteral("it\\'s \"so\"")},
+        {QStringLiteral("it's \"so\""), '"', QStringLiteral("it's \\\"so\\\"")},
+        {QStringLiteral("it's \"so\""), '`', QStringLiteral("it's \"so\"")},
+        {QStringLiteral("a &lt;b&gt; &amp; c"), '"', QStringLiteral("a <b> & c")},
+        {QStringLiteral("&amp;lt;"), '"', QStringLiteral("&lt;")},
+        // An escaped text can never end an inline script element.
+        {QStringLiteral("&lt;/script&gt;"), '"', QStringLiteral("<\\/script>")},
+        {QStringLiteral("</b>"), '"', QStringLiteral("<\\/b>")},
+        {QString(), '"', QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(escapeTextForScript(c.text, QLatin1Char(c.quote)), c.expected) << qPrintable(c.text);
+}

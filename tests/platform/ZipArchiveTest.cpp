@@ -1,0 +1,305 @@
+#include "platform/UserDefaults.h"
+#include "platform/ZipArchive.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+namespace {
+using Mode = ZipArchive::ExtractMode;
+
+QSet<QString> namesIn(const ZipArchive &archive)
+{
+    QSet<QString> names;
+    for (const ZipArchive::Entry &entry : archive.entries())
+        names.insert(entry.name);
+    return names;
+}
+
+// An entry as a hostile archive would carry it, written with libzip's raw calls.
+struct RawEntry
+{
+    QByteArray name;
+    QByteArray data;
+    mode_t unixMode = 0; // 0: leave libzip's default attributes
+};
+
+QString craftArchive(const QString &path, const QList<RawEntry> &entries)
+{
+    int code = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    EXPECT_NE(zip, nullptr);
+    for (const RawEntry &entry : entries) {
+        zip_source_t *source = zip_source_buffer(zip, entry.data.constData(), entry.data.size(), 0);
+        const zip_int64_t index = zip_file_add(zip, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
+        EXPECT_GE(index, 0) << entry.name.constData();
+        if (entry.unixMode != 0)
+            zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(entry.unixMode) << 16);
+    }
+    EXPECT_EQ(zip_close(zip), 0);
+    return path;
+}
+
+class ZipArchiveTest : public ::testing::Test
+{
+protected:
+    QString scratch = TestEnvironment::makeScratchFolder(QStringLiteral("zip"));
+};
+} // namespace
+
+TEST_F(ZipArchiveTest, EntriesWrittenFromMemoryReadBackFromFileAndFromData)
+{
+    const QList<ZipArchive::MemoryEntry> entries = {
+        {QStringLiteral("files/"), {}},
+        {QStringLiteral("files/config.xml"), QByteArray("<config/>")},
+        {QStringLiteral("Bücher/ñame.bin"), QByteArray("\x00\x01\xff\x7f", 4)},
+        {QStringLiteral("empty.txt"), QByteArray()},
+        {QStringLiteral("big.txt"), QByteArray("0123456789").repeated(100000)},
+    };
+    const QString path = scratch + QStringLiteral("/out.zip");
+    ASSERT_TRUE(ZipArchive::writeEntries(entries, path));
+    const QByteArray data = ZipArchive::entriesToData(entries);
+    ASSERT_FALSE(data.isEmpty());
+
+    for (const ZipArchive &archive : {ZipArchive::openFile(path), ZipArchive::openData(data)}) {
+        ASSERT_TRUE(archive.isOpen()) << archive.errorString().toStdString();
+        const QList<ZipArchive::Entry> listed = archive.entries();
+        ASSERT_EQ(listed.size(), entries.size());
+        for (int i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(listed[i].name, entries[i].name);
+            EXPECT_EQ(listed[i].size, entries[i].data.size());
+            EXPECT_EQ(listed[i].isFolder, entries[i].name.endsWith('/'));
+            if (!listed[i].isFolder) {
+                EXPECT_EQ(archive.read(entries[i].name).value_or("<none>"), entries[i].data);
+            }
+        }
+        EXPECT_LT(listed.last().compressedSize, listed.last().size / 10);
+        EXPECT_FALSE(archive.read(QStringLiteral("no/such")).has_value());
+        EXPECT_FALSE(archive.read(QStringLiteral("big.txt"), 1000).has_value());
+        EXPECT_TRUE(archive.read(QStringLiteral("big.txt"), 1000000).has_value());
+    }
+}
+
+TEST_F(ZipArchiveTest, WritingFailsWithoutEntriesOrWithoutAFolderAndKeepsAnEarlierArchive)
+{
+    const QString path = scratch + QStringLiteral("/kept.zip");
+    ASSERT_TRUE(ZipArchive::writeEntries({{QStringLiteral("a"), "1"}}, path));
+    EXPECT_FALSE(ZipArchive::writeEntries({}, path));
+    EXPECT_TRUE(ZipArchive::entriesToData({}).isEmpty());
+    EXPECT_FALSE(ZipArchive::writeEntries({{QStringLiteral("a"), "1"}}, scratch + QStringLiteral("/missing/x.zip")));
+    EXPECT_EQ(ZipArchive::openFile(path).read(QStringLiteral("a")).value_or(""), QByteArray("1"));
+}
+
+TEST_F(ZipArchiveTest, ArchivesWithMoreThan65535EntriesUseZip64AndReadBack)
+{
+    QList<ZipArchive::MemoryEntry> entries;
+    for (int i = 0; i < 70000; ++i)
+        entries.append({QStringLiteral("n/%1").arg(i), QByteArray::number(i)});
+    const QByteArray data = ZipArchive::entriesToData(entries);
+    EXPECT_TRUE(data.contains(QByteArray("PK\x06\x06", 4))) << "no zip64 end record";
+    const ZipArchive archive = ZipArchive::openData(data);
+    const QList<ZipArchive::Entry> listed = archive.entries();
+    ASSERT_EQ(listed.size(), 70000);
+    EXPECT_EQ(listed.last().name, QStringLiteral("n/69999"));
+    EXPECT_EQ(archive.read(QStringLiteral("n/69999")).value_or(""), QByteArray("69999"));
+}
+
+TEST_F(ZipArchiveTest, FolderContentRulesDecideWhatIsStored)
+{
+    const QString folder = scratch + QStringLiteral("/book");
+    ASSERT_TRUE(TestFiles::writeTree(folder, {{"index.html", "page"}, {".hidden", "h"}, {"files/.DS_Store", "ds"},
+                                              {"files/page1.jpg", "jpg"}, {".cache/kept.txt", "inside a hidden folder"}}));
+    QDir().mkpath(folder + QStringLiteral("/empty"));
+    TestFiles::write(scratch + QStringLiteral("/outside.txt"), "secret");
+    ASSERT_TRUE(QFile::link(scratch + QStringLiteral("/outside.txt"), folder + QStringLiteral("/link.txt")));
+    ASSERT_TRUE(QFile::link(scratch, folder + QStringLiteral("/linkdir")));
+
+    struct Case
+    {
+        ZipArchive::FolderContent content;
+        QSet<QString> names;
+    };
+    const QList<Case> cases = {
+        {ZipArchive::FolderContent::Everything,
+         {"index.html", ".hidden", "files/", "files/.DS_Store", "files/page1.jpg", ".cache/", ".cache/kept.txt", "empty/"}},
+        {ZipArchive::FolderContent::VisibleFilesOnly, {"index.html", "files/page1.jpg", ".cache/kept.txt"}},
+    };
+    for (const Case &c : cases) {
+        const QString path = folder + QStringLiteral("/self.zip"); // inside the folder: never zips itself
+        ASSERT_TRUE(ZipArchive::zipFolder(folder, path, c.content));
+        const ZipArchive archive = ZipArchive::openFile(path);
+        EXPECT_EQ(namesIn(archive), c.names);
+        if (c.names.contains("files/page1.jpg")) {
+            EXPECT_EQ(archive.read(QStringLiteral("files/page1.jpg")).value_or(""), QByteArray("jpg"));
+        }
+    }
+    EXPECT_FALSE(ZipArchive::zipFolder(scratch + QStringLiteral("/nothing"), scratch + QStringLiteral("/n.zip"),
+                                       ZipArchive::FolderContent::Everything));
+}
+
+TEST_F(ZipArchiveTest, ExecutableBitsSurviveARoundTrip)
+{
+    const QString folder = scratch + QStringLiteral("/tools");
+    TestFiles::write(folder + QStringLiteral("/run"), "#!/bin/sh\n");
+    TestFiles::write(folder + QStringLiteral("/data"), "x");
+    QFile::setPermissions(folder + QStringLiteral("/run"), QFile::permissions(folder + QStringLiteral("/run")) | QFile::ExeOwner);
+    ASSERT_TRUE(ZipArchive::zipFolder(folder, scratch + QStringLiteral("/tools.zip"), ZipArchive::FolderContent::Everything));
+    const QString out = scratch + QStringLiteral("/unpacked");
+    ASSERT_TRUE(ZipArchive::openFile(scratch + QStringLiteral("/tools.zip")).extractTo(out, {}, Mode::Replace));
+    EXPECT_TRUE(QFileInfo(out + QStringLiteral("/run")).isExecutable());
+    EXPECT_FALSE(QFileInfo(out + QStringLiteral("/data")).isExecutable());
+}
+
+TEST_F(ZipArchiveTest, HostileEntriesRefuseTheWholeArchiveAndWriteNothing)
+{
+    const QString absoluteTarget = QDir::tempPath() + QStringLiteral("/zip-abs-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QList<QList<RawEntry>> hostile = {
+        {{"ok.txt", "fine"}, {"../x", "escaped"}},
+        {{"ok.txt", "fine"}, {"sub/../../x", "escaped"}},
+        {{"ok.txt", "fine"}, {"..\\x", "escaped"}},
+        {{"ok.txt", "fine"}, {(absoluteTarget + "/x").toUtf8(), "escaped"}},
+        {{"ok.txt", "fine"}, {"C:/x", "escaped"}},
+        {{"ok.txt", "fine"}, {"link", "../outside", S_IFLNK | 0777}},
+        {{"ok.txt", "fine"}, {"link", "../", S_IFLNK | 0777}, {"link/x", "escaped"}},
+        {{"ok.txt", "fine"}, {"dev", "", S_IFCHR | 0644}},
+        {{"ok.txt", "fine"}, {"fifo", "", S_IFIFO | 0644}},
+    };
+    int n = 0;
+    for (const QList<RawEntry> &entries : hostile) {
+        const QString parent = scratch + QStringLiteral("/case%1").arg(n++);
+        const QString archivePath = craftArchive(scratch + QStringLiteral("/hostile%1.zip").arg(n), entries);
+        QDir().mkpath(parent);
+        for (Mode mode : {Mode::Replace, Mode::Merge}) {
+            const ZipArchive archive = ZipArchive::openFile(archivePath);
+            ASSERT_TRUE(archive.isOpen());
+            EXPECT_FALSE(archive.extractTo(parent + QStringLiteral("/target"), {}, mode)) << entries.last().name.constData();
+            EXPECT_FALSE(archive.errorString().isEmpty());
+            EXPECT_TRUE(TestFiles::tree(parent).isEmpty()) << entries.last().name.constData();
+            EXPECT_FALSE(QFileInfo::exists(scratch + QStringLiteral("/x")));
+            EXPECT_FALSE(QFileInfo::exists(absoluteTarget));
+        }
+    }
+}
+
+TEST_F(ZipArchiveTest, MergeNeverFollowsALinkAlreadyInTheDestination)
+{
+    const QString outside = scratch + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    const QString dest = scratch + QStringLiteral("/dest");
+    TestFiles::write(dest + QStringLiteral("/keep.txt"), "mine");
+    ASSERT_TRUE(QFile::link(outside, dest + QStringLiteral("/sub")));
+    const QByteArray data = ZipArchive::entriesToData({{QStringLiteral("sub/evil.txt"), "x"}});
+    EXPECT_FALSE(ZipArchive::openData(data).extractTo(dest, {}, Mode::Merge));
+    EXPECT_TRUE(TestFiles::tree(outside).isEmpty());
+    EXPECT_EQ(TestFiles::read(dest + QStringLiteral("/keep.txt")), QByteArray("mine"));
+}
+
+TEST_F(ZipArchiveTest, ArchivesOverTheLimitsAreRefusedAndLeaveNothingBehind)
+{
+    struct Case
+    {
+        const char *what;
+        QList<ZipArchive::MemoryEntry> entries;
+        ExtractLimits limits;
+        bool accepted;
+    };
+    const QByteArray MiB(1 << 20, '\0');
+    const QList<Case> cases = {
+        {"one large entry", {{"a.txt", "small"}, {"bomb.bin", MiB.repeated(3)}}, {0, 1 << 20}, false},
+        {"the sum of entries", {{"a.bin", MiB}, {"b.bin", MiB}}, {0, (3 << 20) / 2}, false},
+        {"exactly the limit", {{"a.bin", MiB}, {"b.bin", MiB}}, {0, 2 << 20}, true},
+        {"too many entries", {{"a", "1"}, {"b", "2"}, {"c/", {}}}, {2, 0}, false},
+        {"as many entries as allowed", {{"a", "1"}, {"b", "2"}}, {2, 0}, true},
+    };
+    for (const Case &c : cases) {
+        for (Mode mode : {Mode::Replace, Mode::Merge}) {
+            const QString parent = TestEnvironment::makeScratchFolder(QStringLiteral("limits"));
+            const QString dest = parent + QStringLiteral("/dest");
+            TestFiles::write(dest + QStringLiteral("/a.txt"), "before");
+            const bool ok = ZipArchive::openData(ZipArchive::entriesToData(c.entries)).extractTo(dest, c.limits, mode);
+            EXPECT_EQ(ok, c.accepted) << c.what;
+            if (!c.accepted) {
+                EXPECT_EQ(TestFiles::tree(parent), QSet<QString>({"dest/", "dest/a.txt"})) << c.what;
+                EXPECT_EQ(TestFiles::read(dest + QStringLiteral("/a.txt")), QByteArray("before")) << c.what;
+            }
+        }
+    }
+}
+
+TEST_F(ZipArchiveTest, ReplaceMakesTheDestinationExactlyTheArchiveAndMergeKeepsOtherFiles)
+{
+    const QByteArray data = ZipArchive::entriesToData({
+        {QStringLiteral("a.txt"), "new"},
+        {QStringLiteral("dir/b.txt"), "b"},
+        {QStringLiteral("empty.txt"), ""},
+        {QStringLiteral("./c.txt"), "c"},
+        {QStringLiteral("__MACOSX/._a.txt"), "fork"},
+    });
+    const QSet<QString> archived = {"a.txt", "dir/", "dir/b.txt", "empty.txt", "c.txt"};
+
+    const QString replaced = scratch + QStringLiteral("/replaced");
+    TestFiles::write(replaced + QStringLiteral("/old.txt"), "old");
+    TestFiles::write(replaced + QStringLiteral("/a.txt"), "old a");
+    ASSERT_TRUE(ZipArchive::openData(data).extractTo(replaced, {}, Mode::Replace));
+    EXPECT_EQ(TestFiles::tree(replaced), archived);
+    EXPECT_EQ(TestFiles::read(replaced + QStringLiteral("/a.txt")), QByteArray("new"));
+
+    const QString merged = scratch + QStringLiteral("/merged");
+    TestFiles::write(merged + QStringLiteral("/old.txt"), "old");
+    TestFiles::write(merged + QStringLiteral("/dir/other.txt"), "other");
+    TestFiles::write(merged + QStringLiteral("/a.txt"), "old a");
+    ASSERT_TRUE(ZipArchive::openData(data).extractTo(merged, {}, Mode::Merge));
+    EXPECT_EQ(TestFiles::tree(merged), archived + QSet<QString>({"old.txt", "dir/other.txt"}));
+    EXPECT_EQ(TestFiles::read(merged + QStringLiteral("/a.txt")), QByteArray("new"));
+
+    // Nothing of the staging folders stays beside the destinations.
+    EXPECT_EQ(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"merged", "replaced"}));
+}
+
+TEST_F(ZipArchiveTest, DamagedArchivesAndEntriesAreReportedNotUnpacked)
+{
+    EXPECT_FALSE(ZipArchive::openData("PK but not a zip").isOpen());
+    EXPECT_FALSE(ZipArchive::openFile(scratch + QStringLiteral("/none.zip")).isOpen());
+    EXPECT_FALSE(ZipArchive::openFile(scratch + QStringLiteral("/none.zip")).errorString().isEmpty());
+
+    const QByteArray text = QByteArray("all work and no play ").repeated(200);
+    QByteArray data = ZipArchive::entriesToData({{QStringLiteral("t.txt"), text}});
+    const int payload = 30 + 5 + 10; // local header, name, a few bytes into the stream
+    data[payload] = static_cast<char>(data[payload] ^ 0xff);
+    const ZipArchive archive = ZipArchive::openData(data);
+    ASSERT_TRUE(archive.isOpen());
+    EXPECT_FALSE(archive.read(QStringLiteral("t.txt")).has_value());
+    EXPECT_FALSE(archive.extractTo(scratch + QStringLiteral("/damaged"), {}, Mode::Replace));
+    EXPECT_TRUE(TestFiles::tree(scratch).isEmpty());
+}
+
+TEST(ExtractLimits, SettingsOverrideTheDefaultsButCannotLiftTheCaps)
+{
+    UserDefaults &settings = UserDefaults::standard();
+    ExtractLimits limits = ExtractLimits::fromSettings();
+    EXPECT_EQ(limits.maxEntries, 100000);
+    EXPECT_EQ(limits.maxInflatedBytes, qint64(8) << 30);
+
+    settings.setValue(QStringLiteral("zip/maxEntries"), 50);
+    settings.setValue(QStringLiteral("zip/maxInflatedBytes"), QStringLiteral("garbage"));
+    limits = ExtractLimits::fromSettings();
+    EXPECT_EQ(limits.maxEntries, 50);
+    EXPECT_EQ(limits.maxInflatedBytes, qint64(8) << 30);
+
+    settings.setValue(QStringLiteral("zip/maxEntries"), 0);
+    EXPECT_EQ(ExtractLimits::fromSettings().maxEntries, 100000);
+    settings.remove(QStringLiteral("zip/maxEntries"));
+    settings.remove(QStringLiteral("zip/maxInflatedBytes"));
+}
