@@ -1,3 +1,6 @@
+#include "core/AppLanguage.h"
+#include "core/AppLog.h"
+#include "core/PreferencesSettings.h"
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
@@ -9,9 +12,12 @@ void printVersion()
     QTextStream out(stdout);
     out << AppPaths::appName().trimmed() << ' ' << AppPaths::version() << '\n'
         << "application folder: " << AppPaths::userAppFolderPath() << '\n'
+        << "log file:           " << AppLog::logFilePath() << '\n'
+        << "preferences file:   " << PreferencesSettings::filePath() << '\n'
         << "documents folder:   " << AppPaths::documentsFolder() << '\n'
         << "temporary folder:   " << AppPaths::privateTempBase() << '\n'
-        << "resources folder:   " << AppPaths::resourcesFolder() << '\n';
+        << "resources folder:   " << AppPaths::resourcesFolder() << '\n'
+        << "interface language: " << AppLanguage::defaultLanguageCode() << '\n';
 }
 } // namespace
 
@@ -21,6 +27,9 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(AppPaths::appName().trimmed());
     QCoreApplication::setApplicationVersion(AppPaths::version());
     const QStringList args = app.arguments();
+    // The interface language is the one on the command line, English without it.
+    const QString code = AppLanguage::languageCodeFromArguments(args);
+    AppLanguage::setDefaultLanguageCode(code.isEmpty() ? QStringLiteral("en") : code);
     if (args.contains(QStringLiteral("--version"))) {
         printVersion();
         return 0;

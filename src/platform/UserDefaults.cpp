@@ -58,6 +58,14 @@ bool UserDefaults::setValue(const QString &key, const QVariant &value)
     return change([&](QSettings &settings) { settings.setValue(key, value); });
 }
 
+bool UserDefaults::setValues(const QVariantMap &values)
+{
+    return change([&](QSettings &settings) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+    });
+}
+
 bool UserDefaults::remove(const QString &key)
 {
     return change([&](QSettings &settings) { settings.remove(key); });

@@ -32,6 +32,8 @@ public:
 
     QVariant value(const QString &key, const QVariant &defaultValue = {}) const;
     bool setValue(const QString &key, const QVariant &value);
+    // Stores several values with one write to disk.
+    bool setValues(const QVariantMap &values);
     bool remove(const QString &key);
     bool contains(const QString &key) const;
     // Rereads changes that another process made; false when the file cannot

@@ -113,3 +113,17 @@ TEST(UserDefaults, AFailedWriteIsReported)
     UserDefaults defaults(blocker + QStringLiteral("/settings.ini"));
     EXPECT_FALSE(defaults.setValue(QStringLiteral("quality"), 85));
 }
+
+TEST(UserDefaults, SetValuesStoresEveryValueAndAnotherStoreReadsThemBack)
+{
+    const QString path = scratchIni(QStringLiteral("batch"));
+    UserDefaults writer(path);
+    ASSERT_TRUE(writer.setValue(QStringLiteral("kept"), QStringLiteral("old")));
+    ASSERT_TRUE(writer.setValues({{QStringLiteral("a"), 1}, {QStringLiteral("group/b"), QStringLiteral("two")}}));
+
+    UserDefaults reader(path);
+    EXPECT_EQ(reader.value(QStringLiteral("a")).toInt(), 1);
+    EXPECT_EQ(reader.value(QStringLiteral("group/b")).toString(), QStringLiteral("two"));
+    EXPECT_EQ(reader.value(QStringLiteral("kept")).toString(), QStringLiteral("old"));
+    EXPECT_EQ(fileMode(path), 0600u);
+}

@@ -1,0 +1,28 @@
+#include "core/AppLanguageBundle.h"
+
+#include "core/AppUtility.h"
+#include "platform/AppPaths.h"
+#include "platform/security/SecurityBridge.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kBundleName = QStringLiteral("SorvaneLanguage.bundle");
+const QString kPackage = QStringLiteral("dataFiles/app.lngs");
+const QString kBundleVersion = QStringLiteral("1");
+} // namespace
+
+QString AppLanguageBundle::languageBundlePath()
+{
+    return AppPaths::userAppFolderPath() + QStringLiteral("/appLanguage/") + kBundleName;
+}
+
+bool AppLanguageBundle::installAppLanguage()
+{
+    const QString folder = QFileInfo(languageBundlePath()).path();
+    QDir().mkpath(folder);
+    // The version file is written through the security library.
+    loadSvSecurityDylib();
+    return AppUtility::installResourceIfNeeded(kPackage, folder, kBundleVersion, kBundleName);
+}

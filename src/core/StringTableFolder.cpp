@@ -1,0 +1,29 @@
+#include "core/StringTableFolder.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+StringTableFolder::StringTableFolder(const QString &folder) : m_folder(folder) {}
+
+QString StringTableFolder::tablePath(const QString &code) const
+{
+    return QStringLiteral("%1/%2.lproj/PellinLocale.json").arg(m_folder, code);
+}
+
+std::optional<QHash<QString, QString>> StringTableFolder::table(const QString &code) const
+{
+    QFile file(tablePath(code));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return std::nullopt;
+    QHash<QString, QString> texts;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.value().isString())
+            texts.insert(it.key(), it.value().toString());
+    }
+    return texts;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Lines for the system log (syslog): errors and warnings that belong to the
+// machine's log rather than the program's own (AppLog). Nothing goes to "Log.txt".
+class SystemLog
+{
+public:
+    // The localised "Error:%@" / "Warning:%@" filled with the message; a null
+    // message reads "nil".
+    static QString errorText(const QString &message);
+    static QString warningText(const QString &message);
+};
+
+// One error line in the system log.
+void logError(const QString &message);
+// One warning line in the system log.
+void logWarn(const QString &message);

@@ -1,0 +1,88 @@
+#include "core/WorkingFolders.h"
+
+#include "core/AppUtility.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::optional<struct stat> linkStatus(const QByteArray &path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return std::nullopt;
+    return st;
+}
+
+// Removes `path` and everything below it, opening each folder first so that a
+// closed one can be listed. Links are removed, never followed.
+void removeTree(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const std::optional<struct stat> st = linkStatus(native);
+    if (!st)
+        return;
+    if (!S_ISDIR(st->st_mode)) {
+        ::unlink(native.constData());
+        return;
+    }
+    ::chmod(native.constData(), WorkingFolders::openMode);
+    const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        removeTree(path + QLatin1Char('/') + name);
+    ::rmdir(native.constData());
+}
+
+void closeFolder(const QString &folder)
+{
+    const std::optional<struct stat> st = linkStatus(QFile::encodeName(folder));
+    // Already closed: changing it again would only wake the keeper once more.
+    if (st && S_ISDIR(st->st_mode) && (st->st_mode & S_IRUSR))
+        WorkingFolders::setFilePermissions(folder, WorkingFolders::closedMode);
+}
+} // namespace
+
+QString WorkingFolders::temporaryWorkRoot()
+{
+    const QString base = AppPaths::privateTempBase();
+    return base.isEmpty() ? QString() : base + QLatin1Char('/') + AppPaths::appFolderName();
+}
+
+QString WorkingFolders::applicationFolder()
+{
+    return AppUtility::userAppFolderForSubFolder(QStringLiteral("/Tamberlo/") + AppPaths::appFolderName());
+}
+
+bool WorkingFolders::setFilePermissions(const QString &path, unsigned mode)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const std::optional<struct stat> st = linkStatus(native);
+    return st && !S_ISLNK(st->st_mode) && ::chmod(native.constData(), static_cast<mode_t>(mode)) == 0;
+}
+
+void WorkingFolders::repairFolderPermissions()
+{
+    const QString root = temporaryWorkRoot();
+    if (!root.isEmpty())
+        closeFolder(root);
+    closeFolder(applicationFolder());
+}
+
+void WorkingFolders::clearTemporaryFolders()
+{
+    const QString application = applicationFolder();
+    removeTree(application + QStringLiteral("/tmpProjectForExe"));
+    removeTree(application + QStringLiteral("/tmpProjectForUpload"));
+    const QString base = AppPaths::privateTempBase();
+    if (base.isEmpty())
+        return;
+    removeTree(temporaryWorkRoot());
+    removeTree(base + QStringLiteral("/pageTemp"));
+    removeTree(base + QStringLiteral("/Tamberlo/Cache"));
+}

@@ -1,0 +1,112 @@
+#include "ui/controls/LogAlert.h"
+
+#include "core/AppStrings.h"
+#include "platform/AppPaths.h"
+
+#include <QMessageBox>
+#include <QMutex>
+#include <QPushButton>
+
+#include <optional>
+
+namespace {
+struct TestHook
+{
+    QList<bool> answers;
+    QList<LogAlert::Request> asked;
+};
+
+QMutex hookMutex;
+std::optional<TestHook> hook; // guarded by hookMutex
+
+// The answer from the test hook when it is on.
+std::optional<bool> testAnswer(const LogAlert::Request &request)
+{
+    QMutexLocker lock(&hookMutex);
+    if (!hook)
+        return std::nullopt;
+    hook->asked.append(request);
+    if (request.kind == LogAlert::Kind::OK)
+        return true;
+    return hook->answers.isEmpty() ? false : hook->answers.takeFirst();
+}
+
+struct Buttons
+{
+    const char *first;
+    const char *second; // none for a lone OK
+    bool returnGivesSecond;
+};
+
+Buttons buttonsFor(LogAlert::Kind kind)
+{
+    switch (kind) {
+    case LogAlert::Kind::YesNo:
+        // A quick Return must never confirm: it answers NO.
+        return {"YES", "NO", true};
+    case LogAlert::Kind::OKCancel:
+        return {"OK", "Cancel", false};
+    case LogAlert::Kind::OK:
+        break;
+    }
+    return {"OK", nullptr, false};
+}
+
+QString word(const char *key)
+{
+    const QString text = QString::fromLatin1(key);
+    return loadAppString(text, text);
+}
+} // namespace
+
+void LogAlert::showOKAlert(const QString &message, const QString &text)
+{
+    run(Kind::OK, message, text);
+}
+
+bool LogAlert::showYesNoAlert(const QString &message, const QString &text)
+{
+    return run(Kind::YesNo, message, text);
+}
+
+bool LogAlert::showOKCancelAlert(const QString &message, const QString &text)
+{
+    return run(Kind::OKCancel, message, text);
+}
+
+void LogAlert::setTestAnswers(const QList<bool> &answers)
+{
+    QMutexLocker lock(&hookMutex);
+    hook = TestHook{answers, {}};
+}
+
+QList<LogAlert::Request> LogAlert::askedAlerts()
+{
+    QMutexLocker lock(&hookMutex);
+    return hook ? hook->asked : QList<Request>();
+}
+
+void LogAlert::clearTestAnswers()
+{
+    QMutexLocker lock(&hookMutex);
+    hook.reset();
+}
+
+bool LogAlert::run(Kind kind, const QString &message, const QString &text)
+{
+    if (const std::optional<bool> answer = testAnswer({kind, message, text}))
+        return *answer;
+
+    QMessageBox box;
+    box.setWindowTitle(AppPaths::appName().trimmed());
+    box.setText(message);
+    box.setInformativeText(text);
+    const Buttons buttons = buttonsFor(kind);
+    QPushButton *first = box.addButton(word(buttons.first), QMessageBox::AcceptRole);
+    QPushButton *second = buttons.second ? box.addButton(word(buttons.second), QMessageBox::RejectRole) : nullptr;
+    // Return takes one button and Escape the other (a lone OK takes both).
+    box.setDefaultButton(buttons.returnGivesSecond ? second : first);
+    box.setEscapeButton(second && !buttons.returnGivesSecond ? second : first);
+    box.exec();
+    return second == nullptr || box.clickedButton() != second;
+}

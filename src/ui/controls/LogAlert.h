@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The program's message and question boxes: a message text and an informative
+// text, modal to the whole application. Callers pass texts already localised;
+// the button titles are localised here. Call them on the main thread.
+//
+// Tests answer them without showing anything: setTestAnswers() makes every
+// later alert be recorded instead of shown, each question (yes/no, ok/cancel)
+// taking the next answer in order; questions beyond the answers get false.
+class LogAlert
+{
+public:
+    enum class Kind { OK, YesNo, OKCancel };
+    struct Request
+    {
+        Kind kind;
+        QString message;
+        QString text;
+    };
+
+    // One button, "OK" (Return and Escape both close it).
+    static void showOKAlert(const QString &message, const QString &text);
+    // "YES" and "NO". Return answers NO and Escape answers YES, so a quick
+    // Return never confirms.
+    static bool showYesNoAlert(const QString &message, const QString &text);
+    // "OK" (the default: Return) and "Cancel" (Escape); true for OK.
+    static bool showOKCancelAlert(const QString &message, const QString &text);
+
+    // Test hook: see above. Clears what was recorded before.
+    static void setTestAnswers(const QList<bool> &answers);
+    // The alerts asked since setTestAnswers(), in order.
+    static QList<Request> askedAlerts();
+    // Back to showing alerts.
+    static void clearTestAnswers();
+
+private:
+    static bool run(Kind kind, const QString &message, const QString &text);
+};
