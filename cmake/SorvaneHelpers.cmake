@@ -19,12 +19,12 @@ function(sv_add_area name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# sv_add_test_area(AREA LIBS... ENV...): every *Test.cpp below tests/<area>
+# sv_add_test_area(AREA LIBS...): every *Test.cpp below tests/<area>
 # becomes its own test program (so one unfinished test file never blocks the
 # others), each test case registered with CTest. Helper sources shared by an
 # area's tests live in tests/<area>/support/ and are linked into each program.
 function(sv_add_test_area area)
-  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*Test.cpp")
   file(GLOB_RECURSE support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/support/*.cpp")
   string(REPLACE "/" "_" prefix "${area}")
@@ -35,9 +35,8 @@ function(sv_add_test_area area)
     target_compile_options(${target} PRIVATE ${SV_WARNINGS})
     target_link_libraries(${target} PRIVATE sv_test_support ${ARG_LIBS})
     add_dependencies(${target} sv_resources)
-    gtest_discover_tests(${target}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${ARG_ENV}"
-                 TIMEOUT 300)
+    # The test programs set up their own environment (tests/support/TestMain.cpp),
+    # so they behave the same under CTest and when run by hand.
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()

@@ -1,4 +1,5 @@
 #include "core/AppUtility.h"
+#include "platform/AtomicFile.h"
 
 #include "platform/AppPaths.h"
 #include "platform/TempFolders.h"
@@ -15,7 +16,6 @@
 #include <QGuiApplication>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -31,16 +31,6 @@ const QString kToolsWantedVersion = QStringLiteral("1.00");
 
 QMutex toolFolderMutex;
 QString toolFolder; // guarded by toolFolderMutex
-
-bool writeAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 // The decoded text of `folder`'s ".ver"; nothing when it is missing or unreadable.
 std::optional<QString> readVersionFile(const QString &folder)
@@ -58,7 +48,7 @@ bool writeVersionFile(const QString &folder, const QString &version)
 {
     const std::optional<QString> encoded = securityEncodeText(version);
     return encoded && !encoded->isEmpty()
-           && writeAtomically(folder + QLatin1Char('/') + kVersionFile, encoded->toUtf8());
+           && AtomicFile::write(folder + QLatin1Char('/') + kVersionFile, encoded->toUtf8());
 }
 
 // The number a version text starts with, as C's strtol/strtod read it ("1.00" is 1 or 1.0).
@@ -228,7 +218,7 @@ QByteArray AppUtility::MD5DataOfString(const QString &text)
 
 bool AppUtility::writeString(const QString &text, const QString &path)
 {
-    return writeAtomically(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+    return AtomicFile::write(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
 }
 
 QDomElement AppUtility::getCDATA(QDomDocument &document, const QString &text, const QString &key)
@@ -365,7 +355,7 @@ void AppUtility::writeTrustedFolderContent(const QString &folder, const QString 
         content += QLatin1Char('\n') + folder;
     }
     QStringEncoder encoder(QStringConverter::Utf16, QStringConverter::Flag::WriteBom);
-    writeAtomically(flashPath, encoder(content));
+    AtomicFile::write(flashPath, encoder(content));
 }
 
 bool AppUtility::isFlipProject(const QString &path)
@@ -399,7 +389,7 @@ void AppUtility::saveLanguageCode(const QString &code)
     if (!encoded || encoded->isEmpty())
         return;
     const QString folder = userAppFolderForSubFolder(QStringLiteral("Tamberlo/") + AppPaths::appFolderName());
-    writeAtomically(folder + QStringLiteral("/.appLanguageCode"), encoded->toUtf8());
+    AtomicFile::write(folder + QStringLiteral("/.appLanguageCode"), encoded->toUtf8());
 }
 
 // --- Installed packages

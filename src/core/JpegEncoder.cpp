@@ -1,7 +1,7 @@
 #include "core/JpegEncoder.h"
+#include "platform/AtomicFile.h"
 
 #include <QPainter>
-#include <QSaveFile>
 #include <QtGlobal>
 
 #include <turbojpeg.h>
@@ -98,12 +98,5 @@ bool JpegEncoder::encodeToFile(const QImage &image, const QString &path, int qua
     const QByteArray jpeg = encode(image, quality);
     if (jpeg.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(jpeg) != jpeg.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::write(path, jpeg);
 }

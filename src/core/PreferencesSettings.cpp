@@ -1,4 +1,5 @@
 #include "core/PreferencesSettings.h"
+#include "platform/AtomicFile.h"
 
 #include "core/AppSettings.h"
 #include "core/AppLog.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -148,17 +148,6 @@ std::optional<QVariantMap> readPreferencesFile(const QString &path)
     return parsed.toMap();
 }
 
-bool writePrivateFileAtomically(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 } // namespace
 
 PreferencesSettings &PreferencesSettings::shareInstance()
@@ -241,7 +230,8 @@ bool PreferencesSettings::saveToSettingsFile() const
     const bool secretsSaved = m_onlinePassword.save(strOnlinePassword()) & m_ftpPassword.save(strFtpPassword());
     const QByteArray plain = PropertyList::toXmlData(stored);
     const auto enciphered = plain.isEmpty() ? std::nullopt : securityCryptData(plain, ownerKey(), kCipherBits);
-    if (!enciphered || !writePrivateFileAtomically(m_filePath, *enciphered)) {
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    if (!enciphered || !AtomicFile::write(m_filePath, *enciphered, AtomicFile::Access::OwnerOnly)) {
         logSave(QStringLiteral("The preferences could not be saved to \"%1\".").arg(m_filePath));
         return false;
     }

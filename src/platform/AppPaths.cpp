@@ -39,13 +39,24 @@ QString AppPaths::resourcesFolder()
     const QString forced = qEnvironmentVariable("SORVANE_RESOURCE_DIR");
     if (!forced.isEmpty())
         return QDir::cleanPath(forced);
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    if (hasResources(exeDir))
-        return exeDir;
-    const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/../share/sorvanestudio"));
-    if (hasResources(installed))
-        return installed;
-    return exeDir;
+    return resourcesFolderFor(QCoreApplication::applicationDirPath());
+}
+
+QString AppPaths::resourcesFolderFor(const QString &executableFolder)
+{
+    // The program sits beside its resources; our tools sit one level lower, in
+    // "lib" (build tree) or "lib/sorvanestudio" (installed).
+    const QString candidates[] = {
+        executableFolder,
+        executableFolder + QStringLiteral("/../share/sorvanestudio"),
+        executableFolder + QStringLiteral("/.."),
+        executableFolder + QStringLiteral("/../../share/sorvanestudio"),
+    };
+    for (const QString &candidate : candidates) {
+        if (hasResources(candidate))
+            return QDir::cleanPath(candidate);
+    }
+    return QDir::cleanPath(executableFolder);
 }
 
 QString AppPaths::resourcePath(const QString &relative)

@@ -14,6 +14,11 @@ public:
 
     // The folder holding "AppFiles/" and "dataFiles/" (SORVANE_RESOURCE_DIR overrides).
     static QString resourcesFolder();
+    // The resources folder for a program in `executableFolder`: that folder, its
+    // "../share/sorvanestudio", its parent (a tool in the build tree's "lib"),
+    // or "../../share/sorvanestudio" (an installed tool), the first holding
+    // resources; else the folder itself.
+    static QString resourcesFolderFor(const QString &executableFolder);
     // Path of a shipped resource below resourcesFolder().
     static QString resourcePath(const QString &relative);
     // The folder of our command-line tools ("lib" beside the resources).

@@ -1,8 +1,8 @@
 #include "PropertyList.h"
+#include "AtomicFile.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 #include <plist/plist.h>
 
@@ -288,10 +288,5 @@ bool PropertyList::writeXmlFile(const QVariant &value, const QString &path, QStr
     const QByteArray xml = toXmlData(value, error);
     if (xml.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
-        setError(error, QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    return AtomicFile::write(path, xml, AtomicFile::Access::Default, error);
 }

@@ -55,3 +55,33 @@ TEST(AppPaths, PrivateTempBaseFallsBackToAPerUserFolderInTheTempDir)
     ASSERT_EQ(::lstat(QFile::encodeName(base).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
+
+TEST(AppPaths, ToolsFindTheResourcesOfTheProgramTheyShipWith)
+{
+    struct Layout
+    {
+        const char *resources;
+        const char *executable;
+    };
+    const Layout layouts[] = {
+        {"bin", "bin"},                                      // the program in the build tree
+        {"bin", "bin/lib"},                                  // a tool in the build tree
+        {"usr/share/sorvanestudio", "usr/bin"},              // the installed program
+        {"usr/share/sorvanestudio", "usr/lib/sorvanestudio"}, // an installed tool
+    };
+    for (const Layout &layout : layouts) {
+        const QDir root(TestEnvironment::makeScratchFolder(QStringLiteral("layout")));
+        const QString resources = root.filePath(QLatin1String(layout.resources));
+        const QString executable = root.filePath(QLatin1String(layout.executable));
+        ASSERT_TRUE(QDir().mkpath(resources + QStringLiteral("/dataFiles")));
+        ASSERT_TRUE(QDir().mkpath(executable));
+        EXPECT_EQ(AppPaths::resourcesFolderFor(executable), QDir::cleanPath(resources)) << layout.executable;
+    }
+}
+
+TEST(AppPaths, WithoutResourcesAnywhereTheExecutablesFolderIsAnswered)
+{
+    const QString executable = TestEnvironment::makeScratchFolder(QStringLiteral("bare")) + QStringLiteral("/lib");
+    ASSERT_TRUE(QDir().mkpath(executable));
+    EXPECT_EQ(AppPaths::resourcesFolderFor(executable), executable);
+}

@@ -1,0 +1,221 @@
+#include "book/BookSecurity.h"
+#include "platform/AtomicFile.h"
+
+#include "book/BookSecuritySettingsFile.h"
+#include "book/BookUsersFile.h"
+#include "book/HexKeyText.h"
+#include "book/UserKeyEnvelope.h"
+#include "core/AppUtility.h"
+#include "platform/security/SecurityBridge.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+std::mutex &shareMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<BookSecurity> &sharedSlot()
+{
+    static std::shared_ptr<BookSecurity> instance;
+    return instance;
+}
+
+// The RC4 output of the whole source written to the target, or false.
+bool cipherFile(const QString &source, const QString &target, const QByteArray &key)
+{
+    if (key.isEmpty())
+        return false;
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    const auto output = securityCryptData(input.readAll(), key);
+    if (!output)
+        return false;
+    return AtomicFile::write(target, *output);
+}
+} // namespace
+
+BookSecurity::BookSecurity()
+{
+    generateRC4String();
+}
+
+std::shared_ptr<BookSecurity> BookSecurity::shareInstance()
+{
+    std::lock_guard lock(shareMutex());
+    return sharedSlot();
+}
+
+void BookSecurity::setShareInstance(std::shared_ptr<BookSecurity> instance)
+{
+    std::lock_guard lock(shareMutex());
+    sharedSlot() = std::move(instance);
+}
+
+BookSecurity &BookSecurity::resetSettings()
+{
+    m_securityType = NoSecurity;
+    m_password.clear();
+    m_pageProtectType = AllPages;
+    m_exceptPages.clear();
+    m_usersList.clear();
+    generateRC4String();
+    loadFromSettingsFile();
+    return *this;
+}
+
+bool BookSecurity::generateRC4String()
+{
+    const auto keyText = securityGetKeyText();
+    if (!keyText)
+        return false;
+    const auto encoded = securityEncodeBuffer(*keyText);
+    if (!encoded || encoded->size() < pageKeyLength)
+        return false;
+    m_rc4String = QString::fromUtf8(encoded->left(pageKeyLength));
+    return true;
+}
+
+QString BookSecurity::passwordMD5() const
+{
+    return AppUtility::MD5StringOfString(m_password).toUpper();
+}
+
+QString BookSecurity::encryptedPasswordHex() const
+{
+    if (m_password.isEmpty() || m_rc4String.isEmpty())
+        return QString();
+    const auto wrapped = securityCryptData(m_rc4String.toUtf8(), m_password.toUtf8());
+    return wrapped ? HexKeyText::encode(*wrapped) : QString();
+}
+
+std::optional<QByteArray> BookSecurity::unwrapPageKey(const QString &hex, const QString &password)
+{
+    if (password.isEmpty())
+        return std::nullopt;
+    const auto wrapped = HexKeyText::decode(hex);
+    if (!wrapped)
+        return std::nullopt;
+    return securityCryptData(*wrapped, password.toUtf8());
+}
+
+QString BookSecurity::decryptRC4StringFromHex(const QString &hex) const
+{
+    const auto pageKey = unwrapPageKey(hex, m_password);
+    return pageKey ? QString::fromUtf8(*pageKey) : QString();
+}
+
+bool BookSecurity::encryptFile(const QString &source, const QString &target) const
+{
+    return encryptFile(source, target, m_rc4String);
+}
+
+bool BookSecurity::encryptFile(const QString &source, const QString &target, const QString &code)
+{
+    return cipherFile(source, target, code.toUtf8());
+}
+
+bool BookSecurity::decryptFile(const QString &source, const QString &target, const QString &publicKey) const
+{
+    return decryptFile(source, target, publicKey, m_password);
+}
+
+bool BookSecurity::decryptFile(const QString &source, const QString &target, const QString &publicKey,
+                               const QString &password)
+{
+    const auto pageKey = unwrapPageKey(publicKey, password);
+    return pageKey && cipherFile(source, target, *pageKey);
+}
+
+QString BookSecurity::settingsFilePath()
+{
+    return BookSecuritySettingsFile::standard().path();
+}
+
+bool BookSecurity::loadFromSettingsFile()
+{
+    return BookSecuritySettingsFile::standard().load(*this);
+}
+
+bool BookSecurity::saveToSettingsFile() const
+{
+    return BookSecuritySettingsFile::standard().save(*this);
+}
+
+QString BookSecurity::settingsDigest() const
+{
+    return AppUtility::MD5StringOfString(QString::number(m_securityType) + m_password
+                                         + QString::number(m_pageProtectType) + m_exceptPages);
+}
+
+bool BookSecurity::importUsersListByFile(const QString &path)
+{
+    const auto users = BookUsersFile::read(path);
+    if (!users)
+        return false;
+    m_usersList = *users;
+    return true;
+}
+
+bool BookSecurity::exportUsersListToFile(const QString &path)
+{
+    if (m_usersList.isEmpty())
+        return false;
+    refreshUsersList();
+    return BookUsersFile::write(m_usersList, path);
+}
+
+bool BookSecurity::canRefreshUserList() const
+{
+    return std::all_of(m_usersList.cbegin(), m_usersList.cend(),
+                       [](const BookSecurityUser &entry) { return entry.hasKnownPassword(); });
+}
+
+void BookSecurity::refreshUsersList()
+{
+    // Imported envelopes stay valid only under the key they wrap; without that
+    // key the current one is kept, so the book is never written with none.
+    if (!canRefreshUserList() && !m_usersList.isEmpty() && !m_usersList.last().pageKey.isEmpty())
+        m_rc4String = m_usersList.last().pageKey;
+    for (BookSecurityUser &entry : m_usersList) {
+        if (entry.hasKnownPassword())
+            entry.encode = encodeByUser(entry.user, entry.password, m_rc4String);
+    }
+}
+
+void BookSecurity::applyAllPageKeyWith(const QString &pageKey)
+{
+    for (BookSecurityUser &entry : m_usersList)
+        entry.pageKey = pageKey;
+}
+
+bool BookSecurity::validateUser(const QString &user, const QString &password)
+{
+    const QString head = UserKeyEnvelope::head(user, password);
+    const auto match = std::find_if(m_usersList.cbegin(), m_usersList.cend(), [&](const BookSecurityUser &entry) {
+        return entry.user == user && entry.encode.contains(head);
+    });
+    if (match == m_usersList.cend())
+        return false;
+    const QString pageKey = decodePageKey(match->encode, user, password);
+    if (pageKey.isEmpty())
+        return false;
+    m_rc4String = pageKey;
+    return true;
+}
+
+QString BookSecurity::encodeByUser(const QString &user, const QString &password, const QString &pageKey)
+{
+    return UserKeyEnvelope::encode(user, password, pageKey);
+}
+
+QString BookSecurity::decodePageKey(const QString &envelope, const QString &user, const QString &password)
+{
+    return UserKeyEnvelope::decodePageKey(envelope, user, password);
+}

@@ -1,0 +1,6 @@
+#include "book/ImportParament.h"
+
+void ImportParament::copyFrom(ImportParament &target) const
+{
+    target = *this;
+}
