@@ -1,3 +1,4 @@
+#include "app/WriteBookCommand.h"
 #include "core/AppLanguage.h"
 #include "core/AppLog.h"
 #include "core/PreferencesSettings.h"
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
         printVersion();
         return 0;
     }
-    QTextStream(stderr) << "usage: sorvanestudio --version\n";
+    if (WriteBookCommand::handles(args))
+        return WriteBookCommand::run(args);
+    QTextStream(stderr) << "usage: sorvanestudio --version | write-book --pdf FILE --out FOLDER\n";
     return 2;
 }

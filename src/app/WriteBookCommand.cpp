@@ -1,0 +1,100 @@
+#include "app/WriteBookCommand.h"
+
+#include "book/FlashTemplate.h"
+#include "core/ImageUtility.h"
+#include "output/CancelPublish.h"
+#include "output/ConvertBookNotification.h"
+#include "output/FlashBookOutput.h"
+#include "output/HTMLConfigInfo.h"
+#include "pages/FlashOutlinePDF.h"
+#include "pages/FlashPageSourcePDF.h"
+#include "pages/FlashPagesAnnotationsPDF.h"
+#include "pages/ImportPDFOperation.h"
+#include "pages/PDFSearch.h"
+#include "platform/NotificationCenter.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+const QString kCommand = QStringLiteral("write-book");
+// The middle of the import quality levels.
+constexpr int kQualityLevel = 2;
+} // namespace
+
+bool WriteBookCommand::handles(const QStringList &arguments)
+{
+    return arguments.size() > 1 && arguments.at(1) == kCommand;
+}
+
+int WriteBookCommand::run(const QStringList &arguments)
+{
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("PDF to import"), QStringLiteral("FILE"));
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("book folder"), QStringLiteral("FOLDER"));
+    const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("index page or archive name"),
+                                        QStringLiteral("NAME"));
+    const QCommandLineOption zipOption(QStringLiteral("zip"), QStringLiteral("write one zip archive"));
+    parser.addOptions({pdfOption, outOption, nameOption, zipOption});
+    parser.addPositionalArgument(kCommand, QString());
+    if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)) {
+        err << "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]\n";
+        return 2;
+    }
+    const QString pdf = parser.value(pdfOption);
+    const QString folder = QFileInfo(parser.value(outOption)).absoluteFilePath();
+    if (!QFileInfo(pdf).isFile() || !QDir().mkpath(folder)) {
+        err << "write-book: no PDF at " << pdf << " or no folder " << folder << '\n';
+        return 1;
+    }
+
+    ImportPDFOperation import(pdf, QStringLiteral("ALL"), ImageUtility::getImageDPIByLevel(kQualityLevel),
+                              ImageUtility::getImageQualityByLevel(kQualityLevel), QString());
+    import.setRenderEngineType(FlashPageSourcePDF::RenderJPG);
+    import.setImportBookmarks(true);
+    import.setImportLinks(true);
+    import.setImportSearch(true);
+    import.start();
+    const std::shared_ptr<FlashPageSourcePDF> pages = import.flashPageSource();
+    if (!pages) {
+        const auto failure = import.lastException();
+        err << "write-book: import failed" << (failure ? QStringLiteral(": ") + failure->reason() : QString()) << '\n';
+        return 1;
+    }
+
+    const FlashTemplate flashTemplate;
+    FlashBookOutput writer(*pages, flashTemplate, folder, parser.value(nameOption));
+    auto htmlConfig = std::make_shared<HTMLConfigInfo>();
+    htmlConfig->setHTMLTitle(QFileInfo(pdf).completeBaseName());
+    writer.setHTMLConfig(htmlConfig);
+    writer.setFlashPagesAnnotations(import.importedAnnotations());
+    writer.setFlashOutline(import.flashOutline());
+    if (const auto search = import.pdfSearch())
+        writer.setPdfSearch(search->pdfContent());
+    writer.setOuputTheMobileFiles(true);
+    writer.setIsProcess(true);
+    QTextStream out(stdout);
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        ConvertBookNotification::name, nullptr, [&](const Notification &note) {
+            out << "step " << note.userInfo.value(QStringLiteral("type")).toString() << "/16\n";
+            out.flush();
+        });
+    bool written = false;
+    try {
+        written = parser.isSet(zipOption) ? writer.generateZipBook() : writer.generateBook();
+    } catch (const CancelPublish &cancel) {
+        err << "write-book: " << cancel.what() << '\n';
+    }
+    NotificationCenter::defaultCenter().removeObserver(token);
+    if (!written) {
+        err << "write-book: the book was not written\n";
+        return 1;
+    }
+    if (!QFileInfo::exists(writer.outputFileName()))
+        err << "write-book: " << writer.outputFileName() << " is missing (the template has no start page)\n";
+    out << "book written in " << folder << '\n';
+    return 0;
+}

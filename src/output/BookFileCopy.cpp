@@ -1,0 +1,61 @@
+#include "output/BookFileCopy.h"
+
+#include "book/PlainName.h"
+#include "core/AppLog.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+bool BookFileCopy::isRegularFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
+
+QString BookFileCopy::targetIn(const QString &folder, const QString &name, const QString &what)
+{
+    if (PlainName::isPlain(name))
+        return folder + QLatin1Char('/') + name;
+    logSave(QStringLiteral("Book file skipped: %1 \"%2\" would leave its folder").arg(what, name));
+    return QString();
+}
+
+bool BookFileCopy::replaceFile(const QString &source, const QString &target)
+{
+    if (!isRegularFile(source) || target.isEmpty())
+        return false;
+    QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+bool BookFileCopy::copyIfMissing(const QString &source, const QString &target)
+{
+    if (!isRegularFile(source) || target.isEmpty() || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        return false;
+    return QFile::copy(source, target);
+}
+
+bool BookFileCopy::ensureFolder(const QString &path)
+{
+    return QDir().mkpath(path) && QFileInfo(path).isDir();
+}
+
+bool BookFileCopy::isSamePath(const QString &first, const QString &second)
+{
+    return QDir::cleanPath(QFileInfo(first).absoluteFilePath()) == QDir::cleanPath(QFileInfo(second).absoluteFilePath());
+}
+
+bool BookFileCopy::liesInTemporaryFolder(const QString &path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (const QString &base : {QDir::tempPath(), AppPaths::privateTempBase()}) {
+        const QString root = QDir::cleanPath(base);
+        if (!root.isEmpty() && absolute.startsWith(root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// File copies into a book folder. Whatever lands in a book may be uploaded,
+// so only regular files are copied (a link or device could pull in data from
+// anywhere), and a name that comes from settings must stay one plain file
+// name inside its folder; a refused name is skipped with a log line.
+class BookFileCopy
+{
+public:
+    // An existing regular file that is not a link.
+    static bool isRegularFile(const QString &path);
+    // `folder` + "/" + `name` when `name` is one plain path component; empty
+    // (and logged, naming `what`) when it would leave the folder.
+    static QString targetIn(const QString &folder, const QString &name, const QString &what);
+    // Removes `target` and copies `source` there; false when the source is not
+    // a regular file (the target is then left alone) or the copy failed.
+    static bool replaceFile(const QString &source, const QString &target);
+    // Copies `source` to `target` unless something is there already.
+    static bool copyIfMissing(const QString &source, const QString &target);
+    // Makes `path` and its parents; true when it is a folder afterwards.
+    static bool ensureFolder(const QString &path);
+    // Whether two texts name the same file.
+    static bool isSamePath(const QString &first, const QString &second);
+    // Whether `path` lies in a temporary folder (a preview book lives there).
+    static bool liesInTemporaryFolder(const QString &path);
+};

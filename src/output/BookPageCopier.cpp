@@ -1,0 +1,46 @@
+#include "output/BookPageCopier.h"
+
+#include "book/BookSecurity.h"
+#include "output/BookConfigDocument.h"
+#include "output/BookFileCopy.h"
+#include "pages/StopFlag.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+BookPageCopier::BookPageCopier(std::shared_ptr<const BookSecurity> security, const StopFlag &stop)
+    : m_security(std::move(security))
+    , m_stop(stop)
+{
+}
+
+int BookPageCopier::copyPages(const FlashPageList &pages, const QString &folder, bool protect) const
+{
+    BookFileCopy::ensureFolder(folder);
+    int copied = 0;
+    for (int position = 0; position < pages.size(); ++position) {
+        if (m_stop.isSet())
+            break;
+        const FlashPageRef &page = pages.at(position);
+        if (!page)
+            continue;
+        const QString target = folder + QLatin1Char('/') + pageFileName(*page);
+        if (copyPage(*page, target, protect && BookConfigDocument::isProtectedPosition(m_security.get(), position)))
+            ++copied;
+    }
+    return copied;
+}
+
+QString BookPageCopier::pageFileName(const FlashPage &page)
+{
+    return QString::number(page.pageIndex()) + QLatin1Char('.') + QFileInfo(page.pageFilePath()).suffix();
+}
+
+bool BookPageCopier::copyPage(const FlashPage &page, const QString &target, bool encipher) const
+{
+    QFile::remove(target);
+    const QString source = page.pageFilePath();
+    if (!BookFileCopy::isRegularFile(source))
+        return false;
+    return encipher ? m_security->encryptFile(source, target) : QFile::copy(source, target);
+}

@@ -1,0 +1,6 @@
+#include "output/CancelPublish.h"
+
+const char *CancelPublish::what() const noexcept
+{
+    return "Cancel publish!";
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "pages/FlashPage.h"
+#include "pages/PDFText.h"
+#include "pages/StopFlag.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class BookMarkTabs;
+class BookSecurity;
+class FlashOutline;
+class FlashPageSource;
+class FlashPagesAnnotations;
+class FlashScenesDelegate;
+class FlashTemplate;
+class HTMLConfigInfo;
+
+// The book writer: turns the pages, template and features of one book into a
+// published book folder, in sixteen numbered steps, posting each step as
+// ConvertBookNotification. It works on its own copies of the template, the
+// page lists and the protection, made when they are handed over, so the run
+// may go on another thread while the windows keep editing the originals.
+class FlashBookOutput
+{
+public:
+    // Bits of previewChangeFlag(): the parts to write.
+    enum ChangeFlag : quint32 {
+        NormalPagesFlag = 0x1,
+        ZoomedPagesFlag = 0x2,
+        ThumbPagesFlag = 0x4,
+        TemplateFilesFlag = 0x8,
+        AnnotationsFlag = 0x10,
+        SearchFlag = 0x20,
+        CoverShotFlag = 0x40,
+        PhonePagesFlag = 0x80,
+        AssistantFlag = 0x100,
+        PluginFlag = 0x200,
+        ScenesFlag = 0x800,
+        BasicHtmlFlag = 0x4000,
+        AllFlags = 0xFFFFFFFFu,
+    };
+
+    // Copies the page lists and the template (on the caller's thread).
+    FlashBookOutput(const FlashPageSource &pageSource, const FlashTemplate &flashTemplate,
+                    const QString &saveToFolder, const QString &saveToFileName);
+    virtual ~FlashBookOutput();
+    FlashBookOutput(const FlashBookOutput &) = delete;
+    FlashBookOutput &operator=(const FlashBookOutput &) = delete;
+
+    // Writes the book into saveToFolder() on the calling thread. False, with
+    // nothing written and nothing posted, when that folder does not exist or
+    // the template could not be copied. Throws CancelPublish when the stop
+    // flag is found set: the folder then holds no finished book.
+    virtual bool generateBook();
+    // Writes the book in a private work folder and zips it into
+    // saveToFolder() as zipFilePath(); the work folder is always removed.
+    // False when cancelled or when no archive could be written; then no
+    // archive is left.
+    bool generateZipBook();
+
+    // Any thread may raise it; it stays raised.
+    void setStop(bool stop) { m_stop.set(stop); }
+    bool isStop() const { return m_stop.isSet(); }
+
+    // Posts the step (1..16) when isProcess() is set; throws CancelPublish
+    // first when the stop flag is raised.
+    void reportStep(int step);
+
+    // The index page: saveToFileName() with ".html" appended when missing
+    // ("index.html" without a name), in saveToFolder().
+    virtual QString indexFilePath() const;
+    // The same rule with ".zip" ("index.zip").
+    QString zipFilePath() const;
+    // The finished book: the archive after generateZipBook, else the index page.
+    virtual QString outputFileName() const;
+
+    // --- Page steps
+    void copyNormalPagesTo(const QString &folder);
+    // Zoomed copies equal the normal pages: only the step is reported.
+    void copyZoomedPagesTo(const QString &folder);
+    void copyThumbPagesTo(const QString &folder);
+    void copyPhonePagesTo(const QString &folder);
+    void makeCoverShotIn(const QString &folder);
+
+    // The folder of a book path below saveToFolder() ("" is the folder itself).
+    QString outputPath(const QString &relative) const;
+
+    // --- Inputs
+    const FlashPageSource &flashPageSource() const { return *m_pageSource; }
+    const FlashTemplate &flashTemplate() const { return *m_template; }
+    QString saveToFolder() const { return m_saveToFolder; }
+    QString saveToFileName() const { return m_saveToFileName; }
+    QString normalPageFolder() const { return m_normalPageFolder; }
+    void setNormalPageFolder(const QString &name) { m_normalPageFolder = name; }
+
+    std::shared_ptr<const HTMLConfigInfo> HTMLConfig() const { return m_HTMLConfig; }
+    void setHTMLConfig(std::shared_ptr<const HTMLConfigInfo> config) { m_HTMLConfig = std::move(config); }
+    std::shared_ptr<const FlashPagesAnnotations> flashPagesAnnotations() const { return m_annotations; }
+    void setFlashPagesAnnotations(std::shared_ptr<const FlashPagesAnnotations> value) { m_annotations = std::move(value); }
+    std::shared_ptr<const FlashOutline> flashOutline() const { return m_outline; }
+    void setFlashOutline(std::shared_ptr<const FlashOutline> value) { m_outline = std::move(value); }
+    std::shared_ptr<const BookMarkTabs> bookmarkTabs() const { return m_bookmarkTabs; }
+    void setBookmarkTabs(std::shared_ptr<const BookMarkTabs> value) { m_bookmarkTabs = std::move(value); }
+    // The writer keeps its own copy; null means no protection.
+    std::shared_ptr<const BookSecurity> bookSecurity() const { return m_bookSecurity; }
+    void setBookSecurity(const BookSecurity *security);
+
+    // Read by the writer only: the windows keep their own model.
+    std::shared_ptr<const FlashScenesDelegate> flashScenesDelegate() const { return m_scenes; }
+    void setFlashScenesDelegate(std::shared_ptr<const FlashScenesDelegate> value) { m_scenes = std::move(value); }
+    // The text of every page, for the search files.
+    QList<PDFTextRef> pdfSearch() const { return m_pdfSearch; }
+    void setPdfSearch(const QList<PDFTextRef> &value) { m_pdfSearch = value; }
+    QString downloadCfgWorkspace() const { return m_downloadCfgWorkspace; }
+    void setDownloadCfgWorkspace(const QString &value) { m_downloadCfgWorkspace = value; }
+
+    bool needExtInterface() const { return m_needExtInterface; }
+    void setNeedExtInterface(bool value) { m_needExtInterface = value; }
+    bool ouputTheMobileFiles() const { return m_ouputTheMobileFiles; }
+    void setOuputTheMobileFiles(bool value) { m_ouputTheMobileFiles = value; }
+    bool isNeedBookCover() const { return m_isNeedBookCover; }
+    void setIsNeedBookCover(bool value) { m_isNeedBookCover = value; }
+    bool isProcess() const { return m_isProcess; }
+    void setIsProcess(bool value) { m_isProcess = value; }
+    bool isConverBasicHtml() const { return m_isConverBasicHtml; }
+    void setIsConverBasicHtml(bool value) { m_isConverBasicHtml = value; }
+    QString pluginBundleName() const { return m_pluginBundleName; }
+    void setPluginBundleName(const QString &value) { m_pluginBundleName = value; }
+    // Null until set or until the first posted step gives the writer's own.
+    QString taskID() const { return m_taskID; }
+    void setTaskID(const QString &value) { m_taskID = value; }
+    QString shotFile() const { return m_shotFile; }
+    void setShotFile(const QString &value) { m_shotFile = value; }
+    quint32 previewChangeFlag() const { return m_previewChangeFlag; }
+    void setPreviewChangeFlag(quint32 value) { m_previewChangeFlag = value; }
+
+private:
+    void throwIfStopped() const;
+    bool runsBasicHtml() const;
+    void copyPageList(int step, const FlashPageList &pages, const QString &folder, const QString &subFolder,
+                      bool protect);
+    void writeIndexPage();
+    void copyScriptsFolder();
+    void writeConfiguration();
+    void writeDataFiles();
+    void writeSceneFiles();
+    QString pathInFolder(const QString &folder, const QString &relative) const;
+    QString nameWithSuffix(const QString &suffix) const;
+
+    std::shared_ptr<FlashPageSource> m_pageSource;
+    std::unique_ptr<FlashTemplate> m_template;
+    QString m_saveToFolder;
+    QString m_saveToFileName;
+    QString m_normalPageFolder = QStringLiteral("page");
+
+    std::shared_ptr<const HTMLConfigInfo> m_HTMLConfig;
+    std::shared_ptr<const FlashPagesAnnotations> m_annotations;
+    std::shared_ptr<const FlashOutline> m_outline;
+    std::shared_ptr<const BookMarkTabs> m_bookmarkTabs;
+    std::shared_ptr<BookSecurity> m_bookSecurity;
+    std::shared_ptr<const FlashScenesDelegate> m_scenes;
+    QList<PDFTextRef> m_pdfSearch;
+    QString m_downloadCfgWorkspace;
+
+    bool m_needExtInterface = false;
+    bool m_ouputTheMobileFiles = false;
+    bool m_isNeedBookCover = true;
+    bool m_isProcess = false;
+    bool m_isConverBasicHtml = true;
+    QString m_pluginBundleName;
+    QString m_taskID;
+    QString m_shotFile;
+    quint32 m_previewChangeFlag = AllFlags;
+
+    StopFlag m_stop;
+    bool m_zipFlag = false;
+};

@@ -1,0 +1,130 @@
+#include "output/FlashScenesDelegate.h"
+
+#include "core/AppStrings.h"
+#include "platform/NotificationCenter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+QString sceneText(const char *english)
+{
+    const QString text = QString::fromLatin1(english);
+    return AppStrings::shared().loadAppString(QStringLiteral("FlashScenesD-") + text, text);
+}
+} // namespace
+
+FlashScenesDelegate::FlashScenesDelegate(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void FlashScenesDelegate::loadScenesFromFolders(const QStringList &folders)
+{
+    beginResetModel();
+    m_flashScenesList = FlashScenes::loadScenesFromFolders(folders);
+    endResetModel();
+}
+
+int FlashScenesDelegate::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_flashScenesList.size());
+}
+
+QVariant FlashScenesDelegate::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_flashScenesList.size())
+        return {};
+    const FlashScenes &scene = m_flashScenesList.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return scene.xmlFilePath().isEmpty() ? QStringLiteral("None")
+                                             : QFileInfo(scene.sceneFilePath()).fileName();
+    case Qt::DecorationRole:
+        return QImage(scene.shotFilePath());
+    case Qt::ToolTipRole:
+        return tipForRow(index.row());
+    case ShotFilePathRole:
+        return scene.shotFilePath();
+    case ShippedRole:
+        return scene.isShipped();
+    default:
+        return {};
+    }
+}
+
+QString FlashScenesDelegate::tipForRow(int row) const
+{
+    const QString noun = sceneText("scene");
+    if (row == 0) {
+        return m_selectedItemIndex != 0 ? sceneText("Double click to cancel the %@").replace(QLatin1String("%@"), noun)
+                                        : QString();
+    }
+    const char *tip = row == m_selectedItemIndex ? "The %@ have been selected" : "Double click to select the %@";
+    return sceneText(tip).replace(QLatin1String("%@"), noun);
+}
+
+void FlashScenesDelegate::setSelectedItemIndex(int index)
+{
+    if (index == m_selectedItemIndex)
+        return;
+    m_selectedItemIndex = index;
+    // The tips of every row depend on the chosen one.
+    if (!m_flashScenesList.isEmpty())
+        emit dataChanged(this->index(0), this->index(int(m_flashScenesList.size()) - 1), {Qt::ToolTipRole});
+}
+
+bool FlashScenesDelegate::hasChosenScene() const
+{
+    return m_selectedItemIndex < m_flashScenesList.size();
+}
+
+void FlashScenesDelegate::itemDoubleClicked(int row)
+{
+    setSelectedItemIndex(row);
+    NotificationCenter::defaultCenter().post(QStringLiteral("FlashBackgroundApplayNotification"), this);
+}
+
+void FlashScenesDelegate::selectionDidChange(const QList<int> &selectedRows)
+{
+    int removable = 0;
+    for (int row : selectedRows) {
+        if (row >= 0 && row < m_flashScenesList.size() && !m_flashScenesList.at(row).isShipped())
+            ++removable;
+    }
+    NotificationCenter::defaultCenter().post(QStringLiteral("FlashBackgroundDidSelectNotification"), this,
+                                             {{QStringLiteral("selectCount"), removable}});
+}
+
+QDomDocument FlashScenesDelegate::prepareSceneXML(const QString &metaXmlPath)
+{
+    QFile file(metaXmlPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QDomDocument document;
+    if (!document.setContent(file.readAll()))
+        return {};
+    QDomElement root = document.documentElement();
+    QDomElement scenes = root.tagName() == QLatin1String("Scenes") ? root
+                                                                   : root.firstChildElement(QStringLiteral("Scenes"));
+    if (scenes.isNull())
+        return {};
+    modifyMutaXML(scenes);
+    QDomDocument prepared;
+    prepared.appendChild(prepared.importNode(scenes, true));
+    return prepared;
+}
+
+void FlashScenesDelegate::modifyMutaXML(const QDomElement &element)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName().toUpper() != QLatin1String("URL")) {
+            modifyMutaXML(child);
+            continue;
+        }
+        QDomNode text = child.firstChild();
+        if (text.isCharacterData())
+            text.setNodeValue(QStringLiteral("./files/scenes/") + text.nodeValue());
+    }
+}

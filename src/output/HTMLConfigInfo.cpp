@@ -1,0 +1,60 @@
+#include "output/HTMLConfigInfo.h"
+
+#include "core/TextTemplate.h"
+#include "output/ProductIdentity.h"
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+
+namespace {
+const QString kScriptBottom = QStringLiteral("script.bottom");
+const QString kScriptOther = QStringLiteral("script.other");
+
+// Safe in element text and in either kind of quoted attribute.
+QString htmlText(const QString &text)
+{
+    return text.toHtmlEscaped()
+        .replace(QLatin1Char('\''), QLatin1String("&#39;"))
+        .replace(QLatin1Char('$'), QLatin1String("&#36;"));
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+} // namespace
+
+HTMLConfigInfo::HTMLConfigInfo()
+    : m_HTMLTitle(QStringLiteral("Tamberlo"))
+    , m_HTMLKeywords(ProductIdentity::defaultKeywords())
+    , m_HTMLDescription(ProductIdentity::defaultDescription())
+{
+}
+
+QString HTMLConfigInfo::fillHTMLText(const QString &templateText) const
+{
+    TextTemplate page(templateText);
+    page.setItem(QStringLiteral("index.title"), htmlText(m_HTMLTitle));
+    page.setItem(QStringLiteral("meta.keywords"), htmlText(m_HTMLKeywords));
+    page.setItem(QStringLiteral("meta.description"),
+                 htmlText(m_HTMLDescription.isEmpty() ? m_HTMLTitle : m_HTMLDescription));
+    page.setItem(QStringLiteral("meta.generator"), htmlText(ProductIdentity::generatorText()));
+    page.setItem(kScriptBottom, m_HTMLScript);
+    page.setItem(kScriptOther, m_otherScript);
+    page.setItem(QStringLiteral("js.hasMobileVersion"), boolText(m_hasMobileVersion));
+    page.setItem(QStringLiteral("js.hasBasicHtmlVersion"), boolText(m_hasBasicHtml));
+    for (auto it = m_extendKeyDict.cbegin(); it != m_extendKeyDict.cend(); ++it) {
+        const bool isScript = it.key() == kScriptBottom || it.key() == kScriptOther;
+        page.setItem(it.key(), isScript ? it.value() : htmlText(it.value()));
+    }
+    return page.parse();
+}
+
+bool HTMLConfigInfo::fillHTMLTemplate(const QString &templatePath, const QString &targetPath) const
+{
+    QFile file(templatePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    return AtomicFile::write(targetPath, fillHTMLText(text).toUtf8());
+}

@@ -1,0 +1,102 @@
+#include "pages/SearchBookForm.h"
+
+#include "core/AppLog.h"
+#include "core/AppUtility.h"
+#include "platform/AppPaths.h"
+#include "platform/XmlReader.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+QString rectCopyName(const QString &index)
+{
+    return QStringLiteral("search%1.xml").arg(index);
+}
+
+bool replaceWithCopy(const QString &source, const QString &target)
+{
+    QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+bool writeUtf8(const QString &text, const QString &path)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+}
+
+PDFTextRef restoredEntry(const QDomElement &page, const QString &bookFolder, const QString &workFolder)
+{
+    auto entry = std::make_shared<PDFText>();
+    const QString index = page.attribute(QStringLiteral("Index"));
+    entry->setPageIndex(index.toInt());
+    const QString stamp = SearchBookForm::newPDFTextTimeString();
+    const QDir work(workFolder);
+    const QString textPath = work.filePath(QStringLiteral("text_%1_%2.xml").arg(stamp).arg(entry->pageIndex()));
+    const QString rectPath = work.filePath(QStringLiteral("rect_%1_%2.xml").arg(stamp).arg(entry->pageIndex()));
+    QFile::remove(textPath);
+    const QString text = page.text();
+    if (!text.isEmpty() && writeUtf8(text, textPath))
+        entry->setPageTextFile(textPath);
+    entry->setIsMAC(page.attribute(QStringLiteral("isMAC")).toUpper() == QLatin1String("TRUE"));
+    const QString rectCopy = QDir(bookFolder).filePath(rectCopyName(index));
+    if (QFile::exists(rectCopy) && replaceWithCopy(rectCopy, rectPath))
+        entry->setPageRectFile(rectPath);
+    return entry;
+}
+} // namespace
+
+bool SearchBookForm::write(const QList<PDFTextRef> &entries, const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QDomDocument document;
+    document.appendChild(
+        document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
+    QDomElement root = document.createElement(QStringLiteral("Search"));
+    document.appendChild(root);
+    QDomElement pages = document.createElement(QStringLiteral("pages"));
+    pages.setAttribute(QStringLiteral("Count"), QString::number(entries.size()));
+    root.appendChild(pages);
+    for (const PDFTextRef &entry : entries) {
+        QDomElement page = AppUtility::getCDATA(document, entry->text(), QStringLiteral("page"));
+        page.setAttribute(QStringLiteral("Index"), QString::number(entry->pageIndex()));
+        page.setAttribute(QStringLiteral("isMAC"), entry->isMAC() ? QStringLiteral("true") : QStringLiteral("false"));
+        pages.appendChild(page);
+        if (!entry->pageRectFile().isEmpty() && QFile::exists(entry->pageRectFile())
+            && !replaceWithCopy(entry->pageRectFile(),
+                                QDir(folder).filePath(rectCopyName(QString::number(entry->pageIndex())))))
+            return false;
+    }
+    return writeUtf8(document.toString(), QDir(folder).filePath(QLatin1String(kBookTextFile)));
+}
+
+std::optional<QList<PDFTextRef>> SearchBookForm::searchFromBookFolder(const QString &folder)
+{
+    const QString workFolder = AppUtility::forceTmpDiractory(AppPaths::appFolderName());
+    const QString bookText = QDir(folder).filePath(QLatin1String(kBookTextFile));
+    if (!QFile::exists(bookText))
+        return std::nullopt;
+    const XmlReader::Result xml = XmlReader::fromFile(bookText);
+    if (!xml.ok()) {
+        logSave(QStringLiteral("import search failed->exception=%1").arg(xml.errorText));
+        return std::nullopt;
+    }
+    const QDomElement pages = xml.document.documentElement().firstChildElement(QStringLiteral("pages"));
+    if (pages.isNull())
+        return std::nullopt;
+    QList<PDFTextRef> entries;
+    for (QDomElement page = pages.firstChildElement(QStringLiteral("page")); !page.isNull();
+         page = page.nextSiblingElement(QStringLiteral("page")))
+        entries.append(restoredEntry(page, folder, workFolder));
+    return entries;
+}
+
+QString SearchBookForm::newPDFTextTimeString()
+{
+    return QStringLiteral("%1").arg(QDateTime::currentSecsSinceEpoch(), 4, 16, QLatin1Char('0'));
+}

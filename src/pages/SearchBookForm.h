@@ -1,0 +1,27 @@
+#pragma once
+
+#include "pages/PDFText.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The search text as a published book keeps it, in its folder
+// "files/search": "bookText.xml" (root `Search`, one `pages` with `Count`,
+// one `page` per entry with `Index` and `isMAC` and the page text as CDATA)
+// and "search<N>.xml", a copy of the rectangle file of page N.
+class SearchBookForm
+{
+public:
+    static constexpr const char *kBookTextFile = "bookText.xml";
+
+    // Writes the book form of `entries` into `folder` (made when missing).
+    static bool write(const QList<PDFTextRef> &entries, const QString &folder);
+    // The entries of a book's search folder, their files restored into a new
+    // work folder; nothing when "bookText.xml" is missing, unreadable or has
+    // no `pages`.
+    static std::optional<QList<PDFTextRef>> searchFromBookFolder(const QString &folder);
+    // Whole seconds since 1970 in lower-case hexadecimal, at least four wide.
+    static QString newPDFTextTimeString();
+};

@@ -1,0 +1,454 @@
+#include "book/BookSecurity.h"
+#include "book/FlashTemplate.h"
+#include "output/BookConfigPacker.h"
+#include "output/CancelPublish.h"
+#include "output/ConvertBookNotification.h"
+#include "output/FlashBookOutput.h"
+#include "pages/FlashPageSource.h"
+#include "pages/FlashPageSourcePDF.h"
+#include "platform/AppPaths.h"
+#include "platform/BuiltInKeys.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ZipArchive.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <QPdfWriter>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file below `folder`, relative to it, sorted.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+// Collects the writer's progress notes while it exists, from any thread, and
+// can run an action when a step arrives.
+class StepRecorder
+{
+public:
+    explicit StepRecorder(std::function<void(int)> onStep = {})
+        : m_onStep(std::move(onStep))
+    {
+        m_token = NotificationCenter::defaultCenter().addObserver(
+            ConvertBookNotification::name, nullptr, [this](const Notification &note) {
+                {
+                    QMutexLocker lock(&m_mutex);
+                    m_notes.append(note.userInfo);
+                }
+                if (m_onStep)
+                    m_onStep(note.userInfo.value(QStringLiteral("index")).toInt());
+            });
+    }
+    ~StepRecorder() { NotificationCenter::defaultCenter().removeObserver(m_token); }
+    QList<QVariantMap> notes() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_notes;
+    }
+    QList<int> steps() const
+    {
+        QList<int> steps;
+        for (const QVariantMap &note : notes())
+            steps.append(note.value(QStringLiteral("type")).toString().toInt());
+        return steps;
+    }
+
+private:
+    std::function<void(int)> m_onStep;
+    mutable QMutex m_mutex;
+    QList<QVariantMap> m_notes;
+    NotificationCenter::Token m_token;
+};
+
+class FlashBookOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pagesFolder = TestEnvironment::makeScratchFolder(QStringLiteral("pages"));
+        m_out = TestEnvironment::makeScratchFolder(QStringLiteral("book"));
+    }
+
+    // An image page file of its own colour per page, named after `name`.
+    QString makeImage(const QString &name, int width, int height, int shade)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(shade % 256, 80, 160));
+        const QString path = m_pagesFolder + QLatin1Char('/') + name;
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    // `count` pages with normal, thumbnail and phone copies of their own.
+    void addPages(int count)
+    {
+        for (int n = 1; n <= count; ++n) {
+            const QString stem = QString::number(n);
+            m_source.pages().append(FlashPage::pageForFile(makeImage(stem + QStringLiteral("p.jpg"), 400, 500, n * 40), n));
+            m_source.normalPages().append(FlashPage::pageForFile(makeImage(stem + QStringLiteral("n.jpg"), 400, 500, n * 40 + 1), n));
+            m_source.thumbPages().append(FlashPage::pageForFile(makeImage(stem + QStringLiteral("t.jpg"), 144, 180, n * 40 + 2), n));
+            m_source.phonePages().append(FlashPage::pageForFile(makeImage(stem + QStringLiteral("m.jpg"), 300, 375, n * 40 + 3), n));
+        }
+    }
+
+    std::unique_ptr<FlashBookOutput> writer(const QString &name = QStringLiteral("index.html"))
+    {
+        auto output = std::make_unique<FlashBookOutput>(m_source, m_template, m_out, name);
+        output->setIsConverBasicHtml(false);
+        return output;
+    }
+
+    // A recorder that raises the writer's stop flag when `step` is posted.
+    static std::unique_ptr<StepRecorder> stopAtStep(FlashBookOutput &output, int step)
+    {
+        output.setIsProcess(true);
+        return std::make_unique<StepRecorder>([&output, step](int posted) {
+            if (posted == step)
+                output.setStop(true);
+        });
+    }
+
+    QString out(const QString &relative) const { return m_out + QLatin1Char('/') + relative; }
+
+    QString m_pagesFolder;
+    QString m_out;
+    FlashPageSource m_source;
+    FlashTemplate m_template;
+};
+} // namespace
+
+TEST_F(FlashBookOutputTest, WritesPagesThumbnailsPhonePagesAndCoverShotByPageNumber)
+{
+    addPages(3);
+    // The book's file names follow the page numbers, never the source names.
+    m_source.normalPages()[2] = FlashPage::pageForFile(makeImage(QStringLiteral("7.jpg"), 400, 500, 9), 3);
+    auto output = writer();
+    output->setOuputTheMobileFiles(true);
+    ASSERT_TRUE(output->generateBook());
+
+    for (int n = 1; n <= 3; ++n) {
+        const QString page = QString::number(n) + QStringLiteral(".jpg");
+        EXPECT_EQ(bytesOf(out(QStringLiteral("files/page/") + page)), bytesOf(m_source.normalPages()[n - 1]->pageFilePath()));
+        EXPECT_EQ(bytesOf(out(QStringLiteral("files/thumb/") + page)), bytesOf(m_source.thumbPages()[n - 1]->pageFilePath()));
+        EXPECT_EQ(bytesOf(out(QStringLiteral("files/mobile/") + page)), bytesOf(m_source.phonePages()[n - 1]->pageFilePath()));
+    }
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/page/7.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/large"))));
+
+    // The cover shot is a PNG of the first thumbnail fitted into 180 x 180.
+    EXPECT_TRUE(bytesOf(out(QStringLiteral("files/shot.png"))).startsWith("\x89PNG"));
+    const QImage shot(out(QStringLiteral("files/shot.png")));
+    EXPECT_EQ(shot.size(), QSize(144, 180));
+}
+
+TEST_F(FlashBookOutputTest, LeavesOutPhonePagesAndCoverShotWhenNotAsked)
+{
+    addPages(2);
+    auto output = writer();
+    output->setIsNeedBookCover(false);
+    ASSERT_TRUE(output->generateBook());
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/mobile"))));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/shot.png"))));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/page/2.jpg"))));
+}
+
+TEST_F(FlashBookOutputTest, CoverShotPrefersAnExistingShotFile)
+{
+    addPages(1);
+    const QString cover = makeImage(QStringLiteral("cover.png"), 600, 300, 7);
+    for (const QString &shotFile : {cover, m_pagesFolder + QStringLiteral("/missing.png")}) {
+        auto output = writer();
+        output->setShotFile(shotFile);
+        ASSERT_TRUE(output->generateBook());
+        const QSize expected = shotFile == cover ? QSize(180, 90) : QSize(144, 180);
+        EXPECT_EQ(QImage(out(QStringLiteral("files/shot.png"))).size(), expected) << qPrintable(shotFile);
+    }
+}
+
+TEST_F(FlashBookOutputTest, EnciphersExactlyTheProtectedPages)
+{
+    addPages(3);
+    struct Case
+    {
+        const char *name;
+        int type;
+        QString exceptPages;
+        QList<bool> encipheredPositions;
+    };
+    const Case cases[] = {
+        {"no protection", BookSecurity::NoSecurity, QStringLiteral("0"), {false, false, false}},
+        {"single password, one front page open", BookSecurity::SinglePassword, QStringLiteral("1"), {false, true, true}},
+        {"single password, all pages", BookSecurity::SinglePassword, QStringLiteral("0"), {true, true, true}},
+        {"user list, all pages", BookSecurity::UsersList, QStringLiteral("0"), {true, true, true}},
+    };
+    const QString expectedCopy = m_pagesFolder + QStringLiteral("/expected");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        BookSecurity security;
+        security.setSecurityType(c.type);
+        security.setPassword(QStringLiteral("open sesame"));
+        security.setExceptPages(c.exceptPages);
+        auto output = writer();
+        output->setOuputTheMobileFiles(true);
+        output->setBookSecurity(&security);
+        ASSERT_TRUE(output->generateBook());
+        const BookSecurity &used = *output->bookSecurity();
+        for (int position = 0; position < 3; ++position) {
+            const QString name = QString::number(position + 1) + QStringLiteral(".jpg");
+            const struct
+            {
+                const FlashPageList &list;
+                QString folder;
+                bool protectable;
+            } kinds[] = {{m_source.normalPages(), QStringLiteral("files/page/"), true},
+                         {m_source.thumbPages(), QStringLiteral("files/thumb/"), true},
+                         {m_source.phonePages(), QStringLiteral("files/mobile/"), false}};
+            for (const auto &kind : kinds) {
+                const QString source = kind.list[position]->pageFilePath();
+                const QByteArray written = bytesOf(out(kind.folder + name));
+                if (kind.protectable && c.encipheredPositions[position]) {
+                    ASSERT_TRUE(used.encryptFile(source, expectedCopy));
+                    EXPECT_EQ(written, bytesOf(expectedCopy)) << qPrintable(kind.folder + name);
+                    EXPECT_NE(written, bytesOf(source));
+                } else {
+                    EXPECT_EQ(written, bytesOf(source)) << qPrintable(kind.folder + name);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(FlashBookOutputTest, ProtectionCountsListPositionsNotPageNumbers)
+{
+    addPages(2);
+    std::swap(m_source.normalPages()[0], m_source.normalPages()[1]);
+    BookSecurity security;
+    security.setSecurityType(BookSecurity::SinglePassword);
+    security.setPassword(QStringLiteral("pw"));
+    security.setExceptPages(QStringLiteral("1"));
+    auto output = writer();
+    output->setBookSecurity(&security);
+    ASSERT_TRUE(output->generateBook());
+    // Page 2 stands first in the list, so it is the open one.
+    EXPECT_EQ(bytesOf(out(QStringLiteral("files/page/2.jpg"))), bytesOf(m_source.normalPages()[0]->pageFilePath()));
+    EXPECT_NE(bytesOf(out(QStringLiteral("files/page/1.jpg"))), bytesOf(m_source.normalPages()[1]->pageFilePath()));
+}
+
+TEST_F(FlashBookOutputTest, ProgressRunsOneToSixteenWithTheTaskId)
+{
+    addPages(1);
+    const StepRecorder recorder;
+    auto output = writer();
+    output->setIsProcess(true);
+    output->setOuputTheMobileFiles(true);
+    output->setIsConverBasicHtml(true);
+    ASSERT_TRUE(output->generateBook());
+
+    QList<int> oneToSixteen;
+    for (int step = 1; step <= 16; ++step)
+        oneToSixteen.append(step);
+    EXPECT_EQ(recorder.steps(), oneToSixteen);
+    ASSERT_FALSE(output->taskID().isEmpty());
+    for (const QVariantMap &note : recorder.notes()) {
+        EXPECT_EQ(note.value(QStringLiteral("count")).typeId(), QMetaType::Int);
+        EXPECT_EQ(note.value(QStringLiteral("count")).toInt(), 16);
+        EXPECT_EQ(note.value(QStringLiteral("index")).typeId(), QMetaType::Int);
+        EXPECT_EQ(note.value(QStringLiteral("type")).typeId(), QMetaType::QString);
+        EXPECT_EQ(note.value(QStringLiteral("id")).toString(), output->taskID());
+        EXPECT_TRUE(ConvertBookNotification::isForTask(note, output->taskID()));
+        EXPECT_FALSE(ConvertBookNotification::isForTask(note, QStringLiteral("another task")));
+    }
+    // A note without an id is taken by every observer.
+    EXPECT_TRUE(ConvertBookNotification::isForTask({{QStringLiteral("index"), 3}}, QStringLiteral("any")));
+    EXPECT_EQ(ConvertBookMessageCount(), 17);
+}
+
+TEST_F(FlashBookOutputTest, KeepsAGivenTaskIdAndLeavesOutStepsNotRun)
+{
+    addPages(1);
+    const StepRecorder recorder;
+    auto output = writer(QStringLiteral("Book.EXE"));
+    output->setIsProcess(true);
+    output->setTaskID(QStringLiteral("task-7"));
+    // An executable's name never starts the basic HTML version.
+    output->setIsConverBasicHtml(true);
+    ASSERT_TRUE(output->generateBook());
+    EXPECT_EQ(recorder.steps(), QList<int>({1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 16}));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/basic-html"))));
+    for (const QVariantMap &note : recorder.notes())
+        EXPECT_EQ(note.value(QStringLiteral("id")).toString(), QStringLiteral("task-7"));
+}
+
+TEST_F(FlashBookOutputTest, MissingOutputFolderWritesAndPostsNothing)
+{
+    addPages(1);
+    const StepRecorder recorder;
+    m_out += QStringLiteral("/not-there");
+    auto output = writer();
+    output->setIsProcess(true);
+    EXPECT_FALSE(output->generateBook());
+    EXPECT_FALSE(QFileInfo::exists(m_out));
+    EXPECT_TRUE(recorder.notes().isEmpty());
+}
+
+TEST_F(FlashBookOutputTest, CancelAfterThumbnailsEndsWithCancelPublishAndNoFinish)
+{
+    addPages(3);
+    auto output = writer();
+    const auto recorder = stopAtStep(*output, 3);
+    try {
+        output->generateBook();
+        FAIL() << "the run went on after the stop";
+    } catch (const CancelPublish &cancel) {
+        EXPECT_STREQ(cancel.what(), "Cancel publish!");
+    }
+    EXPECT_EQ(recorder->steps(), QList<int>({1, 2, 3}));
+    // The copy loop stopped at once: no thumbnail was written.
+    EXPECT_TRUE(filesBelow(out(QStringLiteral("files/thumb"))).isEmpty());
+}
+
+TEST_F(FlashBookOutputTest, StopRaisesEvenWithoutProgress)
+{
+    addPages(1);
+    auto output = writer();
+    output->setStop(true);
+    EXPECT_THROW(output->generateBook(), CancelPublish);
+    EXPECT_THROW(output->reportStep(5), CancelPublish);
+}
+
+TEST_F(FlashBookOutputTest, NamesTheIndexPageAndTheArchive)
+{
+    const struct
+    {
+        QString name;
+        QString index;
+        QString zip;
+    } cases[] = {
+        {QString(), QStringLiteral("index.html"), QStringLiteral("index.zip")},
+        {QStringLiteral("book"), QStringLiteral("book.html"), QStringLiteral("book.zip")},
+        {QStringLiteral("book.html"), QStringLiteral("book.html"), QStringLiteral("book.html.zip")},
+        {QStringLiteral("book.zip"), QStringLiteral("book.zip.html"), QStringLiteral("book.zip")},
+        // A name never leads out of the output folder.
+        {QStringLiteral("../escape"), QStringLiteral("escape.html"), QStringLiteral("escape.zip")},
+    };
+    for (const auto &c : cases) {
+        const auto output = writer(c.name);
+        EXPECT_EQ(output->indexFilePath(), out(c.index)) << qPrintable(c.name);
+        EXPECT_EQ(output->zipFilePath(), out(c.zip)) << qPrintable(c.name);
+        EXPECT_EQ(output->outputFileName(), out(c.index));
+    }
+}
+
+TEST_F(FlashBookOutputTest, ZipVariantLeavesOneArchiveAndNoWorkFolder)
+{
+    addPages(2);
+    auto output = writer(QStringLiteral("My Book"));
+    ASSERT_TRUE(output->generateZipBook());
+    EXPECT_EQ(filesBelow(m_out), QStringList({QStringLiteral("My Book.zip")}));
+    EXPECT_EQ(output->outputFileName(), out(QStringLiteral("My Book.zip")));
+    EXPECT_EQ(output->saveToFolder(), m_out);
+    EXPECT_EQ(output->saveToFileName(), QStringLiteral("My Book"));
+
+    const ZipArchive archive = ZipArchive::openFile(out(QStringLiteral("My Book.zip")));
+    ASSERT_TRUE(archive.isOpen());
+    QStringList names;
+    for (const ZipArchive::Entry &entry : archive.entries())
+        names.append(entry.name);
+    for (const char *name : {"files/page/1.jpg", "files/page/2.jpg", "files/thumb/2.jpg", "files/shot.png"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+    EXPECT_EQ(archive.read(QStringLiteral("files/page/2.jpg")).value_or(QByteArray()),
+              bytesOf(m_source.normalPages()[1]->pageFilePath()));
+    EXPECT_TRUE(filesBelow(AppPaths::privateTempBase() + QStringLiteral("/output/zip")).isEmpty());
+}
+
+TEST_F(FlashBookOutputTest, CancelledZipRunLeavesNoArchiveAndNoWorkFolder)
+{
+    addPages(2);
+    auto output = writer(QStringLiteral("book"));
+    const auto recorder = stopAtStep(*output, 4);
+    EXPECT_FALSE(output->generateZipBook());
+    EXPECT_TRUE(filesBelow(m_out).isEmpty());
+    EXPECT_TRUE(filesBelow(AppPaths::privateTempBase() + QStringLiteral("/output/zip")).isEmpty());
+    EXPECT_EQ(output->saveToFolder(), m_out);
+}
+
+TEST_F(FlashBookOutputTest, WorksOnItsOwnCopiesOfPagesAndTemplate)
+{
+    addPages(2);
+    const QString key = QString(m_template.properties().front()->key());
+    const QString before = m_template.valueOfProperty(key);
+    auto output = writer();
+    m_source.deletePage(0);
+    m_template.properties().front()->setValue(QStringLiteral("changed after hand-over"));
+    EXPECT_EQ(output->flashTemplate().valueOfProperty(key), before);
+    ASSERT_TRUE(output->generateBook());
+    EXPECT_EQ(filesBelow(out(QStringLiteral("files/page"))), QStringList({QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
+}
+
+TEST_F(FlashBookOutputTest, WritesTheBookOfARealPdf)
+{
+    const QString pdf = m_pagesFolder + QStringLiteral("/small.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        QPainter painter(&writer);
+        for (int n = 1; n <= 3; ++n) {
+            if (n > 1)
+                writer.newPage();
+            painter.setFont(QFont(QStringLiteral("Sans"), 40));
+            painter.drawText(QRect(200, 200, 3000, 1000), QStringLiteral("Page %1").arg(n));
+        }
+    }
+    FlashPageSourcePDF source(pdf, QStringLiteral("ALL"), 72, 80, QString());
+    source.setRenderEngineType(FlashPageSourcePDF::RenderJPG);
+    source.generatePages();
+    source.generateNormalPages();
+    source.generateThumbPages();
+    source.generatePhonePages();
+    ASSERT_EQ(source.pages().size(), 3);
+
+    FlashBookOutput output(source, m_template, m_out, QString());
+    output.setOuputTheMobileFiles(true);
+    output.setIsConverBasicHtml(false);
+    ASSERT_TRUE(output.generateBook());
+    for (const char *folder : {"files/page/", "files/thumb/", "files/mobile/"}) {
+        for (int n = 1; n <= 3; ++n) {
+            const QString path = out(QLatin1String(folder) + QString::number(n) + QStringLiteral(".jpg"));
+            EXPECT_FALSE(QImage(path).isNull()) << qPrintable(path);
+        }
+    }
+    const QImage shot(out(QStringLiteral("files/shot.png")));
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_LE(std::max(shot.width(), shot.height()), 180);
+
+    // The configuration deciphers to the book document listing the three pages.
+    const std::optional<QByteArray> document
+        = BookConfigPacker::unpack(bytesOf(out(QStringLiteral("files/book.bin"))), BuiltInKeys::productOwer());
+    ASSERT_TRUE(document.has_value());
+    EXPECT_TRUE(document->contains("<zidezido"));
+    EXPECT_TRUE(document->contains("./files/page/3.jpg"));
+    EXPECT_TRUE(document->contains("./files/thumb/1.jpg"));
+}

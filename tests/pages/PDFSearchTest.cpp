@@ -1,0 +1,222 @@
+#include "pages/PDFSearch.h"
+#include "pages/SearchBookForm.h"
+#include "support/NodeRunner.h"
+#include "support/PdfFixtures.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kPassword = QStringLiteral("s3cret=|");
+
+QStringList wordsOf(const QString &text)
+{
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+QStringList pdftotextWords(const QString &pdf, int page)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                QString::number(page), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return wordsOf(QString::fromUtf8(process.readAllStandardOutput()));
+}
+
+QString writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    return path;
+}
+
+QString fixturePdf(int pages, const QString &name = QStringLiteral("book.pdf"))
+{
+    const QString path = QDir(TestEnvironment::makeScratchFolder(QStringLiteral("search"))).filePath(name);
+    EXPECT_TRUE(PdfFixtures::writePdf(path, QList<QSizeF>(pages, QSizeF(612, 792))));
+    return path;
+}
+
+void expectNumberedFromOne(const PDFSearch &search, int count)
+{
+    ASSERT_EQ(search.pdfContent().size(), count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(search.pdfContent().at(i)->pageIndex(), i + 1);
+}
+
+class PDFSearchExtraction : public ::testing::TestWithParam<bool>
+{
+};
+} // namespace
+
+// Twelve pages: single-threaded in runs of ten and two, or one page per worker.
+TEST_P(PDFSearchExtraction, GivesEveryPageItsTextInOrder)
+{
+    const QString pdf = fixturePdf(12);
+    PDFSearch search;
+    search.setPdfFileName(pdf);
+    search.setPageRange(QStringLiteral("2-12"));
+    search.setIsMultThread(GetParam());
+    search.setMultThreadLimit(3);
+    search.setIProcessFlag(true);
+    search.parse();
+    expectNumberedFromOne(search, 11);
+    for (int i = 0; i < 11; ++i) {
+        const PDFTextRef entry = search.pdfContent().at(i);
+        EXPECT_TRUE(entry->isMAC());
+        EXPECT_EQ(wordsOf(entry->text()), pdftotextWords(pdf, i + 2)) << "page " << i + 2;
+        EXPECT_TRUE(QFile::exists(entry->pageRectFile()));
+    }
+}
+
+TEST_P(PDFSearchExtraction, CutsEveryPageInModeTwoAndNumbersWithoutGaps)
+{
+    PDFSearch search;
+    search.setPdfFileName(fixturePdf(3));
+    search.setPageRange(QStringLiteral("ALL"));
+    search.setDetectWidePage(2);
+    search.setPageCount(6);
+    search.setIsMultThread(GetParam());
+    search.parse();
+    EXPECT_EQ(search.detectWidePage(), 2);
+    expectNumberedFromOne(search, 6);
+    EXPECT_TRUE(search.pdfContent().at(1)->pageTextFile().endsWith(QStringLiteral("text_1_W1.xml")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, PDFSearchExtraction, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Threaded" : "OneThread"; });
+
+TEST(PDFSearch, FindsNoSpreadInModeOneAndAddsNothingForALockedPdf)
+{
+    const QString pdf = fixturePdf(2);
+    PDFSearch detect;
+    detect.setPdfFileName(pdf);
+    detect.setPageRange(QStringLiteral("ALL"));
+    detect.setDetectWidePage(1);
+    detect.parse();
+    EXPECT_EQ(detect.detectWidePage(), 0);
+    EXPECT_EQ(detect.divSize(), QSizeF(0, 0));
+    expectNumberedFromOne(detect, 2);
+
+    const QString locked = QFileInfo(pdf).dir().filePath(QStringLiteral("locked.pdf"));
+    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(pdf, locked, kPassword));
+    for (const bool threaded : {false, true}) {
+        PDFSearch wrong;
+        wrong.setPdfFileName(locked);
+        wrong.setPageRange(QStringLiteral("ALL"));
+        wrong.setPassword(QStringLiteral("wrong"));
+        wrong.setIsMultThread(threaded);
+        wrong.parse();
+        EXPECT_TRUE(wrong.pdfContent().isEmpty());
+    }
+    PDFSearch right;
+    right.setPdfFileName(locked);
+    right.setPageRange(QStringLiteral("ALL"));
+    right.setPassword(kPassword);
+    right.setIsMultThread(true);
+    right.parse();
+    expectNumberedFromOne(right, 2);
+    EXPECT_EQ(wordsOf(right.pdfContent().at(1)->text()), pdftotextWords(pdf, 2));
+    // The password never lands in the work files.
+    for (const QString &name : QDir(right.searchFolder()).entryList(QDir::Files)) {
+        QFile file(QDir(right.searchFolder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains(kPassword.toUtf8()));
+    }
+}
+
+TEST(PDFSearch, RemovesAndRenumbersWhileACopyStaysApart)
+{
+    PDFSearch search;
+    for (int i = 1; i <= 3; ++i) {
+        auto entry = std::make_shared<PDFText>();
+        entry->setPageIndex(i);
+        entry->setPageTextFile(QStringLiteral("/x/%1").arg(i));
+        search.pdfContent().append(entry);
+    }
+    const std::unique_ptr<PDFSearch> copy = search.deepCopy();
+    search.removePageTextAtIndex(-1);
+    search.removePageTextAtIndex(3);
+    search.removePageTextAtIndex(0);
+    expectNumberedFromOne(search, 2);
+    EXPECT_EQ(search.pdfContent().at(0)->pageTextFile(), QStringLiteral("/x/2"));
+    expectNumberedFromOne(*copy, 3);
+    EXPECT_EQ(copy->pdfContent().at(0)->pageTextFile(), QStringLiteral("/x/1"));
+    EXPECT_EQ(copy->searchFolder(), search.searchFolder());
+}
+
+TEST(PDFSearch, TextsSurviveTheBookFormAndTheScriptForm)
+{
+    const QDir work(TestEnvironment::makeScratchFolder(QStringLiteral("texts")));
+    const QStringList texts{QStringLiteral("ends ]]> here and ]]]]> twice"),
+                            QStringLiteral("a \"</script><script>alert(1)</script>\nline two \\ end"),
+                            QString()};
+    PDFSearch search;
+    for (int i = 0; i < texts.size(); ++i) {
+        auto entry = std::make_shared<PDFText>();
+        entry->setPageIndex(i + 1);
+        entry->setIsMAC(i != 1);
+        if (!texts.at(i).isEmpty())
+            entry->setPageTextFile(writeFile(work.filePath(QStringLiteral("t%1").arg(i)), texts.at(i)));
+        entry->setPageRectFile(writeFile(work.filePath(QStringLiteral("r%1").arg(i)), QStringLiteral("<rects/>")));
+        search.pdfContent().append(entry);
+    }
+
+    const QString book = work.filePath(QStringLiteral("files/search"));
+    ASSERT_TRUE(SearchBookForm::write(search.pdfContent(), book));
+    EXPECT_TRUE(QFile::exists(QDir(book).filePath(QStringLiteral("search3.xml"))));
+    const auto restored = SearchBookForm::searchFromBookFolder(book);
+    ASSERT_TRUE(restored);
+    ASSERT_EQ(restored->size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(restored->at(i)->pageIndex(), i + 1);
+        EXPECT_EQ(restored->at(i)->text(), texts.at(i));
+        EXPECT_EQ(restored->at(i)->isMAC(), i != 1);
+        EXPECT_EQ(restored->at(i)->pageTextFile().isEmpty(), texts.at(i).isEmpty());
+        EXPECT_TRUE(QFile::exists(restored->at(i)->pageRectFile()));
+    }
+
+    const std::optional<QString> script = PDFSearch::textForPagesJS(&search);
+    ASSERT_TRUE(script);
+    EXPECT_FALSE(script->contains(QLatin1Char('\n')));
+    EXPECT_FALSE(script->contains(QStringLiteral("</script")));
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    const NodeRunner::Result run =
+        NodeRunner::run(*script + QStringLiteral("\nprocess.stdout.write(JSON.stringify(textForPages));"));
+    ASSERT_TRUE(run.ok) << qPrintable(run.errorText);
+    const QJsonArray values = QJsonDocument::fromJson(run.output).array();
+    ASSERT_EQ(values.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(values.at(i).toString(), QString(texts.at(i)).replace(QLatin1Char('\n'), QStringLiteral("<br/>")));
+
+    PDFSearch empty;
+    EXPECT_FALSE(PDFSearch::textForPagesJS(&empty));
+    EXPECT_FALSE(PDFSearch::textForPagesJS(nullptr));
+}
+
+TEST(PDFSearch, ReadsTheIsMacFlagInAnyCaseAndRefusesABookWithoutPages)
+{
+    const QDir book(TestEnvironment::makeScratchFolder(QStringLiteral("book")));
+    writeFile(book.filePath(QStringLiteral("bookText.xml")),
+              QStringLiteral("<Search><pages Count=\"4\"><page Index=\"1\" isMAC=\"TRUE\"><![CDATA[a]]></page>"
+                             "<page Index=\"2\" isMAC=\"true\"/><page Index=\"3\" isMAC=\"false\"/>"
+                             "<page Index=\"4\"/></pages></Search>"));
+    const auto entries = SearchBookForm::searchFromBookFolder(book.path());
+    ASSERT_TRUE(entries);
+    const bool expected[] = {true, true, false, false};
+    ASSERT_EQ(entries->size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(entries->at(i)->isMAC(), expected[i]) << i;
+    EXPECT_TRUE(entries->at(1)->pageTextFile().isEmpty());
+
+    writeFile(book.filePath(QStringLiteral("bookText.xml")), QStringLiteral("<Search/>"));
+    EXPECT_FALSE(SearchBookForm::searchFromBookFolder(book.path()));
+    EXPECT_FALSE(SearchBookForm::searchFromBookFolder(book.filePath(QStringLiteral("missing"))));
+}

@@ -1,0 +1,98 @@
+// Ervantix: our text extractor. The program starts it with the flag "-w" and
+// writes the encoded argument line on its standard input (ToolArgumentLine).
+// For every page asked for it writes the page's text file and rectangle file
+// (PageTextFile), or those of both halves of a page it cuts in two. Exit
+// status 0 when every page was written.
+
+#include "ErvantixRequest.h"
+#include "PageText.h"
+#include "PageTextFile.h"
+#include "pages/SearchTextFiles.h"
+#include "platform/security/SecurityBridge.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <poppler-qt6.h>
+
+namespace {
+enum ExitCode { Done = 0, BadRequest = 1, BadInput = 2, WriteFailed = 3 };
+
+// The argument line is short; anything much longer is not ours.
+constexpr qint64 kLargestInput = 1 << 20;
+
+int failWith(ExitCode code, const QString &reason)
+{
+    QTextStream(stderr) << "Ervantix: " << reason << '\n';
+    return code;
+}
+
+QByteArray readInput(QFile &input)
+{
+    QByteArray request;
+    // A pipe hands its data over in pieces; read up to its end.
+    for (QByteArray piece; !(piece = input.read(kLargestInput + 1 - request.size())).isEmpty();) {
+        request += piece;
+        if (request.size() > kLargestInput)
+            break;
+    }
+    return request;
+}
+
+// Writes the files of one page; false when the page is missing or a file
+// cannot be written.
+bool writePage(Poppler::Document &document, int page, const ErvantixRequest &job)
+{
+    if (page > document.numPages())
+        return false;
+    const std::unique_ptr<Poppler::Page> pdfPage = document.page(page - 1);
+    if (!pdfPage)
+        return false;
+    const QSizeF size = pdfPage->pageSizeF();
+    const QString &folder = job.outputFolder;
+    if (!job.splitsPage(size)) {
+        const PageText text = PageText::ofRegion(*pdfPage, QRectF(QPointF(0, 0), size));
+        return PageTextFile::write(text, SearchTextFiles::textOfPage(page, folder),
+                                   SearchTextFiles::rectOfPage(page, folder));
+    }
+    const double half = size.width() / 2;
+    for (int side = 0; side < 2; ++side) {
+        const PageText text = PageText::ofRegion(*pdfPage, QRectF(side * half, 0, half, size.height()));
+        if (!PageTextFile::write(text, SearchTextFiles::getText(side, page, folder),
+                                 SearchTextFiles::getRect(side, page, folder)))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2)
+        return failWith(BadRequest, QStringLiteral("usage: Ervantix -w < key and argument line"));
+
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return failWith(BadRequest, QStringLiteral("no standard input"));
+    const QByteArray request = readInput(input);
+    if (request.size() > kLargestInput)
+        return failWith(BadRequest, QStringLiteral("standard input too long"));
+
+    loadSvSecurityDylib();
+    QString error;
+    const std::optional<ErvantixRequest> job = ErvantixRequest::read(arguments[1], request, &error);
+    if (!job)
+        return failWith(BadRequest, error);
+
+    const QByteArray secret = job->password.value_or(QString()).toUtf8();
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(job->input, secret, secret);
+    if (!document || document->isLocked())
+        return failWith(BadInput, QStringLiteral("the PDF cannot be opened"));
+    bool allWritten = true;
+    for (const int page : job->pages)
+        allWritten = writePage(*document, page, *job) && allWritten;
+    return allWritten ? Done : failWith(WriteFailed, QStringLiteral("some pages were not written"));
+}
