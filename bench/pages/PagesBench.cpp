@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -42,7 +43,7 @@ void reportPages(benchmark::State &state, int pages)
 }
 
 // Pages, normal pages, phone pages and thumbnails, as an import with the JPG
-// engine makes them, on `workers` parallel tool processes.
+// engine makes them, on `workers` page workers (one serving tool each).
 void BM_TollvanePages(benchmark::State &state)
 {
     const int workers = static_cast<int>(state.range(0));
@@ -66,36 +67,76 @@ void BM_TollvanePages(benchmark::State &state)
     reportPages(state, made);
 }
 
-// pdftoppm over the same pages: each of `workers` processes renders one
-// contiguous share of them.
-void BM_Pdftoppm(benchmark::State &state)
+// pdftoppm on pages first..last at level 0's resolution and JPEG quality.
+std::unique_ptr<QProcess> startPdftoppm(int first, int last, const QString &folder)
+{
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QString::number(ImageUtility::getImageDPIByLevel(kLevel)),
+                    QStringLiteral("-jpeg"), QStringLiteral("-jpegopt"),
+                    QStringLiteral("quality=%1").arg(ImageUtility::getImageQualityByLevel(kLevel)),
+                    QStringLiteral("-f"), QString::number(first), QStringLiteral("-l"), QString::number(last),
+                    benchPdf, QDir(folder).filePath(QStringLiteral("p%1").arg(first))});
+    return process;
+}
+
+bool finishedWell(QProcess &process)
+{
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Times `round` (given the number of workers and an empty output folder) once
+// per iteration and reports the pages per second.
+void timeRounds(benchmark::State &state, const std::function<bool(int, const QString &)> &round)
 {
     const int workers = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         const QString folder = freshOutputFolder();
         state.ResumeTiming();
+        if (!round(workers, folder))
+            state.SkipWithError("pdftoppm failed");
+    }
+    reportPages(state, pageCount);
+}
+
+// pdftoppm over the same pages: each of `workers` processes renders one
+// contiguous share of them (one start per share: its best case).
+void BM_Pdftoppm(benchmark::State &state)
+{
+    timeRounds(state, [](int workers, const QString &folder) {
         std::vector<std::unique_ptr<QProcess>> processes;
         for (int w = 0; w < workers; ++w) {
             const int first = w * pageCount / workers + 1;
             const int last = (w + 1) * pageCount / workers;
-            if (first > last)
-                continue;
-            auto process = std::make_unique<QProcess>();
-            process->start(QStringLiteral("pdftoppm"),
-                           {QStringLiteral("-r"), QString::number(ImageUtility::getImageDPIByLevel(kLevel)),
-                            QStringLiteral("-jpeg"), QStringLiteral("-jpegopt"),
-                            QStringLiteral("quality=%1").arg(ImageUtility::getImageQualityByLevel(kLevel)),
-                            QStringLiteral("-f"), QString::number(first), QStringLiteral("-l"),
-                            QString::number(last), benchPdf, QDir(folder).filePath(QStringLiteral("p"))});
-            processes.push_back(std::move(process));
+            if (first <= last)
+                processes.push_back(startPdftoppm(first, last, folder));
         }
-        for (auto &process : processes) {
-            if (!process->waitForFinished(-1) || process->exitCode() != 0)
-                state.SkipWithError("pdftoppm failed");
+        bool ok = true;
+        for (auto &process : processes)
+            ok = finishedWell(*process) && ok;
+        return ok;
+    });
+}
+
+// pdftoppm started once per page, `workers` at a time: the price of one tool
+// start per page, which the page workers avoid by keeping a serving tool each.
+void BM_PdftoppmPerPage(benchmark::State &state)
+{
+    timeRounds(state, [](int workers, const QString &folder) {
+        std::vector<std::unique_ptr<QProcess>> running;
+        bool ok = true;
+        for (int page = 1; page <= pageCount; ++page) {
+            if (static_cast<int>(running.size()) == workers) {
+                ok = finishedWell(*running.front()) && ok;
+                running.erase(running.begin());
+            }
+            running.push_back(startPdftoppm(page, page, folder));
         }
-    }
-    reportPages(state, pageCount);
+        for (auto &process : running)
+            ok = finishedWell(*process) && ok;
+        return ok;
+    });
 }
 
 void workerCounts(benchmark::internal::Benchmark *bench)
@@ -105,6 +146,7 @@ void workerCounts(benchmark::internal::Benchmark *bench)
 
 BENCHMARK(BM_TollvanePages)->Apply(workerCounts);
 BENCHMARK(BM_Pdftoppm)->Apply(workerCounts);
+BENCHMARK(BM_PdftoppmPerPage)->Apply(workerCounts);
 
 // The book: text pages with vector art, made once and kept beside the bench.
 bool prepareBenchPdf(const QString &folder)

@@ -3,9 +3,11 @@
 #include "ConvertFailure.h"
 #include "PageFileName.h"
 #include "PageImageTool.h"
+#include "PageImageToolSession.h"
 #include "QpdfFile.h"
 #include "core/AppLog.h"
 #include "core/AppUtility.h"
+#include "core/ToolArgumentLine.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -21,6 +23,8 @@ const QString kPdf2Swf = QStringLiteral("pdf2swf");
 constexpr int kLowBits = 0xFF;
 constexpr int kLeastQuietTime = 20;
 constexpr int kStartTimeoutMs = 30000;
+// Far past any page we draw; a tool still silent then is hung.
+constexpr std::chrono::minutes kPageTimeLimit{5};
 
 QString executableIn(const QString &folder)
 {
@@ -177,9 +181,12 @@ QString PDFToSWFPageConverter::renderPageImage(int page, int quality, int box)
     const std::optional<QString> secret = documentIsEncrypted() ? std::optional<QString>(password()) : std::nullopt;
     bool finished = false;
     if (!isCancelled()) {
-        if (const std::unique_ptr<QProcess> process =
-                PageImageTool(pageImageToolPath()).render(PDFPath(), output, page, box, quality, secret))
-            finished = waitForTool(*process);
+        // Each worker thread keeps its serving tool from page to page.
+        PageImageToolSession &session = PageImageToolSession::forThisThread(pageImageToolPath());
+        finished = session.request(QStringLiteral("-w"),
+                                   PageImageTool::renderLine(PDFPath(), output, page, box, quality, secret),
+                                   kPageTimeLimit, [this] { return isCancelled(); })
+                   == PageImageToolSession::Outcome::Done;
     }
     if (finished && QFileInfo::exists(output))
         return output;

@@ -14,18 +14,6 @@ const QString kToolName = QStringLiteral("Tollvane");
 constexpr int kThumbnailBox = 180;
 constexpr int kStartTimeoutMs = 30000;
 
-// A page image is a few large buffers touched once: backing them with huge
-// pages spares the tool most of its page faults.
-QProcessEnvironment toolEnvironment()
-{
-    static const QString kTunables = QStringLiteral("GLIBC_TUNABLES");
-    static const QString kHugePages = QStringLiteral("glibc.malloc.hugetlb=1");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString tunables = environment.value(kTunables);
-    environment.insert(kTunables, tunables.isEmpty() ? kHugePages : tunables + QLatin1Char(':') + kHugePages);
-    return environment;
-}
-
 void addOutputItems(ToolArgumentLine &line, int box, int quality)
 {
     line.addNumber(QStringLiteral("q"), quality)
@@ -34,6 +22,18 @@ void addOutputItems(ToolArgumentLine &line, int box, int quality)
         .addNumber(QStringLiteral("n"), kThumbnailBox);
 }
 } // namespace
+
+// A page image is a few large buffers touched once: backing them with huge
+// pages spares the tool most of its page faults.
+QProcessEnvironment PageImageTool::toolEnvironment()
+{
+    static const QString kTunables = QStringLiteral("GLIBC_TUNABLES");
+    static const QString kHugePages = QStringLiteral("glibc.malloc.hugetlb=1");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString tunables = environment.value(kTunables);
+    environment.insert(kTunables, tunables.isEmpty() ? kHugePages : tunables + QLatin1Char(':') + kHugePages);
+    return environment;
+}
 
 QString PageImageTool::defaultToolPath()
 {
@@ -72,6 +72,12 @@ std::unique_ptr<QProcess> PageImageTool::start(const QString &flag, const ToolAr
 std::unique_ptr<QProcess> PageImageTool::render(const QString &pdf, const QString &destination, int page, int box,
                                                 int quality, const std::optional<QString> &password) const
 {
+    return start(QStringLiteral("-w"), renderLine(pdf, destination, page, box, quality, password));
+}
+
+ToolArgumentLine PageImageTool::renderLine(const QString &pdf, const QString &destination, int page, int box,
+                                           int quality, const std::optional<QString> &password)
+{
     ToolArgumentLine line;
     line.addPath(QStringLiteral("i"), pdf)
         .addPath(QStringLiteral("o"), destination)
@@ -79,7 +85,7 @@ std::unique_ptr<QProcess> PageImageTool::render(const QString &pdf, const QStrin
     addOutputItems(line, box, quality);
     if (password)
         line.setPassword(*password);
-    return start(QStringLiteral("-w"), line);
+    return line;
 }
 
 std::unique_ptr<QProcess> PageImageTool::resize(const QString &source, const QString &destination, int box,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <memory>
@@ -33,6 +34,9 @@ public:
     // Returns the started process as start() does.
     std::unique_ptr<QProcess> render(const QString &pdf, const QString &destination, int page, int box,
                                      int quality, const std::optional<QString> &password) const;
+    // The "-w" line render() sends.
+    static ToolArgumentLine renderLine(const QString &pdf, const QString &destination, int page, int box,
+                                       int quality, const std::optional<QString> &password);
     // Resizes image `source` into the JPG `destination` fitting a square of
     // `box` pixels at `quality` (thumbnail "_thb" beside it, box 180). Returns
     // the started process without waiting (nullptr as for start()): the caller
@@ -46,6 +50,8 @@ public:
     // The "s=" value for a box: "1080:<box>", the form mark the tool checks
     // followed by the side of the square the image must fit in.
     static QString boxValue(int box);
+    // The environment the tool runs in.
+    static QProcessEnvironment toolEnvironment();
 
 private:
     QString m_toolPath;

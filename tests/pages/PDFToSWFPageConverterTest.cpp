@@ -3,6 +3,7 @@
 #include "pages/PDFToSWFPageConverter.h"
 #include "pages/PageFileName.h"
 #include "pages/PageImageTool.h"
+#include "pages/PageImageToolSession.h"
 #include "support/PdfFixtures.h"
 #include "support/TestEnvironment.h"
 
@@ -15,6 +16,7 @@
 
 #include <poppler-qt6.h>
 
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -50,6 +52,18 @@ public:
 private:
     QByteArray m_saved;
 };
+
+// Whether the (unreaped) child `pid` has ended, waiting a little for it.
+bool becameZombie(qint64 pid)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
 
 class PageConverter : public ::testing::Test
 {
@@ -136,6 +150,24 @@ TEST_F(PageConverter, RendersPagesThroughThePageImageTool)
     EXPECT_NE(thumb, page);
 }
 
+TEST_F(PageConverter, PagesOnOneThreadShareOneToolAndADeadToolIsReplaced)
+{
+    auto converter = converterFor(m_pdf);
+    const QString first = converter->jpgPageAt(1, 90, 300);
+    const qint64 tool = PageImageToolSession::forThisThread(converter->pageImageToolPath()).processId();
+    ASSERT_NE(tool, 0);
+    const QString second = converter->jpgPageAt(2, 90, 300);
+    EXPECT_EQ(PageImageToolSession::forThisThread(converter->pageImageToolPath()).processId(), tool);
+    EXPECT_EQ(QImage(first).height(), 300);
+    EXPECT_EQ(QImage(second).width(), 300);
+
+    // The tool dies between two pages: the next page gets a new one.
+    ::kill(static_cast<pid_t>(tool), SIGKILL);
+    ASSERT_TRUE(becameZombie(tool));
+    EXPECT_EQ(QImage(converter->jpgPageAt(3, 90, 300)).height(), 300);
+    EXPECT_NE(PageImageToolSession::forThisThread(converter->pageImageToolPath()).processId(), tool);
+}
+
 TEST_F(PageConverter, AnEncryptedPdfRendersWithItsPasswordAndGivesNothingWithoutIt)
 {
     auto right = converterFor(m_locked, kPassword);
@@ -160,8 +192,12 @@ TEST_F(PageConverter, APageTheToolCannotMakeIsAConvertFailure)
     const Case cases[] = {
         {"page past the end", 9, QString()},
         {"tool missing", 1, m_folder.filePath(QStringLiteral("no-such-tool"))},
-        {"tool failing", 1, writeScript(m_folder.filePath(QStringLiteral("failing")), "cat >/dev/null; exit 3\n")},
-        {"tool leaving no file", 1, writeScript(m_folder.filePath(QStringLiteral("idle")), "cat >/dev/null\n")},
+        {"tool ending on its first request", 1,
+         writeScript(m_folder.filePath(QStringLiteral("failing")), "head -n 2 >/dev/null; exit 3\n")},
+        {"tool saying done without a file", 1,
+         writeScript(m_folder.filePath(QStringLiteral("idle")), "read key; while read line; do echo OK; done\n")},
+        {"tool answering nonsense", 1,
+         writeScript(m_folder.filePath(QStringLiteral("odd")), "read key; while read line; do echo fine; done\n")},
     };
     for (const Case &c : cases) {
         converter->setPageImageToolPath(c.tool);

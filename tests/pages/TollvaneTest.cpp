@@ -13,6 +13,10 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 const QString kPassword = QStringLiteral("Tr0ub4dor&3");
 
@@ -65,6 +69,58 @@ protected:
 
     QDir m_folder;
 };
+
+// The tool in its serving mode, driven by hand: the key text once, then one
+// "<flag> <encoded line>" per request.
+class ServingTool
+{
+public:
+    ServingTool()
+    {
+        loadSvSecurityDylib();
+        m_key = securityGetKeyText().value_or(QByteArray());
+        m_process.start(PageImageTool::defaultToolPath(), {QStringLiteral("-s")});
+        EXPECT_TRUE(m_process.waitForStarted());
+        m_process.write(m_key + '\n');
+    }
+
+    // Sends a raw request line and returns the answer line.
+    QByteArray askRaw(const QByteArray &request)
+    {
+        m_process.write(request + '\n');
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(60000)) {
+        }
+        return m_process.readLine().trimmed();
+    }
+    // The request line for `flag` and the line encoded under the key.
+    QByteArray request(const QString &flag, const QString &line) const
+    {
+        return flag.toLatin1() + ' ' + encodeToolArguments(line, m_key).value_or(QByteArray());
+    }
+    QByteArray ask(const QString &flag, const QString &line) { return askRaw(request(flag, line)); }
+    QByteArray ask(const QString &flag, const ToolArgumentLine &line) { return ask(flag, line.text()); }
+
+    // Closes the input and returns the exit status (-1 for a crash).
+    int finish()
+    {
+        m_process.closeWriteChannel();
+        EXPECT_TRUE(m_process.waitForFinished(60000));
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+    QProcess &process() { return m_process; }
+
+private:
+    QByteArray m_key;
+    QProcess m_process;
+};
+
+// The items of a render request, the password last when there is one.
+ToolArgumentLine renderLine(const QString &pdf, const QString &output, int page, int box,
+                            const std::optional<QString> &password = std::nullopt)
+{
+    return PageImageTool::renderLine(pdf, output, page, box, 90, password);
+}
 } // namespace
 
 TEST_F(Tollvane, RendersAPageToFitTheBoxWithItsThumbnailBeside)
@@ -139,29 +195,50 @@ TEST_F(Tollvane, RendersAnEncryptedPdfOnlyWithItsPassword)
 
 TEST_F(Tollvane, NeitherThePasswordNorThePathsShowInTheProcessList)
 {
-    const QString locked = lockedPdf(QStringLiteral("secret-book.pdf"));
     const QString output = path(QStringLiteral("secret-page.jpg"));
-
-    // A large box keeps the tool busy long enough to look at it.
-    auto process = PageImageTool().render(locked, output, 1, 6000, 97, kPassword);
+    // The "PDF" is a named pipe: the tool waits on it until we let it go, so
+    // it is surely still there to be looked at.
+    const QString locked = path(QStringLiteral("secret-book.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(locked).constData(), 0600), 0);
+    auto process = PageImageTool().render(locked, output, 1, 500, 97, kPassword);
     ASSERT_TRUE(process);
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(process->processId()));
-    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
-    const QByteArray arguments = cmdline.readAll();
+    // Until the pipe's other end opens, the tool waits on it.
+    const QString procFile = QStringLiteral("/proc/%1/cmdline").arg(process->processId());
+    // What it was started with; until the start is through, still ours.
+    const QByteArray started("Tollvane\0-w\0", 12);
+    QByteArray arguments;
+    for (int tries = 0; !arguments.endsWith(started) && tries < 100; ++tries) {
+        QFile cmdline(procFile);
+        if (cmdline.open(QIODevice::ReadOnly))
+            arguments = cmdline.readAll();
+        if (!arguments.endsWith(started) && process->waitForFinished(50))
+            break;
+    }
     QProcess ps;
-    ps.start(QStringLiteral("ps"), {QStringLiteral("-eo"), QStringLiteral("args")});
+    ps.start(QStringLiteral("ps"), {QStringLiteral("-o"), QStringLiteral("args="), QStringLiteral("-p"),
+                                    QString::number(process->processId())});
     ASSERT_TRUE(ps.waitForFinished(30000));
     const QByteArray processList = ps.readAllStandardOutput();
-    ASSERT_EQ(process->state(), QProcess::Running) << "the tool ended before it could be looked at";
+    ASSERT_EQ(process->state(), QProcess::Running)
+        << "the tool ended before it could be looked at: " << process->readAllStandardError().constData();
+    // Opening it lets the tool go on: it finds nothing to draw.
+    int writer = -1;
+    for (int tries = 0; writer < 0 && tries < 600; ++tries) {
+        writer = ::open(QFile::encodeName(locked).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0)
+            process->waitForFinished(50);
+    }
+    ASSERT_GE(writer, 0) << "the tool never opened the PDF";
+    ::close(writer);
 
-    EXPECT_TRUE(arguments.contains("Tollvane"));
+    EXPECT_TRUE(arguments.endsWith(started));
     EXPECT_TRUE(processList.contains("Tollvane -w"));
     for (const QByteArray &secret : {kPassword.toUtf8(), QByteArray("secret-book"), QByteArray("secret-page")}) {
         EXPECT_FALSE(arguments.contains(secret)) << secret.constData();
         EXPECT_FALSE(processList.contains(secret)) << secret.constData();
     }
-    ASSERT_TRUE(finishedWell(*process));
-    EXPECT_EQ(QImageReader(output).size().height(), 6000);
+    EXPECT_FALSE(finishedWell(*process));
+    EXPECT_FALSE(QFileInfo::exists(output));
 }
 
 TEST_F(Tollvane, RefusesAnythingButAWellFormedLineAndWritesNothing)
@@ -198,4 +275,109 @@ TEST_F(Tollvane, RefusesAnythingButAWellFormedLineAndWritesNothing)
     }
     EXPECT_EQ(runTool({QStringLiteral("-r")}, encodedInput(base + QStringLiteral("|s=1080:100"))), 0);
     EXPECT_EQ(QImage(output).size(), QSize(100, 50));
+}
+
+TEST_F(Tollvane, ServesManyRequestsInOneProcessAndEndsWithItsInput)
+{
+    const QString pdf = path(QStringLiteral("book.pdf"));
+    ASSERT_TRUE(PdfFixtures::writePdf(pdf, {QSizeF(612, 792), QSizeF(1224, 792), QSizeF(612, 792)}));
+    const QString image = path(QStringLiteral("in.png"));
+    ASSERT_TRUE(PdfFixtures::writePng(image, QSize(300, 150)));
+
+    ServingTool tool;
+    const qint64 pid = tool.process().processId();
+    struct Case
+    {
+        int page;
+        QSize expected;
+    };
+    const Case cases[] = {{1, QSize(386, 500)}, {2, QSize(500, 324)}, {3, QSize(386, 500)}, {1, QSize(386, 500)}};
+    for (const Case &c : cases) {
+        const QString output = PageFileName::uniqueJpg(m_folder.path(), c.page);
+        EXPECT_EQ(tool.ask(QStringLiteral("-w"), renderLine(pdf, output, c.page, 500)), "OK") << c.page;
+        EXPECT_EQ(QImage(output).size(), c.expected) << c.page;
+        const QImage thumbnail(PageFileName::thumbnailBeside(output));
+        EXPECT_EQ(std::max(thumbnail.width(), thumbnail.height()), 180) << c.page;
+    }
+    // A resize in between is served by the same process.
+    ToolArgumentLine resize;
+    resize.addPath(QStringLiteral("i"), image)
+        .addPath(QStringLiteral("o"), path(QStringLiteral("resized.jpg")))
+        .addNumber(QStringLiteral("q"), 90)
+        .addPlain(QStringLiteral("s"), PageImageTool::boxValue(100));
+    EXPECT_EQ(tool.ask(QStringLiteral("-r"), resize), "OK");
+    EXPECT_EQ(QImage(path(QStringLiteral("resized.jpg"))).size(), QSize(100, 50));
+
+    EXPECT_EQ(tool.process().processId(), pid);
+    EXPECT_EQ(tool.finish(), 0);
+}
+
+TEST_F(Tollvane, AServingToolAnswersABadRequestWithErrAndServesTheNext)
+{
+    const QString locked = lockedPdf(QStringLiteral("locked.pdf"));
+    const QString output = path(QStringLiteral("page.jpg"));
+    const QString good = renderLine(locked, output, 1, 300, kPassword).text();
+    ServingTool tool;
+    struct Case
+    {
+        const char *why;
+        QByteArray request;
+    };
+    const Case cases[] = {
+        {"no flag", tool.request(QString(), good).mid(1)},
+        {"unknown flag", tool.request(QStringLiteral("-x"), good)},
+        {"serving flag as a request", tool.request(QStringLiteral("-s"), good)},
+        {"line not encoded", "-w " + good.toUtf8()},
+        {"unknown key", tool.request(QStringLiteral("-w"),
+                                     good.left(good.indexOf(QStringLiteral("|p="))) + QStringLiteral("|x=1"))},
+        {"wrong password",
+         tool.request(QStringLiteral("-w"), renderLine(locked, output, 1, 300, QStringLiteral("wrong")).text())},
+        {"page past the end", tool.request(QStringLiteral("-w"), renderLine(locked, output, 2, 300, kPassword).text())},
+        {"missing file",
+         tool.request(QStringLiteral("-w"), renderLine(path(QStringLiteral("gone.pdf")), output, 1, 300).text())},
+    };
+    for (const Case &c : cases) {
+        const QByteArray answer = tool.askRaw(c.request);
+        EXPECT_TRUE(answer.startsWith("ERR ")) << c.why << ": " << answer.constData();
+        // The reason is for a log: it names neither a file nor the password.
+        EXPECT_FALSE(answer.contains(kPassword.toUtf8()) || answer.contains("locked") || answer.contains("gone"))
+            << c.why;
+        EXPECT_FALSE(QFileInfo::exists(output)) << c.why;
+        EXPECT_FALSE(QFileInfo::exists(PageFileName::thumbnailBeside(output))) << c.why;
+    }
+    EXPECT_EQ(tool.ask(QStringLiteral("-w"), good), "OK");
+    EXPECT_EQ(QImage(output).height(), 300);
+    EXPECT_EQ(tool.finish(), 0);
+}
+
+TEST_F(Tollvane, AServingToolOpensTheFileAgainWhenItWasReplaced)
+{
+    const QString pdf = path(QStringLiteral("changing.pdf"));
+    ASSERT_TRUE(PdfFixtures::writePdf(pdf, {QSizeF(612, 792)}));
+    ServingTool tool;
+    const QString first = path(QStringLiteral("first.jpg"));
+    EXPECT_EQ(tool.ask(QStringLiteral("-w"), renderLine(pdf, first, 1, 400)), "OK");
+    // The same name now holds another book: wider pages, and more of them.
+    ASSERT_TRUE(PdfFixtures::writePdf(pdf, {QSizeF(1224, 792), QSizeF(1224, 792)}));
+    const QString second = path(QStringLiteral("second.jpg"));
+    EXPECT_EQ(tool.ask(QStringLiteral("-w"), renderLine(pdf, second, 2, 400)), "OK");
+    EXPECT_EQ(QImage(first).size(), QSize(309, 400));
+    EXPECT_EQ(QImage(second).size(), QSize(400, 259));
+    EXPECT_EQ(tool.finish(), 0);
+}
+
+TEST_F(Tollvane, AServingToolWithoutAKeyOrWithAnOverlongLineEnds)
+{
+    struct Case
+    {
+        const char *why;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {"no input at all", QByteArray()},
+        {"empty key line", QByteArray("\n-w abc\n")},
+        {"overlong request", QByteArray("key\n-w ") + QByteArray(2 << 20, 'a') + '\n'},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(runTool({QStringLiteral("-s")}, c.input), 1) << c.why;
 }

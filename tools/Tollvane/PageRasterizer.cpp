@@ -17,15 +17,11 @@ int scaledSide(double side, double scale, int box)
 }
 } // namespace
 
-QImage PageRasterizer::renderPdfPage(const QString &path, const std::optional<QString> &password, int page, int box)
+QImage PageRasterizer::renderPdfPage(Poppler::Document &document, int page, int box)
 {
-    const QByteArray secret = password.value_or(QString()).toUtf8();
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path, secret, secret);
-    if (!document || document->isLocked() || page < 1 || page > document->numPages())
+    if (page < 1 || page > document.numPages())
         return {};
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const std::unique_ptr<Poppler::Page> pdfPage = document->page(page - 1);
+    const std::unique_ptr<Poppler::Page> pdfPage = document.page(page - 1);
     if (!pdfPage)
         return {};
     // The crop box as the page shows, in points.

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QString>
 
-#include <optional>
+namespace Poppler {
+class Document;
+}
 
 // Makes the picture the page-image tool writes, fitted to a square box with
 // its aspect kept: a PDF page is drawn so that its longer side is exactly the
@@ -11,9 +13,9 @@
 class PageRasterizer
 {
 public:
-    // Page `page` (from 1) of the PDF, opened with the password when given.
-    // A null image when the file, the password or the page is not usable.
-    static QImage renderPdfPage(const QString &path, const std::optional<QString> &password, int page, int box);
+    // Page `page` (from 1) of the unlocked document; a null image when there
+    // is no such page.
+    static QImage renderPdfPage(Poppler::Document &document, int page, int box);
     // The image file shrunk into the box (turned as its EXIF data says).
     static QImage loadImage(const QString &path, int box);
     // The image shrunk into the box with smooth sampling; unchanged when it fits.

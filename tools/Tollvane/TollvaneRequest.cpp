@@ -32,6 +32,17 @@ std::optional<int> boxFrom(const QString &text)
 
 std::optional<TollvaneRequest> TollvaneRequest::read(const QString &flag, const QByteArray &input, QString *error)
 {
+    const QList<QByteArray> lines = input.trimmed().split('\n');
+    if (lines.size() != 2) {
+        *error = QStringLiteral("expected the key text and the argument line");
+        return std::nullopt;
+    }
+    return read(flag, lines[0], lines[1], error);
+}
+
+std::optional<TollvaneRequest> TollvaneRequest::read(const QString &flag, const QByteArray &key,
+                                                     const QByteArray &encoded, QString *error)
+{
     const auto fail = [error](const QString &reason) {
         *error = reason;
         return std::nullopt;
@@ -48,10 +59,7 @@ std::optional<TollvaneRequest> TollvaneRequest::read(const QString &flag, const 
         return fail(QStringLiteral("unknown command flag"));
     }
 
-    const QList<QByteArray> lines = input.trimmed().split('\n');
-    if (lines.size() != 2)
-        return fail(QStringLiteral("expected the key text and the argument line"));
-    const std::optional<QString> line = decodeToolArguments(lines[1].trimmed(), lines[0].trimmed());
+    const std::optional<QString> line = decodeToolArguments(encoded.trimmed(), key.trimmed());
     if (!line)
         return fail(QStringLiteral("the argument line does not decode"));
     QString parseError;

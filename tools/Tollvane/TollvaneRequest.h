@@ -6,7 +6,8 @@
 #include <optional>
 
 // One job of the page-image tool, read from its standard input: the key text
-// on the first line, the encoded argument line on the second.
+// on the first line, the encoded argument line on the second (a serving tool
+// reads the key once and then one line per job).
 struct TollvaneRequest
 {
     enum class Kind { RenderPdfPage, ResizeImage };
@@ -21,9 +22,14 @@ struct TollvaneRequest
     std::optional<QString> password;
 
     static constexpr int kLargestBox = 16384;
+    // The input of a job is short; anything much longer is not ours.
+    static constexpr qsizetype kLargestInput = 1 << 20;
 
     // The request for the command flag ("-w" or "-r") and the input bytes;
     // nothing (with a reason in `error`, never holding a value) when the
     // flag, the encoding, a key or a value is not acceptable.
     static std::optional<TollvaneRequest> read(const QString &flag, const QByteArray &input, QString *error);
+    // The same from the key text and the encoded line given apart.
+    static std::optional<TollvaneRequest> read(const QString &flag, const QByteArray &key, const QByteArray &encoded,
+                                               QString *error);
 };

@@ -4,10 +4,14 @@
 // and writes the encoded argument line on its standard input (ToolArgumentLine).
 // Exit status 0 with the output (and its thumbnail) written, anything else
 // with no output file.
+//   -s  serve: many requests, one per line, each answered on standard output
+//       (TollvaneServer); the paths and passwords still come only through
+//       standard input.
 
-#include "PageImageWriter.h"
-#include "PageRasterizer.h"
+#include "KeptPdfDocument.h"
+#include "TollvaneJob.h"
 #include "TollvaneRequest.h"
+#include "TollvaneServer.h"
 #include "platform/security/SecurityBridge.h"
 
 #include <QCoreApplication>
@@ -18,51 +22,57 @@
 namespace {
 enum ExitCode { Done = 0, BadRequest = 1, BadInput = 2, WriteFailed = 3 };
 
-// The argument line is short; anything much longer is not ours.
-constexpr qint64 kLargestInput = 1 << 20;
-
 int failWith(ExitCode code, const QString &reason)
 {
     QTextStream(stderr) << "Tollvane: " << reason << '\n';
     return code;
+}
+
+int runOnce(const QString &flag)
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return failWith(BadRequest, QStringLiteral("no standard input"));
+    constexpr qint64 largest = TollvaneRequest::kLargestInput;
+    QByteArray request;
+    // A pipe hands its data over in pieces; read up to its end.
+    for (QByteArray piece; !(piece = input.read(largest + 1 - request.size())).isEmpty();) {
+        request += piece;
+        if (request.size() > largest)
+            break;
+    }
+    if (request.size() > largest)
+        return failWith(BadRequest, QStringLiteral("standard input too long"));
+
+    QString error;
+    const std::optional<TollvaneRequest> job = TollvaneRequest::read(flag, request, &error);
+    if (!job)
+        return failWith(BadRequest, error);
+    KeptPdfDocument documents;
+    const TollvaneJob::Outcome outcome = TollvaneJob::run(*job, documents);
+    switch (outcome) {
+    case TollvaneJob::Outcome::Done:
+        break;
+    case TollvaneJob::Outcome::BadInput:
+        return failWith(BadInput, TollvaneJob::reason(outcome));
+    case TollvaneJob::Outcome::WriteFailed:
+        return failWith(WriteFailed, TollvaneJob::reason(outcome));
+    }
+    return Done;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Several of us run side by side, one per page: each keeps to one core
-    // rather than spreading its image scaling over helper threads.
+    // Several of us run side by side, one per page worker: each keeps to one
+    // core rather than spreading its image scaling over helper threads.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2)
-        return failWith(BadRequest, QStringLiteral("usage: Tollvane -w|-r < key and argument line"));
-
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        return failWith(BadRequest, QStringLiteral("no standard input"));
-    QByteArray request;
-    // A pipe hands its data over in pieces; read up to its end.
-    for (QByteArray piece; !(piece = input.read(kLargestInput + 1 - request.size())).isEmpty();) {
-        request += piece;
-        if (request.size() > kLargestInput)
-            break;
-    }
-    if (request.size() > kLargestInput)
-        return failWith(BadRequest, QStringLiteral("standard input too long"));
-
+        return failWith(BadRequest, QStringLiteral("usage: Tollvane -w|-r|-s < key and argument line(s)"));
     loadSvSecurityDylib();
-    QString error;
-    const std::optional<TollvaneRequest> job = TollvaneRequest::read(arguments[1], request, &error);
-    if (!job)
-        return failWith(BadRequest, error);
-
-    const QImage image = job->kind == TollvaneRequest::Kind::RenderPdfPage
-                             ? PageRasterizer::renderPdfPage(job->input, job->password, job->page, job->box)
-                             : PageRasterizer::loadImage(job->input, job->box);
-    if (image.isNull())
-        return failWith(BadInput, QStringLiteral("the input cannot be read"));
-    if (!PageImageWriter::write(image, job->output, job->quality, job->thumbnailBox))
-        return failWith(WriteFailed, QStringLiteral("the output cannot be written"));
-    return Done;
+    if (arguments[1] == QLatin1String("-s"))
+        return TollvaneServer(stdin, stdout).serve();
+    return runOnce(arguments[1]);
 }

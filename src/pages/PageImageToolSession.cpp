@@ -1,0 +1,103 @@
+#include "PageImageToolSession.h"
+
+#include "PageImageTool.h"
+#include "core/ToolArgumentLine.h"
+#include "platform/security/SecurityBridge.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+
+namespace {
+constexpr int kStartTimeoutMs = 30000;
+constexpr int kEndTimeoutMs = 2000;
+constexpr int kWaitSliceMs = 100;
+const QByteArray kDone = QByteArrayLiteral("OK");
+const QByteArray kRefused = QByteArrayLiteral("ERR ");
+} // namespace
+
+PageImageToolSession::PageImageToolSession(const QString &toolPath) : m_toolPath(toolPath)
+{
+    if (m_toolPath.isEmpty())
+        return;
+    loadSvSecurityDylib();
+    m_key = securityGetKeyText().value_or(QByteArray());
+    if (m_key.isEmpty())
+        return;
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessEnvironment(PageImageTool::toolEnvironment());
+    // The answers are all it says that matters; what its libraries warn about
+    // must not pile up unread.
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    m_process->start(m_toolPath, {QStringLiteral("-s")});
+    if (!m_process->waitForStarted(kStartTimeoutMs)) {
+        m_process.reset();
+        return;
+    }
+    m_process->write(m_key + '\n');
+}
+
+PageImageToolSession::~PageImageToolSession()
+{
+    if (!isRunning())
+        return;
+    m_process->closeWriteChannel();
+    if (!m_process->waitForFinished(kEndTimeoutMs))
+        kill();
+}
+
+bool PageImageToolSession::isRunning() const
+{
+    // A tool that ended since it was last looked at is noticed only by a wait.
+    return m_process && m_process->state() == QProcess::Running && !m_process->waitForFinished(0);
+}
+
+qint64 PageImageToolSession::processId() const
+{
+    return isRunning() ? m_process->processId() : 0;
+}
+
+PageImageToolSession::Outcome PageImageToolSession::request(const QString &flag, const ToolArgumentLine &line,
+                                                            std::chrono::milliseconds limit,
+                                                            const std::function<bool()> &stopped)
+{
+    if (!isRunning())
+        return Outcome::NoAnswer;
+    const std::optional<QByteArray> encoded =
+        line.isValid() ? encodeToolArguments(line.text(), m_key) : std::nullopt;
+    if (!encoded)
+        return Outcome::Refused;
+    m_process->write(flag.toLatin1() + ' ' + *encoded + '\n');
+    const QDeadlineTimer deadline(limit);
+    while (!m_process->canReadLine()) {
+        if (m_process->state() != QProcess::Running || deadline.hasExpired() || (stopped && stopped())) {
+            kill();
+            return Outcome::NoAnswer;
+        }
+        m_process->waitForReadyRead(kWaitSliceMs);
+    }
+    const QByteArray answer = m_process->readLine().trimmed();
+    if (answer == kDone)
+        return Outcome::Done;
+    if (answer.startsWith(kRefused))
+        return Outcome::Refused;
+    // Not an answer of ours: whatever runs there is not the tool we know.
+    kill();
+    return Outcome::NoAnswer;
+}
+
+PageImageToolSession &PageImageToolSession::forThisThread(const QString &toolPath)
+{
+    thread_local std::unique_ptr<PageImageToolSession> session;
+    if (!session || !session->isRunning() || session->toolPath() != toolPath)
+        session = std::make_unique<PageImageToolSession>(toolPath);
+    return *session;
+}
+
+void PageImageToolSession::kill()
+{
+    if (!m_process)
+        return;
+    m_process->kill();
+    m_process->waitForFinished();
+    m_process.reset();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QProcess;
+class ToolArgumentLine;
+
+// One serving page-image tool ("Tollvane -s"): started once, it takes request
+// after request on its standard input and answers each with a line, so a
+// page worker does not pay the tool's start-up for every page. As with the
+// one-shot tool, the key text and the encoded lines go only through standard
+// input. A session belongs to the thread that made it (its process cannot be
+// handed between threads); forThisThread() keeps one per thread.
+class PageImageToolSession
+{
+public:
+    enum class Outcome {
+        Done,     // the tool answered "OK"
+        Refused,  // the tool answered "ERR ...", or the line was not valid: still serving
+        NoAnswer, // no answer in time, stopped, or the tool ended: it is gone
+    };
+
+    // Starts the tool; isRunning() tells whether it did.
+    explicit PageImageToolSession(const QString &toolPath);
+    // Closes the tool's input, so it ends by itself, and kills it if it lingers.
+    ~PageImageToolSession();
+    PageImageToolSession(const PageImageToolSession &) = delete;
+    PageImageToolSession &operator=(const PageImageToolSession &) = delete;
+
+    QString toolPath() const { return m_toolPath; }
+    bool isRunning() const;
+    qint64 processId() const;
+
+    // Sends `line` with `flag` ("-w" or "-r") and waits up to `limit` for the
+    // answer, checking `stopped` (when given) every little while. A tool that
+    // does not answer in time, or that is stopped, is killed.
+    Outcome request(const QString &flag, const ToolArgumentLine &line, std::chrono::milliseconds limit,
+                    const std::function<bool()> &stopped = {});
+
+    // This thread's session with the tool at `toolPath`: the one made before
+    // when it is still running that tool, else a fresh one in its place.
+    // Ended when the thread ends.
+    static PageImageToolSession &forThisThread(const QString &toolPath);
+
+private:
+    void kill();
+
+    QString m_toolPath;
+    QByteArray m_key;
+    std::unique_ptr<QProcess> m_process;
+};

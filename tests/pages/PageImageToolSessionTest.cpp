@@ -1,0 +1,161 @@
+#include "core/ToolArgumentLine.h"
+#include "pages/PageImageTool.h"
+#include "pages/PageImageToolSession.h"
+#include "support/PdfFixtures.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kPassword = QStringLiteral("hunter2 & more");
+constexpr std::chrono::milliseconds kLimit = 60s;
+
+bool processExists(qint64 pid)
+{
+    return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+class ToolSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_tool = PageImageTool::defaultToolPath();
+        ASSERT_FALSE(m_tool.isEmpty()) << "Tollvane is not built";
+        m_folder = QDir(TestEnvironment::makeScratchFolder(QStringLiteral("session")));
+        m_pdf = m_folder.filePath(QStringLiteral("secret-book.pdf"));
+        const QString plain = m_folder.filePath(QStringLiteral("plain.pdf"));
+        ASSERT_TRUE(PdfFixtures::writePdf(plain, {QSizeF(612, 792), QSizeF(1224, 792)}));
+        ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(plain, m_pdf, kPassword));
+    }
+
+    QString output(int n) const { return m_folder.filePath(QStringLiteral("secret-page-%1.jpg").arg(n)); }
+    ToolArgumentLine page(int page, int n) const
+    {
+        return PageImageTool::renderLine(m_pdf, output(n), page, 300, 90, kPassword);
+    }
+
+    // A stand-in tool: a shell script with this body.
+    QString script(const QString &name, const QByteArray &body) const
+    {
+        QFile file(m_folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body);
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        return file.fileName();
+    }
+
+    QString m_tool;
+    QDir m_folder;
+    QString m_pdf;
+};
+} // namespace
+
+TEST_F(ToolSession, OneProcessServesPageAfterPageAndShowsNoPathOrPassword)
+{
+    PageImageToolSession session(m_tool);
+    ASSERT_TRUE(session.isRunning());
+    const qint64 pid = session.processId();
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(session.request(QStringLiteral("-w"), page(n % 2 + 1, n), kLimit),
+                  PageImageToolSession::Outcome::Done)
+            << n;
+    EXPECT_EQ(QImage(output(0)).height(), 300);
+    EXPECT_EQ(QImage(output(3)).width(), 300);
+    EXPECT_EQ(session.processId(), pid);
+
+    for (const QString &name : {QStringLiteral("cmdline"), QStringLiteral("environ")}) {
+        QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray seen = file.readAll();
+        if (name == QLatin1String("cmdline")) {
+            EXPECT_EQ(seen, QFile::encodeName(m_tool) + QByteArray("\0-s\0", 4));
+        }
+        for (const QByteArray &secret : {kPassword.toUtf8(), QByteArray("secret-book"), QByteArray("secret-page")})
+            EXPECT_FALSE(seen.contains(secret)) << name.toStdString() << ": " << secret.constData();
+    }
+}
+
+TEST_F(ToolSession, ARefusedRequestLeavesTheSessionServing)
+{
+    PageImageToolSession session(m_tool);
+    const qint64 pid = session.processId();
+    EXPECT_EQ(session.request(QStringLiteral("-w"), page(3, 0), kLimit), PageImageToolSession::Outcome::Refused);
+    ToolArgumentLine invalid;
+    invalid.addPlain(QStringLiteral("s"), QStringLiteral("not plain/"));
+    EXPECT_EQ(session.request(QStringLiteral("-w"), invalid, kLimit), PageImageToolSession::Outcome::Refused);
+    EXPECT_FALSE(QFileInfo::exists(output(0)));
+    EXPECT_EQ(session.request(QStringLiteral("-w"), page(1, 1), kLimit), PageImageToolSession::Outcome::Done);
+    EXPECT_EQ(session.processId(), pid);
+}
+
+TEST_F(ToolSession, AHungOrStoppedToolIsKilled)
+{
+    // Reads its requests and never answers.
+    const QString silent = script(QStringLiteral("silent"), "cat >/dev/null\n");
+    struct Case
+    {
+        const char *why;
+        std::chrono::milliseconds limit;
+        std::function<bool()> stopped;
+    };
+    const Case cases[] = {
+        {"no answer in time", 300ms, {}},
+        {"stopped", kLimit, [] { return true; }},
+    };
+    for (const Case &c : cases) {
+        PageImageToolSession session(silent);
+        const qint64 pid = session.processId();
+        ASSERT_TRUE(processExists(pid)) << c.why;
+        EXPECT_EQ(session.request(QStringLiteral("-w"), page(1, 0), c.limit, c.stopped),
+                  PageImageToolSession::Outcome::NoAnswer)
+            << c.why;
+        EXPECT_FALSE(session.isRunning()) << c.why;
+        EXPECT_FALSE(processExists(pid)) << c.why;
+    }
+}
+
+TEST_F(ToolSession, EachThreadKeepsItsSessionAndADeadOneIsReplaced)
+{
+    PageImageToolSession &first = PageImageToolSession::forThisThread(m_tool);
+    const qint64 pid = first.processId();
+    ASSERT_TRUE(processExists(pid));
+    EXPECT_EQ(&PageImageToolSession::forThisThread(m_tool), &first);
+    EXPECT_EQ(first.request(QStringLiteral("-w"), page(1, 0), kLimit), PageImageToolSession::Outcome::Done);
+    EXPECT_EQ(PageImageToolSession::forThisThread(m_tool).processId(), pid);
+
+    // Killed from outside: the next request finds a new tool in its place.
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_EQ(first.request(QStringLiteral("-w"), page(1, 1), kLimit), PageImageToolSession::Outcome::NoAnswer);
+    PageImageToolSession &second = PageImageToolSession::forThisThread(m_tool);
+    EXPECT_NE(second.processId(), pid);
+    EXPECT_EQ(second.request(QStringLiteral("-w"), page(2, 2), kLimit), PageImageToolSession::Outcome::Done);
+    const qint64 secondPid = second.processId();
+
+    // Another tool path gives another session.
+    const QString other = script(QStringLiteral("other"), "cat >/dev/null\n");
+    EXPECT_EQ(PageImageToolSession::forThisThread(other).toolPath(), other);
+    EXPECT_FALSE(processExists(secondPid));
+
+    // Another thread has its own, which ends with the thread.
+    qint64 threadPid = 0;
+    std::thread worker([&] {
+        PageImageToolSession &own = PageImageToolSession::forThisThread(m_tool);
+        threadPid = own.processId();
+        EXPECT_EQ(own.request(QStringLiteral("-w"), page(1, 3), kLimit), PageImageToolSession::Outcome::Done);
+    });
+    worker.join();
+    EXPECT_NE(threadPid, PageImageToolSession::forThisThread(m_tool).processId());
+    EXPECT_FALSE(processExists(threadPid));
+    EXPECT_TRUE(QFileInfo::exists(output(3)));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace Poppler {
+class Document;
+}
+
+// The PDF the page-image tool drew from last, kept open: a serving tool gets
+// page after page of the same file, and opening it again for each costs more
+// than drawing a page. Opened afresh when the path, the password or the file
+// itself (its size or time of change) is not what it was.
+class KeptPdfDocument
+{
+public:
+    KeptPdfDocument();
+    ~KeptPdfDocument();
+    KeptPdfDocument(const KeptPdfDocument &) = delete;
+    KeptPdfDocument &operator=(const KeptPdfDocument &) = delete;
+
+    // The unlocked document, or nullptr when the file does not open or the
+    // password does not unlock it (then nothing is kept).
+    Poppler::Document *open(const QString &path, const std::optional<QString> &password);
+
+private:
+    struct Identity
+    {
+        QString path;
+        std::optional<QString> password;
+        qint64 size = -1;
+        QDateTime changed;
+
+        bool operator==(const Identity &) const = default;
+    };
+    static Identity identityOf(const QString &path, const std::optional<QString> &password);
+
+    Identity m_identity;
+    std::unique_ptr<Poppler::Document> m_document;
+};
