@@ -40,3 +40,17 @@ function(sv_add_test_area area)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()
+
+# sv_add_tool(NAME LIBS...): one of our command-line tools, built from every
+# source in its folder into the tools folder beside the resources.
+function(sv_add_tool name)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${SV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  # The program starts a tool per page or per worker: every shared library
+  # it does not need is start-up time lost.
+  target_link_options(${name} PRIVATE "LINKER:--as-needed")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${SV_TOOLS_DIR}")
+  install(TARGETS ${name} RUNTIME DESTINATION lib/sorvanestudio)
+endfunction()

@@ -1,5 +1,5 @@
 #include "book/BookMarkTabs.h"
-#include "platform/XmlReader.h"
+#include "support/XmlTestSupport.h"
 #include "support/NodeRunner.h"
 
 #include <QDomDocument>
@@ -25,12 +25,6 @@ QString serialised(const BookMarkTabs &tabs)
     return document.toString(-1);
 }
 
-QDomElement rootOf(const QString &xml)
-{
-    const XmlReader::Result read = XmlReader::fromText(xml);
-    EXPECT_EQ(read.path, XmlReader::Path::Strict) << qPrintable(read.errorText) << "\n" << qPrintable(xml);
-    return read.document.documentElement();
-}
 } // namespace
 
 TEST(BookMarkTabsTest, TabsSurviveTheXmlFormWithAwkwardCaptions)
@@ -40,7 +34,7 @@ TEST(BookMarkTabsTest, TabsSurviveTheXmlFormWithAwkwardCaptions)
     tabs.TabItems() = {tab(QStringLiteral("Say \"hi\" ]]> <now> &\nsecond line\x02"), 3, QStringLiteral("0x00FF00")),
                        tab(QString(), 12, QStringLiteral("0xab12Cd"))};
     const QString xml = serialised(tabs);
-    const QDomElement root = rootOf(xml);
+    const QDomElement root = strictRootOf(xml);
     EXPECT_EQ(root.attribute(QStringLiteral("alpha")), QStringLiteral("0.50"));
     EXPECT_FALSE(root.hasAttribute(QStringLiteral("TopOrSide"))) << qPrintable(xml);
 
@@ -59,14 +53,14 @@ TEST(BookMarkTabsTest, TabsSurviveTheXmlFormWithAwkwardCaptions)
     back.loadFromTabsElement(root);
     EXPECT_EQ(back.TabItems().size(), 4) << "reading adds to the tabs already there";
     EXPECT_EQ(back.topOrSide(), QStringLiteral("Side")) << "no TopOrSide attribute: unchanged";
-    EXPECT_EQ(rootOf(serialised(back)).attribute(QStringLiteral("TopOrSide")), QStringLiteral("Side"));
+    EXPECT_EQ(strictRootOf(serialised(back)).attribute(QStringLiteral("TopOrSide")), QStringLiteral("Side"));
 }
 
 TEST(BookMarkTabsTest, ReadingTakesMissingAndOddValuesCalmly)
 {
     BookMarkTabs tabs;
     tabs.setAlpha(0.8f);
-    tabs.loadFromTabsElement(rootOf(QStringLiteral(
+    tabs.loadFromTabsElement(strictRootOf(QStringLiteral(
         "<Tabs alpha=\"half\" TopOrSide=\"Top\"><Tab>no page, no colour</Tab><Tab pageIndex=\"7th\" color=\"red\" "
         "extra=\"1\">x<![CDATA[y]]>z</Tab><Other pageIndex=\"2\"/></Tabs>")));
     EXPECT_FLOAT_EQ(tabs.alpha(), 0.0f);
@@ -80,7 +74,7 @@ TEST(BookMarkTabsTest, ReadingTakesMissingAndOddValuesCalmly)
 
     BookMarkTabs kept;
     kept.setAlpha(0.3f);
-    kept.loadFromTabsElement(rootOf(QStringLiteral("<Tabs/>")));
+    kept.loadFromTabsElement(strictRootOf(QStringLiteral("<Tabs/>")));
     EXPECT_FLOAT_EQ(kept.alpha(), 0.3f) << "no alpha attribute: unchanged";
 }
 
@@ -106,7 +100,7 @@ TEST(BookMarkTabsTest, ColoursAreCheckedBeforeTheyAreWritten)
         tabs.TabItems() = {tab(QStringLiteral("T"), 2, QString::fromUtf8(c.color))};
         EXPECT_EQ(tabs.scriptConfig(), QStringLiteral("var bmtConfig = [{caption:\"T\",pageIndex:2,color: \"%1\"}];")
                                            .arg(QString::fromUtf8(c.scriptColor)));
-        const QDomElement written = rootOf(serialised(tabs)).firstChildElement(QStringLiteral("Tab"));
+        const QDomElement written = strictRootOf(serialised(tabs)).firstChildElement(QStringLiteral("Tab"));
         EXPECT_EQ(written.hasAttribute(QStringLiteral("color")), c.inXml);
         EXPECT_EQ(written.attribute(QStringLiteral("color")), c.inXml ? QString::fromUtf8(c.color) : QString());
     }

@@ -1,6 +1,6 @@
 #include "book/FlashOutline.h"
+#include "support/XmlTestSupport.h"
 #include "book/OutlineFormatError.h"
-#include "platform/XmlReader.h"
 #include "support/NodeRunner.h"
 
 #include <QDomDocument>
@@ -42,13 +42,6 @@ QString serialised(const FlashOutline &outline)
     return document.toString(-1);
 }
 
-QDomElement rootOf(const QString &xml)
-{
-    const XmlReader::Result read = XmlReader::fromText(xml);
-    EXPECT_EQ(read.path, XmlReader::Path::Strict) << qPrintable(read.errorText) << "\n" << qPrintable(xml);
-    return read.document.documentElement();
-}
-
 QJsonArray evaluate(const QString &script)
 {
     const NodeRunner::Result result = NodeRunner::run(script + QStringLiteral("\nconsole.log(JSON.stringify(ols));"));
@@ -65,7 +58,7 @@ TEST(FlashOutlineTest, TreeSurvivesTheXmlFormWithAwkwardCaptions)
     EXPECT_TRUE(xml.contains(QStringLiteral("<ci/>"))) << "an item without children still has its ci";
 
     FlashOutline back;
-    back.loadFromXMLElement(rootOf(xml));
+    back.loadFromXMLElement(strictRootOf(xml));
     ASSERT_EQ(back.items().size(), 2);
     const FlashOutlineItemRef chapter = back.items().at(0);
     EXPECT_EQ(chapter->caption(), kAwkwardCaptionAsStored);
@@ -106,7 +99,7 @@ TEST(FlashOutlineTest, ReadingTakesWhatIsThereAndRefusesForeignElements)
         FlashOutlineItem item;
         item.setCaption(QStringLiteral("kept"));
         item.setLevel(9);
-        item.loadItemFromXMLElement(rootOf(QString::fromUtf8(c.xml)));
+        item.loadItemFromXMLElement(strictRootOf(QString::fromUtf8(c.xml)));
         EXPECT_EQ(item.pageIndex(), c.page);
         EXPECT_EQ(item.level(), c.level);
         EXPECT_EQ(item.caption(), QString::fromUtf8(c.caption));
@@ -115,7 +108,7 @@ TEST(FlashOutlineTest, ReadingTakesWhatIsThereAndRefusesForeignElements)
     FlashOutline outline;
     fillSample(outline);
     try {
-        outline.loadFromXMLElement(rootOf(QStringLiteral("<outline><o/></outline>")));
+        outline.loadFromXMLElement(strictRootOf(QStringLiteral("<outline><o/></outline>")));
         ADD_FAILURE() << "a foreign root was read";
     } catch (const OutlineFormatError &error) {
         EXPECT_EQ(error.name(), QStringLiteral("ERROR_INIT_OUTLINES"));
@@ -125,14 +118,14 @@ TEST(FlashOutlineTest, ReadingTakesWhatIsThereAndRefusesForeignElements)
 
     FlashOutlineItem item;
     try {
-        item.loadItemFromXMLElement(rootOf(QStringLiteral("<item/>")));
+        item.loadItemFromXMLElement(strictRootOf(QStringLiteral("<item/>")));
         ADD_FAILURE() << "a foreign item was read";
     } catch (const OutlineFormatError &error) {
         EXPECT_EQ(error.name(), QStringLiteral("ERROR_INIT_OUTLINE_ITEM"));
         EXPECT_EQ(error.reason(), QStringLiteral("Not a flash outline item"));
     }
 
-    outline.loadFromXMLElement(rootOf(QStringLiteral("<ols><x/></ols>")));
+    outline.loadFromXMLElement(strictRootOf(QStringLiteral("<ols><x/></ols>")));
     EXPECT_TRUE(outline.items().isEmpty());
     EXPECT_EQ(serialised(outline), QStringLiteral("<ols/>"));
     EXPECT_EQ(FlashOutline::scriptFromOutline(&outline), QStringLiteral("var ols=[];"));
