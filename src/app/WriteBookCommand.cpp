@@ -1,5 +1,7 @@
 #include "app/WriteBookCommand.h"
 
+#include "app/ConvertPasswordSource.h"
+#include "book/BookSecurity.h"
 #include "book/FlashTemplate.h"
 #include "core/ImageUtility.h"
 #include "output/CancelPublish.h"
@@ -18,8 +20,12 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <optional>
+
 namespace {
 const QString kCommand = QStringLiteral("write-book");
+const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
+                           " [--mobile | --html5] [--password-file FILE [--open-pages K]]\n";
 // The middle of the import quality levels.
 constexpr int kQualityLevel = 2;
 } // namespace
@@ -38,11 +44,43 @@ int WriteBookCommand::run(const QStringList &arguments)
     const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("index page or archive name"),
                                         QStringLiteral("NAME"));
     const QCommandLineOption zipOption(QStringLiteral("zip"), QStringLiteral("write one zip archive"));
-    parser.addOptions({pdfOption, outOption, nameOption, zipOption});
+    const QCommandLineOption mobileOption(QStringLiteral("mobile"), QStringLiteral("also write the mobile version"));
+    const QCommandLineOption html5Option(QStringLiteral("html5"), QStringLiteral("write the mobile version alone"));
+    const QCommandLineOption passwordOption(QStringLiteral("password-file"),
+                                            QStringLiteral("protect the book with the password on the file's first line"),
+                                            QStringLiteral("FILE"));
+    const QCommandLineOption openPagesOption(QStringLiteral("open-pages"),
+                                             QStringLiteral("front pages left open in a protected book"), QStringLiteral("K"));
+    parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
+                       openPagesOption});
     parser.addPositionalArgument(kCommand, QString());
-    if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)) {
-        err << "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]\n";
+    if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
+        || (parser.isSet(openPagesOption) && !parser.isSet(passwordOption))) {
+        err << kUsage;
         return 2;
+    }
+    std::optional<BookSecurity> security;
+    if (parser.isSet(passwordOption)) {
+        std::optional<QString> password;
+        if (parser.value(passwordOption).isEmpty()
+            || !ConvertPasswordSource::readPassword(parser.value(passwordOption), false, password) || !password
+            || password->isEmpty()) {
+            err << "write-book: no password on the first line of " << parser.value(passwordOption) << '\n';
+            return 2;
+        }
+        security.emplace();
+        security->setSecurityType(BookSecurity::SinglePassword);
+        security->setPassword(*password);
+        if (parser.isSet(openPagesOption)) {
+            bool ok = false;
+            const int openPages = parser.value(openPagesOption).toInt(&ok);
+            if (!ok || openPages < 0) {
+                err << kUsage;
+                return 2;
+            }
+            security->setPageProtectType(BookSecurity::ExceptFrontPages);
+            security->setExceptPages(QString::number(openPages));
+        }
     }
     const QString pdf = parser.value(pdfOption);
     const QString folder = QFileInfo(parser.value(outOption)).absoluteFilePath();
@@ -69,12 +107,17 @@ int WriteBookCommand::run(const QStringList &arguments)
     FlashBookOutput writer(*pages, flashTemplate, folder, parser.value(nameOption));
     auto htmlConfig = std::make_shared<HTMLConfigInfo>();
     htmlConfig->setHTMLTitle(QFileInfo(pdf).completeBaseName());
+    const bool mobile = parser.isSet(mobileOption) || parser.isSet(html5Option);
+    htmlConfig->setHasMobileVersion(mobile);
     writer.setHTMLConfig(htmlConfig);
     writer.setFlashPagesAnnotations(import.importedAnnotations());
     writer.setFlashOutline(import.flashOutline());
     if (const auto search = import.pdfSearch())
         writer.setPdfSearch(search->pdfContent());
-    writer.setOuputTheMobileFiles(true);
+    writer.setOuputTheMobileFiles(mobile);
+    writer.setIsHtml5Version(parser.isSet(html5Option));
+    if (security)
+        writer.setBookSecurity(&*security);
     writer.setIsProcess(true);
     QTextStream out(stdout);
     const auto token = NotificationCenter::defaultCenter().addObserver(

@@ -1,3 +1,5 @@
+#include "app/ConvertCommand.h"
+#include "app/ServeCommand.h"
 #include "app/WriteBookCommand.h"
 #include "core/AppLanguage.h"
 #include "core/AppLog.h"
@@ -35,8 +37,13 @@ int main(int argc, char **argv)
         printVersion();
         return 0;
     }
+    if (ConvertCommand::handles(args))
+        return ConvertCommand::run(args);
     if (WriteBookCommand::handles(args))
         return WriteBookCommand::run(args);
-    QTextStream(stderr) << "usage: sorvanestudio --version | write-book --pdf FILE --out FOLDER\n";
+    if (ServeCommand::handles(args))
+        return ServeCommand::run(args);
+    QTextStream(stderr) << "usage: sorvanestudio --version | convert INPUT.pdf --out FOLDER [options] | write-book --pdf FILE --out FOLDER\n"
+                           "       | serve FOLDER [--port N] [--lan]\n";
     return 2;
 }

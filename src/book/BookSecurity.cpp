@@ -82,6 +82,13 @@ bool BookSecurity::generateRC4String()
     return true;
 }
 
+int BookSecurity::openFrontPageCount() const
+{
+    if (m_pageProtectType != ExceptFrontPages)
+        return 0;
+    return std::max(0, m_exceptPages.trimmed().toInt());
+}
+
 QString BookSecurity::passwordMD5() const
 {
     return AppUtility::MD5StringOfString(m_password).toUpper();
@@ -114,6 +121,13 @@ QString BookSecurity::decryptRC4StringFromHex(const QString &hex) const
 bool BookSecurity::encryptFile(const QString &source, const QString &target) const
 {
     return encryptFile(source, target, m_rc4String);
+}
+
+std::optional<QByteArray> BookSecurity::encryptData(const QByteArray &data) const
+{
+    if (m_rc4String.isEmpty())
+        return std::nullopt;
+    return securityCryptData(data, m_rc4String.toUtf8());
 }
 
 bool BookSecurity::encryptFile(const QString &source, const QString &target, const QString &code)

@@ -54,6 +54,9 @@ public:
 
     // Enciphers a page file under the page key.
     bool encryptFile(const QString &source, const QString &target) const;
+    // The RC4 output of `data` under the page key; nothing without a key or
+    // when the cipher fails.
+    std::optional<QByteArray> encryptData(const QByteArray &data) const;
     // Writes the RC4 output of the whole source under `code`; false when the
     // source cannot be read, the code is empty or the write fails.
     static bool encryptFile(const QString &source, const QString &target, const QString &code);
@@ -99,6 +102,9 @@ public:
     void setPageProtectType(int value) { m_pageProtectType = value; }
     QString exceptPages() const { return m_exceptPages; }
     void setExceptPages(const QString &value) { m_exceptPages = value; }
+    // The front pages left open: exceptPages() only while the protection
+    // leaves front pages open, so a stale count never unlocks "all pages".
+    int openFrontPageCount() const;
     // Never log it.
     QString rc4String() const { return m_rc4String; }
     void setRc4String(const QString &value) { m_rc4String = value; }

@@ -79,7 +79,7 @@ bool BookConfigDocument::isProtectedPosition(const BookSecurity *bookSecurity, i
 {
     if (!bookSecurity || bookSecurity->securityType() == BookSecurity::NoSecurity)
         return false;
-    return position >= bookSecurity->exceptPages().trimmed().toInt();
+    return position >= bookSecurity->openFrontPageCount();
 }
 
 QString BookConfigDocument::macBookVersion() const

@@ -3,6 +3,7 @@
 #include "book/BookSecurity.h"
 #include "output/BookConfigDocument.h"
 #include "output/BookFileCopy.h"
+#include "output/PhonePageScript.h"
 #include "pages/StopFlag.h"
 
 #include <QFile>
@@ -16,6 +17,30 @@ BookPageCopier::BookPageCopier(std::shared_ptr<const BookSecurity> security, con
 
 int BookPageCopier::copyPages(const FlashPageList &pages, const QString &folder, bool protect) const
 {
+    return copyEach(pages, folder, [&](const FlashPage &page, bool isProtected) {
+        return copyPage(page, folder + QLatin1Char('/') + pageFileName(page), protect && isProtected);
+    });
+}
+
+int BookPageCopier::copyPhonePages(const FlashPageList &pages, const QString &folder) const
+{
+    return copyEach(pages, folder, [&](const FlashPage &page, bool isProtected) {
+        const QString image = folder + QLatin1Char('/') + pageFileName(page);
+        const QString script = folder + QLatin1Char('/') + PhonePageScript::fileName(page.pageIndex());
+        if (!isProtected) {
+            QFile::remove(script);
+            return copyPage(page, image, false);
+        }
+        QFile::remove(image);
+        QFile::remove(script);
+        return BookFileCopy::isRegularFile(page.pageFilePath())
+            && PhonePageScript::write(page.pageFilePath(), page.pageIndex(), *m_security, script);
+    });
+}
+
+int BookPageCopier::copyEach(const FlashPageList &pages, const QString &folder,
+                             const std::function<bool(const FlashPage &, bool)> &copyOne) const
+{
     BookFileCopy::ensureFolder(folder);
     int copied = 0;
     for (int position = 0; position < pages.size(); ++position) {
@@ -24,8 +49,7 @@ int BookPageCopier::copyPages(const FlashPageList &pages, const QString &folder,
         const FlashPageRef &page = pages.at(position);
         if (!page)
             continue;
-        const QString target = folder + QLatin1Char('/') + pageFileName(*page);
-        if (copyPage(*page, target, protect && BookConfigDocument::isProtectedPosition(m_security.get(), position)))
+        if (copyOne(*page, BookConfigDocument::isProtectedPosition(m_security.get(), position)))
             ++copied;
     }
     return copied;

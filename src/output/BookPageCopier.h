@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class BookSecurity;
@@ -21,11 +22,20 @@ public:
     // Makes `folder`, then copies every page whose source file exists. Stops
     // quietly when the stop flag is raised. Returns the number of copies made.
     int copyPages(const FlashPageList &pages, const QString &folder, bool protect) const;
+    // The same for phone pages, which the viewer reads as images or scripts:
+    // an open page becomes N.EXT, a protected one the script N.js of
+    // PhonePageScript and never an image. The other form of each page is
+    // removed, so a page protected since the last run leaves no plain copy.
+    int copyPhonePages(const FlashPageList &pages, const QString &folder) const;
 
     // "N.EXT" of a page.
     static QString pageFileName(const FlashPage &page);
 
 private:
+    // Makes `folder` and calls `copyOne(page, isProtected)` for every page
+    // until the stop flag is raised; counts the copies it reports made.
+    int copyEach(const FlashPageList &pages, const QString &folder,
+                 const std::function<bool(const FlashPage &, bool)> &copyOne) const;
     bool copyPage(const FlashPage &page, const QString &target, bool encipher) const;
 
     std::shared_ptr<const BookSecurity> m_security;

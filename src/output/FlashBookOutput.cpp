@@ -15,6 +15,8 @@
 #include "output/ConvertBookNotification.h"
 #include "output/FlashScenesDelegate.h"
 #include "output/HTMLConfigInfo.h"
+#include "output/PhoneHTMLFiles.h"
+#include "output/PluginBundle.h"
 #include "output/PropertyFilesCopier.h"
 #include "output/SceneFilesCopier.h"
 #include "output/SearchFilesWriter.h"
@@ -23,6 +25,7 @@
 #include "platform/TempFolders.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
@@ -78,6 +81,11 @@ void FlashBookOutput::setBookSecurity(const BookSecurity *security)
     m_bookSecurity = security ? std::make_shared<BookSecurity>(*security) : nullptr;
 }
 
+void FlashBookOutput::setMobileTemplate(const FlashTemplate *value)
+{
+    m_mobileTemplate = value ? std::shared_ptr<FlashTemplate>(TemplateCopy::copyOf(*value)) : nullptr;
+}
+
 bool FlashBookOutput::generateBook()
 {
     if (!QFileInfo(m_saveToFolder).isDir())
@@ -97,12 +105,12 @@ bool FlashBookOutput::generateBook()
     writeDataFiles();
     if (m_isNeedBookCover)
         makeCoverShotIn(QString());
-    if (m_ouputTheMobileFiles)
+    const bool mobileVersion = m_ouputTheMobileFiles || m_isHtml5Version;
+    if (mobileVersion)
         copyPhonePagesTo(QString());
     reportStep(9);
-    logMissingPart(QStringLiteral("assistant files"));
-    if ((m_previewChangeFlag & PluginFlag) && !m_pluginBundleName.isEmpty())
-        logMissingPart(QStringLiteral("widget plug-in files"));
+    if (m_previewChangeFlag & PluginFlag)
+        copyPluginFiles();
 
     reportStep(10);
     writeIndexPage();
@@ -113,14 +121,16 @@ bool FlashBookOutput::generateBook()
     writeSceneFiles();
     reportStep(13);
     BookSwfCopier::copyBookSwf(*m_template, m_saveToFolder);
-    if (m_ouputTheMobileFiles) {
+    if (mobileVersion) {
         reportStep(14);
-        logMissingPart(QStringLiteral("mobile version files"));
+        preparePhoneHTMLFilesByConfig(QString(), m_HTMLConfig.get());
     }
     if (basicHtml) {
         reportStep(15);
         logMissingPart(QStringLiteral("basic HTML files"));
     }
+    if (m_isHtml5Version)
+        makeHtml5Book();
     reportStep(16);
     return true;
 }
@@ -194,7 +204,35 @@ void FlashBookOutput::copyThumbPagesTo(const QString &folder)
 
 void FlashBookOutput::copyPhonePagesTo(const QString &folder)
 {
-    copyPageList(8, m_pageSource->phonePages(), folder, kPhoneFolder, false);
+    reportStep(8);
+    const BookPageCopier copier(m_bookSecurity, m_stop);
+    copier.copyPhonePages(m_pageSource->phonePages(), pathInFolder(folder, kResourceFolder + QLatin1Char('/') + kPhoneFolder));
+}
+
+void FlashBookOutput::preparePhoneHTMLFilesByConfig(const QString &folder, const HTMLConfigInfo *htmlConfig)
+{
+    const FlashPageList &phonePages = m_pageSource->phonePages();
+    PhoneBookSettings settings;
+    settings.flashTemplate = m_template.get();
+    settings.mobileTemplate = m_mobileTemplate.get();
+    settings.pageCount = int(m_pageSource->pages().size());
+    if (!phonePages.isEmpty() && phonePages.first())
+        settings.pageExt = QFileInfo(phonePages.first()->pageFilePath()).suffix().toLower();
+    settings.bookTitle = m_HTMLConfig ? m_HTMLConfig->HTMLTitle() : QString();
+    settings.isHtml5Version = m_isHtml5Version;
+    settings.strMobileBGColor = m_strMobileBGColor;
+    settings.strFlipStyle = m_strFlipStyle;
+    settings.strDoublePageSlide = m_strDoublePageSlide;
+    settings.bookSecurity = m_bookSecurity.get();
+    settings.bookmarkTabs = m_bookmarkTabs.get();
+    settings.annotations = m_annotations.get();
+    PhoneHTMLFiles files(pathInFolder(folder, QString()), m_template->mobileTmplFilesPath(), settings);
+    files.setHTMLConfig(htmlConfig);
+    files.setPdfSearch(m_pdfSearch);
+    files.setFlashOutline(m_outline.get());
+    files.setIsHighLightSearchForMobile(m_isHighLightSearchForMobile);
+    files.setStopFlag(&m_stop);
+    files.write();
 }
 
 void FlashBookOutput::makeCoverShotIn(const QString &folder)
@@ -244,7 +282,7 @@ void FlashBookOutput::writeDataFiles()
         PropertyFilesCopier copier(m_saveToFolder, &m_stop);
         copier.setBookSecurity(m_bookSecurity.get());
         copier.setDownloadCfgWorkspace(m_downloadCfgWorkspace);
-        copier.copyPropertyFilesTo(*m_template, nullptr);
+        copier.copyPropertyFilesTo(*m_template, m_mobileTemplate.get());
     }
     reportStep(5);
     if (m_previewChangeFlag & AnnotationsFlag)
@@ -295,10 +333,33 @@ void FlashBookOutput::writeConfiguration()
     document.setFlashScenesDelegate(m_scenes.get());
     document.setNeedExtInterface(m_needExtInterface);
     document.setStopTest([this] { return isStop(); });
+    QDomDocument plugInOwner;
+    if (!m_pluginBundleName.isEmpty()) {
+        const auto plugin = chosenPlugin();
+        document.setPlugin(m_pluginBundleName, plugin ? plugin->plugInXMLElement(plugInOwner) : QDomElement());
+    }
     const QString target = outputPath(kResourceFolder + (m_template->isBin2XML() ? QStringLiteral("/config.xml")
                                                                                 : QStringLiteral("/book.bin")));
     document.writeBookConfigToFile(target);
     throwIfStopped();
+}
+
+std::optional<PluginBundle> FlashBookOutput::chosenPlugin() const
+{
+    if (m_pluginBundleName.isEmpty())
+        return std::nullopt;
+    const QList<PluginBundle> bundles = PluginBundle::pluginBundlesInFolder();
+    const int index = PluginBundle::pluginIndexIn(bundles, m_pluginBundleName);
+    // Entry 0 is "none".
+    if (index <= 0)
+        return std::nullopt;
+    return bundles.at(index);
+}
+
+void FlashBookOutput::copyPluginFiles()
+{
+    if (const auto plugin = chosenPlugin())
+        plugin->copyPluginFilesToFolder(outputPath(kResourceFolder + QStringLiteral("/plugin")));
 }
 
 void FlashBookOutput::writeSceneFiles()
@@ -309,6 +370,22 @@ void FlashBookOutput::writeSceneFiles()
         sceneFolder = m_scenes->flashScenesList().at(chosen).sceneFilePath();
     if (!SceneFilesCopier::copySceneFiles(sceneFolder, outputPath(kResourceFolder + QStringLiteral("/scenes")), &m_stop))
         throwIfStopped();
+}
+
+void FlashBookOutput::makeHtml5Book()
+{
+    const QString index = indexFilePath();
+    QDir(outputPath(kResourceFolder + QLatin1Char('/') + m_normalPageFolder)).removeRecursively();
+    QFile::remove(index);
+    const QString mobileIndex = outputPath(QStringLiteral("mobile/index.html"));
+    QFile::copy(mobileIndex, index);
+    // Whichever form step 11 wrote.
+    QFile::remove(outputPath(kResourceFolder + QStringLiteral("/config.xml")));
+    QFile::remove(outputPath(kResourceFolder + QStringLiteral("/book.bin")));
+    QDir(outputPath(QStringLiteral("js"))).removeRecursively();
+    QFile::remove(outputPath(QStringLiteral("book.swf")));
+    QFile::remove(outputPath(QStringLiteral("bookContent.swf")));
+    QFile::remove(mobileIndex);
 }
 
 QString FlashBookOutput::pathInFolder(const QString &folder, const QString &relative) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/PluginBundle.h"
 #include "pages/FlashPage.h"
 #include "pages/PDFText.h"
 #include "pages/StopFlag.h"
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class BookMarkTabs;
 class BookSecurity;
@@ -82,8 +84,13 @@ public:
     // Zoomed copies equal the normal pages: only the step is reported.
     void copyZoomedPagesTo(const QString &folder);
     void copyThumbPagesTo(const QString &folder);
+    // Open phone pages as images, protected ones as page scripts (never as
+    // plain images: the mobile viewer deciphers them after unlocking).
     void copyPhonePagesTo(const QString &folder);
     void makeCoverShotIn(const QString &folder);
+    // Step 14: the mobile version in "mobile/" of `folder` ("" the output
+    // folder), its index page filled with `htmlConfig` (may be null).
+    void preparePhoneHTMLFilesByConfig(const QString &folder, const HTMLConfigInfo *htmlConfig);
 
     // The folder of a book path below saveToFolder() ("" is the folder itself).
     QString outputPath(const QString &relative) const;
@@ -121,6 +128,25 @@ public:
     void setNeedExtInterface(bool value) { m_needExtInterface = value; }
     bool ouputTheMobileFiles() const { return m_ouputTheMobileFiles; }
     void setOuputTheMobileFiles(bool value) { m_ouputTheMobileFiles = value; }
+    // An HTML5-only book: the mobile version is written (whatever
+    // ouputTheMobileFiles says), its index page becomes the book's, and the
+    // desktop viewer's parts are removed.
+    bool isHtml5Version() const { return m_isHtml5Version; }
+    void setIsHtml5Version(bool value) { m_isHtml5Version = value; }
+    // A separate template whose values feed the mobile version; the writer
+    // keeps its own copy, null for none.
+    std::shared_ptr<const FlashTemplate> mobileTemplate() const { return m_mobileTemplate; }
+    void setMobileTemplate(const FlashTemplate *value);
+    // Mobile background colour, "0x" and six hexadecimal digits.
+    QString strMobileBGColor() const { return m_strMobileBGColor; }
+    void setStrMobileBGColor(const QString &value) { m_strMobileBGColor = value; }
+    QString strFlipStyle() const { return m_strFlipStyle; }
+    void setStrFlipStyle(const QString &value) { m_strFlipStyle = value; }
+    QString strDoublePageSlide() const { return m_strDoublePageSlide; }
+    void setStrDoublePageSlide(const QString &value) { m_strDoublePageSlide = value; }
+    // The mobile version highlights search matches on the page.
+    bool isHighLightSearchForMobile() const { return m_isHighLightSearchForMobile; }
+    void setIsHighLightSearchForMobile(bool value) { m_isHighLightSearchForMobile = value; }
     bool isNeedBookCover() const { return m_isNeedBookCover; }
     void setIsNeedBookCover(bool value) { m_isNeedBookCover = value; }
     bool isProcess() const { return m_isProcess; }
@@ -145,8 +171,13 @@ private:
     void writeIndexPage();
     void copyScriptsFolder();
     void writeConfiguration();
+    // The installed plug-in named pluginBundleName(), not the "none" entry.
+    std::optional<PluginBundle> chosenPlugin() const;
+    void copyPluginFiles();
     void writeDataFiles();
     void writeSceneFiles();
+    // The mobile index page becomes the book's; the desktop parts go.
+    void makeHtml5Book();
     QString pathInFolder(const QString &folder, const QString &relative) const;
     QString nameWithSuffix(const QString &suffix) const;
 
@@ -167,6 +198,12 @@ private:
 
     bool m_needExtInterface = false;
     bool m_ouputTheMobileFiles = false;
+    bool m_isHtml5Version = false;
+    std::shared_ptr<FlashTemplate> m_mobileTemplate;
+    QString m_strMobileBGColor;
+    QString m_strFlipStyle;
+    QString m_strDoublePageSlide;
+    bool m_isHighLightSearchForMobile = true;
     bool m_isNeedBookCover = true;
     bool m_isProcess = false;
     bool m_isConverBasicHtml = true;

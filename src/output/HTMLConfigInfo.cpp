@@ -34,11 +34,17 @@ HTMLConfigInfo::HTMLConfigInfo()
 QString HTMLConfigInfo::fillHTMLText(const QString &templateText) const
 {
     TextTemplate page(templateText);
+    setPageItems(page, ProductIdentity::generatorText());
+    return page.parse();
+}
+
+void HTMLConfigInfo::setPageItems(TextTemplate &page, const QString &generator) const
+{
     page.setItem(QStringLiteral("index.title"), htmlText(m_HTMLTitle));
     page.setItem(QStringLiteral("meta.keywords"), htmlText(m_HTMLKeywords));
     page.setItem(QStringLiteral("meta.description"),
                  htmlText(m_HTMLDescription.isEmpty() ? m_HTMLTitle : m_HTMLDescription));
-    page.setItem(QStringLiteral("meta.generator"), htmlText(ProductIdentity::generatorText()));
+    page.setItem(QStringLiteral("meta.generator"), htmlText(generator));
     page.setItem(kScriptBottom, m_HTMLScript);
     page.setItem(kScriptOther, m_otherScript);
     page.setItem(QStringLiteral("js.hasMobileVersion"), boolText(m_hasMobileVersion));
@@ -47,7 +53,6 @@ QString HTMLConfigInfo::fillHTMLText(const QString &templateText) const
         const bool isScript = it.key() == kScriptBottom || it.key() == kScriptOther;
         page.setItem(it.key(), isScript ? it.value() : htmlText(it.value()));
     }
-    return page.parse();
 }
 
 bool HTMLConfigInfo::fillHTMLTemplate(const QString &templatePath, const QString &targetPath) const

@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QString>
 
+class TextTemplate;
+
 // The settings of a book's start page: title, keywords, description, the
 // user's own scripts, extra template keys and whether the book also has a
 // mobile and a basic HTML version. Fills a template page ("${key}"
@@ -37,6 +39,9 @@ public:
 
     // The template page filled with these settings.
     QString fillHTMLText(const QString &templateText) const;
+    // Sets the keys of these settings on `page`, with `generator` as the
+    // generator line; the extra keys come last and replace earlier ones.
+    void setPageItems(TextTemplate &page, const QString &generator) const;
     // Reads the template page (UTF-8), fills it and writes the target
     // atomically. False when the page cannot be read or the target written;
     // the target is then left as it was.

@@ -205,10 +205,17 @@ std::unique_ptr<PDFSearch> PDFSearch::deepCopy() const
 
 std::optional<QString> PDFSearch::textForPagesJS(const PDFSearch *search)
 {
-    if (!search || search->m_pdfContent.isEmpty())
+    if (!search)
+        return std::nullopt;
+    return textForPagesJS(search->m_pdfContent);
+}
+
+std::optional<QString> PDFSearch::textForPagesJS(const QList<PDFTextRef> &pages)
+{
+    if (pages.isEmpty())
         return std::nullopt;
     QStringList strings;
-    for (const PDFTextRef &entry : search->m_pdfContent)
+    for (const PDFTextRef &entry : pages)
         strings.append(QLatin1Char('"') + escapeSearchText(entry->text()) + QLatin1Char('"'));
     QString line = QStringLiteral("var textForPages =[%1];").arg(strings.join(QLatin1Char(',')));
     line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));

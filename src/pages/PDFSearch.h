@@ -77,6 +77,8 @@ public:
     // The script form, "var textForPages =[...];" on one line, or nothing
     // for an absent search or an empty list.
     static std::optional<QString> textForPagesJS(const PDFSearch *search);
+    // The same for a list of entries (nothing when it is empty).
+    static std::optional<QString> textForPagesJS(const QList<PDFTextRef> &pages);
     // A text made safe inside a double-quoted script string.
     static QString escapeSearchText(const QString &text);
     // Posts the extraction's progress ("Importing PDF Search").

@@ -209,6 +209,7 @@ TEST_F(BookConfigDocumentTest, PagesCarryTheirAddressesCoverAndProtection)
         {3, "no", BookSecurity::UsersList, BookSecurity::ExceptFrontPages, "1", {"false", "false", "false"},
          {"false", "true", "true"}},
         {2, "no", BookSecurity::SinglePassword, BookSecurity::AllPages, "0", {"false", "false"}, {"true", "true"}},
+        {2, "no", BookSecurity::SinglePassword, BookSecurity::AllPages, "1", {"false", "false"}, {"true", "true"}},
         {2, "no", BookSecurity::SinglePassword, BookSecurity::ExceptFrontPages, " 1 ", {"false", "false"},
          {"false", "true"}},
     };

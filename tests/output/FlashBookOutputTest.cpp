@@ -1,9 +1,11 @@
 #include "book/BookSecurity.h"
 #include "book/FlashTemplate.h"
+#include "core/AppUtility.h"
 #include "output/BookConfigPacker.h"
 #include "output/CancelPublish.h"
 #include "output/ConvertBookNotification.h"
 #include "output/FlashBookOutput.h"
+#include "output/PluginBundle.h"
 #include "pages/FlashPageSource.h"
 #include "pages/FlashPageSourcePDF.h"
 #include "platform/AppPaths.h"
@@ -12,9 +14,11 @@
 #include "platform/ZipArchive.h"
 
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QFile>
 #include <QImage>
 #include <QMutex>
@@ -193,14 +197,22 @@ TEST_F(FlashBookOutputTest, EnciphersExactlyTheProtectedPages)
     {
         const char *name;
         int type;
+        int protectType;
         QString exceptPages;
         QList<bool> encipheredPositions;
     };
     const Case cases[] = {
-        {"no protection", BookSecurity::NoSecurity, QStringLiteral("0"), {false, false, false}},
-        {"single password, one front page open", BookSecurity::SinglePassword, QStringLiteral("1"), {false, true, true}},
-        {"single password, all pages", BookSecurity::SinglePassword, QStringLiteral("0"), {true, true, true}},
-        {"user list, all pages", BookSecurity::UsersList, QStringLiteral("0"), {true, true, true}},
+        {"no protection", BookSecurity::NoSecurity, BookSecurity::ExceptFrontPages, QStringLiteral("0"),
+         {false, false, false}},
+        {"single password, one front page open", BookSecurity::SinglePassword, BookSecurity::ExceptFrontPages,
+         QStringLiteral("1"), {false, true, true}},
+        {"single password, all pages", BookSecurity::SinglePassword, BookSecurity::AllPages, QStringLiteral("0"),
+         {true, true, true}},
+        // A front-page count left over from an earlier choice opens nothing.
+        {"single password, all pages, stale count", BookSecurity::SinglePassword, BookSecurity::AllPages,
+         QStringLiteral("2"), {true, true, true}},
+        {"user list, all pages", BookSecurity::UsersList, BookSecurity::AllPages, QStringLiteral("0"),
+         {true, true, true}},
     };
     const QString expectedCopy = m_pagesFolder + QStringLiteral("/expected");
     for (const Case &c : cases) {
@@ -210,6 +222,7 @@ TEST_F(FlashBookOutputTest, EnciphersExactlyTheProtectedPages)
         BookSecurity security;
         security.setSecurityType(c.type);
         security.setPassword(QStringLiteral("open sesame"));
+        security.setPageProtectType(c.protectType);
         security.setExceptPages(c.exceptPages);
         auto output = writer();
         output->setOuputTheMobileFiles(true);
@@ -233,6 +246,10 @@ TEST_F(FlashBookOutputTest, EnciphersExactlyTheProtectedPages)
                     ASSERT_TRUE(used.encryptFile(source, expectedCopy));
                     EXPECT_EQ(written, bytesOf(expectedCopy)) << qPrintable(kind.folder + name);
                     EXPECT_NE(written, bytesOf(source));
+                } else if (c.encipheredPositions[position]) {
+                    // A protected phone page is a page script, never a plain image.
+                    EXPECT_FALSE(QFileInfo::exists(out(kind.folder + name))) << qPrintable(kind.folder + name);
+                    EXPECT_TRUE(QFileInfo::exists(out(kind.folder + QString::number(position + 1) + QStringLiteral(".js"))));
                 } else {
                     EXPECT_EQ(written, bytesOf(source)) << qPrintable(kind.folder + name);
                 }
@@ -247,6 +264,7 @@ TEST_F(FlashBookOutputTest, ProtectionCountsListPositionsNotPageNumbers)
     std::swap(m_source.normalPages()[0], m_source.normalPages()[1]);
     BookSecurity security;
     security.setSecurityType(BookSecurity::SinglePassword);
+    security.setPageProtectType(BookSecurity::ExceptFrontPages);
     security.setPassword(QStringLiteral("pw"));
     security.setExceptPages(QStringLiteral("1"));
     auto output = writer();
@@ -451,4 +469,57 @@ TEST_F(FlashBookOutputTest, WritesTheBookOfARealPdf)
     EXPECT_TRUE(document->contains("<zidezido"));
     EXPECT_TRUE(document->contains("./files/page/3.jpg"));
     EXPECT_TRUE(document->contains("./files/thumb/1.jpg"));
+}
+
+TEST_F(FlashBookOutputTest, CarriesTheChosenWidgetPlugin)
+{
+    addPages(1);
+    const QString bundle = AppUtility::userAppResourcePath(QStringLiteral("Plugin")) + QStringLiteral("/Ticker.bundle");
+    QDir().mkpath(bundle + QStringLiteral("/Contents/Resources/data"));
+    QDir().mkpath(bundle + QStringLiteral("/Contents/Resources/html"));
+    const QString working = PluginBundle::pluginSaveFolder() + QStringLiteral("/Ticker");
+    ASSERT_TRUE(TestFiles::writeTree(working, {{QStringLiteral("Ticker1.swf"), "widget"},
+                                               {QStringLiteral("news.xml"), "<news/>"},
+                                               {QStringLiteral("settings.dat"), "10\n5\n10\n5\n0.8\n1"}}));
+
+    struct Case
+    {
+        const char *name;
+        QString pluginName;
+        quint32 flags;
+        bool filesCopied;
+        const char *plugInsElement; // expected PlugIns1 content, null for no element
+    };
+    const Case cases[] = {
+        {"installed plug-in", QStringLiteral("Ticker"), FlashBookOutput::AllFlags, true, "PlugIn"},
+        {"plug-in part not asked", QStringLiteral("Ticker"), FlashBookOutput::AllFlags & ~FlashBookOutput::PluginFlag,
+         false, "PlugIn"},
+        {"not installed", QStringLiteral("Gone"), FlashBookOutput::AllFlags, false, ""},
+        {"no plug-in", QString(), FlashBookOutput::AllFlags, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        auto output = writer();
+        output->setPluginBundleName(c.pluginName);
+        output->setPreviewChangeFlag(c.flags);
+        ASSERT_TRUE(output->generateBook());
+        EXPECT_EQ(QFileInfo::exists(out(QStringLiteral("files/plugin/news.xml"))), c.filesCopied);
+        EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/plugin/settings.dat"))));
+
+        const auto document = BookConfigPacker::unpack(bytesOf(out(QStringLiteral("files/book.bin"))),
+                                                       BuiltInKeys::productOwer());
+        ASSERT_TRUE(document.has_value());
+        QDomDocument dom;
+        ASSERT_TRUE(dom.setContent(*document));
+        const QDomElement plugIns = dom.documentElement().firstChildElement(QStringLiteral("PlugIns1"));
+        if (!c.plugInsElement) {
+            EXPECT_TRUE(plugIns.isNull());
+            continue;
+        }
+        ASSERT_FALSE(plugIns.isNull());
+        EXPECT_EQ(plugIns.firstChildElement().tagName(), QLatin1String(c.plugInsElement));
+    }
+    QDir(AppUtility::userAppResourcePath(QStringLiteral("Plugin"))).removeRecursively();
 }

@@ -1,5 +1,6 @@
 #include "ErvantixRequest.h"
 
+#include "EncodedToolInput.h"
 #include "core/ToolArgumentLine.h"
 
 #include <QSet>
@@ -60,12 +61,9 @@ std::optional<ErvantixRequest> ErvantixRequest::read(const QString &flag, const 
     };
     if (flag != QLatin1String("-w"))
         return fail(QStringLiteral("unknown command flag"));
-    const QList<QByteArray> lines = input.trimmed().split('\n');
-    if (lines.size() != 2)
-        return fail(QStringLiteral("expected the key text and the argument line"));
-    const std::optional<QString> line = decodeToolArguments(lines[1].trimmed(), lines[0].trimmed());
+    const std::optional<QString> line = EncodedToolInput::decode(input, error);
     if (!line)
-        return fail(QStringLiteral("the argument line does not decode"));
+        return std::nullopt;
     const QSet<QString> allowed{QStringLiteral("i"), QStringLiteral("o"), QStringLiteral("r"), QStringLiteral("p"),
                                 QStringLiteral("d")};
     QString parseError;

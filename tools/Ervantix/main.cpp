@@ -1,9 +1,11 @@
-// Ervantix: our text extractor. The program starts it with the flag "-w" and
-// writes the encoded argument line on its standard input (ToolArgumentLine).
-// For every page asked for it writes the page's text file and rectangle file
-// (PageTextFile), or those of both halves of a page it cuts in two. Exit
-// status 0 when every page was written.
+// Ervantix: our text extractor. The program starts it with a flag and writes
+// the encoded argument line on its standard input (ToolArgumentLine).
+// "-w": for every page asked for it writes the page's text file and rectangle
+// file (PageTextFile), or those of both halves of a page it cuts in two.
+// "-b": it writes one page of the book's basic HTML version (BasicHtmlPage).
+// Exit status 0 when everything asked for was written.
 
+#include "BasicHtmlRequest.h"
 #include "ErvantixRequest.h"
 #include "PageText.h"
 #include "PageTextFile.h"
@@ -21,6 +23,8 @@ enum ExitCode { Done = 0, BadRequest = 1, BadInput = 2, WriteFailed = 3 };
 
 // The argument line is short; anything much longer is not ours.
 constexpr qint64 kLargestInput = 1 << 20;
+// More text than any page holds; a larger file is cut there.
+constexpr qint64 kLargestText = 16 << 20;
 
 int failWith(ExitCode code, const QString &reason)
 {
@@ -38,6 +42,27 @@ QByteArray readInput(QFile &input)
             break;
     }
     return request;
+}
+
+// The page text of a "-b" job; a missing or unreadable file is no text.
+QString pageText(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(kLargestText));
+}
+
+int writeBasicHtmlPage(const QByteArray &request)
+{
+    QString error;
+    std::optional<BasicHtmlRequest> job = BasicHtmlRequest::read(request, &error);
+    if (!job)
+        return failWith(BadRequest, error);
+    job->page.text = pageText(job->textPath);
+    if (!job->page.write(job->templatePath, job->outputFolder))
+        return failWith(WriteFailed, QStringLiteral("the page was not written"));
+    return Done;
 }
 
 // Writes the files of one page; false when the page is missing or a file
@@ -72,7 +97,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2)
-        return failWith(BadRequest, QStringLiteral("usage: Ervantix -w < key and argument line"));
+        return failWith(BadRequest, QStringLiteral("usage: Ervantix -w|-b < key and argument line"));
 
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
@@ -82,6 +107,8 @@ int main(int argc, char **argv)
         return failWith(BadRequest, QStringLiteral("standard input too long"));
 
     loadSvSecurityDylib();
+    if (arguments[1] == QLatin1String("-b"))
+        return writeBasicHtmlPage(request);
     QString error;
     const std::optional<ErvantixRequest> job = ErvantixRequest::read(arguments[1], request, &error);
     if (!job)

@@ -1,0 +1,96 @@
+// The book as the writer describes it: settings from bookConfig and the data
+// scripts (outline, tabs, annotations, search text), read once into plain values.
+(function (SV) {
+  'use strict';
+
+  function config() {
+    return (typeof bookConfig === 'object' && bookConfig) || {};
+  }
+
+  function globalList(name) {
+    var value = window[name];
+    return Array.isArray(value) ? value : [];
+  }
+
+  function number(value, fallback) {
+    var parsed = parseFloat(String(value === undefined ? '' : value).replace(',', '.'));
+    return isFinite(parsed) && parsed > 0 ? parsed : fallback;
+  }
+
+  function yes(value, fallback) {
+    if (value === undefined || value === null || value === '') return fallback;
+    return /^(yes|show|true|1)$/i.test(String(value));
+  }
+
+  function folder(path, fallback) {
+    var text = typeof path === 'string' && path ? path : fallback;
+    return /\/$/.test(text) ? text : text + '/';
+  }
+
+  function color(value) {
+    var text = String(value || '').replace(/^0x/i, '#');
+    return /^#[0-9a-fA-F]{6}$/.test(text) ? text : null;
+  }
+
+  SV.readBook = function () {
+    var c = config();
+    var total = Math.max(0, parseInt(c.totalPageCount, 10) || 0);
+    var width = number(c.largePageWidth, number(c.pageWidth, 600));
+    var height = number(c.largePageHeight, number(c.pageHeight, 800));
+    var securityType = parseInt(c.securityType, 10) || 0;
+    return {
+      total: total,
+      pageWidth: width,
+      pageHeight: height,
+      title: typeof c.bookTitle === 'string' ? c.bookTitle : '',
+      ext: /^[a-z0-9]+$/i.test(String(c.pageExt || '')) ? c.pageExt : 'jpg',
+      normalPath: folder(c.normalPath, '../files/mobile/'),
+      largePath: folder(c.largePath || c.normalPath, '../files/mobile/'),
+      thumbPath: folder(c.thumbPath, '../files/thumb/'),
+      positionPath: typeof c.searchPositionPath === 'string' && c.searchPositionPath ? folder(c.searchPositionPath) : null,
+      flipStyle: /^slide$/i.test(String(c.FlipStyle || '')) ? 'slide' : 'flip',
+      doublePage: yes(c.showDoublePage, true),
+      hardCover: yes(c.isHardCover, false) || yes(c.HardPageEnable, false),
+      mainColor: color(c.mainColor),
+      barColor: color(c.toolbarColor) || color(c.barColor),
+      linkColor: color(c.LinkDownColor) || color(c.linkOverColor) || '#808080',
+      linkAlpha: SV.clamp(number(c.LinkAlpha, number(c.linkOverColorAlpha, 0.5)), 0, 1),
+      linkTarget: /^_self$/i.test(String(c.OpenWindow || c.linkOpenedWindow || '')) ? '_self' : '_blank',
+      background: c.backGroundImgURL || c.mainbgImgUrl || '',
+      logo: c.appLogoIcon || '',
+      logoLink: c.appLogoLinkURL || '',
+      home: {
+        visible: yes(c.HomeButtonVisible, false) || yes(c.homeButtonVisible, false),
+        url: c.HomeURL || c.btnHomeURL || c.homePage || ''
+      },
+      download: {
+        visible: yes(c.enableDownload, false) && yes(c.DownloadButtonVisible, true),
+        url: c.DownloadURL || c.downloadURL || ''
+      },
+      share: {
+        visible: yes(c.ShareButtonVisible, true) && yes(c.socialShareButtonVisible, true),
+        links: typeof c.shareLinksIcon === 'string' ? c.shareLinksIcon : ''
+      },
+      thumbnails: yes(c.ThumbnailsButtonVisible, true) && yes(c.enableThumbnail, true),
+      zoom: yes(c.ZoomButtonVisible, true) && yes(c.enableZoomIn, true),
+      searchButton: yes(c.SearchButtonVisible, true) && yes(c.searchButtonVisible, true),
+      flipSound: yes(c.FlipSound, true) && yes(c.enableFlipSound, true),
+      backgroundSound: c.BackgroundSoundURL || c.bacgroundSoundURL || '',
+      security: {
+        type: securityType,
+        openPages: securityType ? Math.max(0, parseInt(c.exceptPages, 10) || 0) : total,
+        passwordMD5: String(c.singlePasswordMD5 || '').toUpperCase(),
+        passwordKey: String(c.singlePasswordKey || ''),
+        userKeys: Array.isArray(c.userKeys) ? c.userKeys.map(String) : []
+      },
+      outline: globalList('ols'),
+      tabs: globalList('bmtConfig'),
+      annotations: globalList('pageEditor'),
+      // Line breaks in the page texts are written as "<br/>"; they are only spacing.
+      texts: globalList('textForPages').map(function (text) { return String(text).replace(/<br\s*\/?>/gi, ' '); }),
+      isProtected: function (page) {
+        return securityType !== 0 && page > this.security.openPages;
+      }
+    };
+  };
+})(window.SV = window.SV || {});

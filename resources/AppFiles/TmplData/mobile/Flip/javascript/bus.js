@@ -1,0 +1,83 @@
+// Shared ground of the viewer's modules: the event bus, DOM helpers that only
+// ever insert text, and the address check used for every outside link.
+(function (SV) {
+  'use strict';
+
+  var handlers = {};
+
+  SV.bus = {
+    on: function (name, handler) {
+      (handlers[name] = handlers[name] || []).push(handler);
+    },
+    emit: function (name, detail) {
+      (handlers[name] || []).slice().forEach(function (handler) {
+        try {
+          handler(detail);
+        } catch (error) {
+          // One failing listener must not stop the others.
+          if (window.console) console.error(error);
+        }
+      });
+    }
+  };
+
+  // Makes an element; `text` always goes in as text, never as markup.
+  SV.el = function (tag, attrs, text) {
+    var node = document.createElement(tag);
+    Object.keys(attrs || {}).forEach(function (key) {
+      var value = attrs[key];
+      if (value === undefined || value === null || value === false) return;
+      if (key === 'className') node.className = value;
+      else node.setAttribute(key, value === true ? '' : String(value));
+    });
+    if (text !== undefined && text !== null) node.textContent = String(text);
+    return node;
+  };
+
+  SV.clear = function (node) {
+    while (node.firstChild) node.removeChild(node.firstChild);
+  };
+
+  SV.reducedMotion = function () {
+    return !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches);
+  };
+
+  // Only web and mail addresses leave the book; a relative address (a file of
+  // the book) stays allowed. Anything else, such as "javascript:", is refused.
+  SV.safeUrl = function (address, allowRelative) {
+    if (typeof address !== 'string') return null;
+    var text = address.trim();
+    if (!text) return null;
+    var absolute = /^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(text);
+    if (!absolute && !allowRelative) return null;
+    var url;
+    try {
+      url = new URL(text, document.baseURI);
+    } catch (error) {
+      return null;
+    }
+    if (absolute) return ['http:', 'https:', 'mailto:'].indexOf(url.protocol) >= 0 ? url.href : null;
+    return /^\s*(\/\/|\\)/.test(text) ? null : url.href;
+  };
+
+  SV.clamp = function (value, low, high) {
+    return Math.max(low, Math.min(high, value));
+  };
+
+  // Loads a data script; the book's data files are scripts so that the book
+  // also opens from file://, where fetch() is refused.
+  SV.loadScript = function (src, onDone) {
+    var script = document.createElement('script');
+    script.src = src;
+    script.async = true;
+    script.onload = function () {
+      script.remove();
+      if (onDone) onDone(true);
+    };
+    script.onerror = function () {
+      script.remove();
+      if (onDone) onDone(false);
+    };
+    document.head.appendChild(script);
+  };
+})(window.SV = window.SV || {});

@@ -1,0 +1,74 @@
+// Share menu (the book's share links plus "copy link"), download, home and the
+// logo. Every address passes the same check as the page links.
+(function (SV) {
+  'use strict';
+
+  // Share entries from the book's share-links XML: r > i > (t caption, u address).
+  function shareEntries(xmlText) {
+    if (!xmlText || !window.DOMParser) return [];
+    // The list may arrive with its markup escaped once.
+    if (!/^\s*</.test(xmlText) && /&lt;r&gt;/.test(xmlText)) {
+      xmlText = xmlText.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&');
+    }
+    var doc = new DOMParser().parseFromString(xmlText, 'text/xml');
+    if (doc.getElementsByTagName('parsererror').length || !doc.documentElement || doc.documentElement.nodeName !== 'r') return [];
+    return Array.prototype.map.call(doc.documentElement.getElementsByTagName('i'), function (item) {
+      var text = function (name) {
+        var node = item.getElementsByTagName(name)[0];
+        return node ? node.textContent.trim() : '';
+      };
+      return { title: text('t'), address: text('u') };
+    }).filter(function (entry) { return entry.title && entry.address; });
+  }
+
+  function fillAddress(template, bookTitle) {
+    var here = location.href;
+    return template
+      .split('${url}').join(encodeURIComponent(here))
+      .split('${title}').join(encodeURIComponent(bookTitle || document.title));
+  }
+
+  SV.share = {
+    // The share menu's items: links that open in a new window, then "copy link".
+    menu: function (book) {
+      var menu = SV.el('ul', { className: 'sv-menu', role: 'menu' });
+      shareEntries(book.share.links).forEach(function (entry) {
+        var url = SV.safeUrl(fillAddress(entry.address, book.title), false);
+        if (!url) return;
+        var item = SV.el('li', { role: 'none' });
+        item.appendChild(SV.el('a', { role: 'menuitem', href: url, target: '_blank', rel: 'noopener noreferrer' }, entry.title));
+        menu.appendChild(item);
+      });
+      var copy = SV.el('button', { type: 'button', role: 'menuitem' }, SV.t('shareCopyLink'));
+      var note = SV.el('li', { className: 'sv-menu-note', role: 'status' });
+      copy.addEventListener('click', function () {
+        var done = function () { note.textContent = SV.t('shareLinkCopied'); };
+        if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(location.href).then(done, function () {});
+      });
+      var item = SV.el('li', { role: 'none' });
+      item.appendChild(copy);
+      menu.appendChild(item);
+      menu.appendChild(note);
+      return menu;
+    },
+
+    downloadUrl: function (book) {
+      return book.download.visible ? SV.safeUrl(book.download.url, true) : null;
+    },
+
+    homeUrl: function (book) {
+      return book.home.visible ? SV.safeUrl(book.home.url, true) : null;
+    },
+
+    logo: function (book) {
+      var source = SV.safeUrl(book.logo, true);
+      if (!source) return null;
+      var image = SV.el('img', { src: source, alt: '', className: 'sv-logo-image' });
+      var link = SV.safeUrl(book.logoLink, false);
+      if (!link) return image;
+      var anchor = SV.el('a', { href: link, target: '_blank', rel: 'noopener noreferrer', className: 'sv-logo' });
+      anchor.appendChild(image);
+      return anchor;
+    }
+  };
+})(window.SV = window.SV || {});

@@ -1,0 +1,204 @@
+#include "app/ConvertCommand.h"
+
+#include "app/ConvertPasswordSource.h"
+#include "batch/Batch.h"
+#include "batch/BatchOperation.h"
+#include "batch/BatchResult.h"
+#include "platform/NotificationCenter.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QList>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+const QString kCommand = QStringLiteral("convert");
+const QString kDefaultName = QStringLiteral("index");
+
+// One friendly option of an engine command. A flag gives `flagValue`; an
+// option read from a file (a secret) gives the file's first line.
+struct FriendlyOption
+{
+    QString name;
+    int code;
+    QString valueName;
+    QString help;
+    QString flagValue;
+    bool fromFile = false;
+};
+
+const QList<FriendlyOption> &friendlyOptions()
+{
+    static const QList<FriendlyOption> options = {
+        {QStringLiteral("out"), Batch::OutputFolder, QStringLiteral("FOLDER"), QStringLiteral("folder that receives the book (made when missing)"), {}},
+        {QStringLiteral("name"), Batch::OutputName, QStringLiteral("NAME"), QStringLiteral("book name (default \"index\")"), {}},
+        {QStringLiteral("kind"), Batch::OutputKind, QStringLiteral("KIND"), QStringLiteral("html, html5, zip, sdapp, app or exe (app and exe are not available yet)"), {}},
+        {QStringLiteral("title"), Batch::Title, QStringLiteral("TITLE"), QStringLiteral("book title"), {}},
+        {QStringLiteral("template"), Batch::TemplateStyle, QStringLiteral("TEMPLATE#STYLE"), QStringLiteral("template and style, e.g. Neat#Black"), {}},
+        {QStringLiteral("range"), Batch::PageRange, QStringLiteral("RANGE"), QStringLiteral("pages: ALL, or numbers and ranges such as 1-3,7"), {}},
+        {QStringLiteral("quality"), Batch::Quality, QStringLiteral("1..5"), QStringLiteral("page quality, 5 best"), {}},
+        {QStringLiteral("engine"), Batch::Engine, QStringLiteral("swf|image"), QStringLiteral("page engine"), {}},
+        {QStringLiteral("no-outline"), Batch::ImportBookmark, {}, QStringLiteral("leave the PDF's outline out"), QStringLiteral("NO")},
+        {QStringLiteral("no-links"), Batch::ImportLink, {}, QStringLiteral("leave the PDF's links out"), QStringLiteral("NO")},
+        {QStringLiteral("no-search"), Batch::ImportSearch, {}, QStringLiteral("leave the search text out"), QStringLiteral("NO")},
+        {QStringLiteral("keywords"), Batch::Keywords, QStringLiteral("TEXT"), QStringLiteral("keywords of the index page"), {}},
+        {QStringLiteral("description"), Batch::Description, QStringLiteral("TEXT"), QStringLiteral("description of the index page"), {}},
+        {QStringLiteral("script"), Batch::Script, QStringLiteral("TEXT"), QStringLiteral("script of the index page"), {}},
+        {QStringLiteral("icon"), Batch::IconFile, QStringLiteral("FILE"), QStringLiteral("icon of the application or executable"), {}},
+        {QStringLiteral("window-size"), Batch::WindowSize, QStringLiteral("SIZE"), QStringLiteral("MAX, FULLSCREEN or WIDTH,HEIGHT"), {}},
+        {QStringLiteral("mobile"), Batch::MobileVersion, {}, QStringLiteral("write the mobile version too"), QStringLiteral("YES")},
+        {QStringLiteral("mobile-template"), Batch::MobileTemplate, QStringLiteral("NAME"), QStringLiteral("mobile template"), {}},
+        {QStringLiteral("scene"), Batch::Scene, QStringLiteral("NAME"), QStringLiteral("scene around the book"), {}},
+        {QStringLiteral("app-version"), Batch::AppVersion, QStringLiteral("VERSION"), QStringLiteral("application version"), {}},
+        {QStringLiteral("app-identifier"), Batch::AppIdentifier, QStringLiteral("ID"), QStringLiteral("application identifier"), {}},
+        {QStringLiteral("hide-window"), Batch::WindowHideMode, QStringLiteral("yes|no"), QStringLiteral("window hide mode of the application"), {}},
+        {QStringLiteral("languages"), Batch::Languages, QStringLiteral("NAMES"), QStringLiteral("book interface languages joined by \";\""), {}},
+        {QStringLiteral("wide-pages"), Batch::WidePages, QStringLiteral("y|n|2"), QStringLiteral("cut two-page spreads: y found ones, 2 every page, n none"), {}},
+        {QStringLiteral("plugin"), Batch::PluginName, QStringLiteral("NAME"), QStringLiteral("widget plug-in of the book"), {}},
+        {QStringLiteral("package-password-file"), Batch::PackagePassword, QStringLiteral("FILE"), QStringLiteral("file whose first line seals the sdapp package"), {}, true},
+    };
+    return options;
+}
+
+void printHelp(QTextStream &out)
+{
+    out << "usage: sorvanestudio convert INPUT.pdf --out FOLDER [options]\n\n"
+        << "Writes one book from one PDF. Each option sets one numbered command of the\n"
+        << "conversion engine (its number in brackets); --set CODE=VALUE sets any command.\n\n";
+    out << "  INPUT.pdf                    the PDF to convert [0]\n";
+    for (const FriendlyOption &option : friendlyOptions()) {
+        QString left = QStringLiteral("--") + option.name;
+        if (!option.valueName.isEmpty())
+            left += QLatin1Char(' ') + option.valueName;
+        out << "  " << left.leftJustified(28) << ' ' << option.help << " [" << option.code << "]\n";
+    }
+    out << "  " << QStringLiteral("--set CODE=VALUE").leftJustified(28) << " any command by its number (0 to 27); repeatable\n"
+        << "  " << QStringLiteral("--password-file FILE").leftJustified(28) << " the PDF's password is the file's first line\n"
+        << "  " << QStringLiteral("--password-stdin").leftJustified(28) << " read the PDF's password from standard input\n"
+        << "  " << QStringLiteral("--threads N").leftJustified(28) << " page workers (default: one per core)\n"
+        << "  " << QStringLiteral("--help").leftJustified(28) << " this text\n\n"
+        << "The PDF's password may also come from the environment variable "
+        << ConvertPasswordSource::environmentVariable << ";\nit is never taken from the command line.\n"
+        << "Exit status: 0 when the book was written, else the engine's result code\n"
+        << "(" << ConvertCommand::usageError << " for arguments that cannot be understood).\n";
+}
+
+QString firstLineOf(const QString &path, bool &ok)
+{
+    QFile file(path);
+    ok = file.open(QIODevice::ReadOnly);
+    return ok ? QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')) : QString();
+}
+
+// The commands in the order given by the option table, then --set in order.
+bool collectCommands(const QCommandLineParser &parser, const QList<QCommandLineOption> &options,
+                     BatchOperation &operation, QTextStream &err)
+{
+    operation.addParament(Batch::InputFile, parser.positionalArguments().value(1));
+    if (!parser.isSet(QStringLiteral("name")))
+        operation.addParament(Batch::OutputName, kDefaultName);
+    for (qsizetype i = 0; i < friendlyOptions().size(); ++i) {
+        const FriendlyOption &friendly = friendlyOptions().at(i);
+        if (!parser.isSet(options.at(i)))
+            continue;
+        if (!friendly.flagValue.isEmpty()) {
+            operation.addParament(friendly.code, friendly.flagValue);
+        } else if (friendly.fromFile) {
+            bool ok = false;
+            const QString value = firstLineOf(parser.value(options.at(i)), ok);
+            if (!ok) {
+                err << "convert: cannot read --" << friendly.name << '\n';
+                return false;
+            }
+            operation.addParament(friendly.code, value);
+        } else {
+            for (const QString &value : parser.values(options.at(i)))
+                operation.addParament(friendly.code, value);
+        }
+    }
+    for (const QString &setting : parser.values(QStringLiteral("set"))) {
+        const qsizetype equals = setting.indexOf(QLatin1Char('='));
+        bool ok = false;
+        const int code = setting.left(equals).toInt(&ok);
+        if (equals < 0 || !ok) {
+            err << "convert: --set takes CODE=VALUE, not \"" << setting << "\"\n";
+            return false;
+        }
+        operation.addParament(code, setting.mid(equals + 1));
+    }
+    return true;
+}
+} // namespace
+
+bool ConvertCommand::handles(const QStringList &arguments)
+{
+    return arguments.size() > 1 && arguments.at(1) == kCommand;
+}
+
+int ConvertCommand::run(const QStringList &arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    QList<QCommandLineOption> options;
+    for (const FriendlyOption &friendly : friendlyOptions()) {
+        options.append(friendly.valueName.isEmpty()
+                           ? QCommandLineOption(friendly.name, friendly.help)
+                           : QCommandLineOption(friendly.name, friendly.help, friendly.valueName));
+    }
+    parser.addOptions(options);
+    parser.addOptions({QCommandLineOption(QStringLiteral("set"), QString(), QStringLiteral("CODE=VALUE")),
+                       QCommandLineOption(QStringLiteral("password-file"), QString(), QStringLiteral("FILE")),
+                       QCommandLineOption(QStringLiteral("password-stdin"), QString()),
+                       QCommandLineOption(QStringLiteral("threads"), QString(), QStringLiteral("N")),
+                       QCommandLineOption(QStringLiteral("help"), QString())});
+    if (!parser.parse(arguments)) {
+        err << "convert: " << parser.errorText() << "\n(see sorvanestudio convert --help)\n";
+        return usageError;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        printHelp(out);
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 2) {
+        err << "usage: sorvanestudio convert INPUT.pdf --out FOLDER [options] (see --help)\n";
+        return usageError;
+    }
+    std::optional<QString> password;
+    if (!ConvertPasswordSource::readPassword(parser.value(QStringLiteral("password-file")),
+                                             parser.isSet(QStringLiteral("password-stdin")), password)) {
+        err << "convert: the PDF's password cannot be read\n";
+        return usageError;
+    }
+
+    auto operation = std::make_shared<BatchOperation>();
+    if (!collectCommands(parser, options, *operation, err))
+        return usageError;
+    operation->batch().setPasswordPrompt(std::make_shared<ConvertPasswordSource>(password, err));
+    operation->batch().setThreadLimit(parser.value(QStringLiteral("threads")).toInt());
+
+    int shown = -1;
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        BatchOperation::processChangeNotification, operation.get(), [&](const Notification &note) {
+            const int percent = note.userInfo.value(QStringLiteral("index")).toInt();
+            if (percent == shown)
+                return;
+            shown = percent;
+            err << "progress " << percent << "%\n";
+            err.flush();
+        });
+    operation->start();
+    NotificationCenter::defaultCenter().removeObserver(token);
+
+    const Batch &batch = operation->batch();
+    if (batch.swfMadeAsJpg())
+        err << "convert: there is no PDF-to-SWF converter on this machine: the pages were made as JPG\n";
+    const int result = batch.returnCode();
+    out << "result " << result << " (command " << batch.commandIndex() << "): " << BatchResult::description(result)
+        << '\n';
+    if (result == 1)
+        out << "book: " << batch.bookPath() << '\n';
+    return result == 1 ? 0 : result;
+}

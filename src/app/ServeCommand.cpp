@@ -1,0 +1,93 @@
+#include "app/ServeCommand.h"
+
+#include "output/DemoServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+const QString kCommand = QStringLiteral("serve");
+
+// SIGINT and SIGTERM end the event loop: the handler only writes a byte to a
+// socket pair that the loop watches, the one thing a handler may safely do.
+int gSignalSockets[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(gSignalSockets[0], &byte, 1);
+}
+
+bool quitOnSignals()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalSockets) != 0)
+        return false;
+    auto *notifier = new QSocketNotifier(gSignalSockets[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(gSignalSockets[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+} // namespace
+
+bool ServeCommand::handles(const QStringList &arguments)
+{
+    return arguments.size() > 1 && arguments.at(1) == kCommand;
+}
+
+int ServeCommand::run(const QStringList &arguments)
+{
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    QCommandLineParser parser;
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("first port to try"),
+                                        QStringLiteral("N"));
+    const QCommandLineOption lanOption(QStringLiteral("lan"), QStringLiteral("serve to the local network too"));
+    parser.addOptions({portOption, lanOption});
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QString());
+    bool portOk = true;
+    const bool parsed = parser.parse(arguments.mid(0, 1) + arguments.mid(2));
+    const int port = parser.isSet(portOption) ? parser.value(portOption).toInt(&portOk) : -1;
+    if (!parsed || parser.positionalArguments().size() != 1 || !portOk || port > 65535) {
+        err << "usage: sorvanestudio serve FOLDER [--port N] [--lan]\n";
+        return 2;
+    }
+    const QFileInfo folder(parser.positionalArguments().first());
+    if (!folder.isDir()) {
+        err << "serve: no folder " << folder.filePath() << '\n';
+        return 1;
+    }
+
+    DemoServer server;
+    server.setLanPreview(parser.isSet(lanOption));
+    server.setDocumentRoot(folder.absoluteFilePath());
+    if (port >= 0)
+        server.setPort(port);
+    if (!quitOnSignals() || !server.start()) {
+        err << "serve: no port could be opened\n";
+        return 1;
+    }
+    out << "Serving " << folder.absoluteFilePath() << " at http://127.0.0.1:" << server.port() << "/\n";
+    if (server.lanPreview()) {
+        out << "LAN preview at http://" << server.hostIP() << ':' << server.port() << "/ ("
+            << (server.isAnnounced() ? "announced" : "not announced: no Avahi daemon") << ")\n";
+    }
+    out.flush();
+    QCoreApplication::exec();
+    server.stop();
+    out << "Stopped serving " << folder.absoluteFilePath() << '\n';
+    return 0;
+}

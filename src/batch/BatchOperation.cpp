@@ -1,0 +1,114 @@
+#include "batch/BatchOperation.h"
+
+#include "batch/Batch.h"
+#include "output/ConvertBookNotification.h"
+#include "pages/FlashPageSource.h"
+#include "pages/ImportProgressNotification.h"
+
+#include <poppler-qt6.h>
+
+const QString BatchOperation::processChangeNotification = QStringLiteral("ProcessChangeNotification");
+
+namespace {
+// Four page lists per page, and the writer's sixteen steps.
+constexpr int kStepsPerPage = 4;
+constexpr int kWriterSteps = 16;
+
+int pagesSelected(const QString &pdfPath, const QString &range)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
+    if (!document || document->isLocked())
+        return 0;
+    return int(FlashPageSource::pageListFromRange(range, document->numPages()).size());
+}
+} // namespace
+
+BatchOperation::BatchOperation() : m_batch(std::make_unique<Batch>())
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    m_importObserver = center.addObserver(ImportProgressNotification::name(), nullptr, [this](const Notification &note) {
+        countStep(note.userInfo, QStringLiteral("pageIndex"));
+    });
+    m_convertObserver = center.addObserver(ConvertBookNotification::name, nullptr, [this](const Notification &note) {
+        countStep(note.userInfo, QStringLiteral("index"));
+    });
+}
+
+BatchOperation::~BatchOperation()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_importObserver);
+    NotificationCenter::defaultCenter().removeObserver(m_convertObserver);
+}
+
+void BatchOperation::cancel()
+{
+    m_isStart = false;
+    m_isStop = true;
+    m_batch->Stop();
+}
+
+int BatchOperation::StatusIndex() const
+{
+    std::lock_guard lock(m_countMutex);
+    return m_statusIndex;
+}
+
+int BatchOperation::StatusCount() const
+{
+    std::lock_guard lock(m_countMutex);
+    return m_statusCount;
+}
+
+int BatchOperation::ProcessIndex() const
+{
+    std::lock_guard lock(m_countMutex);
+    if (m_statusCount == 0)
+        return 0;
+    return std::min(100, m_statusIndex * 100 / m_statusCount);
+}
+
+void BatchOperation::sendChangeNotification()
+{
+    NotificationCenter::defaultCenter().post(processChangeNotification, this,
+                                             {{QStringLiteral("index"), QString::number(ProcessIndex())},
+                                              {QStringLiteral("code"), QString::number(m_batch->returnCode())},
+                                              {QStringLiteral("id"), m_idenfier},
+                                              {QStringLiteral("row"), QString::number(m_row)}});
+}
+
+void BatchOperation::countStep(const QVariantMap &userInfo, const QString &indexKey)
+{
+    if (!m_isStart)
+        return;
+    {
+        const int index = userInfo.value(indexKey).toInt();
+        const QString type = userInfo.value(QStringLiteral("type")).toString();
+        std::lock_guard lock(m_countMutex);
+        if (index != m_iPageIndex || type != m_strType) {
+            m_iPageIndex = index;
+            m_strType = type;
+            ++m_statusIndex;
+        }
+    }
+    sendChangeNotification();
+}
+
+void BatchOperation::main()
+{
+    for (const Parament &command : std::as_const(m_parament))
+        m_batch->commandSetting(command.code, command.parament);
+    // The row's own choice reaches the engine as it is.
+    m_batch->setIsConverBasicHtml(m_isConverBasicHtml);
+    const int pages = pagesSelected(m_batch->inputFullFileName(), m_batch->pageRangStr());
+    {
+        std::lock_guard lock(m_countMutex);
+        m_statusCount = pages * kStepsPerPage + kWriterSteps;
+    }
+    m_isStart = !m_isStop;
+    if (m_batch->returnCode() == 0 && m_parament.size() > 1) {
+        m_batch->setProcess(true);
+        m_batch->StartProject();
+    }
+    m_isStart = false;
+    sendChangeNotification();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// What a result code of the conversion engine means, in plain English, for
+// a report or the command line.
+class BatchResult
+{
+public:
+    static QString description(int returnCode);
+};

@@ -1,0 +1,180 @@
+#include "output/PhoneBookOptions.h"
+
+#include "book/BookMarkTabs.h"
+#include "book/BookSecurity.h"
+#include "book/FlashLanguageSettings.h"
+#include "book/FlashTemplate.h"
+#include "core/ScriptEscape.h"
+#include "output/ProductIdentity.h"
+#include "pages/FlashPagesAnnotations.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+const QString kDefaultPageSize = QStringLiteral("900");
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + escapeTextForScript(text, QLatin1Char('"')) + QLatin1Char('"');
+}
+
+QString colourText(const QString &value)
+{
+    return QString(value).replace(QLatin1String("0x"), QLatin1String("#"));
+}
+} // namespace
+
+PhoneBookOptions::PhoneBookOptions(const PhoneBookSettings &settings)
+    : m_settings(settings)
+    , m_files(resourcePrefix(settings.isHtml5Version))
+{
+}
+
+QString PhoneBookOptions::resourcePrefix(bool isHtml5Version)
+{
+    return isHtml5Version ? QStringLiteral("./files") : QStringLiteral("../files");
+}
+
+QString PhoneBookOptions::numberValue(const FlashTemplate &flashTemplate, const QString &key, const QString &fallback)
+{
+    const QString text = flashTemplate.valueOfProperty(key, fallback).trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    // A bare value goes into the script as code: anything but a number would run.
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return ok && std::isfinite(value) && number.match(text).hasMatch() ? text : fallback;
+}
+
+QSizeF PhoneBookOptions::pageSize(const FlashTemplate &flashTemplate)
+{
+    return QSizeF(numberValue(flashTemplate, QStringLiteral("pageWidth"), kDefaultPageSize).toDouble(),
+                  numberValue(flashTemplate, QStringLiteral("pageHeight"), kDefaultPageSize).toDouble());
+}
+
+QString PhoneBookOptions::flipOptions() const
+{
+    const FlashTemplate &book = *m_settings.flashTemplate;
+    const FlashTemplate *mobile = m_settings.mobileTemplate;
+    // The template copies its file values into its own folder, and names them
+    // "." + folder + "/<key>.<ext>".
+    const QString fileFolder = m_files.mid(1) + (mobile ? QStringLiteral("/mobile-ext") : QStringLiteral("/extfiles"));
+    QString text = QStringLiteral("\n\n\n") + FlashTemplate::scriptConfigOfTemplate(mobile ? *mobile : book, fileFolder)
+        + QStringLiteral("\n\n\n");
+    if (!mobile) {
+        const QString background = m_settings.strMobileBGColor.isEmpty() ? QStringLiteral("0x000000")
+                                                                          : m_settings.strMobileBGColor;
+        text += stringLine(QStringLiteral("mainColor"), colourText(background));
+        if (!m_settings.strFlipStyle.isEmpty())
+            text += stringLine(QStringLiteral("FlipStyle"), m_settings.strFlipStyle);
+        if (!m_settings.strDoublePageSlide.isEmpty())
+            text += stringLine(QStringLiteral("showDoublePage"), m_settings.strDoublePageSlide);
+        text += linkLines();
+    }
+    if (m_settings.isHtml5Version) {
+        text += stringLine(QStringLiteral("UIBaseURL"), QStringLiteral("mobile/"));
+        text += valueLine(QStringLiteral("isSorvane"), QStringLiteral("false"));
+        text += stringLine(QStringLiteral("searchTextJS"), QStringLiteral("mobile/javascript/search_config.js"));
+    }
+    text += valueLine(QStringLiteral("totalPageCount"), QString::number(m_settings.pageCount));
+    text += stringLine(QStringLiteral("pageExt"), m_settings.pageExt);
+    text += protectionLines();
+    if (m_settings.hasSearchPositions)
+        text += stringLine(QStringLiteral("searchPositionPath"), m_files + QStringLiteral("/search/position/"));
+    text += valueLine(QStringLiteral("largePageWidth"), pageWidth());
+    text += valueLine(QStringLiteral("largePageHeight"), pageHeight());
+    text += stringLine(QStringLiteral("bookTitle"), m_settings.bookTitle);
+    const QString phonePages = m_files + QStringLiteral("/mobile/");
+    text += stringLine(QStringLiteral("normalPath"), phonePages);
+    text += stringLine(QStringLiteral("largePath"), phonePages);
+    text += stringLine(QStringLiteral("productName"), ProductIdentity::appName());
+    text += stringLine(QStringLiteral("thumbPath"), book.needThumbs() ? m_files + QStringLiteral("/thumb/") : phonePages);
+    text += languageLine();
+    if (m_settings.bookmarkTabs && !m_settings.bookmarkTabs->TabItems().isEmpty())
+        text += m_settings.bookmarkTabs->scriptConfig() + QLatin1Char('\n');
+    text += pageEditorLine();
+    return text;
+}
+
+QString PhoneBookOptions::otherKindOptions() const
+{
+    const QString phonePages = quoted(m_files + QStringLiteral("/mobile/"));
+    return QStringLiteral("{pageWidth:%1,pageHeight:%2,totalPage:%3,zoomPageDir:%4,normalPageDir:%5}")
+        .arg(pageWidth(), pageHeight(), QString::number(m_settings.pageCount), phonePages, phonePages);
+}
+
+QString PhoneBookOptions::stringLine(const QString &key, const QString &value) const
+{
+    return valueLine(key, quoted(value));
+}
+
+QString PhoneBookOptions::valueLine(const QString &key, const QString &value) const
+{
+    return QStringLiteral("bookConfig.") + key + QLatin1Char('=') + value + QStringLiteral(";\n");
+}
+
+QString PhoneBookOptions::linkLines() const
+{
+    const FlashTemplate &book = *m_settings.flashTemplate;
+    return stringLine(QStringLiteral("LinkDownColor"),
+                      colourText(book.valueOfProperty(QStringLiteral("linkOverColor"), QStringLiteral("0x808080"))))
+        + valueLine(QStringLiteral("LinkAlpha"),
+                    numberValue(book, QStringLiteral("linkOverColorAlpha"), QStringLiteral("0.5")))
+        + stringLine(QStringLiteral("OpenWindow"),
+                     book.valueOfProperty(QStringLiteral("linkOpenedWindow"), QStringLiteral("_Blank")))
+        + stringLine(QStringLiteral("homePage"),
+                     book.valueOfProperty(QStringLiteral("btnHomeURL"), ProductIdentity::appWebsite()));
+}
+
+QString PhoneBookOptions::protectionLines() const
+{
+    const BookSecurity *security = m_settings.bookSecurity;
+    const int type = security ? security->securityType() : BookSecurity::NoSecurity;
+    QString text = valueLine(QStringLiteral("securityType"), QString::number(type));
+    if (type == BookSecurity::NoSecurity)
+        return text;
+    text += valueLine(QStringLiteral("exceptPages"), QString::number(security->openFrontPageCount()));
+    if (type == BookSecurity::SinglePassword) {
+        text += stringLine(QStringLiteral("singlePasswordMD5"), security->passwordMD5());
+        text += stringLine(QStringLiteral("singlePasswordKey"), security->encryptedPasswordHex());
+    } else {
+        QStringList envelopes;
+        for (const BookSecurityUser &user : security->usersList()) {
+            if (!user.encode.isEmpty())
+                envelopes.append(quoted(user.encode));
+        }
+        text += valueLine(QStringLiteral("userKeys"), QLatin1Char('[') + envelopes.join(QLatin1Char(',')) + QLatin1Char(']'));
+    }
+    return text;
+}
+
+QString PhoneBookOptions::languageLine() const
+{
+    QString languages = m_settings.flashTemplate->valueOfProperty(QStringLiteral("languageSetting"));
+    if (languages.isEmpty())
+        languages = QStringLiteral("English");
+    return QStringLiteral("var language=[%1];").arg(FlashLanguageSettings::parseLanguageToJS(languages))
+        + QLatin1Char('\n');
+}
+
+QString PhoneBookOptions::pageEditorLine() const
+{
+    QString script = m_settings.annotations ? m_settings.annotations->pagesAnnotationsJS() : QStringLiteral("[];");
+    // The annotation files lie in the book's "files/pageConfig": name them as
+    // the viewer's page sees them, never from the server's root.
+    static const QRegularExpression bookRelative(QStringLiteral("(?<![.\\w/])\\./files/pageConfig/"));
+    script.replace(bookRelative, m_files + QStringLiteral("/pageConfig/"));
+    return QStringLiteral("var pageEditor =") + script + QLatin1Char('\n');
+}
+
+QString PhoneBookOptions::pageWidth() const
+{
+    return numberValue(*m_settings.flashTemplate, QStringLiteral("pageWidth"), kDefaultPageSize);
+}
+
+QString PhoneBookOptions::pageHeight() const
+{
+    return numberValue(*m_settings.flashTemplate, QStringLiteral("pageHeight"), kDefaultPageSize);
+}

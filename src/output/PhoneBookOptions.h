@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+
+class BookMarkTabs;
+class BookSecurity;
+class FlashPagesAnnotations;
+class FlashTemplate;
+
+// What the mobile version's options text is made from.
+struct PhoneBookSettings
+{
+    // The book's template; required.
+    const FlashTemplate *flashTemplate = nullptr;
+    // A separate template whose values feed the viewer instead; may be null.
+    const FlashTemplate *mobileTemplate = nullptr;
+    int pageCount = 0;
+    // Extension of the phone page images.
+    QString pageExt = QStringLiteral("jpg");
+    QString bookTitle;
+    // The book is the mobile version alone, its index page at the top.
+    bool isHtml5Version = false;
+    // "0x" and six hexadecimal digits; "0x000000" when empty.
+    QString strMobileBGColor;
+    QString strFlipStyle;
+    QString strDoublePageSlide;
+    const BookSecurity *bookSecurity = nullptr;
+    const BookMarkTabs *bookmarkTabs = nullptr;
+    const FlashPagesAnnotations *annotations = nullptr;
+    // Word-box scripts were written into "files/search/position/".
+    bool hasSearchPositions = false;
+};
+
+// The options text the mobile viewer's "javascript/config.js" receives: for
+// the "Flip" viewer a block of script lines (the template's values, then
+// "bookConfig" lines for the book, the interface languages, bookmark tabs and
+// page annotations), for any other viewer one options object.
+//
+// Data paths are relative to the viewer's page ("../files" beside the book's
+// own index, "./files" when the viewer is the index), so a book works from
+// any folder of a web server and from a local file. Every text that comes
+// from the user is escaped for a double-quoted script string, and values
+// written as bare numbers must be numbers.
+class PhoneBookOptions
+{
+public:
+    explicit PhoneBookOptions(const PhoneBookSettings &settings);
+
+    // Where the book's resource folder lies seen from the viewer's page.
+    static QString resourcePrefix(bool isHtml5Version);
+    // A template value written as a bare number: "," taken as the decimal
+    // point; `fallback` when the value is not a finite number.
+    static QString numberValue(const FlashTemplate &flashTemplate, const QString &key, const QString &fallback);
+    // The page size the viewer lays the book out in ("pageWidth" by "pageHeight").
+    static QSizeF pageSize(const FlashTemplate &flashTemplate);
+
+    QString flipOptions() const;
+    QString otherKindOptions() const;
+
+private:
+    QString stringLine(const QString &key, const QString &value) const;
+    QString valueLine(const QString &key, const QString &value) const;
+    QString linkLines() const;
+    QString protectionLines() const;
+    QString languageLine() const;
+    QString pageEditorLine() const;
+    QString pageWidth() const;
+    QString pageHeight() const;
+
+    PhoneBookSettings m_settings;
+    QString m_files;
+};

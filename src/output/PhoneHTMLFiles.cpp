@@ -1,0 +1,127 @@
+#include "output/PhoneHTMLFiles.h"
+
+#include "book/FlashOutline.h"
+#include "book/FlashTemplate.h"
+#include "core/AppUtility.h"
+#include "core/TextTemplate.h"
+#include "output/HTMLConfigInfo.h"
+#include "output/MobileTemplateFiles.h"
+#include "output/ProductIdentity.h"
+#include "output/SearchPositionScripts.h"
+#include "pages/PDFSearch.h"
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString kIndexPage = QStringLiteral("index.html");
+const QString kConfigScript = QStringLiteral("javascript/config.js");
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString scriptTag(const QString &source)
+{
+    return QStringLiteral("\n<script src=\"%1\"></script>\n").arg(source);
+}
+} // namespace
+
+PhoneHTMLFiles::PhoneHTMLFiles(const QString &outputFolder, const QString &templateFolder,
+                               const PhoneBookSettings &settings)
+    : m_outputFolder(outputFolder)
+    , m_templateFolder(templateFolder)
+    , m_settings(settings)
+{
+}
+
+QString PhoneHTMLFiles::mobileFolder() const
+{
+    return m_outputFolder + QStringLiteral("/mobile");
+}
+
+bool PhoneHTMLFiles::isFlipKind() const
+{
+    return QFileInfo(QDir::cleanPath(m_templateFolder)).fileName() == QLatin1String("Flip");
+}
+
+void PhoneHTMLFiles::write()
+{
+    const QString target = mobileFolder();
+    MobileTemplateFiles::copyTo(m_templateFolder, target);
+    if (isFlipKind())
+        QFile::remove(target + QStringLiteral("/javascript/main_prec.js"));
+
+    TextTemplate index(readText(templateFile(kIndexPage)));
+    TextTemplate config(readText(templateFile(kConfigScript)));
+    config.setItem(QStringLiteral("fbbook.options"), optionsText());
+    setIndexItems(index);
+    if (isFlipKind()) {
+        const QString tags = writeDataScripts();
+        if (!tags.isEmpty())
+            index.setItem(QStringLiteral("js.search"), tags);
+    }
+    QFile::remove(target + QLatin1Char('/') + kIndexPage);
+    AppUtility::writeString(index.parse(), target + QLatin1Char('/') + kIndexPage);
+    QFile::remove(target + QLatin1Char('/') + kConfigScript);
+    if (QDir().mkpath(target + QStringLiteral("/javascript")))
+        AppUtility::writeString(config.parse(), target + QLatin1Char('/') + kConfigScript);
+}
+
+QString PhoneHTMLFiles::optionsText()
+{
+    if (!isFlipKind())
+        return PhoneBookOptions(m_settings).otherKindOptions();
+    m_settings.hasSearchPositions = false;
+    if (m_isHighLightSearchForMobile && !m_pdfSearch.isEmpty()) {
+        const QString folder = m_outputFolder + QStringLiteral("/files/search/position");
+        const QSizeF pageSize = PhoneBookOptions::pageSize(*m_settings.flashTemplate);
+        m_settings.hasSearchPositions = SearchPositionScripts::writeTo(m_pdfSearch, folder, pageSize, m_stop) > 0;
+    }
+    return PhoneBookOptions(m_settings).flipOptions();
+}
+
+void PhoneHTMLFiles::setIndexItems(TextTemplate &index) const
+{
+    const bool html5 = m_settings.isHtml5Version;
+    if (m_htmlConfig) {
+        const QString generator = QStringLiteral("%1 %2 at %3")
+                                      .arg(ProductIdentity::appName(), ProductIdentity::appVersion(),
+                                           ProductIdentity::companyWebsite());
+        m_htmlConfig->setPageItems(index, generator);
+    }
+    // The viewer cannot start without its own paths, so they are set with or
+    // without page settings.
+    const QString shareImage = PhoneBookOptions::resourcePrefix(html5) + QStringLiteral("/shot.png");
+    index.setItem(QStringLiteral("meta.shareImage"), shareImage);
+    index.setItem(QStringLiteral("js_path"), html5 ? QStringLiteral("mobile/javascript") : QStringLiteral("javascript"));
+    index.setItem(QStringLiteral("style_path"), html5 ? QStringLiteral("mobile/style") : QStringLiteral("style"));
+}
+
+QString PhoneHTMLFiles::writeDataScripts() const
+{
+    // The index page addresses them from where it will lie.
+    const QString tagFolder
+        = m_settings.isHtml5Version ? QStringLiteral("mobile/javascript/") : QStringLiteral("javascript/");
+    const QString folder = mobileFolder() + QStringLiteral("/javascript/");
+    QString tags;
+    const auto writeScript = [&](const QString &name, const QString &text) {
+        if (QDir().mkpath(folder) && AtomicFile::write(folder + name, text.toUtf8()))
+            tags += scriptTag(tagFolder + name);
+    };
+    if (const auto search = PDFSearch::textForPagesJS(m_pdfSearch))
+        writeScript(QStringLiteral("search_config.js"), *search);
+    if (m_outline && !m_outline->items().isEmpty())
+        writeScript(QStringLiteral("bookmark_config.js"), FlashOutline::scriptFromOutline(m_outline));
+    return tags;
+}
+
+QString PhoneHTMLFiles::templateFile(const QString &relative) const
+{
+    const QString source = m_templateFolder + QLatin1Char('/') + relative;
+    return QFileInfo(source).isFile() ? source : mobileFolder() + QLatin1Char('/') + relative;
+}

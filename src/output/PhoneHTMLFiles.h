@@ -1,0 +1,56 @@
+#pragma once
+
+#include "output/PhoneBookOptions.h"
+#include "pages/PDFText.h"
+
+#include <QList>
+#include <QString>
+
+class FlashOutline;
+class HTMLConfigInfo;
+class StopFlag;
+class TextTemplate;
+
+// Writes the mobile version into "mobile/" of a book folder: the viewer
+// template's files, its "index.html" and "javascript/config.js" filled with
+// the book's settings, and for the "Flip" viewer the search and outline
+// scripts and the word boxes of the search text.
+class PhoneHTMLFiles
+{
+public:
+    // `outputFolder` is the book folder, `templateFolder` the viewer
+    // template's (its name tells the kind: "Flip" or another).
+    PhoneHTMLFiles(const QString &outputFolder, const QString &templateFolder, const PhoneBookSettings &settings);
+
+    // The index page's settings; may be null.
+    void setHTMLConfig(const HTMLConfigInfo *config) { m_htmlConfig = config; }
+    void setPdfSearch(const QList<PDFTextRef> &pages) { m_pdfSearch = pages; }
+    void setFlashOutline(const FlashOutline *outline) { m_outline = outline; }
+    // Also write the word boxes that search matches are highlighted with.
+    void setIsHighLightSearchForMobile(bool value) { m_isHighLightSearchForMobile = value; }
+    // Polled while word boxes are written; may be null.
+    void setStopFlag(const StopFlag *stop) { m_stop = stop; }
+
+    // "mobile" below the book folder.
+    QString mobileFolder() const;
+    bool isFlipKind() const;
+    // Replaces the mobile folder with the filled template. File errors are
+    // skipped; the folder then holds what could be written.
+    void write();
+
+private:
+    QString optionsText();
+    void setIndexItems(TextTemplate &index) const;
+    // Writes the search and outline scripts; their script tags, or empty.
+    QString writeDataScripts() const;
+    QString templateFile(const QString &relative) const;
+
+    QString m_outputFolder;
+    QString m_templateFolder;
+    PhoneBookSettings m_settings;
+    const HTMLConfigInfo *m_htmlConfig = nullptr;
+    QList<PDFTextRef> m_pdfSearch;
+    const FlashOutline *m_outline = nullptr;
+    bool m_isHighLightSearchForMobile = true;
+    const StopFlag *m_stop = nullptr;
+};

@@ -1,0 +1,29 @@
+#include "output/PhonePageScript.h"
+
+#include "book/BookSecurity.h"
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+
+QString PhonePageScript::fileName(int pageIndex)
+{
+    return QString::number(pageIndex) + QStringLiteral(".js");
+}
+
+QString PhonePageScript::scriptText(int pageIndex, const QByteArray &cipherBytes)
+{
+    // Base64 needs no escaping inside a double-quoted string.
+    return QStringLiteral("svProtectedPage(%1, \"%2\");\n")
+        .arg(QString::number(pageIndex), QString::fromLatin1(cipherBytes.toBase64()));
+}
+
+bool PhonePageScript::write(const QString &source, int pageIndex, const BookSecurity &security, const QString &target)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    const auto cipher = security.encryptData(input.readAll());
+    if (!cipher)
+        return false;
+    return AtomicFile::write(target, scriptText(pageIndex, *cipher).toLatin1());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "pages/PDFText.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class StopFlag;
+
+// The word boxes the viewer highlights search matches with: for each page
+// with words, the script "N.js" holding one call
+//   svTextPositions(N, {width: PW, height: PH, boxes: [[x, y, w, h, "word"], ...]});
+// in a page of PW x PH units with its origin at the top left. They are made
+// from the character boxes the text extractor wrote for every page (a
+// "rects" file of fractions of the page, one "c" element per character of
+// the page text). A word is a run of characters that are not blanks and have
+// a box; its box spans theirs.
+class SearchPositionScripts
+{
+public:
+    struct Word
+    {
+        QRectF box; // fractions of the page
+        QString text;
+    };
+
+    // Replaces `folder` with the scripts of the entries whose page has words;
+    // the stop flag (may be null) ends the run early. Returns how many were
+    // written.
+    static int writeTo(const QList<PDFTextRef> &pages, const QString &folder, const QSizeF &pageSize,
+                       const StopFlag *stop);
+    // The character boxes of a rectangle file (a null box for an empty "c");
+    // nothing when the file cannot be read or is not such a file.
+    static std::optional<QList<QRectF>> readRectFile(const QString &path);
+    // The words of `text` with the boxes of its characters.
+    static QList<Word> wordsOf(const QString &text, const QList<QRectF> &boxes);
+    // The script of page `pageIndex`.
+    static QString scriptOf(int pageIndex, const QList<Word> &words, const QSizeF &pageSize);
+};

@@ -1,0 +1,181 @@
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "batch/Batch.h"
+#include "batch/BatchOutputFolder.h"
+#include "batch/SdappPackage.h"
+#include "book/FlashTemplate.h"
+#include "output/FlashScenesDelegate.h"
+#include "pages/PDFToSWFPageConverter.h"
+#include "pages/support/PdfFixtures.h"
+#include "platform/security/SecurityBridge.h"
+#include "support/BatchFixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Runs one conversion of `pdf` into `folder` under `name`; gives the engine.
+std::unique_ptr<Batch> convert(const QString &pdf, const QString &folder, const QString &name,
+                               const QList<std::pair<int, QString>> &extra = {})
+{
+    auto batch = std::make_unique<Batch>();
+    batch->commandSetting(Batch::InputFile, pdf);
+    batch->commandSetting(Batch::OutputFolder, folder);
+    batch->commandSetting(Batch::OutputName, name);
+    batch->commandSetting(Batch::Quality, QStringLiteral("1"));
+    for (const auto &[code, value] : extra)
+        batch->commandSetting(code, value);
+    batch->StartProject();
+    return batch;
+}
+
+int pageImages(const QString &bookFolder)
+{
+    return int(QDir(bookFolder + QStringLiteral("/files/page")).entryList({QStringLiteral("*.jpg")}, QDir::Files).size());
+}
+
+// The paths of `before` missing from `after`.
+QStringList removed(const QSet<QString> &before, const QSet<QString> &after)
+{
+    QStringList gone;
+    for (const QString &path : before) {
+        if (!after.contains(path))
+            gone.append(path);
+    }
+    return gone;
+}
+} // namespace
+
+TEST(BatchRun, WritesTheBookWithOnePageImagePerPdfPageOfTheRange)
+{
+    const QString pdf = BatchFixtures::writePdf(5);
+    const QList<std::pair<QString, int>> ranges = {{QStringLiteral("ALL"), 5}, {QStringLiteral("2-3,5"), 3}};
+    for (const auto &[range, pages] : ranges) {
+        const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("book"));
+        const auto batch = convert(pdf, folder, QStringLiteral("index"), {{Batch::PageRange, range}});
+        ASSERT_EQ(batch->returnCode(), 1) << range.toStdString();
+        EXPECT_EQ(batch->commandIndex(), 28);
+        EXPECT_EQ(pageImages(folder), pages) << range.toStdString();
+        EXPECT_TRUE(BatchOutputFolder::holdsOurBook(folder, QStringLiteral("index")));
+        EXPECT_EQ(batch->bookPath(), folder + QStringLiteral("/index.html"));
+        EXPECT_EQ(batch->flashTmpl()->valueOfProperty(QStringLiteral("pageWidth")), QStringLiteral("300"));
+        EXPECT_EQ(batch->flashTmpl()->valueOfProperty(QStringLiteral("pageHeight")), QStringLiteral("400"));
+        // The default engine is SWF: without a converter the pages are made as JPG.
+        EXPECT_EQ(batch->swfMadeAsJpg(), !PDFToSWFPageConverter::isSWFEngineAvailable());
+    }
+}
+
+TEST(BatchRun, AnHtml5BookStartsWithTheHtml5Viewer)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("html5"));
+    const auto batch = convert(BatchFixtures::writePdf(2), folder, QStringLiteral("index"),
+                               {{Batch::OutputKind, QStringLiteral("HTML5")}, {Batch::Engine, QStringLiteral("IMAGE")}});
+    ASSERT_EQ(batch->returnCode(), 1);
+    EXPECT_FALSE(batch->swfMadeAsJpg());
+    // The book's own index page is the viewer's, whose scripts lie in "mobile/".
+    EXPECT_TRUE(TestFiles::read(batch->bookPath()).contains("mobile/"));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/mobile")).isDir());
+    EXPECT_EQ(QDir(folder + QStringLiteral("/files/mobile")).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 2);
+}
+
+TEST(BatchRun, ASecondRunRemovesNothingThatIsNotOurs)
+{
+    const QString pdf = BatchFixtures::writePdf(2);
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("shared"));
+    // The user's own files beside the book, one of them in a "files" folder of theirs.
+    ASSERT_TRUE(TestFiles::writeTree(folder, {{QStringLiteral("notes.txt"), "mine"},
+                                              {QStringLiteral("files/letter.txt"), "mine too"},
+                                              {QStringLiteral("mobile/photo.jpg"), "jpg"}}));
+    const QSet<QString> users = TestFiles::tree(folder);
+
+    ASSERT_EQ(convert(pdf, folder, QStringLiteral("index"), {{Batch::MobileVersion, QStringLiteral("N")}})->returnCode(), 1);
+    const QSet<QString> first = TestFiles::tree(folder);
+    EXPECT_TRUE(removed(users, first).isEmpty()) << removed(users, first).join(QLatin1Char(' ')).toStdString();
+
+    // The second run finds a book of ours and replaces it; the user's files stay.
+    ASSERT_EQ(convert(pdf, folder, QStringLiteral("index"))->returnCode(), 1);
+    const QSet<QString> second = TestFiles::tree(folder);
+    QSet<QString> usersOutsideOurFolder;
+    for (const QString &path : users) {
+        if (!path.startsWith(QStringLiteral("files/")))
+            usersOutsideOurFolder.insert(path);
+    }
+    EXPECT_TRUE(removed(usersOutsideOurFolder, second).isEmpty());
+    EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/notes.txt")), QByteArray("mine"));
+    EXPECT_EQ(pageImages(folder), 2);
+}
+
+TEST(BatchRun, AFolderWithoutABookOfOursKeepsItsFilesFolder)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("user"));
+    ASSERT_TRUE(TestFiles::writeTree(folder, {{QStringLiteral("index.html"), "<html>mine</html>"},
+                                              {QStringLiteral("files/letter.txt"), "mine"}}));
+    EXPECT_FALSE(BatchOutputFolder::holdsOurBook(folder, QStringLiteral("index")));
+    EXPECT_FALSE(BatchOutputFolder::clearEarlierBook(folder, QStringLiteral("index"), true));
+    EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/files/letter.txt")), QByteArray("mine"));
+
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/files/book.bin"), "ours"));
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/mobile/index.html"), "ours"));
+    EXPECT_TRUE(BatchOutputFolder::clearEarlierBook(folder, QStringLiteral("index"), false));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/files")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/mobile/index.html")));
+}
+
+TEST(BatchRun, ZipAndSealedPackageKinds)
+{
+    const QString pdf = BatchFixtures::writePdf(2);
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("packed"));
+
+    const auto zip = convert(pdf, folder, QStringLiteral("Book One"), {{Batch::OutputKind, QStringLiteral("zip")}});
+    ASSERT_EQ(zip->returnCode(), 1);
+    EXPECT_EQ(zip->bookPath(), folder + QStringLiteral("/Book One.zip"));
+    EXPECT_TRUE(QFileInfo(zip->bookPath()).isFile());
+
+    const QString passwordFolder = TestEnvironment::makeScratchFolder(QStringLiteral("sealed"));
+    const auto sealed = convert(pdf, passwordFolder, QStringLiteral("Book"),
+                                {{Batch::OutputKind, QStringLiteral("SDAPP")}, {Batch::PackagePassword, QStringLiteral("k3y")}});
+    ASSERT_EQ(sealed->returnCode(), 1);
+    EXPECT_EQ(sealed->bookPath(), passwordFolder + QStringLiteral("/Book.sdapp"));
+    EXPECT_FALSE(QFileInfo::exists(passwordFolder + QStringLiteral("/Book.zip")));
+    QFile package(sealed->bookPath());
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    const auto opened = securityOpenSealedData(package.readAll(), QStringLiteral("k3y"), 256, QStringLiteral("sdapp"));
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_TRUE(opened->startsWith("PK"));
+}
+
+TEST(BatchRun, AnArchiveThatCannotBeSealedIsKept)
+{
+    // Through the engine: a folder in the package's place keeps it from being written.
+    const QString bookFolder = TestEnvironment::makeScratchFolder(QStringLiteral("unsealed"));
+    ASSERT_TRUE(QDir().mkpath(bookFolder + QStringLiteral("/Book.sdapp")));
+    const auto batch = convert(BatchFixtures::writePdf(1), bookFolder, QStringLiteral("Book"),
+                               {{Batch::OutputKind, QStringLiteral("sdapp")}});
+    EXPECT_EQ(batch->returnCode(), 19);
+    EXPECT_EQ(batch->commandIndex(), 28);
+    EXPECT_TRUE(QFileInfo(bookFolder + QStringLiteral("/Book.zip")).isFile());
+    EXPECT_TRUE(batch->bookPath().isEmpty());
+
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("seal"));
+    const QString zip = folder + QStringLiteral("/book.zip");
+    ASSERT_TRUE(TestFiles::write(zip, "PK not really"));
+    // A folder where the package should go keeps it from being written.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/book.sdapp")));
+    EXPECT_TRUE(SdappPackage::sealZip(zip, QStringLiteral("pw")).isEmpty());
+    EXPECT_EQ(TestFiles::read(zip), QByteArray("PK not really"));
+    EXPECT_EQ(SdappPackage::packagePathOf(QStringLiteral("/a/b.c.zip")), QStringLiteral("/a/b.c.sdapp"));
+}
+
+TEST(BatchRun, AChosenSceneReachesTheBook)
+{
+    ASSERT_TRUE(BatchFixtures::installUserScene(QStringLiteral("Harbour")));
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("scene"));
+    const auto batch = convert(BatchFixtures::writePdf(1), folder, QStringLiteral("index"),
+                               {{Batch::Scene, QStringLiteral("harbour")}, {Batch::ImportSearch, QStringLiteral("N")}});
+    ASSERT_EQ(batch->returnCode(), 1);
+    const FlashScenesDelegate &scenes = batch->flashScenesDelegate();
+    EXPECT_EQ(scenes.flashScenesList().at(scenes.selectedItemIndex()).sceneName(), QStringLiteral("Harbour"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/files/scenes/corner.png")));
+}

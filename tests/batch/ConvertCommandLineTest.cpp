@@ -1,0 +1,165 @@
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "pages/support/PdfFixtures.h"
+#include "support/BatchFixtures.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the built program with `arguments`, `input` on its standard input.
+ProgramRun runProgram(const QStringList &arguments, const QByteArray &input = {},
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"), arguments);
+    if (!process.waitForStarted(30000))
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString bookPathIn(const QString &out)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^book: (.+)$"),
+                                                             QRegularExpression::MultilineOption).match(out);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+} // namespace
+
+class ConvertCommandLine : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        pdf = BatchFixtures::writePdf(2);
+        ASSERT_FALSE(pdf.isEmpty());
+        locked = QFileInfo(pdf).path() + QStringLiteral("/locked.pdf");
+        ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(pdf, locked, QStringLiteral("s3cret")));
+        passwordFile = QFileInfo(pdf).path() + QStringLiteral("/password.txt");
+        ASSERT_TRUE(TestFiles::write(passwordFile, "s3cret\n"));
+    }
+
+    static QStringList convert(const QString &input, const QStringList &options)
+    {
+        return QStringList{QStringLiteral("convert"), input, QStringLiteral("--out"),
+                           TestEnvironment::makeScratchFolder(QStringLiteral("cli")), QStringLiteral("--quality"),
+                           QStringLiteral("1")}
+               + options;
+    }
+
+    static QString pdf;
+    static QString locked;
+    static QString passwordFile;
+};
+QString ConvertCommandLine::pdf;
+QString ConvertCommandLine::locked;
+QString ConvertCommandLine::passwordFile;
+
+TEST_F(ConvertCommandLine, ExitsZeroOnSuccessAndWithTheResultCodeOtherwise)
+{
+    struct Case
+    {
+        QString label;
+        QStringList arguments;
+        int exitCode;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("a book"), convert(pdf, {QStringLiteral("--name"), QStringLiteral("guide")}), 0},
+        {QStringLiteral("missing input"), convert(QStringLiteral("/no/such.pdf"), {}), 2},
+        {QStringLiteral("quality out of range"), convert(pdf, {QStringLiteral("--quality"), QStringLiteral("9")}), 24},
+        {QStringLiteral("unknown kind"), convert(pdf, {QStringLiteral("--kind"), QStringLiteral("pdf")}), 23},
+        {QStringLiteral("app kind"), convert(pdf, {QStringLiteral("--kind"), QStringLiteral("app")}), 35},
+        {QStringLiteral("exe kind"), convert(pdf, {QStringLiteral("--kind"), QStringLiteral("exe")}), 35},
+        {QStringLiteral("empty range"), convert(pdf, {QStringLiteral("--range"), QStringLiteral("5-9")}), 33},
+        {QStringLiteral("unknown template"), convert(pdf, {QStringLiteral("--template"), QStringLiteral("Nothing#Black")}), 16},
+        {QStringLiteral("command 28"), convert(pdf, {QStringLiteral("--set"), QStringLiteral("28=x")}), 22},
+        {QStringLiteral("set reaches command 18"), convert(pdf, {QStringLiteral("--set"), QStringLiteral("18=YES")}), 34},
+        {QStringLiteral("malformed set"), convert(pdf, {QStringLiteral("--set"), QStringLiteral("seven")}), 64},
+        {QStringLiteral("unknown option"), convert(pdf, {QStringLiteral("--colour")}), 64},
+        {QStringLiteral("no input"), {QStringLiteral("convert")}, 64},
+    };
+    for (const Case &check : cases) {
+        const ProgramRun run = runProgram(check.arguments);
+        EXPECT_EQ(run.exitCode, check.exitCode) << check.label.toStdString() << "\n" << run.err.toStdString();
+        if (check.exitCode == 0) {
+            EXPECT_TRUE(run.out.contains(QStringLiteral("result 1 ")));
+            EXPECT_TRUE(bookPathIn(run.out).endsWith(QStringLiteral("/guide.html")));
+            EXPECT_TRUE(QFileInfo(bookPathIn(run.out)).isFile());
+            EXPECT_TRUE(run.err.contains(QStringLiteral("progress 100%")));
+        } else if (check.exitCode != 64) {
+            EXPECT_TRUE(run.out.contains(QStringLiteral("result %1 ").arg(check.exitCode))) << run.out.toStdString();
+            EXPECT_TRUE(bookPathIn(run.out).isEmpty());
+        }
+    }
+}
+
+TEST_F(ConvertCommandLine, ThePasswordComesFromAFileTheEnvironmentOrStandardInput)
+{
+    QProcessEnvironment withPassword = QProcessEnvironment::systemEnvironment();
+    withPassword.insert(QStringLiteral("SORVANE_PDF_PASSWORD"), QStringLiteral("s3cret"));
+    QProcessEnvironment wrongPassword = QProcessEnvironment::systemEnvironment();
+    wrongPassword.insert(QStringLiteral("SORVANE_PDF_PASSWORD"), QStringLiteral("guess"));
+    QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+    plain.remove(QStringLiteral("SORVANE_PDF_PASSWORD"));
+    struct Case
+    {
+        QString label;
+        QStringList options;
+        QByteArray input;
+        QProcessEnvironment environment;
+        int exitCode;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("none"), {}, {}, plain, 2},
+        {QStringLiteral("file"), {QStringLiteral("--password-file"), passwordFile}, {}, plain, 0},
+        {QStringLiteral("unreadable file"), {QStringLiteral("--password-file"), passwordFile + QStringLiteral(".gone")}, {}, plain, 64},
+        {QStringLiteral("environment"), {}, {}, withPassword, 0},
+        {QStringLiteral("wrong environment"), {}, {}, wrongPassword, 2},
+        {QStringLiteral("standard input"), {QStringLiteral("--password-stdin")}, "s3cret\n", plain, 0},
+        {QStringLiteral("wrong standard input"), {QStringLiteral("--password-stdin")}, "guess\n", plain, 2},
+    };
+    for (const Case &check : cases) {
+        const ProgramRun run = runProgram(convert(locked, check.options + QStringList{QStringLiteral("--no-search")}),
+                                   check.input, check.environment);
+        EXPECT_EQ(run.exitCode, check.exitCode) << check.label.toStdString() << "\n" << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral("s3cret")) || run.err.contains(QStringLiteral("s3cret")));
+    }
+    // No option takes the password itself.
+    EXPECT_EQ(runProgram(convert(locked, {QStringLiteral("--password"), QStringLiteral("s3cret")})).exitCode, 64);
+}
+
+TEST_F(ConvertCommandLine, HelpListsEveryOptionWithItsCommandNumber)
+{
+    const ProgramRun run = runProgram({QStringLiteral("convert"), QStringLiteral("--help")});
+    ASSERT_EQ(run.exitCode, 0);
+    const QList<std::pair<QString, int>> options = {
+        {QStringLiteral("--out"), 1},         {QStringLiteral("--name"), 2},        {QStringLiteral("--kind"), 3},
+        {QStringLiteral("--title"), 4},       {QStringLiteral("--template"), 5},    {QStringLiteral("--range"), 6},
+        {QStringLiteral("--quality"), 7},     {QStringLiteral("--no-outline"), 9}, {QStringLiteral("--no-links"), 10},
+        {QStringLiteral("--no-search"), 11},  {QStringLiteral("--mobile"), 17},     {QStringLiteral("--scene"), 20},
+        {QStringLiteral("--languages"), 24},  {QStringLiteral("--wide-pages"), 25},
+    };
+    for (const auto &[option, code] : options) {
+        const QRegularExpression line(QStringLiteral("^  %1 .*\\[%2\\]$").arg(QRegularExpression::escape(option)).arg(code),
+                                      QRegularExpression::MultilineOption);
+        EXPECT_TRUE(line.match(run.out).hasMatch()) << option.toStdString();
+    }
+    EXPECT_TRUE(run.out.contains(QStringLiteral("--set CODE=VALUE")));
+}

@@ -1,0 +1,379 @@
+#include "book/BookSecurity.h"
+#include "book/FlashOutline.h"
+#include "book/FlashOutlineItem.h"
+#include "book/FlashTemplate.h"
+#include "core/AppUtility.h"
+#include "output/HTMLConfigInfo.h"
+#include "output/PhoneHTMLFiles.h"
+#include "pages/FlashPagesAnnotations.h"
+#include "platform/BuiltInKeys.h"
+#include "platform/security/SecurityBridge.h"
+
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "support/TestRc4.h"
+#include "support/ViewerScripts.h"
+
+#include <QCryptographicHash>
+#include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+const QByteArray kBom("\xEF\xBB\xBF");
+const QString kHostileTitle = QStringLiteral("Say \"hi\" </script><img src=x onerror=alert(1)> \\ end");
+
+QString fixtureTemplate()
+{
+    return TestEnvironment::fixturePath(QStringLiteral("mobile/Flip"));
+}
+
+class PhoneHTMLFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_out = TestEnvironment::makeScratchFolder(QStringLiteral("book"));
+        m_settings.flashTemplate = &m_template;
+        m_settings.pageCount = 3;
+    }
+
+    void write(const QString &templateFolder = fixtureTemplate())
+    {
+        PhoneHTMLFiles files(m_out, templateFolder, m_settings);
+        files.setHTMLConfig(m_htmlConfig.get());
+        files.setPdfSearch(m_search);
+        files.setFlashOutline(m_outline.get());
+        files.write();
+    }
+
+    QByteArray file(const QString &relative) const { return TestFiles::read(m_out + QLatin1Char('/') + relative); }
+    QString config() const { return QString::fromUtf8(file(QStringLiteral("mobile/javascript/config.js"))); }
+    QString index() const { return QString::fromUtf8(file(QStringLiteral("mobile/index.html"))); }
+
+    // bookConfig, language and pageEditor as the viewer sees them after config.js.
+    QJsonObject viewerGlobals() const
+    {
+        const auto result = ViewerScripts::evaluate({config()}, QStringLiteral("{c: bookConfig, l: language, p: pageEditor}"));
+        EXPECT_TRUE(result.ok) << qPrintable(result.errorText);
+        return result.json.object();
+    }
+
+    // A search entry for page `page` with its text file.
+    PDFTextRef searchEntry(int page, const QString &text)
+    {
+        const QString path = TestEnvironment::makeScratchFolder(QStringLiteral("search")) + QStringLiteral("/text.txt");
+        EXPECT_TRUE(TestFiles::write(path, text.toUtf8()));
+        auto entry = std::make_shared<PDFText>();
+        entry->setPageIndex(page);
+        entry->setPageTextFile(path);
+        return entry;
+    }
+
+    QString m_out;
+    FlashTemplate m_template;
+    PhoneBookSettings m_settings;
+    std::shared_ptr<HTMLConfigInfo> m_htmlConfig = std::make_shared<HTMLConfigInfo>();
+    QList<PDFTextRef> m_search;
+    std::shared_ptr<FlashOutline> m_outline;
+};
+} // namespace
+
+TEST_F(PhoneHTMLFilesTest, FlipOptionsComeInTheirOrderAndReadBackAsWritten)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    ASSERT_TRUE(m_template.setValueOfProperty(QStringLiteral("pageWidth"), QStringLiteral("612,5")));
+    m_settings.bookTitle = kHostileTitle;
+    m_settings.strMobileBGColor = QStringLiteral("0x112233");
+    m_settings.strFlipStyle = QStringLiteral("Slide");
+    m_settings.strDoublePageSlide = QStringLiteral("Yes");
+    struct Case
+    {
+        bool html5;
+        QString files;
+    };
+    for (const Case &c : {Case{false, QStringLiteral("../files")}, Case{true, QStringLiteral("./files")}}) {
+        SCOPED_TRACE(c.html5 ? "HTML5 book" : "book with a desktop index");
+        m_settings.isHtml5Version = c.html5;
+        write();
+        const QString text = config();
+        EXPECT_TRUE(file(QStringLiteral("mobile/javascript/config.js")).startsWith(kBom));
+
+        // The template's own lines come first; the book's lines follow in a fixed order.
+        QStringList order = {QStringLiteral("mainColor"), QStringLiteral("FlipStyle"), QStringLiteral("showDoublePage"),
+                             QStringLiteral("LinkDownColor"), QStringLiteral("LinkAlpha"), QStringLiteral("OpenWindow"),
+                             QStringLiteral("homePage")};
+        if (c.html5)
+            order << QStringLiteral("UIBaseURL") << QStringLiteral("isSorvane") << QStringLiteral("searchTextJS");
+        order << QStringLiteral("totalPageCount") << QStringLiteral("pageExt") << QStringLiteral("securityType")
+              << QStringLiteral("largePageWidth") << QStringLiteral("largePageHeight") << QStringLiteral("bookTitle")
+              << QStringLiteral("normalPath") << QStringLiteral("largePath") << QStringLiteral("productName")
+              << QStringLiteral("thumbPath");
+        qsizetype previous = text.lastIndexOf(QLatin1String("\n\n\n"));
+        ASSERT_GT(previous, 0);
+        for (const QString &key : order) {
+            const qsizetype at = text.lastIndexOf(QStringLiteral("bookConfig.") + key + QLatin1Char('='));
+            EXPECT_GT(at, previous) << qPrintable(key);
+            previous = at;
+        }
+        EXPECT_GT(text.indexOf(QLatin1String("var language=[")), previous);
+        EXPECT_GT(text.indexOf(QLatin1String("var pageEditor =[];")), text.indexOf(QLatin1String("var language=[")));
+        EXPECT_FALSE(text.contains(QLatin1String("${")));
+        EXPECT_FALSE(text.contains(QLatin1String("</script")));
+
+        const QJsonObject globals = viewerGlobals();
+        const QJsonObject book = globals.value(QStringLiteral("c")).toObject();
+        EXPECT_EQ(book.value(QStringLiteral("bookTitle")).toString(), kHostileTitle);
+        EXPECT_EQ(book.value(QStringLiteral("mainColor")).toString(), QStringLiteral("#112233"));
+        EXPECT_EQ(book.value(QStringLiteral("FlipStyle")).toString(), QStringLiteral("Slide"));
+        EXPECT_EQ(book.value(QStringLiteral("showDoublePage")).toString(), QStringLiteral("Yes"));
+        EXPECT_EQ(book.value(QStringLiteral("LinkDownColor")).toString(), QStringLiteral("#808080"));
+        EXPECT_EQ(book.value(QStringLiteral("LinkAlpha")).toDouble(), 0.5);
+        EXPECT_EQ(book.value(QStringLiteral("largePageWidth")).toDouble(), 612.5);
+        EXPECT_EQ(book.value(QStringLiteral("largePageHeight")).toDouble(), 800);
+        EXPECT_EQ(book.value(QStringLiteral("totalPageCount")).toInt(), 3);
+        EXPECT_EQ(book.value(QStringLiteral("pageExt")).toString(), QStringLiteral("jpg"));
+        EXPECT_EQ(book.value(QStringLiteral("securityType")).toInt(), 0);
+        EXPECT_FALSE(book.contains(QStringLiteral("searchPositionPath")));
+        EXPECT_EQ(book.value(QStringLiteral("normalPath")).toString(), c.files + QStringLiteral("/mobile/"));
+        EXPECT_EQ(book.value(QStringLiteral("largePath")).toString(), c.files + QStringLiteral("/mobile/"));
+        EXPECT_EQ(book.value(QStringLiteral("thumbPath")).toString(), c.files + QStringLiteral("/thumb/"));
+        EXPECT_EQ(book.value(QStringLiteral("UIBaseURL")).toString(), c.html5 ? QStringLiteral("mobile/") : QString());
+        EXPECT_EQ(book.contains(QStringLiteral("isSorvane")), c.html5);
+        const QJsonArray languages = globals.value(QStringLiteral("l")).toArray();
+        ASSERT_FALSE(languages.isEmpty());
+        EXPECT_EQ(languages.first().toObject().value(QStringLiteral("language")).toString(), QStringLiteral("English"));
+    }
+}
+
+TEST_F(PhoneHTMLFilesTest, BareValuesThatAreNotNumbersFallBack)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    struct Case
+    {
+        QString width;
+        QString alpha;
+        double expectedWidth;
+        double expectedAlpha;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1024"), QStringLiteral("0,25"), 1024, 0.25},
+        {QStringLiteral("1;alert(1)"), QStringLiteral("0.3);alert(1);("), 900, 0.5},
+        {QStringLiteral("Infinity"), QStringLiteral("x"), 900, 0.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.width));
+        m_template.setValueOfProperty(QStringLiteral("pageWidth"), c.width);
+        m_template.setValueOfProperty(QStringLiteral("linkOverColorAlpha"), c.alpha);
+        write();
+        // Node has no alert(): code that got in would stop the script.
+        const QJsonObject book = viewerGlobals().value(QStringLiteral("c")).toObject();
+        EXPECT_EQ(book.value(QStringLiteral("largePageWidth")).toDouble(), c.expectedWidth);
+        EXPECT_EQ(book.value(QStringLiteral("LinkAlpha")).toDouble(), c.expectedAlpha);
+    }
+}
+
+TEST_F(PhoneHTMLFilesTest, IndexPageAddressesTheViewerFromWhereItLies)
+{
+    m_htmlConfig->setHTMLTitle(kHostileTitle);
+    struct Case
+    {
+        bool html5;
+        const char *config;
+        const char *style;
+        const char *shareImage;
+    };
+    const Case cases[] = {
+        {false, "<script src=\"javascript/config.js\">", "href=\"style/book.css\"", "content=\"../files/shot.png\""},
+        {true, "<script src=\"mobile/javascript/config.js\">", "href=\"mobile/style/book.css\"",
+         "content=\"./files/shot.png\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.config);
+        m_settings.isHtml5Version = c.html5;
+        write();
+        const QString page = index();
+        EXPECT_TRUE(file(QStringLiteral("mobile/index.html")).startsWith(kBom));
+        EXPECT_TRUE(page.contains(QLatin1String(c.config)));
+        EXPECT_TRUE(page.contains(QLatin1String(c.style)));
+        EXPECT_TRUE(page.contains(QLatin1String(c.shareImage)));
+        EXPECT_FALSE(page.contains(QLatin1String("${")));
+        // The title is text in the page, never markup.
+        EXPECT_FALSE(page.contains(QLatin1String("<img")));
+        EXPECT_TRUE(page.contains(QLatin1String("<title>Say &quot;hi&quot; &lt;/script&gt;&lt;img")));
+        EXPECT_TRUE(page.contains(QLatin1String("content=\"Sorvane Studio ")));
+        EXPECT_EQ(TestFiles::tree(m_out + QStringLiteral("/mobile")),
+                  (QSet<QString>{QStringLiteral("index.html"), QStringLiteral("javascript/"),
+                                 QStringLiteral("javascript/config.js"), QStringLiteral("javascript/main.js"),
+                                 QStringLiteral("style/"), QStringLiteral("style/book.css")}));
+    }
+}
+
+TEST_F(PhoneHTMLFilesTest, SearchAndOutlineScriptsOnlyWhenThereIsSomethingToSay)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    const QString pageText = QStringLiteral("first \"page\" </script>");
+    struct Case
+    {
+        bool search;
+        bool outline;
+        bool html5;
+    };
+    const Case cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, false},
+                          {true, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "search " << c.search << ", outline " << c.outline << ", html5 " << c.html5);
+        m_settings.isHtml5Version = c.html5;
+        m_search = c.search ? QList<PDFTextRef>{searchEntry(1, pageText), searchEntry(2, QString())} : QList<PDFTextRef>();
+        m_outline = std::make_shared<FlashOutline>();
+        if (c.outline) {
+            auto item = std::make_shared<FlashOutlineItem>();
+            item->setCaption(QStringLiteral("Chapter \"1\""));
+            item->setPageIndex(2);
+            m_outline->items().append(item);
+        }
+        write();
+        const QString folder = c.html5 ? QStringLiteral("mobile/javascript/") : QStringLiteral("javascript/");
+        const QString searchTag = QStringLiteral("<script src=\"%1search_config.js\"></script>").arg(folder);
+        const QString outlineTag = QStringLiteral("<script src=\"%1bookmark_config.js\"></script>").arg(folder);
+        const QString page = index();
+        EXPECT_EQ(page.contains(searchTag), c.search);
+        EXPECT_EQ(page.contains(outlineTag), c.outline);
+        if (c.search && c.outline) {
+            EXPECT_LT(page.indexOf(searchTag), page.indexOf(outlineTag));
+        }
+        // The tags sit between the configuration and the viewer.
+        if (c.search || c.outline) {
+            EXPECT_LT(page.indexOf(QLatin1String("config.js")), page.indexOf(QLatin1String("_config.js")));
+        }
+        const QByteArray searchScript = file(QStringLiteral("mobile/javascript/search_config.js"));
+        const QByteArray outlineScript = file(QStringLiteral("mobile/javascript/bookmark_config.js"));
+        EXPECT_EQ(searchScript != "<missing>", c.search);
+        EXPECT_EQ(outlineScript != "<missing>", c.outline);
+        if (c.search) {
+            EXPECT_FALSE(searchScript.startsWith(kBom));
+            const auto result = ViewerScripts::evaluate({QString::fromUtf8(searchScript)}, QStringLiteral("textForPages"));
+            ASSERT_TRUE(result.ok) << qPrintable(result.errorText);
+            EXPECT_EQ(result.json.array().first().toString(), pageText);
+            EXPECT_EQ(result.json.array().size(), 2);
+        }
+        if (c.outline) {
+            EXPECT_FALSE(outlineScript.startsWith(kBom));
+            const auto result = ViewerScripts::evaluate({QString::fromUtf8(outlineScript)}, QStringLiteral("ols"));
+            ASSERT_TRUE(result.ok) << qPrintable(result.errorText);
+            const QJsonObject first = result.json.array().first().toObject();
+            EXPECT_EQ(first.value(QStringLiteral("caption")).toString(), QStringLiteral("Chapter \"1\""));
+            EXPECT_EQ(first.value(QStringLiteral("page")).toString(), QStringLiteral("2"));
+        }
+    }
+}
+
+TEST_F(PhoneHTMLFilesTest, OtherViewersGetOneOptionsObject)
+{
+    const QString other = TestEnvironment::makeScratchFolder(QStringLiteral("templates")) + QStringLiteral("/Plain");
+    AppUtility::copyFromPath(fixtureTemplate(), other, false);
+    m_settings.pageCount = 12;
+    m_search = {searchEntry(1, QStringLiteral("words"))};
+    for (const bool html5 : {false, true}) {
+        m_settings.isHtml5Version = html5;
+        write(other);
+        const QString dir = html5 ? QStringLiteral("./files/mobile/") : QStringLiteral("../files/mobile/");
+        EXPECT_TRUE(config().contains(
+            QStringLiteral("{pageWidth:600,pageHeight:800,totalPage:12,zoomPageDir:\"%1\",normalPageDir:\"%1\"}").arg(dir)));
+        EXPECT_FALSE(config().contains(QLatin1String("bookConfig.")));
+        EXPECT_EQ(file(QStringLiteral("mobile/javascript/search_config.js")), "<missing>");
+        // Only the "Flip" viewer drops its start-up script.
+        EXPECT_NE(file(QStringLiteral("mobile/javascript/main_prec.js")), "<missing>");
+    }
+}
+
+TEST_F(PhoneHTMLFilesTest, PackedTemplateIsOpenedAndFlattened)
+{
+    // An archive whose viewer sits one folder deep, beside a stray top-level script folder.
+    const QString packFolder = TestEnvironment::makeScratchFolder(QStringLiteral("pack"));
+    AppUtility::copyFromPath(fixtureTemplate(), packFolder + QStringLiteral("/Flip-2.1"), false);
+    ASSERT_TRUE(TestFiles::write(packFolder + QStringLiteral("/javascript/stale.js"), "old"));
+    const QString archive = TestEnvironment::makeScratchFolder(QStringLiteral("zip")) + QStringLiteral("/flip.zip");
+    ASSERT_TRUE(AppUtility::zipDirectory(packFolder, archive));
+    const QByteArray zipBytes = TestFiles::read(archive);
+    const auto sealed = securitySealData(zipBytes, BuiltInKeys::productOwer(), 256, QStringLiteral("sdapp"));
+    ASSERT_TRUE(sealed);
+
+    for (const QByteArray &packed : {*sealed, zipBytes}) {
+        SCOPED_TRACE(packed == zipBytes ? "plain archive" : "sealed archive");
+        const QString templateFolder = TestEnvironment::makeScratchFolder(QStringLiteral("tmpl")) + QStringLiteral("/Flip");
+        ASSERT_TRUE(TestFiles::write(templateFolder + QStringLiteral("/Flip.zhpm"), packed));
+        write(templateFolder);
+        EXPECT_EQ(TestFiles::tree(m_out + QStringLiteral("/mobile")),
+                  (QSet<QString>{QStringLiteral("index.html"), QStringLiteral("javascript/"),
+                                 QStringLiteral("javascript/config.js"), QStringLiteral("javascript/main.js"),
+                                 QStringLiteral("style/"), QStringLiteral("style/book.css")}));
+        EXPECT_TRUE(config().contains(QLatin1String("bookConfig.totalPageCount=3;")));
+        EXPECT_TRUE(index().contains(QLatin1String("<script src=\"javascript/main.js\">")));
+    }
+}
+
+TEST_F(PhoneHTMLFilesTest, ProtectionLinesLetTheViewerFindThePageKey)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    const QString password = QStringLiteral("pässwort \"1\"");
+    for (const int type : {int(BookSecurity::SinglePassword), int(BookSecurity::UsersList)}) {
+        SCOPED_TRACE(type);
+        BookSecurity security;
+        security.setSecurityType(type);
+        security.setPassword(password);
+        security.setPageProtectType(BookSecurity::ExceptFrontPages);
+        security.setExceptPages(QStringLiteral("2"));
+        security.setUsersList({BookSecurityUser{QStringLiteral("ann"), password, QString(), QString()}});
+        security.refreshUsersList();
+        m_settings.bookSecurity = &security;
+        write();
+        const QJsonObject book = viewerGlobals().value(QStringLiteral("c")).toObject();
+        EXPECT_EQ(book.value(QStringLiteral("securityType")).toInt(), type);
+        EXPECT_EQ(book.value(QStringLiteral("exceptPages")).toInt(), 2);
+        const QByteArray pageKey = security.rc4String().toUtf8();
+        ASSERT_FALSE(pageKey.isEmpty());
+        if (type == BookSecurity::SinglePassword) {
+            EXPECT_EQ(book.value(QStringLiteral("singlePasswordMD5")).toString(),
+                      QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex().toUpper()));
+            const QByteArray wrapped = QByteArray::fromHex(book.value(QStringLiteral("singlePasswordKey")).toString().toLatin1());
+            EXPECT_EQ(testRc4(wrapped, password.toUtf8()), pageKey);
+            EXPECT_FALSE(book.contains(QStringLiteral("userKeys")));
+        } else {
+            const QJsonArray keys = book.value(QStringLiteral("userKeys")).toArray();
+            ASSERT_EQ(keys.size(), 1);
+            const QString envelope = keys.first().toString();
+            const QString head = QString::fromLatin1(
+                QCryptographicHash::hash((QStringLiteral("ann\t") + password).toUtf8(), QCryptographicHash::Md5).toBase64());
+            ASSERT_TRUE(envelope.startsWith(head));
+            const QString mixed = head + password;
+            QByteArray cipherKey(128, 0);
+            for (int i = 0; i < 128; ++i)
+                cipherKey[i] = static_cast<char>(mixed.at(i % mixed.size()).unicode() & 0xff);
+            EXPECT_EQ(testRc4(QByteArray::fromBase64(envelope.mid(24).toLatin1()), cipherKey), pageKey);
+            EXPECT_FALSE(book.contains(QStringLiteral("singlePasswordMD5")));
+        }
+    }
+}
+
+TEST_F(PhoneHTMLFilesTest, AnnotationFilesAreAddressedFromTheViewerPage)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral(
+        "<pagesAnnos><pageAnnos pageIndex=\"1\"><anno annotype=\"image\" x=\"1\" y=\"2\" width=\"3\" height=\"4\">"
+        "<src>./files/pageConfig/photo.png</src></anno></pageAnnos></pagesAnnos>")));
+    FlashPagesAnnotations annotations;
+    annotations.setPagesAnnotationsNode(document.documentElement());
+    m_settings.annotations = &annotations;
+    // A book may be served from any folder or opened as a file: never from the server's root.
+    for (const bool html5 : {false, true}) {
+        m_settings.isHtml5Version = html5;
+        write();
+        const QJsonArray pages = viewerGlobals().value(QStringLiteral("p")).toArray();
+        ASSERT_EQ(pages.size(), 1);
+        const QString src = pages.first().toArray().first().toObject().value(QStringLiteral("src")).toString();
+        EXPECT_EQ(src, html5 ? QStringLiteral("./files/pageConfig/photo.png") : QStringLiteral("../files/pageConfig/photo.png"));
+    }
+}

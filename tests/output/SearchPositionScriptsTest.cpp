@@ -1,0 +1,122 @@
+#include "output/SearchPositionScripts.h"
+
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "support/ViewerScripts.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+// The viewer's callback, collecting every call.
+const QString kPrelude = QStringLiteral("var calls = []; function svTextPositions(page, data) { calls.push({page, data}); }");
+
+// A rectangle file with one "c" per character: empty ones for blanks.
+QByteArray rectFile(const QString &text, double step)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rects count=\"" + QByteArray::number(text.size()) + "\">\n";
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isSpace())
+            xml += "  <c/>\n";
+        else
+            xml += QStringLiteral("  <c x=\"%1\" y=\"0.1000\" w=\"%2\" h=\"0.0500\"/>\n")
+                       .arg(QString::number(0.1 + i * step, 'f', 4), QString::number(step, 'f', 4))
+                       .toUtf8();
+    }
+    return xml + "</rects>\n";
+}
+
+class SearchPositionScriptsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_input = TestEnvironment::makeScratchFolder(QStringLiteral("extracted"));
+        m_out = TestEnvironment::makeScratchFolder(QStringLiteral("position"));
+    }
+
+    PDFTextRef entry(int page, const QString &text, const QByteArray &rects)
+    {
+        auto result = std::make_shared<PDFText>();
+        result->setPageIndex(page);
+        const QString stem = m_input + QLatin1Char('/') + QString::number(page);
+        EXPECT_TRUE(TestFiles::write(stem + QStringLiteral(".txt"), text.toUtf8()));
+        result->setPageTextFile(stem + QStringLiteral(".txt"));
+        if (!rects.isNull()) {
+            EXPECT_TRUE(TestFiles::write(stem + QStringLiteral(".xml"), rects));
+            result->setPageRectFile(stem + QStringLiteral(".xml"));
+        }
+        return result;
+    }
+
+    QString m_input;
+    QString m_out;
+};
+} // namespace
+
+TEST_F(SearchPositionScriptsTest, WordBoxesReachTheViewerInPageUnits)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    const QString text = QStringLiteral("Hi \"you\"\n</script>");
+    const QList<PDFTextRef> pages = {entry(3, text, rectFile(text, 0.01))};
+    ASSERT_EQ(SearchPositionScripts::writeTo(pages, m_out, QSizeF(600, 800), nullptr), 1);
+
+    const auto result = ViewerScripts::evaluate({QString::fromUtf8(TestFiles::read(m_out + QStringLiteral("/3.js")))},
+                                                QStringLiteral("calls"), kPrelude);
+    ASSERT_TRUE(result.ok) << qPrintable(result.errorText);
+    const QJsonArray calls = result.json.array();
+    ASSERT_EQ(calls.size(), 1);
+    const QJsonObject call = calls.first().toObject();
+    EXPECT_EQ(call.value(QStringLiteral("page")).toInt(), 3);
+    const QJsonObject data = call.value(QStringLiteral("data")).toObject();
+    EXPECT_EQ(data.value(QStringLiteral("width")).toDouble(), 600);
+    EXPECT_EQ(data.value(QStringLiteral("height")).toDouble(), 800);
+
+    struct Expected
+    {
+        QString word;
+        double x;
+        double w;
+    };
+    // Character i starts at 0.1 + i * 0.01 of the width and is 0.01 wide.
+    const Expected words[] = {{QStringLiteral("Hi"), 60, 12}, {QStringLiteral("\"you\""), 78, 30},
+                              {QStringLiteral("</script>"), 114, 54}};
+    const QJsonArray boxes = data.value(QStringLiteral("boxes")).toArray();
+    ASSERT_EQ(boxes.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QJsonArray box = boxes.at(i).toArray();
+        EXPECT_NEAR(box.at(0).toDouble(), words[i].x, 0.01) << i;
+        EXPECT_NEAR(box.at(1).toDouble(), 80, 0.01) << i;
+        EXPECT_NEAR(box.at(2).toDouble(), words[i].w, 0.01) << i;
+        EXPECT_NEAR(box.at(3).toDouble(), 40, 0.01) << i;
+        EXPECT_EQ(box.at(4).toString(), words[i].word);
+    }
+}
+
+TEST_F(SearchPositionScriptsTest, PagesWithoutUsableBoxesGetNoScript)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QByteArray rects;
+    };
+    const Case cases[] = {
+        {"no rectangle file", QStringLiteral("words"), QByteArray()},
+        {"not a rectangle file", QStringLiteral("words"), QByteArray("<html><c x=\"0\"/></html>")},
+        {"broken file", QStringLiteral("words"), QByteArray("<rects><c x=\"0.1\" y=\"0.1\" w=\"0.1\" h=\"0.1\"")},
+        {"only blanks", QStringLiteral("  \n "), rectFile(QStringLiteral("  \n "), 0.01)},
+        {"characters without boxes", QStringLiteral("abc"), QByteArray("<rects><c/><c/><c/></rects>")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<PDFTextRef> pages = {entry(1, c.text, c.rects)};
+        EXPECT_EQ(SearchPositionScripts::writeTo(pages, m_out, QSizeF(600, 800), nullptr), 0);
+        EXPECT_FALSE(QFileInfo::exists(m_out + QStringLiteral("/1.js")));
+    }
+    // Scripts of an earlier run do not outlive it.
+    ASSERT_TRUE(TestFiles::write(m_out + QStringLiteral("/9.js"), "svTextPositions(9, {});"));
+    SearchPositionScripts::writeTo({}, m_out, QSizeF(600, 800), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(m_out + QStringLiteral("/9.js")));
+}

@@ -1,0 +1,87 @@
+'use strict';
+// Shared pieces of the viewer's browser tests: Debian's Chromium driven
+// headless, a small static server on a free local port, and screenshots.
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { chromium } = require('playwright-core');
+
+const CHROMIUM = process.env.SV_CHROMIUM || '/usr/bin/chromium';
+const OUT = process.env.SV_VIEWER_OUT || path.resolve(__dirname, '../../../build/viewer-tests');
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css',
+  '.jpg': 'image/jpeg', '.png': 'image/png', '.svg': 'image/svg+xml' };
+
+async function launch() {
+  return chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox', '--disable-gpu', '--mute-audio'] });
+}
+
+// A page whose requests never leave this machine: outside addresses get an
+// empty answer, so a link opening a web address is seen without going out.
+async function newPage(browser, options = {}) {
+  const context = await browser.newContext({ viewport: options.viewport || { width: 1280, height: 800 },
+    reducedMotion: options.reducedMotion || 'reduce' });
+  await context.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' }));
+  const page = await context.newPage();
+  page.dialogs = [];
+  page.errors = [];
+  page.on('dialog', (dialog) => {
+    page.dialogs.push(dialog.message());
+    dialog.dismiss().catch(() => {});
+  });
+  page.on('pageerror', (error) => page.errors.push(String(error)));
+  return page;
+}
+
+// Serves `root` on 127.0.0.1 under `prefix`; resolves to the base address.
+function serve(root, prefix = '/') {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    let relative = decodeURIComponent(url.pathname);
+    if (!relative.startsWith(prefix)) {
+      response.writeHead(404).end();
+      return;
+    }
+    relative = relative.slice(prefix.length);
+    const file = path.resolve(root, relative || 'index.html');
+    if (!file.startsWith(path.resolve(root) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ base: `http://127.0.0.1:${server.address().port}${prefix}`, close: () => new Promise((done) => server.close(done)) });
+    });
+  });
+}
+
+function fileUrl(file) {
+  return pathToFileURL(file).href;
+}
+
+async function shot(page, name) {
+  fs.mkdirSync(path.join(OUT, 'screenshots'), { recursive: true });
+  await page.screenshot({ path: path.join(OUT, 'screenshots', name + '.png') });
+}
+
+// Waits until the viewer shows `pages` and their images have loaded.
+async function waitForPages(page, pages) {
+  await page.waitForFunction((wanted) => {
+    const shown = Array.from(document.querySelectorAll('.sv-book > .sv-page'))
+      .map((node) => Number(node.getAttribute('data-page'))).sort((a, b) => a - b);
+    if (shown.join(',') !== wanted.join(',')) return false;
+    return Array.from(document.querySelectorAll('.sv-book > .sv-page img'))
+      .every((image) => image.complete && image.naturalWidth > 0);
+  }, pages, { timeout: 10000 });
+}
+
+async function shownPages(page) {
+  return page.$$eval('.sv-book > .sv-page', (nodes) => nodes.map((node) => Number(node.getAttribute('data-page'))).sort((a, b) => a - b));
+}
+
+module.exports = { OUT, launch, newPage, serve, fileUrl, shot, waitForPages, shownPages };

@@ -1,0 +1,36 @@
+'use strict';
+// The test book written from a real PDF by the program's own writer.
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const PDF = '/usr/share/doc/libtasn1-doc/libtasn1.pdf';
+
+function writer() {
+  const program = process.env.SV_WRITER;
+  if (!program || !fs.existsSync(program)) throw new Error('SV_WRITER must name the sorvanestudio program');
+  return program;
+}
+
+// Writes the book into `out`; `password` protects every page after `openPages`;
+// `html5` writes the HTML5 viewer alone, its page at the top of the book.
+// Returns the path of the viewer page.
+function writePdfBook(out, { password = null, openPages = 2, html5 = false } = {}) {
+  fs.rmSync(out, { recursive: true, force: true });
+  const args = ['write-book', '--pdf', PDF, '--out', out, html5 ? '--html5' : '--mobile'];
+  if (password) {
+    const file = out + '.password';
+    fs.writeFileSync(file, password + '\n');
+    args.push('--password-file', file, '--open-pages', String(openPages));
+  }
+  execFileSync(writer(), args, { stdio: 'pipe', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+  return html5 ? path.join(out, 'index.html') : path.join(out, 'mobile', 'index.html');
+}
+
+// The words pdftotext finds on one page of the PDF.
+function wordsOfPage(page) {
+  const text = execFileSync('pdftotext', ['-f', String(page), '-l', String(page), PDF, '-']).toString();
+  return text.split(/[^A-Za-z]+/).filter((word) => word.length >= 6);
+}
+
+module.exports = { PDF, writePdfBook, wordsOfPage };
