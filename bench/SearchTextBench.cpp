@@ -1,9 +1,10 @@
 // Text extraction of a few hundred pages: our extractor "Ervantix", one run
-// per page on several workers as the import does, beside `pdftotext -bbox`
-// over the same file. The PDF is three copies of a Debian manual joined by
+// per page on several workers, the import's own threaded extraction (a few
+// pages per run), and `pdftotext -bbox` over the same file. The PDF is three copies of a Debian manual joined by
 // qpdf, made on the first run.
 
 #include "core/ToolArgumentLine.h"
+#include "pages/PDFSearch.h"
 #include "platform/AppPaths.h"
 #include "platform/Gzip.h"
 #include "platform/security/SecurityBridge.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 
 namespace {
@@ -105,6 +108,31 @@ void BM_ErvantixOnWorkers(benchmark::State &state)
                                                    benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ErvantixOnWorkers)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PDFSearchParse(benchmark::State &state)
+{
+    const auto [pdf, pages] = benchPdf();
+    if (pdf.isEmpty()) {
+        state.SkipWithError("no PDF");
+        return;
+    }
+    qsizetype found = 0;
+    for (auto _ : state) {
+        PDFSearch search;
+        search.setPdfFileName(pdf);
+        search.setPageRange(QStringLiteral("ALL"));
+        search.setIsMultThread(true);
+        search.setMultThreadLimit(int(state.range(0)));
+        search.parse();
+        found = std::count_if(search.pdfContent().cbegin(), search.pdfContent().cend(),
+                              [](const PDFTextRef &text) { return QFile::exists(text->pageTextFile()); });
+    }
+    state.counters["pages"] = pages;
+    state.counters["with text"] = double(found);
+    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PDFSearchParse)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PdftotextBbox(benchmark::State &state)
 {

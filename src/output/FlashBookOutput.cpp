@@ -11,12 +11,14 @@
 #include "output/BookPageCopier.h"
 #include "output/CancelPublish.h"
 #include "output/BookPageUrls.h"
+#include "output/BasicHtml.h"
 #include "output/BookSwfCopier.h"
 #include "output/ConvertBookNotification.h"
 #include "output/FlashScenesDelegate.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/PhoneHTMLFiles.h"
 #include "output/PluginBundle.h"
+#include "output/PreviewWorkers.h"
 #include "output/PropertyFilesCopier.h"
 #include "output/SceneFilesCopier.h"
 #include "output/SearchFilesWriter.h"
@@ -28,6 +30,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <functional>
 
@@ -35,11 +38,6 @@ namespace {
 const QString kResourceFolder = QStringLiteral("files");
 const QString kThumbFolder = QStringLiteral("thumb");
 const QString kPhoneFolder = QStringLiteral("mobile");
-
-void logMissingPart(const QString &part)
-{
-    logSave(QStringLiteral("Book writer: %1 not written, this build has no writer for them").arg(part));
-}
 
 // Restores the output folder and name of a zip run and removes its work
 // folder, also when the run throws.
@@ -74,7 +72,23 @@ FlashBookOutput::FlashBookOutput(const FlashPageSource &pageSource, const FlashT
 {
 }
 
-FlashBookOutput::~FlashBookOutput() = default;
+FlashBookOutput::~FlashBookOutput()
+{
+    // A run that ended early may still have parts going on: they read this
+    // writer, so they are stopped and waited for before it goes away.
+    if (m_basicHtmlThread.joinable() || (m_previewWorkers && !arePreviewThreadsFinished()))
+        setStop(true);
+    finishBasicHtml();
+    m_previewWorkers.reset();
+}
+
+void FlashBookOutput::setStop(bool stop)
+{
+    m_stop.set(stop);
+    std::lock_guard lock(m_basicHtmlMutex);
+    if (m_basicHtml)
+        m_basicHtml->setStop(stop);
+}
 
 void FlashBookOutput::setBookSecurity(const BookSecurity *security)
 {
@@ -94,21 +108,17 @@ bool FlashBookOutput::generateBook()
         logSave(QStringLiteral("Book writer: the book's template could not be loaded, nothing written"));
         return false;
     }
+    // Named before any worker reports, so no two threads name it.
+    if (m_isProcess && m_taskID.isNull())
+        m_taskID = QString::number(reinterpret_cast<quintptr>(this));
     const bool basicHtml = runsBasicHtml();
+    if (basicHtml)
+        startBasicHtml();
 
-    m_normalPageFolder = QStringLiteral("page");
-    if (m_bookSecurity && m_bookSecurity->securityType() == BookSecurity::UsersList)
-        m_bookSecurity->refreshUsersList();
-    copyNormalPagesTo(QString());
-    copyZoomedPagesTo(QString());
-    copyThumbPagesTo(QString());
-    writeDataFiles();
-    if (m_isNeedBookCover)
-        makeCoverShotIn(QString());
-    const bool mobileVersion = m_ouputTheMobileFiles || m_isHtml5Version;
-    if (mobileVersion)
-        copyPhonePagesTo(QString());
-    reportStep(9);
+    if (m_isPreviewMode)
+        startPreviewParts();
+    else
+        writePublishParts();
     if (m_previewChangeFlag & PluginFlag)
         copyPluginFiles();
 
@@ -121,18 +131,112 @@ bool FlashBookOutput::generateBook()
     writeSceneFiles();
     reportStep(13);
     BookSwfCopier::copyBookSwf(*m_template, m_saveToFolder);
-    if (mobileVersion) {
+    if (writesMobileVersion()) {
         reportStep(14);
         preparePhoneHTMLFilesByConfig(QString(), m_HTMLConfig.get());
     }
     if (basicHtml) {
         reportStep(15);
-        logMissingPart(QStringLiteral("basic HTML files"));
+        finishBasicHtml();
+        throwIfStopped();
     }
+    if (m_isPreviewMode)
+        waitForPreviewParts();
     if (m_isHtml5Version)
         makeHtml5Book();
     reportStep(16);
     return true;
+}
+
+void FlashBookOutput::writePublishParts()
+{
+    m_normalPageFolder = QStringLiteral("page");
+    if (m_bookSecurity && m_bookSecurity->securityType() == BookSecurity::UsersList)
+        m_bookSecurity->refreshUsersList();
+    copyNormalPagesTo(QString());
+    copyZoomedPagesTo(QString());
+    copyThumbPagesTo(QString());
+    copyPropertyFilesTo(QString());
+    copyAnnotationFilesTo(QString());
+    writeSearchFilesTo(QString());
+    if (m_isNeedBookCover)
+        makeCoverShotIn(QString());
+    if (writesMobileVersion())
+        copyPhonePagesTo(QString());
+    reportStep(9);
+}
+
+void FlashBookOutput::startPreviewParts()
+{
+    const quint32 flags = m_previewChangeFlag;
+    // Fresh page names every time the pages change, so the preview never
+    // shows an image its browser cached from an earlier run.
+    if (flags & NormalPagesFlag)
+        m_normalPageFolder = QStringLiteral("page") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    m_previewWorkers = std::make_unique<PreviewWorkers>();
+    PreviewWorkers &workers = *m_previewWorkers;
+    const auto when = [](bool condition, std::function<void()> part) {
+        return [condition, part = std::move(part)] {
+            if (condition)
+                part();
+        };
+    };
+    workers.runHere(when(flags & NormalPagesFlag, [this] { copyNormalPagesTo(QString()); }));
+    workers.start(when(flags & ZoomedPagesFlag, [this] { copyZoomedPagesTo(QString()); }));
+    workers.runHere(when(flags & ThumbPagesFlag, [this] { copyThumbPagesTo(QString()); }));
+    workers.start(when((flags & TemplateFilesFlag) || m_isHtml5Version, [this] { copyPropertyFilesTo(QString()); }));
+    workers.start(when(flags & AnnotationsFlag, [this] { copyAnnotationFilesTo(QString()); }));
+    workers.start(when(flags & SearchFlag, [this] { writeSearchFilesTo(QString()); }));
+    if (m_isNeedBookCover)
+        makeCoverShotIn(QString());
+    workers.start(when(writesMobileVersion() && (flags & PhonePagesFlag), [this] { copyPhonePagesTo(QString()); }));
+    workers.start([this] { reportStep(9); });
+}
+
+void FlashBookOutput::waitForPreviewParts()
+{
+    if (!m_previewWorkers->waitForAll(kPreviewParts, kPreviewWaitLimit))
+        logSave(QStringLiteral("Book writer: the preview goes on before all its parts were written"));
+}
+
+bool FlashBookOutput::arePreviewThreadsFinished() const
+{
+    return m_previewWorkers && m_previewWorkers->finishedCount() >= kPreviewParts;
+}
+
+bool FlashBookOutput::writesMobileVersion() const
+{
+    // An HTML5 book's index page is the mobile one.
+    return m_ouputTheMobileFiles || m_isHtml5Version;
+}
+
+void FlashBookOutput::startBasicHtml()
+{
+    QDir().mkpath(outputPath(kResourceFolder + QStringLiteral("/basic-html")));
+    if (!(m_previewChangeFlag & BasicHtmlFlag))
+        return;
+    auto basic = std::make_shared<BasicHtml>();
+    basic->setPdfSearch(m_pdfSearch);
+    basic->setHtmlConfigInfo(m_HTMLConfig);
+    basic->setToFolder(outputPath(kResourceFolder + QStringLiteral("/basic-html")));
+    // Its own copy: this thread reloads the user list meanwhile.
+    if (m_bookSecurity)
+        basic->setBookSecurity(std::make_shared<const BookSecurity>(*m_bookSecurity));
+    basic->setIndexName(QFileInfo(indexFilePath()).completeBaseName());
+    basic->setPageCount(quint32(m_pageSource->pages().size()));
+    {
+        std::lock_guard lock(m_basicHtmlMutex);
+        m_basicHtml = basic;
+        if (isStop())
+            basic->setStop(true);
+    }
+    m_basicHtmlThread = std::thread([basic] { basic->generate(); });
+}
+
+void FlashBookOutput::finishBasicHtml()
+{
+    if (m_basicHtmlThread.joinable())
+        m_basicHtmlThread.join();
 }
 
 bool FlashBookOutput::generateZipBook()
@@ -275,22 +379,28 @@ void FlashBookOutput::copyPageList(int step, const FlashPageList &pages, const Q
     copier.copyPages(pages, pathInFolder(folder, kResourceFolder + QLatin1Char('/') + subFolder), protect);
 }
 
-void FlashBookOutput::writeDataFiles()
+void FlashBookOutput::copyPropertyFilesTo(const QString &folder)
 {
     reportStep(4);
-    if (m_previewChangeFlag & TemplateFilesFlag) {
-        PropertyFilesCopier copier(m_saveToFolder, &m_stop);
-        copier.setBookSecurity(m_bookSecurity.get());
-        copier.setDownloadCfgWorkspace(m_downloadCfgWorkspace);
-        copier.copyPropertyFilesTo(*m_template, m_mobileTemplate.get());
-    }
+    PropertyFilesCopier copier(pathInFolder(folder, QString()), &m_stop);
+    copier.setPreviewMode(m_isPreviewMode);
+    copier.setBookSecurity(m_bookSecurity.get());
+    copier.setDownloadCfgWorkspace(m_downloadCfgWorkspace);
+    copier.copyPropertyFilesTo(*m_template, m_mobileTemplate.get());
+}
+
+void FlashBookOutput::copyAnnotationFilesTo(const QString &folder)
+{
     reportStep(5);
-    if (m_previewChangeFlag & AnnotationsFlag)
-        AnnotationFilesCopier::copyAnnotationFilesTo(m_annotations.get(), outputPath(kResourceFolder + QStringLiteral("/pageConfig")),
-                                                     &m_stop);
+    AnnotationFilesCopier::copyAnnotationFilesTo(m_annotations.get(),
+                                                 pathInFolder(folder, kResourceFolder + QStringLiteral("/pageConfig")), &m_stop);
+}
+
+void FlashBookOutput::writeSearchFilesTo(const QString &folder)
+{
     reportStep(6);
-    if ((m_previewChangeFlag & SearchFlag) && !m_pdfSearch.isEmpty())
-        SearchFilesWriter::writeSearchFilesTo(m_pdfSearch, outputPath(kResourceFolder + QStringLiteral("/search")), &m_stop);
+    SearchFilesWriter::writeSearchFilesTo(m_pdfSearch, pathInFolder(folder, kResourceFolder + QStringLiteral("/search")),
+                                          &m_stop);
 }
 
 void FlashBookOutput::writeIndexPage()
@@ -324,8 +434,11 @@ void FlashBookOutput::copyScriptsFolder()
 
 void FlashBookOutput::writeConfiguration()
 {
-    const BookPageUrls pageUrls(m_normalPageFolder);
+    // The preview's browser opens the book from its folder, and the page
+    // folder changes name from run to run: its pages are named absolutely.
+    const BookPageUrls pageUrls(m_normalPageFolder, m_isPreviewMode ? m_saveToFolder : QStringLiteral("."));
     BookConfigDocument document(*m_pageSource, *m_template, pageUrls);
+    document.setIsPreviewMode(m_isPreviewMode);
     document.setBookSecurity(m_bookSecurity.get());
     document.setFlashOutline(m_outline.get());
     document.setFlashPagesAnnotations(m_annotations.get());
@@ -379,6 +492,9 @@ void FlashBookOutput::makeHtml5Book()
     QFile::remove(index);
     const QString mobileIndex = outputPath(QStringLiteral("mobile/index.html"));
     QFile::copy(mobileIndex, index);
+    // The live preview keeps the desktop parts for its next run.
+    if (m_isPreviewMode)
+        return;
     // Whichever form step 11 wrote.
     QFile::remove(outputPath(kResourceFolder + QStringLiteral("/config.xml")));
     QFile::remove(outputPath(kResourceFolder + QStringLiteral("/book.bin")));

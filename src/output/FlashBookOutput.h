@@ -8,9 +8,13 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <optional>
 
+class BasicHtml;
 class BookMarkTabs;
 class BookSecurity;
 class FlashOutline;
@@ -19,6 +23,7 @@ class FlashPagesAnnotations;
 class FlashScenesDelegate;
 class FlashTemplate;
 class HTMLConfigInfo;
+class PreviewWorkers;
 
 // The book writer: turns the pages, template and features of one book into a
 // published book folder, in sixteen numbered steps, posting each step as
@@ -64,7 +69,7 @@ public:
     bool generateZipBook();
 
     // Any thread may raise it; it stays raised.
-    void setStop(bool stop) { m_stop.set(stop); }
+    void setStop(bool stop);
     bool isStop() const { return m_stop.isSet(); }
 
     // Posts the step (1..16) when isProcess() is set; throws CancelPublish
@@ -88,6 +93,22 @@ public:
     // plain images: the mobile viewer deciphers them after unlocking).
     void copyPhonePagesTo(const QString &folder);
     void makeCoverShotIn(const QString &folder);
+
+    // --- Data file steps
+    void copyPropertyFilesTo(const QString &folder);
+    void copyAnnotationFilesTo(const QString &folder);
+    void writeSearchFilesTo(const QString &folder);
+
+    // --- Preview runs
+    // The parts a preview run puts beside its own thread.
+    static constexpr int kPreviewParts = 8;
+    static constexpr std::chrono::seconds kPreviewWaitLimit{100};
+    // A preview redoes only the parts named by previewChangeFlag(), most of
+    // them on worker threads, and addresses its normal pages absolutely.
+    bool isPreviewMode() const { return m_isPreviewMode; }
+    void setIsPreviewMode(bool value) { m_isPreviewMode = value; }
+    // True once every part of the preview run has ended.
+    bool arePreviewThreadsFinished() const;
     // Step 14: the mobile version in "mobile/" of `folder` ("" the output
     // folder), its index page filled with `htmlConfig` (may be null).
     void preparePhoneHTMLFilesByConfig(const QString &folder, const HTMLConfigInfo *htmlConfig);
@@ -174,7 +195,14 @@ private:
     // The installed plug-in named pluginBundleName(), not the "none" entry.
     std::optional<PluginBundle> chosenPlugin() const;
     void copyPluginFiles();
-    void writeDataFiles();
+    void writePublishParts();
+    // The parts of a preview run: some here, most on worker threads.
+    void startPreviewParts();
+    void waitForPreviewParts();
+    bool writesMobileVersion() const;
+    // The basic HTML version runs on a thread of its own beside the run.
+    void startBasicHtml();
+    void finishBasicHtml();
     void writeSceneFiles();
     // The mobile index page becomes the book's; the desktop parts go.
     void makeHtml5Book();
@@ -213,5 +241,11 @@ private:
     quint32 m_previewChangeFlag = AllFlags;
 
     StopFlag m_stop;
+    bool m_isPreviewMode = false;
+    std::mutex m_basicHtmlMutex; // guards m_basicHtml against setStop()
+    std::shared_ptr<BasicHtml> m_basicHtml;
+    std::thread m_basicHtmlThread;
     bool m_zipFlag = false;
+    // Last: its parts read the members above until they are joined.
+    std::unique_ptr<PreviewWorkers> m_previewWorkers;
 };

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
+
 #include <poppler-qt6.h>
 
 namespace {
@@ -99,10 +101,15 @@ QList<PDFTextRef> PDFSearch::extractTextMultiThread(const QList<int> &pages)
         m_muiltParseCount = 0;
     }
     m_abandoned.store(false);
-    ThreadedPageRun run(int(pages.size()), std::max(1, m_multThreadLimit), m_idleTimeout);
+    // Every run of the extractor opens the whole PDF again: each worker takes
+    // a few pages per run, yet enough chunks remain to keep all workers busy.
+    const int workers = std::max(1, m_multThreadLimit);
+    const int chunkSize = std::clamp(int(pages.size()) / (workers * 4), 1, kBatchPages);
+    const int chunks = (int(pages.size()) + chunkSize - 1) / chunkSize;
+    ThreadedPageRun run(chunks, workers, m_idleTimeout);
     run.run(
-        [this, &pages](int position) -> std::optional<QString> {
-            extractPage(pages.at(position));
+        [this, &pages, chunkSize](int chunk) -> std::optional<QString> {
+            extractPages(pages.mid(qsizetype(chunk) * chunkSize, chunkSize));
             return m_searchFolder;
         },
         m_stop, [this] { m_abandoned.store(true); });
@@ -117,26 +124,44 @@ QList<PDFTextRef> PDFSearch::extractTextMultiThread(const QList<int> &pages)
     return entries;
 }
 
+void PDFSearch::extractPages(const QList<int> &pages)
+{
+    if (m_abandoned.load() || m_stop.isSet())
+        return;
+    runTool(pages);
+    for (const int page : pages) {
+        if (!hasFilesOfPage(page))
+            extractPage(page);
+    }
+}
+
 void PDFSearch::extractPage(int page)
 {
     for (int attempt = 0; attempt < kToolTries && !m_abandoned.load() && !m_stop.isSet(); ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(kRetryPauseMs);
         runTool({page});
-        if (SearchTextFiles::isWidePage(page, m_searchFolder)) {
-            bool both = true;
-            for (int half = 0; half < 2; ++half) {
-                if (QFileInfo::exists(SearchTextFiles::getText(half, page, m_searchFolder)))
-                    advanceProgress();
-                else
-                    both = false;
-            }
-            if (both)
-                return;
-        } else if (QFileInfo::exists(SearchTextFiles::textOfPage(page, m_searchFolder))) {
-            advanceProgress();
+        if (hasFilesOfPage(page))
             return;
-        }
-        QThread::msleep(kRetryPauseMs);
     }
+}
+
+bool PDFSearch::hasFilesOfPage(int page)
+{
+    if (!SearchTextFiles::isWidePage(page, m_searchFolder)) {
+        if (!QFileInfo::exists(SearchTextFiles::textOfPage(page, m_searchFolder)))
+            return false;
+        advanceProgress();
+        return true;
+    }
+    bool both = true;
+    for (int half = 0; half < 2; ++half) {
+        if (QFileInfo::exists(SearchTextFiles::getText(half, page, m_searchFolder)))
+            advanceProgress();
+        else
+            both = false;
+    }
+    return both;
 }
 
 void PDFSearch::advanceProgress()

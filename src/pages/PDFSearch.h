@@ -89,8 +89,13 @@ private:
     QList<PDFTextRef> extractText(const QList<int> &pages);
     // The page numbers of the range, or nothing when the PDF does not open.
     std::optional<QList<int>> pagesToExtract() const;
+    // One run of the extractor over `pages`; a page whose files are missing
+    // afterwards gets tries of its own.
+    void extractPages(const QList<int> &pages);
     // Runs the extractor for one page until its files are there (a few tries).
     void extractPage(int page);
+    // Whether the page's text files are there; counts each one found.
+    bool hasFilesOfPage(int page);
     void runTool(const QList<int> &pages);
     void advanceProgress();
     int progressTotal(const QList<int> &pages) const;

@@ -17,6 +17,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QPdfWriter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -522,4 +524,95 @@ TEST_F(FlashBookOutputTest, CarriesTheChosenWidgetPlugin)
         EXPECT_EQ(plugIns.firstChildElement().tagName(), QLatin1String(c.plugInsElement));
     }
     QDir(AppUtility::userAppResourcePath(QStringLiteral("Plugin"))).removeRecursively();
+}
+
+TEST_F(FlashBookOutputTest, PreviewRedoesOnlyTheFlaggedPartsAndKeepsThePageFolder)
+{
+    addPages(2);
+    const QString logo = makeImage(QStringLiteral("logo.png"), 20, 20, 7);
+    ASSERT_TRUE(m_template.loadTemplateByName(QStringLiteral("Neat")));
+    ASSERT_TRUE(m_template.setValueOfProperty(QStringLiteral("appLogoIcon"), logo));
+
+    // A first preview with every part: the pages go into a fresh folder that
+    // the configuration names absolutely.
+    auto first = writer();
+    first->setIsPreviewMode(true);
+    first->setOuputTheMobileFiles(true);
+    ASSERT_TRUE(first->generateBook());
+    EXPECT_TRUE(first->arePreviewThreadsFinished());
+    const QString pageFolder = first->normalPageFolder();
+    EXPECT_NE(pageFolder, QStringLiteral("page"));
+    EXPECT_TRUE(pageFolder.startsWith(QStringLiteral("page")));
+    const QString firstPage = out(QStringLiteral("files/") + pageFolder + QStringLiteral("/1.jpg"));
+    ASSERT_TRUE(QFileInfo::exists(firstPage));
+    const auto document = BookConfigPacker::unpack(bytesOf(out(QStringLiteral("files/book.bin"))),
+                                                   BuiltInKeys::productOwer());
+    ASSERT_TRUE(document.has_value());
+    EXPECT_TRUE(document->contains((m_out + QStringLiteral("/files/") + pageFolder + QStringLiteral("/2.jpg")).toUtf8()));
+
+    // A change of one template setting: only the template files are redone.
+    const QDateTime pageTime = QFileInfo(firstPage).lastModified();
+    QFile::remove(out(QStringLiteral("files/extfiles/appLogoIcon.png")));
+    QFile::remove(out(QStringLiteral("files/thumb/1.jpg")));
+    QFile::remove(out(QStringLiteral("files/mobile/1.jpg")));
+    const StepRecorder recorder;
+    auto second = writer();
+    second->setIsPreviewMode(true);
+    second->setIsProcess(true);
+    second->setOuputTheMobileFiles(true);
+    second->setNormalPageFolder(pageFolder);
+    second->setPreviewChangeFlag(FlashBookOutput::TemplateFilesFlag);
+    ASSERT_TRUE(second->generateBook());
+    EXPECT_TRUE(second->arePreviewThreadsFinished());
+    EXPECT_EQ(second->normalPageFolder(), pageFolder);
+    EXPECT_EQ(QFileInfo(firstPage).lastModified(), pageTime);
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/extfiles/appLogoIcon.png"))));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/thumb/1.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/mobile/1.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("mobile/index.html"))));
+    // Steps come from several threads: their order is free, their set is not.
+    QList<int> steps = recorder.steps();
+    std::sort(steps.begin(), steps.end());
+    EXPECT_EQ(steps, QList<int>({4, 9, 10, 11, 12, 13, 14, 16}));
+}
+
+TEST_F(FlashBookOutputTest, Html5PreviewKeepsTheDesktopPartsForTheNextRun)
+{
+    addPages(1);
+    ASSERT_TRUE(m_template.loadTemplateByName(QStringLiteral("Neat")));
+    auto output = writer();
+    output->setIsPreviewMode(true);
+    output->setIsHtml5Version(true);
+    output->setPreviewChangeFlag(0);
+    ASSERT_TRUE(output->generateBook());
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/book.bin"))));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("mobile/index.html"))));
+    EXPECT_EQ(bytesOf(out(QStringLiteral("index.html"))), bytesOf(out(QStringLiteral("mobile/index.html"))));
+    // Flag 0 copies no page at all.
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/thumb"))));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/mobile"))));
+}
+
+TEST_F(FlashBookOutputTest, BasicHtmlVersionIsWrittenBesideTheRun)
+{
+    addPages(2);
+    auto output = writer();
+    output->setIsConverBasicHtml(true);
+    const StepRecorder recorder;
+    output->setIsProcess(true);
+    ASSERT_TRUE(output->generateBook());
+    EXPECT_TRUE(recorder.steps().contains(15));
+    EXPECT_EQ(recorder.steps().last(), 16);
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/basic-html/index.html"))));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/basic-html/index_2.html"))));
+}
+
+TEST_F(FlashBookOutputTest, StopDuringTheBasicHtmlVersionCancelsTheRun)
+{
+    addPages(2);
+    auto output = writer();
+    output->setIsConverBasicHtml(true);
+    const auto recorder = stopAtStep(*output, 15);
+    EXPECT_THROW(output->generateBook(), CancelPublish);
+    EXPECT_FALSE(recorder->steps().contains(16));
 }

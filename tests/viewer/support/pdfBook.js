@@ -17,6 +17,7 @@ function writer() {
 // Returns the path of the viewer page.
 function writePdfBook(out, { password = null, openPages = 2, html5 = false } = {}) {
   fs.rmSync(out, { recursive: true, force: true });
+  fs.mkdirSync(path.dirname(out), { recursive: true });
   const args = ['write-book', '--pdf', PDF, '--out', out, html5 ? '--html5' : '--mobile'];
   if (password) {
     const file = out + '.password';
