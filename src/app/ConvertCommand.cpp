@@ -48,7 +48,8 @@ const QList<FriendlyOption> &friendlyOptions()
         {QStringLiteral("script"), Batch::Script, QStringLiteral("TEXT"), QStringLiteral("script of the index page"), {}},
         {QStringLiteral("icon"), Batch::IconFile, QStringLiteral("FILE"), QStringLiteral("icon of the application or executable"), {}},
         {QStringLiteral("window-size"), Batch::WindowSize, QStringLiteral("SIZE"), QStringLiteral("MAX, FULLSCREEN or WIDTH,HEIGHT"), {}},
-        {QStringLiteral("mobile"), Batch::MobileVersion, {}, QStringLiteral("write the mobile version too"), QStringLiteral("YES")},
+        {QStringLiteral("mobile"), Batch::MobileVersion, {}, QStringLiteral("write the HTML5 viewer (the default)"), QStringLiteral("YES")},
+        {QStringLiteral("no-mobile"), Batch::MobileVersion, {}, QStringLiteral("leave the HTML5 viewer out (basic HTML pages only)"), QStringLiteral("NO")},
         {QStringLiteral("mobile-template"), Batch::MobileTemplate, QStringLiteral("NAME"), QStringLiteral("mobile template"), {}},
         {QStringLiteral("scene"), Batch::Scene, QStringLiteral("NAME"), QStringLiteral("scene around the book"), {}},
         {QStringLiteral("app-version"), Batch::AppVersion, QStringLiteral("VERSION"), QStringLiteral("application version"), {}},
@@ -99,6 +100,9 @@ bool collectCommands(const QCommandLineParser &parser, const QList<QCommandLineO
     operation.addParament(Batch::InputFile, parser.positionalArguments().value(1));
     if (!parser.isSet(QStringLiteral("name")))
         operation.addParament(Batch::OutputName, kDefaultName);
+    // Books open in the HTML5 viewer: without it a book has no page-flip view.
+    if (!parser.isSet(QStringLiteral("no-mobile")))
+        operation.addParament(Batch::MobileVersion, QStringLiteral("YES"));
     for (qsizetype i = 0; i < friendlyOptions().size(); ++i) {
         const FriendlyOption &friendly = friendlyOptions().at(i);
         if (!parser.isSet(options.at(i)))

@@ -163,3 +163,25 @@ TEST_F(ConvertCommandLine, HelpListsEveryOptionWithItsCommandNumber)
     }
     EXPECT_TRUE(run.out.contains(QStringLiteral("--set CODE=VALUE")));
 }
+
+TEST_F(ConvertCommandLine, BooksCarryTheViewerUnlessToldNot)
+{
+    struct Case
+    {
+        QStringList options;
+        bool viewer;
+    };
+    const QList<Case> cases = {
+        {{}, true},
+        {{QStringLiteral("--mobile")}, true},
+        {{QStringLiteral("--no-mobile")}, false},
+        {{QStringLiteral("--set"), QStringLiteral("17=NO")}, false},
+    };
+    for (const Case &check : cases) {
+        const ProgramRun run = runProgram(convert(pdf, check.options + QStringList{QStringLiteral("--no-search")}));
+        ASSERT_EQ(run.exitCode, 0) << check.options.join(QLatin1Char(' ')).toStdString() << run.err.toStdString();
+        const QString book = QFileInfo(bookPathIn(run.out)).path();
+        EXPECT_EQ(QFileInfo::exists(book + QStringLiteral("/mobile/index.html")), check.viewer)
+            << check.options.join(QLatin1Char(' ')).toStdString();
+    }
+}
