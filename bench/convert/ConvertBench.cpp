@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include "bench/support/PdftoppmRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -111,14 +113,7 @@ void BM_Pdftoppm(benchmark::State &state)
             const int last = (w + 1) * pageCount / workers;
             if (first > last)
                 continue;
-            auto process = std::make_unique<QProcess>();
-            process->start(QStringLiteral("pdftoppm"),
-                           {QStringLiteral("-r"), QString::number(ImageUtility::getImageDPIByLevel(kLevel)),
-                            QStringLiteral("-jpeg"), QStringLiteral("-jpegopt"),
-                            QStringLiteral("quality=%1").arg(ImageUtility::getImageQualityByLevel(kLevel)),
-                            QStringLiteral("-f"), QString::number(first), QStringLiteral("-l"), QString::number(last),
-                            benchPdf, QDir(folder).filePath(QStringLiteral("p%1").arg(first))});
-            processes.push_back(std::move(process));
+            processes.push_back(startPdftoppm(benchPdf, kLevel, first, last, folder));
         }
         bool ok = true;
         for (auto &process : processes)

@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include "bench/support/PdftoppmRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -67,19 +69,6 @@ void BM_TollvanePages(benchmark::State &state)
     reportPages(state, made);
 }
 
-// pdftoppm on pages first..last at level 0's resolution and JPEG quality.
-std::unique_ptr<QProcess> startPdftoppm(int first, int last, const QString &folder)
-{
-    auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("pdftoppm"),
-                   {QStringLiteral("-r"), QString::number(ImageUtility::getImageDPIByLevel(kLevel)),
-                    QStringLiteral("-jpeg"), QStringLiteral("-jpegopt"),
-                    QStringLiteral("quality=%1").arg(ImageUtility::getImageQualityByLevel(kLevel)),
-                    QStringLiteral("-f"), QString::number(first), QStringLiteral("-l"), QString::number(last),
-                    benchPdf, QDir(folder).filePath(QStringLiteral("p%1").arg(first))});
-    return process;
-}
-
 bool finishedWell(QProcess &process)
 {
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -110,7 +99,7 @@ void BM_Pdftoppm(benchmark::State &state)
             const int first = w * pageCount / workers + 1;
             const int last = (w + 1) * pageCount / workers;
             if (first <= last)
-                processes.push_back(startPdftoppm(first, last, folder));
+                processes.push_back(startPdftoppm(benchPdf, kLevel, first, last, folder));
         }
         bool ok = true;
         for (auto &process : processes)
@@ -131,7 +120,7 @@ void BM_PdftoppmPerPage(benchmark::State &state)
                 ok = finishedWell(*running.front()) && ok;
                 running.erase(running.begin());
             }
-            running.push_back(startPdftoppm(page, page, folder));
+            running.push_back(startPdftoppm(benchPdf, kLevel, page, page, folder));
         }
         for (auto &process : running)
             ok = finishedWell(*process) && ok;

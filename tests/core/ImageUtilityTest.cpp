@@ -1,5 +1,6 @@
 #include "core/ImageUtility.h"
 #include "core/JpegEncoder.h"
+#include "support/PdfBytes.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -48,19 +49,7 @@ QByteArray onePagePdf(const QByteArray &mediaBox, const QByteArray &cropBox, con
             + "] /Resources << >> /Contents 4 0 R >>",
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
     };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return PdfBytes::document(objects);
 }
 
 // Two 1x1 frames, black then white, as a GIF holds an animation.
