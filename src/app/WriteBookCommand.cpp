@@ -119,9 +119,12 @@ int WriteBookCommand::run(const QStringList &arguments)
     if (security)
         writer.setBookSecurity(&*security);
     writer.setIsProcess(true);
+    writer.setTaskID(QStringLiteral("write-book"));
     QTextStream out(stdout);
     const auto token = NotificationCenter::defaultCenter().addObserver(
         ConvertBookNotification::name, nullptr, [&](const Notification &note) {
+            if (!ConvertBookNotification::isForTask(note.userInfo, writer.taskID()))
+                return;
             out << "step " << note.userInfo.value(QStringLiteral("type")).toString() << "/16\n";
             out.flush();
         });
