@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QProcess>
 
 #include <climits>
@@ -108,8 +109,18 @@ bool BasicHtml::prepareFolder() const
 
 QString BasicHtml::stemName() const
 {
-    const QString name = QFileInfo(m_indexName).fileName();
+    return stemOf(m_indexName);
+}
+
+QString BasicHtml::stemOf(const QString &indexName)
+{
+    const QString name = QFileInfo(indexName).fileName();
     return BasicHtmlPage::isUsableIndexName(name) ? name : QStringLiteral("index");
+}
+
+QString BasicHtml::contentsPageLink(const QString &indexName)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(BasicHtmlPage::fileName(stemOf(indexName), 0)));
 }
 
 ToolArgumentLine BasicHtml::argumentLine(int index, int count) const

@@ -68,6 +68,9 @@ public:
     static QString basicHtmlFolder();
     static QString imagesFolder();
     static QString templateFile();
+    // The contents page written for an index page name, percent-encoded for
+    // a link from the book's folder "files/basic-html".
+    static QString contentsPageLink(const QString &indexName);
     // The text extractor in the tools folder; empty when it is not there.
     static QString defaultToolPath();
 
@@ -78,6 +81,7 @@ private:
     int openPageCount(int count) const;
     bool prepareFolder() const;
     QString stemName() const;
+    static QString stemOf(const QString &indexName);
     ToolArgumentLine argumentLine(int index, int count) const;
     // Runs the tool for one page; false unless its page file is there after it.
     bool writePage(int index, int count, const std::atomic<bool> &abandoned) const;

@@ -412,7 +412,12 @@ void FlashBookOutput::writeIndexPage()
     }
     const QString target = indexFilePath();
     if (m_HTMLConfig) {
-        if (!m_HTMLConfig->fillHTMLTemplate(templatePage, target))
+        // The basic pages are named after the index page.
+        HTMLConfigInfo settings(*m_HTMLConfig);
+        if (!settings.extendKeyDict().contains(QStringLiteral("basicHtml.index")))
+            settings.extendKeyDict().insert(QStringLiteral("basicHtml.index"),
+                                            BasicHtml::contentsPageLink(QFileInfo(target).completeBaseName()));
+        if (!settings.fillHTMLTemplate(templatePage, target))
             logSave(QStringLiteral("Book writer: the index page could not be written"));
         return;
     }

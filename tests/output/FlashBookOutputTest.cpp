@@ -5,6 +5,7 @@
 #include "output/CancelPublish.h"
 #include "output/ConvertBookNotification.h"
 #include "output/FlashBookOutput.h"
+#include "output/HTMLConfigInfo.h"
 #include "output/PluginBundle.h"
 #include "pages/FlashPageSource.h"
 #include "pages/FlashPageSourcePDF.h"
@@ -615,4 +616,20 @@ TEST_F(FlashBookOutputTest, StopDuringTheBasicHtmlVersionCancelsTheRun)
     const auto recorder = stopAtStep(*output, 15);
     EXPECT_THROW(output->generateBook(), CancelPublish);
     EXPECT_FALSE(recorder->steps().contains(16));
+}
+
+TEST_F(FlashBookOutputTest, TheStartPageLinksTheBasicPagesOfItsOwnName)
+{
+    addPages(1);
+    ASSERT_TRUE(m_template.loadTemplateByName(QStringLiteral("Neat")));
+    auto output = writer(QStringLiteral("Guide #2.html"));
+    output->setIsConverBasicHtml(true);
+    auto settings = std::make_shared<HTMLConfigInfo>();
+    settings->setHasBasicHtml(true);
+    output->setHTMLConfig(settings);
+    ASSERT_TRUE(output->generateBook());
+    const QByteArray page = bytesOf(out(QStringLiteral("Guide #2.html")));
+    EXPECT_TRUE(page.contains("href=\"files/basic-html/Guide%20%232.html\"")) << page.constData();
+    EXPECT_FALSE(page.contains("${"));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/basic-html/Guide #2.html"))));
 }

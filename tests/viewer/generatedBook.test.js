@@ -115,7 +115,8 @@ describe('generated books', () => {
       writeFixtureBook(folder, { total: 6, pageImage: () => tinyPage, title: 'Start' });
       const index = path.join(folder, 'index.html');
       fs.writeFileSync(index, fill(fs.readFileSync(START_PAGE, 'utf8'), {
-        'index.title': htmlText(HOSTILE), 'js.hasMobileVersion': start.mobile, 'js.hasBasicHtmlVersion': start.basic }));
+        'index.title': htmlText(HOSTILE), 'js.hasMobileVersion': start.mobile, 'js.hasBasicHtmlVersion': start.basic,
+        'basicHtml.index': 'index.html' }));
       const page = await h.newPage(browser);
       await page.goto(h.fileUrl(index) + '?from=list#page=5');
       if (start.link) {
