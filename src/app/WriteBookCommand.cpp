@@ -12,6 +12,7 @@
 #include "pages/FlashPageSourcePDF.h"
 #include "pages/FlashPagesAnnotationsPDF.h"
 #include "pages/ImportPDFOperation.h"
+#include "pages/PDFToPageConverter.h"
 #include "pages/PDFSearch.h"
 #include "platform/NotificationCenter.h"
 
@@ -103,12 +104,19 @@ int WriteBookCommand::run(const QStringList &arguments)
         return 1;
     }
 
-    const FlashTemplate flashTemplate;
+    FlashTemplate flashTemplate;
+    // The viewer lays pages out in the document's own proportions.
+    const QSizeF pageSize = PDFToPageConverter::pageSizeOfPDF(pdf);
+    if (!pageSize.isEmpty()) {
+        flashTemplate.setValueOfProperty(QStringLiteral("pageWidth"), QString::number(int(pageSize.width())));
+        flashTemplate.setValueOfProperty(QStringLiteral("pageHeight"), QString::number(int(pageSize.height())));
+    }
     FlashBookOutput writer(*pages, flashTemplate, folder, parser.value(nameOption));
     auto htmlConfig = std::make_shared<HTMLConfigInfo>();
     htmlConfig->setHTMLTitle(QFileInfo(pdf).completeBaseName());
     const bool mobile = parser.isSet(mobileOption) || parser.isSet(html5Option);
     htmlConfig->setHasMobileVersion(mobile);
+    htmlConfig->setHasBasicHtml(writer.isConverBasicHtml());
     writer.setHTMLConfig(htmlConfig);
     writer.setFlashPagesAnnotations(import.importedAnnotations());
     writer.setFlashOutline(import.flashOutline());
