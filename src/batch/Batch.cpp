@@ -8,6 +8,7 @@
 #include "book/FlashLanguageSettings.h"
 #include "book/FlashTemplate.h"
 #include "book/PlainName.h"
+#include "core/AppUtility.h"
 #include "core/AppLog.h"
 #include "core/AppSettings.h"
 #include "core/ImageUtility.h"
@@ -36,7 +37,6 @@
 #include <mutex>
 
 namespace {
-const QString kMobileTemplatesFolder = QStringLiteral("AppFiles/TmplData/mobile");
 const QString kNoSecurity = QStringLiteral("No Security");
 
 // Result codes of rejected values, by command.
@@ -142,8 +142,7 @@ void Batch::initMobileName()
     m_mobileNameList.clear();
     if (m_mobileTmplName.isNull())
         m_mobileTmplName = QStringLiteral("Flip");
-    const QDir folder(AppPaths::resourcePath(kMobileTemplatesFolder));
-    m_mobileNameList = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    m_mobileNameList = AppUtility::detectMobileTemplateName();
     bool found = false;
     for (const QString &name : std::as_const(m_mobileNameList))
         found = found || name.toUpper() == m_mobileTmplName.toUpper();

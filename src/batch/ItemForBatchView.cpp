@@ -100,7 +100,9 @@ void ItemForBatchView::makeMobileTemplate()
 {
     m_mobileTemplate = std::make_unique<FlashTemplate>();
     m_mobileTemplate->setTmplName(QStringLiteral("Mobile template"));
-    m_mobileTemplate->loadTemplateXmlFile(BackgroundItem::mobileTemplateFile());
+    // Not an installed template: its file is how copies of it are made.
+    if (m_mobileTemplate->loadTemplateXmlFile(BackgroundItem::mobileTemplateFile()))
+        m_mobileTemplate->setTmplFilePath(BackgroundItem::mobileTemplateFile());
 }
 
 void ItemForBatchView::copySettingsTo(ItemForBatchView &other) const

@@ -158,8 +158,14 @@ QStringList AppUtility::filesOfFolder(const QString &folder, const QString &type
 
 QStringList AppUtility::detectMobileTemplateName()
 {
-    return QDir(AppPaths::resourcePath(QStringLiteral("AppFiles/TmplData/mobile")))
-        .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QDir root(AppPaths::resourcePath(QStringLiteral("AppFiles/TmplData/mobile")));
+    QStringList names;
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir folder(root.filePath(name));
+        if (folder.exists(QStringLiteral("index.html")) || !folder.entryList({QStringLiteral("*.zhpm")}, QDir::Files).isEmpty())
+            names.append(name);
+    }
+    return names;
 }
 
 // --- Texts and data

@@ -30,7 +30,9 @@ public:
     static QStringList subFolderOfFolder(const QString &folder);
     // Names of `folder`'s direct entries ending in "." + `type` (exact case), sorted.
     static QStringList filesOfFolder(const QString &folder, const QString &type);
-    // The installed mobile templates: folders in the resources' "AppFiles/TmplData/mobile".
+    // The installed mobile templates: folders in the resources'
+    // "AppFiles/TmplData/mobile" that hold a viewer ("index.html" or a packed
+    // "*.zhpm"); the catalogue folders beside them are not templates.
     static QStringList detectMobileTemplateName();
 
     // --- Texts and data

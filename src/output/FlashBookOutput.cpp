@@ -98,6 +98,8 @@ void FlashBookOutput::setBookSecurity(const BookSecurity *security)
 void FlashBookOutput::setMobileTemplate(const FlashTemplate *value)
 {
     m_mobileTemplate = value ? std::shared_ptr<FlashTemplate>(TemplateCopy::copyOf(*value)) : nullptr;
+    if (value && !m_mobileTemplate)
+        logSave(QStringLiteral("Book writer: the mobile template could not be copied, the book's template is used"));
 }
 
 bool FlashBookOutput::generateBook()

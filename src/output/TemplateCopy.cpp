@@ -33,8 +33,12 @@ void copyValues(const FlashTemplateProperty::Children &from, const FlashTemplate
 std::unique_ptr<FlashTemplate> TemplateCopy::copyOf(const FlashTemplate &original)
 {
     auto copy = std::make_unique<FlashTemplate>();
-    const bool loaded = original.tmplName().isEmpty() ? copy->loadTemplateXmlFile(original.tmplFilePath())
-                                                      : copy->loadTemplateByName(original.tmplName());
+    // A template that is not installed under its name (the mobile template is
+    // one) is read again from its own file.
+    const bool installed = !original.tmplName().isEmpty()
+                           && !FlashTemplate::templateXmlFilePathOfName(original.tmplName()).isNull();
+    const bool loaded = installed ? copy->loadTemplateByName(original.tmplName())
+                                  : copy->loadTemplateXmlFile(original.tmplFilePath());
     if (!loaded)
         return nullptr;
     copy->setTmplName(original.tmplName());

@@ -115,8 +115,10 @@ TEST_F(AppUtilityTest, FolderListings)
               QStringList({".three.xml", "folder.xml", "one.xml"}));
 
     ScopedResources resources;
-    QDir().mkpath(resources.path(QStringLiteral("AppFiles/TmplData/mobile/Flip")));
-    QDir().mkpath(resources.path(QStringLiteral("AppFiles/TmplData/mobile/Slide")));
+    TestFiles::write(resources.path(QStringLiteral("AppFiles/TmplData/mobile/Flip/index.html")), "x");
+    TestFiles::write(resources.path(QStringLiteral("AppFiles/TmplData/mobile/Slide/Flip.zhpm")), "x");
+    // Catalogue folders beside the viewers are not viewers.
+    QDir().mkpath(resources.path(QStringLiteral("AppFiles/TmplData/mobile/mobile_style/Dark")));
     TestFiles::write(resources.path(QStringLiteral("AppFiles/TmplData/mobile/readme.txt")), "x");
     EXPECT_EQ(AppUtility::detectMobileTemplateName(), QStringList({"Flip", "Slide"}));
 }

@@ -4,6 +4,7 @@
 #include "output/HTMLConfigInfo.h"
 #include "pages/FlashPageSource.h"
 
+#include "support/PictureBook.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -51,17 +52,7 @@ protected:
 
         m_template = std::make_unique<FlashTemplate>();
         m_out = TestEnvironment::makeScratchFolder(QStringLiteral("book"));
-        const QString pages = TestEnvironment::makeScratchFolder(QStringLiteral("pages"));
-        for (int n = 1; n <= 2; ++n) {
-            QImage image(60, 80, QImage::Format_RGB32);
-            image.fill(QColor(n * 90, 40, 120));
-            const QString path = pages + QStringLiteral("/%1.jpg").arg(n);
-            ASSERT_TRUE(image.save(path));
-            m_source.pages().append(FlashPage::pageForFile(path, n));
-            m_source.normalPages().append(FlashPage::pageForFile(path, n));
-            m_source.thumbPages().append(FlashPage::pageForFile(path, n));
-            m_source.phonePages().append(FlashPage::pageForFile(path, n));
-        }
+        ASSERT_TRUE(fillWithPictures(m_source, 2));
         const QString searchFolder = TestEnvironment::makeScratchFolder(QStringLiteral("search"));
         ASSERT_TRUE(TestFiles::write(searchFolder + QStringLiteral("/text_1.xml"), "Go"));
         ASSERT_TRUE(TestFiles::write(searchFolder + QStringLiteral("/rect_1.xml"),

@@ -64,7 +64,8 @@
         url: c.HomeURL || c.btnHomeURL || c.homePage || ''
       },
       download: {
-        visible: yes(c.enableDownload, false) && yes(c.DownloadButtonVisible, true),
+        // Shown by choice, or by default when there is something to download.
+        visible: yes(c.DownloadButtonVisible, true) && yes(c.enableDownload, !!(c.DownloadURL || c.downloadURL)),
         url: c.DownloadURL || c.downloadURL || ''
       },
       share: {
