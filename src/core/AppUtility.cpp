@@ -162,7 +162,8 @@ QStringList AppUtility::detectMobileTemplateName()
     QStringList names;
     for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QDir folder(root.filePath(name));
-        if (folder.exists(QStringLiteral("index.html")) || !folder.entryList({QStringLiteral("*.zhpm")}, QDir::Files).isEmpty())
+        const bool packed = !folder.entryList({QStringLiteral("*.zhpm")}, QDir::Files).isEmpty();
+        if (packed || folder.exists(QStringLiteral("index.html")))
             names.append(name);
     }
     return names;

@@ -14,8 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QProcess>
+#include <QUrl>
 
 #include <climits>
 

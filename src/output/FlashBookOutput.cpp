@@ -111,8 +111,8 @@ bool FlashBookOutput::generateBook()
         return false;
     }
     // Named before any worker reports, so no two threads name it.
-    if (m_isProcess && m_taskID.isNull())
-        m_taskID = QString::number(reinterpret_cast<quintptr>(this));
+    if (m_isProcess)
+        nameTaskIfUnnamed();
     const bool basicHtml = runsBasicHtml();
     if (basicHtml)
         startBasicHtml();
@@ -214,13 +214,14 @@ bool FlashBookOutput::writesMobileVersion() const
 
 void FlashBookOutput::startBasicHtml()
 {
-    QDir().mkpath(outputPath(kResourceFolder + QStringLiteral("/basic-html")));
+    const QString folder = outputPath(kResourceFolder + QStringLiteral("/basic-html"));
+    QDir().mkpath(folder);
     if (!(m_previewChangeFlag & BasicHtmlFlag))
         return;
     auto basic = std::make_shared<BasicHtml>();
     basic->setPdfSearch(m_pdfSearch);
     basic->setHtmlConfigInfo(m_HTMLConfig);
-    basic->setToFolder(outputPath(kResourceFolder + QStringLiteral("/basic-html")));
+    basic->setToFolder(folder);
     // Its own copy: this thread reloads the user list meanwhile.
     if (m_bookSecurity)
         basic->setBookSecurity(std::make_shared<const BookSecurity>(*m_bookSecurity));
@@ -273,9 +274,14 @@ void FlashBookOutput::reportStep(int step)
     throwIfStopped();
     if (!m_isProcess)
         return;
+    nameTaskIfUnnamed();
+    ConvertBookNotification::post(step, m_taskID);
+}
+
+void FlashBookOutput::nameTaskIfUnnamed()
+{
     if (m_taskID.isNull())
         m_taskID = QString::number(reinterpret_cast<quintptr>(this));
-    ConvertBookNotification::post(step, m_taskID);
 }
 
 QString FlashBookOutput::indexFilePath() const

@@ -186,6 +186,8 @@ public:
 
 private:
     void throwIfStopped() const;
+    // A text naming this writer among the live ones, unless a task id was given.
+    void nameTaskIfUnnamed();
     bool runsBasicHtml() const;
     void copyPageList(int step, const FlashPageList &pages, const QString &folder, const QString &subFolder,
                       bool protect);
