@@ -35,6 +35,15 @@ QString escaped(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+// The port a text begins with; nothing when it names no port a connection can use.
+std::optional<int> portNumber(QStringView text)
+{
+    const std::optional<int> port = StoredValue::leadingInteger(text);
+    if (!port || *port < 1 || *port > 65535)
+        return std::nullopt;
+    return port;
+}
+
 void splitHostAndPort(Address &address)
 {
     const QString &text = address.hostAndPort;
@@ -49,7 +58,7 @@ void splitHostAndPort(Address &address)
         address.host = text.left(portColon);
     }
     if (portColon >= 0)
-        address.port = StoredValue::leadingInteger(QStringView(text).mid(portColon + 1)).value_or(-1);
+        address.port = portNumber(QStringView(text).mid(portColon + 1)).value_or(-1);
 }
 
 // scheme://[user[:password]@]host[:port][/path]; without "://" the whole text
@@ -131,7 +140,7 @@ void FTPInfo::setFromURLString(const QString &text)
     if (colon >= 0) {
         const qsizetype next = path.indexOf(u':', colon + 1);
         const QStringView portText = QStringView(path).mid(colon + 1, next < 0 ? -1 : next - colon - 1);
-        m_port = StoredValue::leadingInteger(portText).value_or(0);
+        m_port = portNumber(portText).value_or(0);
         path.truncate(colon);
     } else {
         m_port = address.port >= 0 ? address.port : kDefaultPort;

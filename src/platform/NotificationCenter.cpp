@@ -15,6 +15,10 @@ struct NotificationCenter::Observer
     Callback callback;
     DeliveryMode mode = DeliveryMode::Posting;
 
+    // Held while the callback runs: deliveries from several threads take
+    // turns. Recursive, so a callback may post to itself on its own thread.
+    std::recursive_mutex serial;
+
     std::mutex mutex;
     std::condition_variable idle;
     bool alive = true;
@@ -37,6 +41,10 @@ thread_local std::vector<const void *> deliveringHere;
 
 void NotificationCenter::Observer::deliver(const Notification &note)
 {
+    // A delivery waiting for its turn is not counted as running, so removal
+    // from inside the callback that holds the turn never waits for it; it
+    // finds the observer retired once the turn comes.
+    std::lock_guard turn(serial);
     {
         std::lock_guard lock(mutex);
         if (!alive)

@@ -23,6 +23,11 @@ struct Notification
 // Contract:
 // - post() delivers synchronously, on the posting thread, to every matching
 //   observer registered with DeliveryMode::Posting, in registration order.
+// - One observer's callback never runs on two threads at once: deliveries
+//   posted from several workers wait for each other, so a callback may keep
+//   plain state (a counter, a stream) without locks of its own. A callback
+//   may post again on its own thread; two callbacks on different threads
+//   that post to each other's observers would wait for each other.
 // - DeliveryMode::MainThread observers run on the QCoreApplication thread:
 //   directly when posted there, otherwise queued to its event loop (with no
 //   application object they run on the posting thread).

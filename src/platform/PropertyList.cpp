@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 // Deeper nesting than any real list has; the limit keeps hostile input from
@@ -30,6 +31,62 @@ QString takeString(char *text)
     const QString result = QString::fromUtf8(text);
     std::free(text);
     return result;
+}
+
+// A big-endian unsigned number of `size` bytes at `offset`; nothing when it
+// does not lie within `data` or is wider than 8 bytes.
+std::optional<quint64> bigEndian(const QByteArray &data, qint64 offset, qint64 size)
+{
+    if (size < 1 || size > 8 || offset < 0 || offset + size > data.size())
+        return std::nullopt;
+    quint64 value = 0;
+    for (qint64 i = 0; i < size; ++i)
+        value = (value << 8) | quint8(data[offset + i]);
+    return value;
+}
+
+// libplist aborts the whole program (an assertion) when it hands out a text
+// holding U+0000. In the XML form a NUL byte is never valid; in the binary
+// form only a UTF-16 text can carry one. Such lists are refused before they
+// reach libplist. The walk trusts nothing: anything it cannot follow is left
+// for libplist's own checks.
+bool holdsTextWithNul(const QByteArray &data)
+{
+    if (!data.startsWith("bplist"))
+        return data.contains('\0');
+    constexpr qint64 kTrailer = 32;
+    if (data.size() < 8 + kTrailer)
+        return false;
+    const qint64 trailer = data.size() - kTrailer;
+    const qint64 offsetSize = quint8(data[trailer + 6]);
+    const auto objects = bigEndian(data, trailer + 8, 8);
+    const auto table = bigEndian(data, trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || !objects || !table || *table >= quint64(trailer)
+        || *objects > quint64(trailer - qint64(*table)) / quint64(offsetSize))
+        return false;
+    for (quint64 i = 0; i < *objects; ++i) {
+        const auto offset = bigEndian(data, qint64(*table) + qint64(i) * offsetSize, offsetSize);
+        if (!offset || *offset >= quint64(trailer) || (quint8(data[qint64(*offset)]) >> 4) != 0x6)
+            continue;
+        qint64 position = qint64(*offset) + 1;
+        quint64 units = quint8(data[qint64(*offset)]) & 0xF;
+        if (units == 0xF) {
+            const quint8 marker = quint8(data[position]);
+            const auto count = (marker >> 4) == 0x1 ? bigEndian(data, position + 1, qint64(1) << (marker & 0xF))
+                                                    : std::nullopt;
+            if (!count)
+                continue;
+            position += 1 + (qint64(1) << (marker & 0xF));
+            units = *count;
+        }
+        if (units > quint64(trailer - position) / 2)
+            continue;
+        for (quint64 unit = 0; unit < units; ++unit) {
+            if (data[position + qint64(2 * unit)] == 0 && data[position + qint64(2 * unit) + 1] == 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 void setError(QString *error, const QString &text)
@@ -239,6 +296,10 @@ QVariant PropertyList::fromData(const QByteArray &data, QString *error)
     if (data.isEmpty() || data.size() > std::numeric_limits<uint32_t>::max()) {
         setError(error, data.isEmpty() ? QStringLiteral("the property list is empty")
                                        : QStringLiteral("the property list is too large"));
+        return QVariant();
+    }
+    if (holdsTextWithNul(data)) {
+        setError(error, QStringLiteral("the property list holds a text with a NUL character"));
         return QVariant();
     }
     plist_t root = nullptr;

@@ -36,6 +36,10 @@ TEST(FTPInfo, ReadsEveryAddressForm)
         {"ftp://bob:pw@host.example:2121", "bob", "pw", 2121, "ftp://host.example"},
         {"ftp://host.example/books:2121:99", {}, {}, 2121, "ftp://host.example/books"},
         {"ftp://host.example/books:", {}, {}, 0, "ftp://host.example/books"},
+        // A number no port can have is no port.
+        {"host.example:99999/books", {}, {}, 21, "ftp://host.example/books"},
+        {"ftp://host.example/books:70000", {}, {}, 0, "ftp://host.example/books"},
+        {"ftp://host.example/books:-21", {}, {}, 0, "ftp://host.example/books"},
         {"ftp://host.example", {}, {}, 21, "ftp://host.example"},
         {"ftp://host.example/", {}, {}, 21, "ftp://host.example"},
         {"ftps://host.example/x", {}, {}, 21, "ftps://host.example/x"},

@@ -5,6 +5,7 @@
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -209,6 +210,60 @@ TEST(NotificationCenter, RemovalWhileOtherThreadsPostNeverStartsTheCallbackAgain
         poster.join();
 
     EXPECT_EQ(callsAfterRemoval, 0);
+}
+
+TEST(NotificationCenter, OneObserverIsNeverCalledOnTwoThreadsAtOnce)
+{
+    constexpr int threads = 8;
+    constexpr int perThread = 500;
+    NotificationCenter center;
+    // Plain state, as a progress printer keeps it: only safe when the calls take turns.
+    std::vector<int> seen;
+    QString line;
+    std::atomic<int> inside = 0;
+    std::atomic<int> mostInside = 0;
+    center.addObserver(QStringLiteral("Progress"), nullptr, [&](const Notification &note) {
+        const int now = ++inside;
+        mostInside = std::max(mostInside.load(), now);
+        seen.push_back(note.userInfo.value(QStringLiteral("id")).toInt());
+        line += QStringLiteral("progress %1%\n").arg(seen.size() % 100);
+        --inside;
+    });
+
+    postFromThreads(center, threads, perThread);
+
+    EXPECT_EQ(mostInside, 1);
+    ASSERT_EQ(seen.size(), size_t(threads * perThread));
+    std::sort(seen.begin(), seen.end());
+    for (int id = 0; id < threads * perThread; ++id)
+        ASSERT_EQ(seen[size_t(id)], id);
+}
+
+TEST(NotificationCenter, AnObserverRemovingItselfDoesNotWaitForAPostWaitingForItsTurn)
+{
+    NotificationCenter center;
+    std::atomic<int> calls = 0;
+    std::atomic<bool> secondPostStarted = false;
+    NotificationCenter::Token token = 0;
+    std::thread second;
+    token = center.addObserver(QStringLiteral("Once"), nullptr, [&](const Notification &) {
+        if (++calls > 1)
+            return;
+        second = std::thread([&] {
+            secondPostStarted = true;
+            center.post(QStringLiteral("Once"));
+        });
+        while (!secondPostStarted)
+            std::this_thread::yield();
+        // Let the second post reach this observer and wait for its turn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        center.removeObserver(token);
+    });
+
+    center.post(QStringLiteral("Once"));
+    second.join();
+
+    EXPECT_EQ(calls, 1) << "the waiting delivery found the observer removed";
 }
 
 TEST(NotificationCenter, RemovalDropsMainThreadDeliveriesStillQueued)

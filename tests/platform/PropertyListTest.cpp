@@ -144,6 +144,30 @@ TEST(PropertyList, MalformedInputFailsWithAReason)
     }
 }
 
+TEST(PropertyList, BinaryTextsHoldingNulAreRefusedAndOthersRead)
+{
+    // UTF-16 texts of binary lists (a key, a value) with U+0000: libplist
+    // itself would abort on them.
+    const QByteArray nulInKey = QByteArray::fromHex(
+        "62706c6973743030d101026300e90000006b5176080b12000000000000010100000000000000030000000000000000000000000000"
+        "0014");
+    const QByteArray nulInValue = QByteArray::fromHex(
+        "62706c6973743030d10102516b6300e900000076080b0d000000000000010100000000000000030000000000000000000000000000"
+        "0014");
+    // In the XML form a NUL byte is never valid.
+    const QByteArray nulInXml("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>"
+                              "<string>a &amp; b\0\0c</string></dict></plist>", 104);
+    for (const QByteArray &data : {nulInKey, nulInValue, nulInXml}) {
+        QString error;
+        EXPECT_FALSE(PropertyList::fromData(data, &error).isValid());
+        EXPECT_EQ(error, QStringLiteral("the property list holds a text with a NUL character"));
+    }
+    const QByteArray accented = QByteArray::fromHex(
+        "62706c6973743030d10102516b6200e90076080b0d000000000000010100000000000000030000000000000000000000000000"
+        "0012");
+    EXPECT_EQ(PropertyList::fromData(accented).toMap().value(QStringLiteral("k")), QVariant(QStringLiteral("\u00e9v")));
+}
+
 TEST(PropertyList, ValuesThatHaveNoPropertyListFormAreRefused)
 {
     const QVariant cases[] = {
