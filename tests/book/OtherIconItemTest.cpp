@@ -15,8 +15,9 @@ namespace {
 // from this file's place in the source tree.
 QString templateSource(const QString &name)
 {
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).path()
-                           + QStringLiteral("/../../scripts/template-other-icons/") + name + QStringLiteral(".xml"));
+    // The sources lie in the project's scripts folder, beside the tests folder.
+    return QDir::cleanPath(TestEnvironment::fixturePath(QStringLiteral("../../scripts/template-other-icons/") + name
+                                                        + QStringLiteral(".xml")));
 }
 
 OtherIconItem makeItem(qint32 type, const QString &caption, const QString &content, const QString &target = QString())
