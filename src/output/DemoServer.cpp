@@ -4,6 +4,7 @@
 #include "output/LanAddresses.h"
 #include "output/LanPreviewSetting.h"
 #include "platform/AppPaths.h"
+#include "platform/ThreadCall.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,16 +16,17 @@ auto DemoServer::onServerThread(Function function) const
 {
     using Result = decltype(function());
     if constexpr (std::is_void_v<Result>) {
-        QMetaObject::invokeMethod(m_server, function, Qt::BlockingQueuedConnection);
+        m_serverCall->call(function);
     } else {
         Result result{};
-        QMetaObject::invokeMethod(m_server, function, Qt::BlockingQueuedConnection, &result);
+        m_serverCall->call([&] { result = function(); });
         return result;
     }
 }
 
 DemoServer::DemoServer(const QString &name)
     : m_server(new HTTPServer)
+    , m_serverCall(std::make_unique<ThreadCall>())
     , m_publisher(name.isEmpty() ? AppPaths::appName().trimmed() : name)
     // Spread over a range so that two running programs rarely probe the same ports.
     , m_port(8000 + int(std::clock() % 1000))
@@ -32,6 +34,7 @@ DemoServer::DemoServer(const QString &name)
 {
     m_thread.setObjectName(QStringLiteral("DemoServer"));
     m_server->moveToThread(&m_thread);
+    m_serverCall->moveToThread(&m_thread);
     m_thread.start();
 }
 
@@ -39,7 +42,7 @@ DemoServer::~DemoServer()
 {
     m_publisher.withdraw();
     HTTPServer *server = m_server;
-    QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    onServerThread([server] { delete server; });
     m_thread.quit();
     m_thread.wait();
 }

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QThread>
 
+#include <memory>
+
 class HTTPServer;
+class ThreadCall;
 
 // The preview web server of the open book: serves one folder over HTTP/1.1
 // to this machine (127.0.0.1 and ::1), and to the local network only while the
@@ -56,6 +59,7 @@ private:
 
     QThread m_thread;
     HTTPServer *m_server;
+    std::unique_ptr<ThreadCall> m_serverCall;
     LanPublisher m_publisher;
     QString m_documentRoot;
     int m_port;

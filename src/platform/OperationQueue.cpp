@@ -1,8 +1,29 @@
 #include "OperationQueue.h"
+#include "ThreadHandOver.h"
 
+#include <QRunnable>
+
+#include <functional>
 #include <QThread>
 
 #include <algorithm>
+
+namespace {
+// One queued operation on its way to a pool thread.
+class QueuedRun : public QRunnable
+{
+public:
+    explicit QueuedRun(std::function<void()> work) : m_work(std::move(work)) { ThreadHandOver::handOver(this); }
+    void run() override
+    {
+        ThreadHandOver::takeOver(this);
+        m_work();
+    }
+
+private:
+    std::function<void()> m_work;
+};
+} // namespace
 
 OperationQueue::OperationQueue()
 {
@@ -34,7 +55,7 @@ bool OperationQueue::addOperation(std::shared_ptr<Operation> operation)
         std::lock_guard lock(m_mutex);
         m_operations.push_back(operation);
     }
-    m_pool.start([this, operation] { run(operation); });
+    m_pool.start(new QueuedRun([this, operation] { run(operation); }));
     return true;
 }
 

@@ -23,13 +23,13 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
-#include <QMutex>
 #include <QPainter>
 #include <QPdfWriter>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 
 namespace {
 QByteArray bytesOf(const QString &path)
@@ -60,7 +60,7 @@ public:
         m_token = NotificationCenter::defaultCenter().addObserver(
             ConvertBookNotification::name, nullptr, [this](const Notification &note) {
                 {
-                    QMutexLocker lock(&m_mutex);
+                    std::unique_lock lock(m_mutex);
                     m_notes.append(note.userInfo);
                 }
                 if (m_onStep)
@@ -70,7 +70,7 @@ public:
     ~StepRecorder() { NotificationCenter::defaultCenter().removeObserver(m_token); }
     QList<QVariantMap> notes() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         return m_notes;
     }
     QList<int> steps() const
@@ -83,7 +83,7 @@ public:
 
 private:
     std::function<void(int)> m_onStep;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QList<QVariantMap> m_notes;
     NotificationCenter::Token m_token;
 };

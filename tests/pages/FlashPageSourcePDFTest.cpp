@@ -8,14 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSet>
-#include <QWaitCondition>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -47,7 +47,7 @@ public:
     QString renderPageImage(int page, int, int box) override
     {
         {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock lock(m_mutex);
             m_boxes.append(box);
         }
         return make(page, failingJpgPages, QStringLiteral("jpg"));
@@ -55,17 +55,17 @@ public:
 
     int attemptsOf(int page) const
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         return m_attempts.value(page);
     }
     int mostAtOnce() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         return m_mostAtOnce;
     }
     QList<int> boxes() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         return m_boxes;
     }
 
@@ -73,13 +73,13 @@ private:
     QString make(int page, const QSet<int> &failing, const QString &suffix)
     {
         {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock lock(m_mutex);
             const bool first = ++m_attempts[page] == 1;
             m_mostAtOnce = std::max(m_mostAtOnce, ++m_running);
-            m_changed.wakeAll();
+            m_changed.notify_all();
             const auto until = std::chrono::steady_clock::now() + holdAtMost;
             while (first && m_running < holdUntilRunning && std::chrono::steady_clock::now() < until)
-                m_changed.wait(&m_mutex, 20);
+                m_changed.wait_for(lock, 20ms);
         }
         while (page == hangingPage && !isCancelled())
             std::this_thread::sleep_for(5ms);
@@ -95,7 +95,7 @@ private:
         }
         int made = 0;
         {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock lock(m_mutex);
             --m_running;
             made = path.isEmpty() ? 0 : ++m_made;
         }
@@ -107,8 +107,8 @@ private:
         return path;
     }
 
-    mutable QMutex m_mutex;
-    QWaitCondition m_changed;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     QHash<int, int> m_attempts;
     QList<int> m_boxes;
     int m_running = 0;

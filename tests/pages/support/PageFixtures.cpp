@@ -73,7 +73,7 @@ QList<int> PageFixtures::indexesOf(const FlashPageList &list)
 ProgressRecorder::ProgressRecorder()
     : m_token(NotificationCenter::defaultCenter().addObserver(
           ImportProgressNotification::name(), nullptr, [this](const Notification &note) {
-              QMutexLocker lock(&m_mutex);
+              std::unique_lock lock(m_mutex);
               m_notes.append(note.userInfo);
           }))
 {
@@ -86,7 +86,7 @@ ProgressRecorder::~ProgressRecorder()
 
 QList<QVariantMap> ProgressRecorder::notes() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return m_notes;
 }
 

@@ -2,13 +2,14 @@
 
 #include <QColor>
 #include <QList>
-#include <QMutex>
 #include <QSizeF>
 #include <QString>
 #include <QVariantMap>
 
 #include "pages/FlashPage.h"
 #include "platform/NotificationCenter.h"
+
+#include <mutex>
 
 // Small files the page tests make for themselves, and a recorder of the
 // import progress notifications.
@@ -40,7 +41,7 @@ public:
     QList<int> pageIndexesOf(const QString &type) const;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QList<QVariantMap> m_notes;
     NotificationCenter::Token m_token;
 };
