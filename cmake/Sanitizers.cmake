@@ -18,7 +18,11 @@ elseif(NOT SV_SANITIZE STREQUAL "")
   message(FATAL_ERROR "SV_SANITIZE must be empty, address or thread, not '${SV_SANITIZE}'")
 endif()
 
+# A test's time limit; instrumented code runs several times slower (the zip64
+# test writes and reads 65536 entries).
+set(SV_TEST_TIMEOUT 300)
 if(SV_SANITIZER_FLAGS)
+  set(SV_TEST_TIMEOUT 1200)
   add_compile_options(${SV_SANITIZER_FLAGS} -fno-omit-frame-pointer)
   add_link_options(${SV_SANITIZER_FLAGS})
 endif()

@@ -37,7 +37,7 @@ function(sv_add_test_area area)
     add_dependencies(${target} sv_resources)
     # The test programs set up their own environment (tests/support/TestMain.cpp),
     # so they behave the same under CTest and when run by hand.
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${SV_TEST_TIMEOUT})
   endforeach()
 endfunction()
 
