@@ -144,8 +144,6 @@ int main(int argc, char **argv)
     }
     // The program's per-user and temporary folders point into a sandbox, as in the tests.
     TestEnvironment::setUp();
-    if (!qEnvironmentVariableIsSet("SORVANE_RESOURCE_DIR"))
-        qputenv("SORVANE_RESOURCE_DIR", SV_BENCH_RESOURCE_DIR);
     QCoreApplication app(argc, argv);
     if (!prepareBenchPdf()) {
         fprintf(stderr, "cannot make the bench PDF from %s\n", qPrintable(sourcePdf));

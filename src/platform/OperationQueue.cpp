@@ -2,11 +2,10 @@
 #include "ThreadHandOver.h"
 
 #include <QRunnable>
-
-#include <functional>
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 // One queued operation on its way to a pool thread.

@@ -13,8 +13,6 @@ void prepare()
 {
     static const bool ready = [] {
         TestEnvironment::setUp();
-        if (qEnvironmentVariableIsEmpty("SORVANE_RESOURCE_DIR"))
-            qputenv("SORVANE_RESOURCE_DIR", SV_TEST_RESOURCE_DIR);
         std::atexit(TestEnvironment::tearDown);
         return true;
     }();

@@ -168,8 +168,6 @@ bool convertOnce(int index, const RunPlan &plan, const QString &workFolder)
 int main(int argc, char **argv)
 {
     TestEnvironment::setUp();
-    if (qEnvironmentVariableIsEmpty("SORVANE_RESOURCE_DIR"))
-        qputenv("SORVANE_RESOURCE_DIR", SV_TEST_RESOURCE_DIR);
     int failures = 0;
     {
         // The generated PDFs are drawn with Qt's painter, which needs fonts.

@@ -33,6 +33,9 @@ void TestEnvironment::setUp()
     setEnv("TMPDIR", home + QStringLiteral("/tmp"));
     // No desktop keyring in tests: secrets stay in memory.
     setEnv("SORVANE_SECRET_STORE", QStringLiteral("memory"));
+    // The resources of this build, unless the run names others.
+    if (qEnvironmentVariableIsEmpty("SORVANE_RESOURCE_DIR"))
+        qputenv("SORVANE_RESOURCE_DIR", SV_TEST_RESOURCE_DIR);
 }
 
 void TestEnvironment::tearDown()

@@ -7,7 +7,8 @@
 class TestEnvironment
 {
 public:
-    // Creates the sandbox and points the environment at it; call before Qt starts.
+    // Creates the sandbox and points the environment at it (and at this
+    // build's resources unless SORVANE_RESOURCE_DIR is set); call before Qt starts.
     static void setUp();
     static void tearDown();
 

@@ -10,8 +10,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("SORVANE_RESOURCE_DIR"))
-        qputenv("SORVANE_RESOURCE_DIR", SV_TEST_RESOURCE_DIR);
     qputenv("SORVANE_FIXTURES", SV_TEST_FIXTURES_DIR);
     int result = 0;
     {
