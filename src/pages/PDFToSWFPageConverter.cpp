@@ -182,10 +182,10 @@ QString PDFToSWFPageConverter::renderPageImage(int page, int quality, int box)
     bool finished = false;
     if (!isCancelled()) {
         // Each worker thread keeps its serving tool from page to page.
-        PageImageToolSession &session = PageImageToolSession::forThisThread(pageImageToolPath());
-        finished = session.request(QStringLiteral("-w"),
-                                   PageImageTool::renderLine(PDFPath(), output, page, box, quality, secret),
-                                   kPageTimeLimit, [this] { return isCancelled(); })
+        finished = PageImageToolSession::requestOnThisThread(
+                       pageImageToolPath(), QStringLiteral("-w"),
+                       PageImageTool::renderLine(PDFPath(), output, page, box, quality, secret), kPageTimeLimit,
+                       [this] { return isCancelled(); })
                    == PageImageToolSession::Outcome::Done;
     }
     if (finished && QFileInfo::exists(output))

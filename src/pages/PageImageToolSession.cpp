@@ -2,6 +2,7 @@
 
 #include "PageImageTool.h"
 #include "core/ToolArgumentLine.h"
+#include "platform/ChildProcess.h"
 #include "platform/security/SecurityBridge.h"
 
 #include <QDeadlineTimer>
@@ -38,17 +39,18 @@ PageImageToolSession::PageImageToolSession(const QString &toolPath) : m_toolPath
 
 PageImageToolSession::~PageImageToolSession()
 {
-    if (!isRunning())
-        return;
-    m_process->closeWriteChannel();
-    if (!m_process->waitForFinished(kEndTimeoutMs))
-        kill();
+    if (isRunning()) {
+        m_process->closeWriteChannel();
+        if (m_process->waitForFinished(kEndTimeoutMs))
+            return;
+    }
+    // Also collects a tool that ended on its own.
+    kill();
 }
 
 bool PageImageToolSession::isRunning() const
 {
-    // A tool that ended since it was last looked at is noticed only by a wait.
-    return m_process && m_process->state() == QProcess::Running && !m_process->waitForFinished(0);
+    return m_process && m_process->state() == QProcess::Running && !ChildProcess::hasEnded(m_process->processId());
 }
 
 qint64 PageImageToolSession::processId() const
@@ -60,8 +62,12 @@ PageImageToolSession::Outcome PageImageToolSession::request(const QString &flag,
                                                             std::chrono::milliseconds limit,
                                                             const std::function<bool()> &stopped)
 {
-    if (!isRunning())
+    if (!m_process)
         return Outcome::NoAnswer;
+    if (!isRunning()) {
+        kill();
+        return Outcome::Ended;
+    }
     const std::optional<QByteArray> encoded =
         line.isValid() ? encodeToolArguments(line.text(), m_key) : std::nullopt;
     if (!encoded)
@@ -69,13 +75,18 @@ PageImageToolSession::Outcome PageImageToolSession::request(const QString &flag,
     m_process->write(flag.toLatin1() + ' ' + *encoded + '\n');
     const QDeadlineTimer deadline(limit);
     while (!m_process->canReadLine()) {
-        if (m_process->state() != QProcess::Running || deadline.hasExpired() || (stopped && stopped())) {
+        if (m_process->state() != QProcess::Running) {
+            kill();
+            return Outcome::Ended;
+        }
+        if (deadline.hasExpired() || (stopped && stopped())) {
             kill();
             return Outcome::NoAnswer;
         }
         m_process->waitForReadyRead(kWaitSliceMs);
     }
     const QByteArray answer = m_process->readLine().trimmed();
+    m_hasAnswered = true;
     if (answer == kDone)
         return Outcome::Done;
     if (answer.startsWith(kRefused))
@@ -91,6 +102,19 @@ PageImageToolSession &PageImageToolSession::forThisThread(const QString &toolPat
     if (!session || !session->isRunning() || session->toolPath() != toolPath)
         session = std::make_unique<PageImageToolSession>(toolPath);
     return *session;
+}
+
+PageImageToolSession::Outcome PageImageToolSession::requestOnThisThread(const QString &toolPath, const QString &flag,
+                                                                        const ToolArgumentLine &line,
+                                                                        std::chrono::milliseconds limit,
+                                                                        const std::function<bool()> &stopped)
+{
+    PageImageToolSession &session = forThisThread(toolPath);
+    const bool kept = session.m_hasAnswered;
+    const Outcome outcome = session.request(flag, line, limit, stopped);
+    if (outcome != Outcome::Ended || !kept)
+        return outcome;
+    return forThisThread(toolPath).request(flag, line, limit, stopped);
 }
 
 void PageImageToolSession::kill()

@@ -22,7 +22,8 @@ public:
     enum class Outcome {
         Done,     // the tool answered "OK"
         Refused,  // the tool answered "ERR ...", or the line was not valid: still serving
-        NoAnswer, // no answer in time, stopped, or the tool ended: it is gone
+        NoAnswer, // no answer in time, stopped, or not our tool answering: it is gone
+        Ended,    // the tool ended before it answered: it is gone
     };
 
     // Starts the tool; isRunning() tells whether it did.
@@ -47,10 +48,17 @@ public:
     // Ended when the thread ends.
     static PageImageToolSession &forThisThread(const QString &toolPath);
 
+    // request() through this thread's session. A kept tool that has died
+    // since its last answer (killed, out of memory) can still be exiting when
+    // the next request comes; that request then goes once more, to a fresh tool.
+    static Outcome requestOnThisThread(const QString &toolPath, const QString &flag, const ToolArgumentLine &line,
+                                       std::chrono::milliseconds limit, const std::function<bool()> &stopped = {});
+
 private:
     void kill();
 
     QString m_toolPath;
     QByteArray m_key;
     std::unique_ptr<QProcess> m_process;
+    bool m_hasAnswered = false;
 };

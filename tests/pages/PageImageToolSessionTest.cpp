@@ -134,13 +134,24 @@ TEST_F(ToolSession, EachThreadKeepsItsSessionAndADeadOneIsReplaced)
     EXPECT_EQ(first.request(QStringLiteral("-w"), page(1, 0), kLimit), PageImageToolSession::Outcome::Done);
     EXPECT_EQ(PageImageToolSession::forThisThread(m_tool).processId(), pid);
 
-    // Killed from outside: the next request finds a new tool in its place.
+    // Killed from outside: that session says so, and the next one for this
+    // thread is a new tool.
     ::kill(static_cast<pid_t>(pid), SIGKILL);
-    EXPECT_EQ(first.request(QStringLiteral("-w"), page(1, 1), kLimit), PageImageToolSession::Outcome::NoAnswer);
+    EXPECT_EQ(first.request(QStringLiteral("-w"), page(1, 1), kLimit), PageImageToolSession::Outcome::Ended);
     PageImageToolSession &second = PageImageToolSession::forThisThread(m_tool);
     EXPECT_NE(second.processId(), pid);
     EXPECT_EQ(second.request(QStringLiteral("-w"), page(2, 2), kLimit), PageImageToolSession::Outcome::Done);
-    const qint64 secondPid = second.processId();
+
+    // A kept tool killed just before a request, still exiting when it comes:
+    // the request goes to a fresh tool and is answered.
+    const qint64 killedPid = second.processId();
+    ::kill(static_cast<pid_t>(killedPid), SIGKILL);
+    EXPECT_EQ(PageImageToolSession::requestOnThisThread(m_tool, QStringLiteral("-w"), page(2, 4), kLimit),
+              PageImageToolSession::Outcome::Done);
+    EXPECT_TRUE(QFileInfo::exists(output(4)));
+    const qint64 secondPid = PageImageToolSession::forThisThread(m_tool).processId();
+    EXPECT_NE(secondPid, killedPid);
+    EXPECT_NE(secondPid, 0);
 
     // Another tool path gives another session.
     const QString other = script(QStringLiteral("other"), "cat >/dev/null\n");

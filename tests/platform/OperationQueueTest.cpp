@@ -25,6 +25,24 @@ LambdaOperation::Work blockUntil(const std::atomic<bool> &release)
             pause(1);
     };
 }
+
+// Notes the thread a signal reached it on. Connected by name, so the
+// connection keeps no functor: the operation is destroyed on a pool thread,
+// and a functor's storage freed there while the main thread had just called
+// it is ordered only by Qt's own reference count, which ThreadSanitizer
+// cannot see in Debian's uninstrumented Qt.
+class ThreadProbe : public QObject
+{
+    Q_OBJECT
+public:
+    QThread *reachedOn() const { return m_reachedOn; }
+
+public slots:
+    void record() { m_reachedOn = QThread::currentThread(); }
+
+private:
+    QThread *m_reachedOn = nullptr;
+};
 } // namespace
 
 TEST(OperationQueue, NeverRunsMoreThanTheMaximumAtOnce)
@@ -141,21 +159,19 @@ TEST(OperationQueue, RefusesNullRepeatedAndStartedOperations)
 TEST(OperationQueue, KeepsOperationsAliveUntilFinishedAndSignalsTheMainThread)
 {
     std::weak_ptr<LambdaOperation> watch;
-    QThread *signalledOn = nullptr;
     QThread *ranOn = nullptr;
-    QObject receiver;
+    ThreadProbe receiver;
     {
         OperationQueue queue;
         auto operation = LambdaOperation::make([&](LambdaOperation &) { ranOn = QThread::currentThread(); });
         watch = operation;
-        QObject::connect(operation.get(), &Operation::finished, &receiver,
-                         [&] { signalledOn = QThread::currentThread(); }, Qt::QueuedConnection);
+        QObject::connect(operation.get(), SIGNAL(finished()), &receiver, SLOT(record()), Qt::QueuedConnection);
         queue.addOperation(std::move(operation));
         queue.waitUntilAllOperationsAreFinished();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return signalledOn != nullptr; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return receiver.reachedOn() != nullptr; }, 20000));
     }
     EXPECT_NE(ranOn, QCoreApplication::instance()->thread());
-    EXPECT_EQ(signalledOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(receiver.reachedOn(), QCoreApplication::instance()->thread());
     EXPECT_TRUE(watch.expired()) << "the queue let go of it";
 }
 
@@ -176,3 +192,5 @@ TEST(OperationQueue, DestroyingTheQueueCancelsAndWaits)
     EXPECT_TRUE(operation->isCancelled());
     EXPECT_TRUE(operation->isFinished());
 }
+
+#include "OperationQueueTest.moc"
