@@ -1,43 +1,76 @@
-// The whole conversion of a few-hundred-page PDF into an HTML book (pages at
-// the best quality, links, outline, search text, book files) through the
-// batch engine, beside pdftoppm rendering the same pages at the same
-// resolution with as many parallel processes as the engine has workers.
-// Run:
-//   build/bench/ConvertBench [--source=PDF] [--copies=N] [benchmark options]
-// The source PDF (default: the libtasn1 manual) is repeated N times (default 9).
+// The whole conversion of a PDF into a book, run as a user runs it
+// ("sorvanestudio convert"), beside pdftoppm rendering the same pages at the
+// best quality's resolution and JPEG quality with as many parallel processes
+// as the conversion has page workers. Prints both times, the conversion's
+// peak memory and the ratio, in one run:
+//   build/bench/ConvertBench [--pdf FILE] [--copies N] [--workers N]
+// --pdf      the PDF (default: the libtasn1 manual, repeated 9 times)
+// --copies   the PDF repeated N times into one (default 1 with --pdf)
+// --workers  page workers and pdftoppm processes (default: one per core)
 
-#include "batch/Batch.h"
-#include "core/ImageUtility.h"
+#include "bench/support/PdftoppmRun.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
-#include "bench/support/PdftoppmRun.h"
 
-#include <benchmark/benchmark.h>
-
+#include <cstdio>
+#include <fcntl.h>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <vector>
 
-namespace {
-// Command 7's best quality: level 0.
-constexpr int kBestQuality = 5;
-constexpr int kLevel = 0;
-QString sourcePdf = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
-int copies = 9;
-QString benchPdf;
-int pageCount = 0;
+extern char **environ;
 
-QString freshFolder(const QString &name)
+namespace {
+// The best quality level: the resolution and JPEG quality of a default book.
+constexpr int kBestLevel = 0;
+
+struct Options
 {
-    const QString folder = TestEnvironment::homePath() + QLatin1Char('/') + name;
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return folder;
+    QString pdf = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+    int copies = 9;
+    int workers = QThread::idealThreadCount();
+};
+
+struct ConversionRun
+{
+    double seconds = 0;
+    long programPeakKb = 0; // the program itself
+    long toolPeakKb = 0;    // the largest of it and the tools it started
+    int exitCode = -1;
+};
+
+std::optional<Options> readOptions(int argc, char **argv)
+{
+    Options options;
+    bool pdfGiven = false;
+    bool copiesGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--pdf") == 0 && hasValue) {
+            options.pdf = QString::fromLocal8Bit(argv[++i]);
+            pdfGiven = true;
+        } else if (std::strcmp(argv[i], "--copies") == 0 && hasValue) {
+            options.copies = std::max(1, std::atoi(argv[++i]));
+            copiesGiven = true;
+        } else if (std::strcmp(argv[i], "--workers") == 0 && hasValue) {
+            options.workers = std::max(1, std::atoi(argv[++i]));
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (pdfGiven && !copiesGiven)
+        options.copies = 1;
+    return options;
 }
 
 bool runTool(const QString &program, const QStringList &arguments, QString *output = nullptr)
@@ -51,107 +84,135 @@ bool runTool(const QString &program, const QStringList &arguments, QString *outp
     return ok;
 }
 
-// The source repeated `copies` times, made once beside the bench.
-bool prepareBenchPdf()
+// The PDF repeated `copies` times, made once beside the bench.
+QString benchPdf(const Options &options)
 {
-    if (!QFileInfo(sourcePdf).isFile())
-        return false;
-    benchPdf = QDir(QCoreApplication::applicationDirPath())
-                   .filePath(QStringLiteral("convert-bench-%1x%2.pdf").arg(QFileInfo(sourcePdf).completeBaseName()).arg(copies));
-    if (!QFileInfo::exists(benchPdf)) {
-        QStringList arguments = {QStringLiteral("--empty"), QStringLiteral("--pages")};
-        for (int i = 0; i < copies; ++i)
-            arguments.append(sourcePdf);
-        arguments << QStringLiteral("--") << benchPdf;
-        if (!runTool(QStringLiteral("qpdf"), arguments))
-            return false;
-    }
+    if (options.copies == 1)
+        return options.pdf;
+    const QString joined = QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("convert-bench-%1x%2.pdf")
+                                             .arg(QFileInfo(options.pdf).completeBaseName())
+                                             .arg(options.copies));
+    if (QFileInfo::exists(joined))
+        return joined;
+    QStringList arguments = {QStringLiteral("--empty"), QStringLiteral("--pages")};
+    for (int i = 0; i < options.copies; ++i)
+        arguments.append(options.pdf);
+    arguments << QStringLiteral("--") << joined;
+    return runTool(QStringLiteral("qpdf"), arguments) ? joined : QString();
+}
+
+int pageCountOf(const QString &pdf)
+{
     QString pages;
-    if (!runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), benchPdf}, &pages))
-        return false;
-    pageCount = pages.trimmed().toInt();
-    return pageCount > 0;
+    return runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf}, &pages) ? pages.trimmed().toInt()
+                                                                                          : 0;
 }
 
-void reportPages(benchmark::State &state)
+QString freshFolder(const QString &name)
 {
-    state.counters["pages"] = pageCount;
-    state.counters["pages/s"] = benchmark::Counter(pageCount, benchmark::Counter::kIsRate);
+    const QString folder = TestEnvironment::homePath() + QLatin1Char('/') + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
 }
 
-void BM_ConvertBook(benchmark::State &state)
+// Runs the program as a user would and measures it with its tools: the wait
+// for it gives its own peak memory, the children's usage afterwards the
+// largest of every process it started and collected.
+ConversionRun runConversion(const QString &pdf, int workers)
 {
-    const int workers = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString folder = freshFolder(QStringLiteral("book"));
-        state.ResumeTiming();
-        Batch batch;
-        batch.setThreadLimit(workers);
-        batch.commandSetting(Batch::InputFile, benchPdf);
-        batch.commandSetting(Batch::OutputFolder, folder);
-        batch.commandSetting(Batch::OutputName, QStringLiteral("index"));
-        batch.commandSetting(Batch::Quality, QString::number(kBestQuality));
-        batch.StartProject();
-        if (batch.returnCode() != 1)
-            state.SkipWithError("the conversion failed");
-    }
-    reportPages(state);
+    ConversionRun result;
+    const QString out = freshFolder(QStringLiteral("book"));
+    const QByteArray program = QByteArrayLiteral(SV_PROGRAM_PATH);
+    const QByteArray input = QFile::encodeName(pdf);
+    const QByteArray folder = QFile::encodeName(out);
+    const QByteArray threads = QByteArray::number(workers);
+    std::vector<char *> arguments = {const_cast<char *>(program.constData()), const_cast<char *>("convert"),
+                                     const_cast<char *>(input.constData()),   const_cast<char *>("--out"),
+                                     const_cast<char *>(folder.constData()),  const_cast<char *>("--threads"),
+                                     const_cast<char *>(threads.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Its progress lines would only slow it down on a terminal.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return result;
+    result.seconds = double(clock.nsecsElapsed()) / 1e9;
+    result.programPeakKb = usage.ru_maxrss;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    result.toolPeakKb = children.ru_maxrss;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
 }
 
 // Each of `workers` pdftoppm processes renders one contiguous share of the pages.
-void BM_Pdftoppm(benchmark::State &state)
+std::optional<double> runPdftoppm(const QString &pdf, int pageCount, int workers)
 {
-    const int workers = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString folder = freshFolder(QStringLiteral("pdftoppm"));
-        state.ResumeTiming();
-        std::vector<std::unique_ptr<QProcess>> processes;
-        for (int w = 0; w < workers; ++w) {
-            const int first = w * pageCount / workers + 1;
-            const int last = (w + 1) * pageCount / workers;
-            if (first > last)
-                continue;
-            processes.push_back(startPdftoppm(benchPdf, kLevel, first, last, folder));
-        }
-        bool ok = true;
-        for (auto &process : processes)
-            ok = process->waitForFinished(-1) && process->exitCode() == 0 && ok;
-        if (!ok)
-            state.SkipWithError("pdftoppm failed");
+    const QString folder = freshFolder(QStringLiteral("pdftoppm"));
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int w = 0; w < workers; ++w) {
+        const int first = w * pageCount / workers + 1;
+        const int last = (w + 1) * pageCount / workers;
+        if (first <= last)
+            processes.push_back(startPdftoppm(pdf, kBestLevel, first, last, folder));
     }
-    reportPages(state);
+    bool ok = true;
+    for (auto &process : processes)
+        ok = process->waitForFinished(-1) && process->exitCode() == 0 && ok;
+    if (!ok)
+        return std::nullopt;
+    return double(clock.nsecsElapsed()) / 1e9;
 }
-
-void workers(benchmark::internal::Benchmark *bench)
-{
-    bench->Arg(QThread::idealThreadCount())->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-}
-
-BENCHMARK(BM_ConvertBook)->Apply(workers);
-BENCHMARK(BM_Pdftoppm)->Apply(workers);
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--source=", 9) == 0)
-            sourcePdf = QString::fromLocal8Bit(argv[i] + 9);
-        else if (std::strncmp(argv[i], "--copies=", 9) == 0)
-            copies = std::max(1, std::atoi(argv[i] + 9));
+    const std::optional<Options> options = readOptions(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: ConvertBench [--pdf FILE] [--copies N] [--workers N]\n");
+        return 64;
     }
     // The program's per-user and temporary folders point into a sandbox, as in the tests.
     TestEnvironment::setUp();
     QCoreApplication app(argc, argv);
-    if (!prepareBenchPdf()) {
-        fprintf(stderr, "cannot make the bench PDF from %s\n", qPrintable(sourcePdf));
+    const QString pdf = benchPdf(*options);
+    const int pageCount = pdf.isEmpty() ? 0 : pageCountOf(pdf);
+    if (pageCount == 0) {
+        std::fprintf(stderr, "ConvertBench: cannot read the PDF %s\n", qPrintable(options->pdf));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    std::printf("%s: %d pages, %d workers\n", qPrintable(QFileInfo(pdf).fileName()), pageCount, options->workers);
+
+    const ConversionRun conversion = runConversion(pdf, options->workers);
+    if (conversion.exitCode != 0) {
+        std::fprintf(stderr, "ConvertBench: the conversion failed (exit status %d)\n", conversion.exitCode);
+        return 1;
+    }
+    const std::optional<double> pdftoppm = runPdftoppm(pdf, pageCount, options->workers);
+    if (!pdftoppm) {
+        std::fprintf(stderr, "ConvertBench: pdftoppm failed\n");
+        return 1;
+    }
+    std::printf("conversion  %7.2f s   peak memory: program %ld MB, largest process %ld MB\n", conversion.seconds,
+                conversion.programPeakKb / 1024, conversion.toolPeakKb / 1024);
+    std::printf("pdftoppm    %7.2f s   (%d processes, -r %d -jpeg -jpegopt quality=%d)\n", *pdftoppm,
+                options->workers, ImageUtility::getImageDPIByLevel(kBestLevel),
+                ImageUtility::getImageQualityByLevel(kBestLevel));
+    std::printf("ratio       %7.2f\n", conversion.seconds / *pdftoppm);
     TestEnvironment::tearDown();
     return 0;
 }

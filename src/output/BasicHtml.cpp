@@ -5,22 +5,19 @@
 #include "output/BasicHtmlPage.h"
 #include "output/BookConfigDocument.h"
 #include "output/HTMLConfigInfo.h"
-#include "pages/PageImageTool.h"
 #include "pages/SearchTextTool.h"
+#include "pages/ServedToolSession.h"
 #include "pages/ThreadedPageRun.h"
 #include "platform/AppPaths.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 #include <climits>
 
 namespace {
-constexpr int kPollMs = 100;
 // A tool may take this long to start before its own time limit begins.
 constexpr std::chrono::seconds kStartAllowance(30);
 const QString kImagesFolder = QStringLiteral("images");
@@ -150,17 +147,7 @@ ToolArgumentLine BasicHtml::argumentLine(int index, int count) const
 
 bool BasicHtml::writePage(int index, int count, const std::atomic<bool> &abandoned) const
 {
-    const std::unique_ptr<QProcess> process =
-        PageImageTool(m_toolPath).start(QStringLiteral("-b"), argumentLine(index, count));
-    if (process) {
-        const QDeadlineTimer deadline(m_toolTimeLimit);
-        while (!process->waitForFinished(kPollMs) && process->state() != QProcess::NotRunning) {
-            if (abandoned.load() || deadline.hasExpired()) {
-                process->kill();
-                process->waitForFinished();
-                break;
-            }
-        }
-    }
+    ServedToolSession::requestOnThisThread(m_toolPath, QStringLiteral("-b"), argumentLine(index, count),
+                                           m_toolTimeLimit, [&abandoned] { return abandoned.load(); });
     return QFileInfo(QDir(m_toFolder).filePath(BasicHtmlPage::fileName(stemName(), index))).isFile();
 }

@@ -16,10 +16,11 @@ class HTMLConfigInfo;
 class ToolArgumentLine;
 
 // Writes the basic HTML version of a book into toFolder(): the shared images
-// and, through the text extractor's "-b" mode (BasicHtmlPage), a contents
-// page and one plain page per book page with its text. The tools run at most
-// kMostTools at a time; one that does not end within the time limit is killed
-// and its page is missing. A protected book gets pages only for its open
+// and, through the text extractor's "-b" requests (BasicHtmlPage), a contents
+// page and one plain page per book page with its text. At most kMostTools
+// serving tools run at a time, each writing page after page; one that does
+// not answer within the time limit is killed, its page is missing, and the
+// next page gets a fresh tool. A protected book gets pages only for its open
 // front pages.
 //
 // One run per object, on any single thread; setStop() may come from any
@@ -83,7 +84,7 @@ private:
     QString stemName() const;
     static QString stemOf(const QString &indexName);
     ToolArgumentLine argumentLine(int index, int count) const;
-    // Runs the tool for one page; false unless its page file is there after it.
+    // Asks the tool for one page; false unless its page file is there after it.
     bool writePage(int index, int count, const std::atomic<bool> &abandoned) const;
 
     const QString m_toolPath;

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 bool BookFileCopy::isRegularFile(const QString &path)
 {
     if (path.isEmpty())
@@ -29,6 +31,14 @@ bool BookFileCopy::replaceFile(const QString &source, const QString &target)
     if (!isRegularFile(source) || target.isEmpty())
         return false;
     QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+bool BookFileCopy::linkOrCopy(const QString &source, const QString &target)
+{
+    QFile::remove(target);
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
     return QFile::copy(source, target);
 }
 

@@ -17,6 +17,10 @@ public:
     // Removes `target` and copies `source` there; false when the source is not
     // a regular file (the target is then left alone) or the copy failed.
     static bool replaceFile(const QString &source, const QString &target);
+    // For files the program made itself in its work folders (page images):
+    // `target` (removed first) becomes a second name of `source` when both
+    // lie on one file system, so the data is not written twice; else a copy.
+    static bool linkOrCopy(const QString &source, const QString &target);
     // Copies `source` to `target` unless something is there already.
     static bool copyIfMissing(const QString &source, const QString &target);
     // Makes `path` and its parents; true when it is a folder afterwards.

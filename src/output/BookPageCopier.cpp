@@ -66,5 +66,5 @@ bool BookPageCopier::copyPage(const FlashPage &page, const QString &target, bool
     const QString source = page.pageFilePath();
     if (!BookFileCopy::isRegularFile(source))
         return false;
-    return encipher ? m_security->encryptFile(source, target) : QFile::copy(source, target);
+    return encipher ? m_security->encryptFile(source, target) : BookFileCopy::linkOrCopy(source, target);
 }

@@ -42,9 +42,10 @@ bool SearchFilesWriter::writeSearchFilesTo(const QList<PDFTextRef> &pages, const
     if (document.isEmpty())
         return false;
     for (const PDFTextRef &page : pages) {
-        if (page) {
-            BookFileCopy::replaceFile(page->pageRectFile(),
-                                      searchFolder + QStringLiteral("/search%1.xml").arg(page->pageIndex()));
+        // The extractor's own files: linked where the file system allows.
+        if (page && BookFileCopy::isRegularFile(page->pageRectFile())) {
+            BookFileCopy::linkOrCopy(page->pageRectFile(),
+                                     searchFolder + QStringLiteral("/search%1.xml").arg(page->pageIndex()));
         }
     }
     return AppUtility::writeString(document, searchFolder + QStringLiteral("/bookText.xml"));

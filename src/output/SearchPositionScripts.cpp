@@ -3,12 +3,15 @@
 #include "core/ScriptEscape.h"
 #include "output/BookFileCopy.h"
 #include "pages/StopFlag.h"
-#include "platform/AtomicFile.h"
+#include "platform/FreshFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <QXmlStreamReader>
+#include <QtConcurrent/QtConcurrentMap>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -18,12 +21,42 @@ QString unitText(double value)
     return QString::number(std::round(value * 100.0) / 100.0, 'g', 12);
 }
 
-double attributeValue(const QXmlStreamAttributes &attributes, const char *name, bool *ok)
+// The box of one "c" element: its "x", "y", "w" and "h", each a finite
+// number; a null box when one is missing or not a number.
+QRectF boxOf(const QXmlStreamAttributes &attributes)
 {
-    bool valid = false;
-    const double value = attributes.value(QLatin1String(name)).toDouble(&valid);
-    *ok = *ok && valid && std::isfinite(value);
-    return value;
+    double values[4] = {};
+    int found = 0;
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringView name = attribute.name();
+        if (name.size() != 1)
+            continue;
+        const qsizetype slot = QStringView(u"xywh").indexOf(name.front());
+        if (slot < 0)
+            continue;
+        bool ok = false;
+        values[slot] = attribute.value().toDouble(&ok);
+        if (!ok || !std::isfinite(values[slot]))
+            return {};
+        found |= 1 << slot;
+    }
+    return found == 0xF ? QRectF(values[0], values[1], values[2], values[3]) : QRectF();
+}
+
+// The script of one page, written into `folder`; false when the page has no
+// words (or no boxes) or the file could not be written.
+bool writePageScript(const PDFText &page, const QString &folder, const QSizeF &pageSize)
+{
+    if (page.pageRectFile().isEmpty())
+        return false;
+    const auto boxes = SearchPositionScripts::readRectFile(page.pageRectFile());
+    if (!boxes)
+        return false;
+    const QList<SearchPositionScripts::Word> words = SearchPositionScripts::wordsOf(page.text(), *boxes);
+    if (words.isEmpty())
+        return false;
+    const QString target = folder + QLatin1Char('/') + QString::number(page.pageIndex()) + QStringLiteral(".js");
+    return FreshFile::write(target, SearchPositionScripts::scriptOf(page.pageIndex(), words, pageSize).toUtf8());
 }
 } // namespace
 
@@ -31,23 +64,17 @@ int SearchPositionScripts::writeTo(const QList<PDFTextRef> &pages, const QString
                                    const StopFlag *stop)
 {
     QDir(folder).removeRecursively();
-    int written = 0;
-    for (const PDFTextRef &page : pages) {
-        if (stop && stop->isSet())
-            break;
-        if (!page || page->pageRectFile().isEmpty())
-            continue;
-        const auto boxes = readRectFile(page->pageRectFile());
-        if (!boxes)
-            continue;
-        const QList<Word> words = wordsOf(page->text(), *boxes);
-        if (words.isEmpty())
-            continue;
-        BookFileCopy::ensureFolder(folder);
-        const QString target = folder + QLatin1Char('/') + QString::number(page->pageIndex()) + QStringLiteral(".js");
-        if (AtomicFile::write(target, scriptOf(page->pageIndex(), words, pageSize).toUtf8()))
+    if (!BookFileCopy::ensureFolder(folder))
+        return 0;
+    // Pages are independent of each other: they are made on every core.
+    std::atomic<int> written = 0;
+    QThreadPool workers;
+    QtConcurrent::blockingMap(&workers, pages, [&](const PDFTextRef &page) {
+        if (page && !(stop && stop->isSet()) && writePageScript(*page, folder, pageSize))
             ++written;
-    }
+    });
+    if (written == 0)
+        QDir(folder).removeRecursively();
     return written;
 }
 
@@ -65,11 +92,7 @@ std::optional<QList<QRectF>> SearchPositionScripts::readRectFile(const QString &
             xml.skipCurrentElement();
             continue;
         }
-        const QXmlStreamAttributes attributes = xml.attributes();
-        bool ok = attributes.hasAttribute(QLatin1String("x"));
-        const QRectF box(attributeValue(attributes, "x", &ok), attributeValue(attributes, "y", &ok),
-                         attributeValue(attributes, "w", &ok), attributeValue(attributes, "h", &ok));
-        boxes.append(ok ? box : QRectF());
+        boxes.append(boxOf(xml.attributes()));
         xml.skipCurrentElement();
     }
     if (xml.hasError())

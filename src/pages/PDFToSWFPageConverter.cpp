@@ -3,7 +3,7 @@
 #include "ConvertFailure.h"
 #include "PageFileName.h"
 #include "PageImageTool.h"
-#include "PageImageToolSession.h"
+#include "ServedToolSession.h"
 #include "QpdfFile.h"
 #include "core/AppLog.h"
 #include "core/AppUtility.h"
@@ -182,11 +182,11 @@ QString PDFToSWFPageConverter::renderPageImage(int page, int quality, int box)
     bool finished = false;
     if (!isCancelled()) {
         // Each worker thread keeps its serving tool from page to page.
-        finished = PageImageToolSession::requestOnThisThread(
+        finished = ServedToolSession::requestOnThisThread(
                        pageImageToolPath(), QStringLiteral("-w"),
                        PageImageTool::renderLine(PDFPath(), output, page, box, quality, secret), kPageTimeLimit,
                        [this] { return isCancelled(); })
-                   == PageImageToolSession::Outcome::Done;
+                   == ServedToolSession::Outcome::Done;
     }
     if (finished && QFileInfo::exists(output))
         return output;

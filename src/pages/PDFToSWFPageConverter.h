@@ -10,7 +10,7 @@ class QProcess;
 
 // The converter the program makes: SWF pages through pdf2swf, JPG pages
 // through our page-image tool, served by one long-lived tool per calling
-// thread (PageImageToolSession) rather than one tool start per page. There is no bundled pdf2swf on
+// thread (ServedToolSession) rather than one tool start per page. There is no bundled pdf2swf on
 // this platform; when none is found the SWF engine is missing and a SWF page
 // request renders the page as JPG instead (logged once per converter).
 class PDFToSWFPageConverter : public PDFToPageConverter

@@ -1,16 +1,16 @@
 #include "pages/SearchTextTool.h"
 
 #include "core/ToolArgumentLine.h"
-#include "pages/PageImageTool.h"
+#include "pages/ServedToolSession.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace {
 const QString kToolName = QStringLiteral("Ervantix");
-constexpr int kPollMs = 100;
+// Longer than any run of a few pages takes; a tool still busy then is stuck.
+constexpr std::chrono::minutes kRunTimeLimit(5);
 
 QString joined(const QList<int> &pages)
 {
@@ -50,20 +50,8 @@ void SearchTextTool::runTextTool(const QString &pdf, const std::optional<QString
                                  const QList<int> &pages, int mode, const QSizeF &divSize,
                                  const std::function<bool()> &abandon)
 {
-    // The page-image tool's starter serves every tool of ours that reads its
-    // line from standard input.
-    const std::unique_ptr<QProcess> process = PageImageTool(textToolPath())
-                                                  .start(QStringLiteral("-w"),
-                                                         argumentLine(pdf, password, folder, pages, mode, divSize));
-    if (!process)
-        return;
-    while (!process->waitForFinished(kPollMs)) {
-        if (process->state() == QProcess::NotRunning)
-            return;
-        if (abandon && abandon()) {
-            process->kill();
-            process->waitForFinished();
-            return;
-        }
-    }
+    // Each worker thread keeps its serving tool from run to run.
+    ServedToolSession::requestOnThisThread(textToolPath(), QStringLiteral("-w"),
+                                           argumentLine(pdf, password, folder, pages, mode, divSize), kRunTimeLimit,
+                                           abandon);
 }

@@ -25,8 +25,9 @@ public:
                                          const QString &folder, const QList<int> &pages, int mode,
                                          const QSizeF &divSize);
 
-    // One run of the tool; returns once it has exited, or has been killed
-    // because `abandon` answered true. The caller looks for the files.
+    // One run of the tool (this thread's serving one, ServedToolSession);
+    // returns once it has answered, or has been killed because `abandon`
+    // answered true or it took too long. The caller looks for the files.
     static void runTextTool(const QString &pdf, const std::optional<QString> &password, const QString &folder,
                             const QList<int> &pages, int mode, const QSizeF &divSize,
                             const std::function<bool()> &abandon = {});

@@ -1,9 +1,11 @@
 #include "output/SearchPositionScripts.h"
 
+#include "pages/PDFSearch.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/ViewerScripts.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -119,4 +121,27 @@ TEST_F(SearchPositionScriptsTest, PagesWithoutUsableBoxesGetNoScript)
     ASSERT_TRUE(TestFiles::write(m_out + QStringLiteral("/9.js"), "svTextPositions(9, {});"));
     SearchPositionScripts::writeTo({}, m_out, QSizeF(600, 800), nullptr);
     EXPECT_FALSE(QFileInfo::exists(m_out + QStringLiteral("/9.js")));
+}
+
+TEST_F(SearchPositionScriptsTest, ARealManualGetsTheSameWordsAndBoxesAsItAlwaysHas)
+{
+    const QString manual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+    if (!QFileInfo(manual).isFile())
+        GTEST_SKIP() << "the sample PDF is not installed";
+    PDFSearch search;
+    search.setPdfFileName(manual);
+    search.setPageRange(QStringLiteral("1-15"));
+    search.parse();
+    ASSERT_GE(search.pdfContent().size(), 15);
+    ASSERT_GT(SearchPositionScripts::writeTo(search.pdfContent(), m_out, QSizeF(612, 792), nullptr), 0);
+
+    // Scripts kept from an earlier version: plain words, quotes, "<", "&"
+    // and backslashes among them.
+    for (const int page : {1, 5, 8, 11, 15}) {
+        SCOPED_TRACE(page);
+        const QString kept = TestEnvironment::fixturePath(QStringLiteral("search-positions/libtasn1-%1.js").arg(page));
+        const QByteArray written = TestFiles::read(m_out + QStringLiteral("/%1.js").arg(page));
+        ASSERT_FALSE(written.isEmpty());
+        EXPECT_TRUE(written == TestFiles::read(kept)) << written.left(300).constData();
+    }
 }

@@ -3,7 +3,7 @@
 #include "pages/PDFToSWFPageConverter.h"
 #include "pages/PageFileName.h"
 #include "pages/PageImageTool.h"
-#include "pages/PageImageToolSession.h"
+#include "pages/ServedToolSession.h"
 #include "support/PdfFixtures.h"
 #include "support/TestEnvironment.h"
 
@@ -154,10 +154,10 @@ TEST_F(PageConverter, PagesOnOneThreadShareOneToolAndADeadToolIsReplaced)
 {
     auto converter = converterFor(m_pdf);
     const QString first = converter->jpgPageAt(1, 90, 300);
-    const qint64 tool = PageImageToolSession::forThisThread(converter->pageImageToolPath()).processId();
+    const qint64 tool = ServedToolSession::forThisThread(converter->pageImageToolPath()).processId();
     ASSERT_NE(tool, 0);
     const QString second = converter->jpgPageAt(2, 90, 300);
-    EXPECT_EQ(PageImageToolSession::forThisThread(converter->pageImageToolPath()).processId(), tool);
+    EXPECT_EQ(ServedToolSession::forThisThread(converter->pageImageToolPath()).processId(), tool);
     EXPECT_EQ(QImage(first).height(), 300);
     EXPECT_EQ(QImage(second).width(), 300);
 
@@ -165,7 +165,7 @@ TEST_F(PageConverter, PagesOnOneThreadShareOneToolAndADeadToolIsReplaced)
     ::kill(static_cast<pid_t>(tool), SIGKILL);
     ASSERT_TRUE(becameZombie(tool));
     EXPECT_EQ(QImage(converter->jpgPageAt(3, 90, 300)).height(), 300);
-    EXPECT_NE(PageImageToolSession::forThisThread(converter->pageImageToolPath()).processId(), tool);
+    EXPECT_NE(ServedToolSession::forThisThread(converter->pageImageToolPath()).processId(), tool);
 }
 
 TEST_F(PageConverter, AnEncryptedPdfRendersWithItsPasswordAndGivesNothingWithoutIt)

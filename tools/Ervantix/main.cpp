@@ -4,11 +4,14 @@
 // file (PageTextFile), or those of both halves of a page it cuts in two.
 // "-b": it writes one page of the book's basic HTML version (BasicHtmlPage).
 // Exit status 0 when everything asked for was written.
+// "-s": it serves "-w" and "-b" requests, one per line, each answered on
+// standard output (ToolRequestServer), until its input ends.
 
 #include "BasicHtmlRequest.h"
 #include "ErvantixRequest.h"
 #include "PageText.h"
 #include "PageTextFile.h"
+#include "core/ToolRequestServer.h"
 #include "pages/SearchTextFiles.h"
 #include "platform/security/SecurityBridge.h"
 
@@ -21,16 +24,17 @@
 namespace {
 enum ExitCode { Done = 0, BadRequest = 1, BadInput = 2, WriteFailed = 3 };
 
+// How a job went: a reason (never a path or a password) unless it was done.
+struct Outcome
+{
+    ExitCode code = Done;
+    QString reason;
+};
+
 // The argument line is short; anything much longer is not ours.
 constexpr qint64 kLargestInput = 1 << 20;
 // More text than any page holds; a larger file is cut there.
 constexpr qint64 kLargestText = 16 << 20;
-
-int failWith(ExitCode code, const QString &reason)
-{
-    QTextStream(stderr) << "Ervantix: " << reason << '\n';
-    return code;
-}
 
 QByteArray readInput(QFile &input)
 {
@@ -53,16 +57,16 @@ QString pageText(const QString &path)
     return QString::fromUtf8(file.read(kLargestText));
 }
 
-int writeBasicHtmlPage(const QByteArray &request)
+Outcome writeBasicHtmlPage(const QByteArray &request)
 {
     QString error;
     std::optional<BasicHtmlRequest> job = BasicHtmlRequest::read(request, &error);
     if (!job)
-        return failWith(BadRequest, error);
+        return {BadRequest, error};
     job->page.text = pageText(job->textPath);
     if (!job->page.write(job->templatePath, job->outputFolder))
-        return failWith(WriteFailed, QStringLiteral("the page was not written"));
-    return Done;
+        return {WriteFailed, QStringLiteral("the page was not written")};
+    return {};
 }
 
 // Writes the files of one page; false when the page is missing or a file
@@ -90,6 +94,46 @@ bool writePage(Poppler::Document &document, int page, const ErvantixRequest &job
     }
     return true;
 }
+
+Outcome writeTextFiles(const QString &flag, const QByteArray &request)
+{
+    QString error;
+    const std::optional<ErvantixRequest> job = ErvantixRequest::read(flag, request, &error);
+    if (!job)
+        return {BadRequest, error};
+    const QByteArray secret = job->password.value_or(QString()).toUtf8();
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(job->input, secret, secret);
+    if (!document || document->isLocked())
+        return {BadInput, QStringLiteral("the PDF cannot be opened")};
+    bool allWritten = true;
+    for (const int page : job->pages)
+        allWritten = writePage(*document, page, *job) && allWritten;
+    if (!allWritten)
+        return {WriteFailed, QStringLiteral("some pages were not written")};
+    return {};
+}
+
+// `request` holds the key text and, on the next line, the encoded argument line.
+Outcome carryOut(const QString &flag, const QByteArray &request)
+{
+    if (flag == QLatin1String("-b"))
+        return writeBasicHtmlPage(request);
+    return writeTextFiles(flag, request);
+}
+
+int serve()
+{
+    return ToolRequestServer(stdin, stdout, kLargestInput)
+        .serve([](const QString &flag, const QByteArray &key, const QByteArray &encoded) {
+            return carryOut(flag, key + '\n' + encoded).reason;
+        });
+}
+
+int failWith(ExitCode code, const QString &reason)
+{
+    QTextStream(stderr) << "Ervantix: " << reason << '\n';
+    return code;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,7 +141,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2)
-        return failWith(BadRequest, QStringLiteral("usage: Ervantix -w|-b < key and argument line"));
+        return failWith(BadRequest, QStringLiteral("usage: Ervantix -w|-b|-s < key and argument line(s)"));
+    loadSvSecurityDylib();
+    if (arguments[1] == QLatin1String("-s"))
+        return serve();
 
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
@@ -105,21 +152,6 @@ int main(int argc, char **argv)
     const QByteArray request = readInput(input);
     if (request.size() > kLargestInput)
         return failWith(BadRequest, QStringLiteral("standard input too long"));
-
-    loadSvSecurityDylib();
-    if (arguments[1] == QLatin1String("-b"))
-        return writeBasicHtmlPage(request);
-    QString error;
-    const std::optional<ErvantixRequest> job = ErvantixRequest::read(arguments[1], request, &error);
-    if (!job)
-        return failWith(BadRequest, error);
-
-    const QByteArray secret = job->password.value_or(QString()).toUtf8();
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(job->input, secret, secret);
-    if (!document || document->isLocked())
-        return failWith(BadInput, QStringLiteral("the PDF cannot be opened"));
-    bool allWritten = true;
-    for (const int page : job->pages)
-        allWritten = writePage(*document, page, *job) && allWritten;
-    return allWritten ? Done : failWith(WriteFailed, QStringLiteral("some pages were not written"));
+    const Outcome outcome = carryOut(arguments[1], request);
+    return outcome.code == Done ? Done : failWith(outcome.code, outcome.reason);
 }

@@ -5,13 +5,13 @@
 // Exit status 0 with the output (and its thumbnail) written, anything else
 // with no output file.
 //   -s  serve: many requests, one per line, each answered on standard output
-//       (TollvaneServer); the paths and passwords still come only through
+//       (ToolRequestServer); the paths and passwords still come only through
 //       standard input.
 
 #include "KeptPdfDocument.h"
 #include "TollvaneJob.h"
 #include "TollvaneRequest.h"
-#include "TollvaneServer.h"
+#include "core/ToolRequestServer.h"
 #include "platform/security/SecurityBridge.h"
 
 #include <QCoreApplication>
@@ -60,6 +60,17 @@ int runOnce(const QString &flag)
     }
     return Done;
 }
+
+int serve()
+{
+    KeptPdfDocument documents;
+    return ToolRequestServer(stdin, stdout, TollvaneRequest::kLargestInput)
+        .serve([&documents](const QString &flag, const QByteArray &key, const QByteArray &encoded) {
+            QString error;
+            const std::optional<TollvaneRequest> job = TollvaneRequest::read(flag, key, encoded, &error);
+            return job ? TollvaneJob::reason(TollvaneJob::run(*job, documents)) : error;
+        });
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,6 +84,6 @@ int main(int argc, char **argv)
         return failWith(BadRequest, QStringLiteral("usage: Tollvane -w|-r|-s < key and argument line(s)"));
     loadSvSecurityDylib();
     if (arguments[1] == QLatin1String("-s"))
-        return TollvaneServer(stdin, stdout).serve();
+        return serve();
     return runOnce(arguments[1]);
 }

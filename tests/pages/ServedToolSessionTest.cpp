@@ -1,6 +1,6 @@
 #include "core/ToolArgumentLine.h"
 #include "pages/PageImageTool.h"
-#include "pages/PageImageToolSession.h"
+#include "pages/ServedToolSession.h"
 #include "support/PdfFixtures.h"
 #include "support/TestEnvironment.h"
 
@@ -63,12 +63,12 @@ protected:
 
 TEST_F(ToolSession, OneProcessServesPageAfterPageAndShowsNoPathOrPassword)
 {
-    PageImageToolSession session(m_tool);
+    ServedToolSession session(m_tool);
     ASSERT_TRUE(session.isRunning());
     const qint64 pid = session.processId();
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(session.request(QStringLiteral("-w"), page(n % 2 + 1, n), kLimit),
-                  PageImageToolSession::Outcome::Done)
+                  ServedToolSession::Outcome::Done)
             << n;
     EXPECT_EQ(QImage(output(0)).height(), 300);
     EXPECT_EQ(QImage(output(3)).width(), 300);
@@ -88,14 +88,14 @@ TEST_F(ToolSession, OneProcessServesPageAfterPageAndShowsNoPathOrPassword)
 
 TEST_F(ToolSession, ARefusedRequestLeavesTheSessionServing)
 {
-    PageImageToolSession session(m_tool);
+    ServedToolSession session(m_tool);
     const qint64 pid = session.processId();
-    EXPECT_EQ(session.request(QStringLiteral("-w"), page(3, 0), kLimit), PageImageToolSession::Outcome::Refused);
+    EXPECT_EQ(session.request(QStringLiteral("-w"), page(3, 0), kLimit), ServedToolSession::Outcome::Refused);
     ToolArgumentLine invalid;
     invalid.addPlain(QStringLiteral("s"), QStringLiteral("not plain/"));
-    EXPECT_EQ(session.request(QStringLiteral("-w"), invalid, kLimit), PageImageToolSession::Outcome::Refused);
+    EXPECT_EQ(session.request(QStringLiteral("-w"), invalid, kLimit), ServedToolSession::Outcome::Refused);
     EXPECT_FALSE(QFileInfo::exists(output(0)));
-    EXPECT_EQ(session.request(QStringLiteral("-w"), page(1, 1), kLimit), PageImageToolSession::Outcome::Done);
+    EXPECT_EQ(session.request(QStringLiteral("-w"), page(1, 1), kLimit), ServedToolSession::Outcome::Done);
     EXPECT_EQ(session.processId(), pid);
 }
 
@@ -114,11 +114,11 @@ TEST_F(ToolSession, AHungOrStoppedToolIsKilled)
         {"stopped", kLimit, [] { return true; }},
     };
     for (const Case &c : cases) {
-        PageImageToolSession session(silent);
+        ServedToolSession session(silent);
         const qint64 pid = session.processId();
         ASSERT_TRUE(processExists(pid)) << c.why;
         EXPECT_EQ(session.request(QStringLiteral("-w"), page(1, 0), c.limit, c.stopped),
-                  PageImageToolSession::Outcome::NoAnswer)
+                  ServedToolSession::Outcome::NoAnswer)
             << c.why;
         EXPECT_FALSE(session.isRunning()) << c.why;
         EXPECT_FALSE(processExists(pid)) << c.why;
@@ -127,46 +127,46 @@ TEST_F(ToolSession, AHungOrStoppedToolIsKilled)
 
 TEST_F(ToolSession, EachThreadKeepsItsSessionAndADeadOneIsReplaced)
 {
-    PageImageToolSession &first = PageImageToolSession::forThisThread(m_tool);
+    ServedToolSession &first = ServedToolSession::forThisThread(m_tool);
     const qint64 pid = first.processId();
     ASSERT_TRUE(processExists(pid));
-    EXPECT_EQ(&PageImageToolSession::forThisThread(m_tool), &first);
-    EXPECT_EQ(first.request(QStringLiteral("-w"), page(1, 0), kLimit), PageImageToolSession::Outcome::Done);
-    EXPECT_EQ(PageImageToolSession::forThisThread(m_tool).processId(), pid);
+    EXPECT_EQ(&ServedToolSession::forThisThread(m_tool), &first);
+    EXPECT_EQ(first.request(QStringLiteral("-w"), page(1, 0), kLimit), ServedToolSession::Outcome::Done);
+    EXPECT_EQ(ServedToolSession::forThisThread(m_tool).processId(), pid);
 
     // Killed from outside: that session says so, and the next one for this
     // thread is a new tool.
     ::kill(static_cast<pid_t>(pid), SIGKILL);
-    EXPECT_EQ(first.request(QStringLiteral("-w"), page(1, 1), kLimit), PageImageToolSession::Outcome::Ended);
-    PageImageToolSession &second = PageImageToolSession::forThisThread(m_tool);
+    EXPECT_EQ(first.request(QStringLiteral("-w"), page(1, 1), kLimit), ServedToolSession::Outcome::Ended);
+    ServedToolSession &second = ServedToolSession::forThisThread(m_tool);
     EXPECT_NE(second.processId(), pid);
-    EXPECT_EQ(second.request(QStringLiteral("-w"), page(2, 2), kLimit), PageImageToolSession::Outcome::Done);
+    EXPECT_EQ(second.request(QStringLiteral("-w"), page(2, 2), kLimit), ServedToolSession::Outcome::Done);
 
     // A kept tool killed just before a request, still exiting when it comes:
     // the request goes to a fresh tool and is answered.
     const qint64 killedPid = second.processId();
     ::kill(static_cast<pid_t>(killedPid), SIGKILL);
-    EXPECT_EQ(PageImageToolSession::requestOnThisThread(m_tool, QStringLiteral("-w"), page(2, 4), kLimit),
-              PageImageToolSession::Outcome::Done);
+    EXPECT_EQ(ServedToolSession::requestOnThisThread(m_tool, QStringLiteral("-w"), page(2, 4), kLimit),
+              ServedToolSession::Outcome::Done);
     EXPECT_TRUE(QFileInfo::exists(output(4)));
-    const qint64 secondPid = PageImageToolSession::forThisThread(m_tool).processId();
+    const qint64 secondPid = ServedToolSession::forThisThread(m_tool).processId();
     EXPECT_NE(secondPid, killedPid);
     EXPECT_NE(secondPid, 0);
 
     // Another tool path gives another session.
     const QString other = script(QStringLiteral("other"), "cat >/dev/null\n");
-    EXPECT_EQ(PageImageToolSession::forThisThread(other).toolPath(), other);
+    EXPECT_EQ(ServedToolSession::forThisThread(other).toolPath(), other);
     EXPECT_FALSE(processExists(secondPid));
 
     // Another thread has its own, which ends with the thread.
     qint64 threadPid = 0;
     std::thread worker([&] {
-        PageImageToolSession &own = PageImageToolSession::forThisThread(m_tool);
+        ServedToolSession &own = ServedToolSession::forThisThread(m_tool);
         threadPid = own.processId();
-        EXPECT_EQ(own.request(QStringLiteral("-w"), page(1, 3), kLimit), PageImageToolSession::Outcome::Done);
+        EXPECT_EQ(own.request(QStringLiteral("-w"), page(1, 3), kLimit), ServedToolSession::Outcome::Done);
     });
     worker.join();
-    EXPECT_NE(threadPid, PageImageToolSession::forThisThread(m_tool).processId());
+    EXPECT_NE(threadPid, ServedToolSession::forThisThread(m_tool).processId());
     EXPECT_FALSE(processExists(threadPid));
     EXPECT_TRUE(QFileInfo::exists(output(3)));
 }

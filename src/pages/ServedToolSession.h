@@ -10,13 +10,13 @@
 class QProcess;
 class ToolArgumentLine;
 
-// One serving page-image tool ("Tollvane -s"): started once, it takes request
-// after request on its standard input and answers each with a line, so a
-// page worker does not pay the tool's start-up for every page. As with the
-// one-shot tool, the key text and the encoded lines go only through standard
-// input. A session belongs to the thread that made it (its process cannot be
+// One of our tools in its serving mode ("Tollvane -s", "Ervantix -s",
+// ToolRequestServer): started once, it takes request after request on its
+// standard input and answers each with a line, so a worker does not pay the
+// tool's start-up for every page. As with a one-shot run, the key text and the
+// encoded lines go only through standard input. A session belongs to the thread that made it (its process cannot be
 // handed between threads); forThisThread() keeps one per thread.
-class PageImageToolSession
+class ServedToolSession
 {
 public:
     enum class Outcome {
@@ -27,11 +27,11 @@ public:
     };
 
     // Starts the tool; isRunning() tells whether it did.
-    explicit PageImageToolSession(const QString &toolPath);
+    explicit ServedToolSession(const QString &toolPath);
     // Closes the tool's input, so it ends by itself, and kills it if it lingers.
-    ~PageImageToolSession();
-    PageImageToolSession(const PageImageToolSession &) = delete;
-    PageImageToolSession &operator=(const PageImageToolSession &) = delete;
+    ~ServedToolSession();
+    ServedToolSession(const ServedToolSession &) = delete;
+    ServedToolSession &operator=(const ServedToolSession &) = delete;
 
     QString toolPath() const { return m_toolPath; }
     bool isRunning() const;
@@ -46,7 +46,7 @@ public:
     // This thread's session with the tool at `toolPath`: the one made before
     // when it is still running that tool, else a fresh one in its place.
     // Ended when the thread ends.
-    static PageImageToolSession &forThisThread(const QString &toolPath);
+    static ServedToolSession &forThisThread(const QString &toolPath);
 
     // request() through this thread's session. A kept tool that has died
     // since its last answer (killed, out of memory) can still be exiting when

@@ -1,4 +1,4 @@
-#include "PageImageToolSession.h"
+#include "ServedToolSession.h"
 
 #include "PageImageTool.h"
 #include "core/ToolArgumentLine.h"
@@ -16,7 +16,7 @@ const QByteArray kDone = QByteArrayLiteral("OK");
 const QByteArray kRefused = QByteArrayLiteral("ERR ");
 } // namespace
 
-PageImageToolSession::PageImageToolSession(const QString &toolPath) : m_toolPath(toolPath)
+ServedToolSession::ServedToolSession(const QString &toolPath) : m_toolPath(toolPath)
 {
     if (m_toolPath.isEmpty())
         return;
@@ -37,7 +37,7 @@ PageImageToolSession::PageImageToolSession(const QString &toolPath) : m_toolPath
     m_process->write(m_key + '\n');
 }
 
-PageImageToolSession::~PageImageToolSession()
+ServedToolSession::~ServedToolSession()
 {
     if (isRunning()) {
         m_process->closeWriteChannel();
@@ -48,17 +48,17 @@ PageImageToolSession::~PageImageToolSession()
     kill();
 }
 
-bool PageImageToolSession::isRunning() const
+bool ServedToolSession::isRunning() const
 {
     return m_process && m_process->state() == QProcess::Running && !ChildProcess::hasEnded(m_process->processId());
 }
 
-qint64 PageImageToolSession::processId() const
+qint64 ServedToolSession::processId() const
 {
     return isRunning() ? m_process->processId() : 0;
 }
 
-PageImageToolSession::Outcome PageImageToolSession::request(const QString &flag, const ToolArgumentLine &line,
+ServedToolSession::Outcome ServedToolSession::request(const QString &flag, const ToolArgumentLine &line,
                                                             std::chrono::milliseconds limit,
                                                             const std::function<bool()> &stopped)
 {
@@ -96,20 +96,20 @@ PageImageToolSession::Outcome PageImageToolSession::request(const QString &flag,
     return Outcome::NoAnswer;
 }
 
-PageImageToolSession &PageImageToolSession::forThisThread(const QString &toolPath)
+ServedToolSession &ServedToolSession::forThisThread(const QString &toolPath)
 {
-    thread_local std::unique_ptr<PageImageToolSession> session;
+    thread_local std::unique_ptr<ServedToolSession> session;
     if (!session || !session->isRunning() || session->toolPath() != toolPath)
-        session = std::make_unique<PageImageToolSession>(toolPath);
+        session = std::make_unique<ServedToolSession>(toolPath);
     return *session;
 }
 
-PageImageToolSession::Outcome PageImageToolSession::requestOnThisThread(const QString &toolPath, const QString &flag,
+ServedToolSession::Outcome ServedToolSession::requestOnThisThread(const QString &toolPath, const QString &flag,
                                                                         const ToolArgumentLine &line,
                                                                         std::chrono::milliseconds limit,
                                                                         const std::function<bool()> &stopped)
 {
-    PageImageToolSession &session = forThisThread(toolPath);
+    ServedToolSession &session = forThisThread(toolPath);
     const bool kept = session.m_hasAnswered;
     const Outcome outcome = session.request(flag, line, limit, stopped);
     if (outcome != Outcome::Ended || !kept)
@@ -117,7 +117,7 @@ PageImageToolSession::Outcome PageImageToolSession::requestOnThisThread(const QS
     return forThisThread(toolPath).request(flag, line, limit, stopped);
 }
 
-void PageImageToolSession::kill()
+void ServedToolSession::kill()
 {
     if (!m_process)
         return;
