@@ -4,14 +4,21 @@
 #include "batch/Batch.h"
 #include "batch/BatchOperation.h"
 #include "batch/BatchResult.h"
+#include "batch/ConversionProgressPrinter.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+
+#include <poppler-qt6.h>
+#include <unistd.h>
 
 namespace {
 const QString kCommand = QStringLiteral("convert");
@@ -35,7 +42,7 @@ const QList<FriendlyOption> &friendlyOptions()
         {QStringLiteral("out"), Batch::OutputFolder, QStringLiteral("FOLDER"), QStringLiteral("folder that receives the book (made when missing)"), {}},
         {QStringLiteral("name"), Batch::OutputName, QStringLiteral("NAME"), QStringLiteral("book name (default \"index\")"), {}},
         {QStringLiteral("kind"), Batch::OutputKind, QStringLiteral("KIND"), QStringLiteral("html, html5, zip, sdapp, app or exe (app and exe are not available yet)"), {}},
-        {QStringLiteral("title"), Batch::Title, QStringLiteral("TITLE"), QStringLiteral("book title"), {}},
+        {QStringLiteral("title"), Batch::Title, QStringLiteral("TITLE"), QStringLiteral("book title (default: the PDF's title, else its file name)"), {}},
         {QStringLiteral("template"), Batch::TemplateStyle, QStringLiteral("TEMPLATE#STYLE"), QStringLiteral("template and style, e.g. Neat#Black"), {}},
         {QStringLiteral("range"), Batch::PageRange, QStringLiteral("RANGE"), QStringLiteral("pages: ALL, or numbers and ranges such as 1-3,7"), {}},
         {QStringLiteral("quality"), Batch::Quality, QStringLiteral("1..5"), QStringLiteral("page quality, 5 best"), {}},
@@ -93,13 +100,35 @@ QString firstLineOf(const QString &path, bool &ok)
     return ok ? QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')) : QString();
 }
 
+// The title a book gets unless one is given: the PDF's own (its document
+// information), else its file's base name.
+QString titleOf(const QString &pdf, const std::optional<QString> &password)
+{
+    const QByteArray secret = password.value_or(QString()).toUtf8();
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf, secret, secret);
+    const QString title = document && !document->isLocked() ? document->info(QStringLiteral("Title")).simplified()
+                                                            : QString();
+    return title.isEmpty() ? QFileInfo(pdf).completeBaseName() : title;
+}
+
+bool setsCommand(const QCommandLineParser &parser, int code)
+{
+    const QStringList settings = parser.values(QStringLiteral("set"));
+    return std::any_of(settings.cbegin(), settings.cend(), [code](const QString &setting) {
+        return setting.section(QLatin1Char('='), 0, 0).trimmed() == QString::number(code);
+    });
+}
+
 // The commands in the order given by the option table, then --set in order.
 bool collectCommands(const QCommandLineParser &parser, const QList<QCommandLineOption> &options,
-                     BatchOperation &operation, QTextStream &err)
+                     const std::optional<QString> &password, BatchOperation &operation, QTextStream &err)
 {
-    operation.addParament(Batch::InputFile, parser.positionalArguments().value(1));
+    const QString pdf = parser.positionalArguments().value(1);
+    operation.addParament(Batch::InputFile, pdf);
     if (!parser.isSet(QStringLiteral("name")))
         operation.addParament(Batch::OutputName, kDefaultName);
+    if (!parser.isSet(QStringLiteral("title")) && !setsCommand(parser, Batch::Title))
+        operation.addParament(Batch::Title, titleOf(pdf, password));
     // Books open in the HTML5 viewer: without it a book has no page-flip view.
     if (!parser.isSet(QStringLiteral("no-mobile")))
         operation.addParament(Batch::MobileVersion, QStringLiteral("YES"));
@@ -133,6 +162,13 @@ bool collectCommands(const QCommandLineParser &parser, const QList<QCommandLineO
         operation.addParament(code, setting.mid(equals + 1));
     }
     return true;
+}
+bool asksForSwfPages(const BatchOperation &operation)
+{
+    const QList<BatchOperation::Parament> commands = operation.parament();
+    return std::any_of(commands.cbegin(), commands.cend(), [](const BatchOperation::Parament &command) {
+        return command.code == Batch::Engine && command.parament.compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0;
+    });
 }
 } // namespace
 
@@ -178,26 +214,22 @@ int ConvertCommand::run(const QStringList &arguments)
     }
 
     auto operation = std::make_shared<BatchOperation>();
-    if (!collectCommands(parser, options, *operation, err))
+    if (!collectCommands(parser, options, password, *operation, err))
         return usageError;
     operation->batch().setPasswordPrompt(std::make_shared<ConvertPasswordSource>(password, err));
     operation->batch().setThreadLimit(parser.value(QStringLiteral("threads")).toInt());
 
-    int shown = -1;
+    ConversionProgressPrinter progress(err, isatty(STDERR_FILENO) == 1);
     const auto token = NotificationCenter::defaultCenter().addObserver(
-        BatchOperation::processChangeNotification, operation.get(), [&](const Notification &note) {
-            const int percent = note.userInfo.value(QStringLiteral("index")).toInt();
-            if (percent == shown)
-                return;
-            shown = percent;
-            err << "progress " << percent << "%\n";
-            err.flush();
-        });
+        BatchOperation::processChangeNotification, operation.get(),
+        [&progress](const Notification &note) { progress.show(note.userInfo); });
     operation->start();
     NotificationCenter::defaultCenter().removeObserver(token);
+    progress.finish();
 
     const Batch &batch = operation->batch();
-    if (batch.swfMadeAsJpg())
+    // Flash pages matter only to who asked for them.
+    if (batch.swfMadeAsJpg() && asksForSwfPages(*operation))
         err << "convert: there is no PDF-to-SWF converter on this machine: the pages were made as JPG\n";
     const int result = batch.returnCode();
     out << "result " << result << " (command " << batch.commandIndex() << "): " << BatchResult::description(result)

@@ -27,9 +27,21 @@ BatchOperation::BatchOperation() : m_batch(std::make_unique<Batch>())
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
     m_importObserver = center.addObserver(ImportProgressNotification::name(), nullptr, [this](const Notification &note) {
+        if (m_isStart) {
+            std::lock_guard lock(m_countMutex);
+            m_progress.takeImport(note.userInfo.value(QStringLiteral("type")).toString(),
+                                  note.userInfo.value(QStringLiteral("pageIndex")).toInt(),
+                                  note.userInfo.value(QStringLiteral("totalPage")).toInt());
+        }
         countStep(note.userInfo, QStringLiteral("pageIndex"));
     });
     m_convertObserver = center.addObserver(ConvertBookNotification::name, nullptr, [this](const Notification &note) {
+        if (m_isStart) {
+            std::lock_guard lock(m_countMutex);
+            m_progress.takeWriterStep(note.userInfo.value(QStringLiteral("index")).toInt(),
+                                      note.userInfo.value(QStringLiteral("done")).toInt(),
+                                      note.userInfo.value(QStringLiteral("total")).toInt());
+        }
         countStep(note.userInfo, QStringLiteral("index"));
     });
 }
@@ -62,18 +74,33 @@ int BatchOperation::StatusCount() const
 int BatchOperation::ProcessIndex() const
 {
     std::lock_guard lock(m_countMutex);
-    if (m_statusCount == 0)
-        return 0;
-    return std::min(100, m_statusIndex * 100 / m_statusCount);
+    const ConversionProgress::Snapshot progress = m_progress.snapshot();
+    if (progress.phase == ConversionProgress::Phase::Done)
+        return 100;
+    // 100 means written: while work remains, at most 99.
+    return std::min(99, int(progress.fraction * 100));
+}
+
+ConversionProgress::Snapshot BatchOperation::progress() const
+{
+    std::lock_guard lock(m_countMutex);
+    return m_progress.snapshot();
 }
 
 void BatchOperation::sendChangeNotification()
 {
-    NotificationCenter::defaultCenter().post(processChangeNotification, this,
-                                             {{QStringLiteral("index"), QString::number(ProcessIndex())},
-                                              {QStringLiteral("code"), QString::number(m_batch->returnCode())},
-                                              {QStringLiteral("id"), m_idenfier},
-                                              {QStringLiteral("row"), QString::number(m_row)}});
+    const ConversionProgress::Snapshot now = progress();
+    NotificationCenter::defaultCenter().post(
+        processChangeNotification, this,
+        {{QStringLiteral("index"), QString::number(ProcessIndex())},
+         {QStringLiteral("code"), QString::number(m_batch->returnCode())},
+         {QStringLiteral("id"), m_idenfier},
+         {QStringLiteral("row"), QString::number(m_row)},
+         {QStringLiteral("phase"), ConversionProgress::phaseName(now.phase)},
+         {QStringLiteral("done"), QString::number(now.done)},
+         {QStringLiteral("total"), QString::number(now.total)},
+         {QStringLiteral("unit"), now.countsPages ? QStringLiteral("pages") : QStringLiteral("steps")},
+         {QStringLiteral("secondsLeft"), now.secondsLeft ? QString::number(*now.secondsLeft, 'f', 1) : QString()}});
 }
 
 void BatchOperation::countStep(const QVariantMap &userInfo, const QString &indexKey)
@@ -103,6 +130,7 @@ void BatchOperation::main()
     {
         std::lock_guard lock(m_countMutex);
         m_statusCount = pages * kStepsPerPage + kWriterSteps;
+        m_progress.begin(m_batch->importSearch());
     }
     m_isStart = !m_isStop;
     if (m_batch->returnCode() == 0 && m_parament.size() > 1) {
@@ -110,5 +138,9 @@ void BatchOperation::main()
         m_batch->StartProject();
     }
     m_isStart = false;
+    if (m_batch->returnCode() == 1) {
+        std::lock_guard lock(m_countMutex);
+        m_progress.finish();
+    }
     sendChangeNotification();
 }

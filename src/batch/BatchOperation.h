@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/ConversionProgress.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Operation.h"
 
@@ -20,8 +21,11 @@ class BatchOperation : public Operation
 {
     Q_OBJECT
 public:
-    // "ProcessChangeNotification": texts "index" (percent), "code" (0 running,
-    // 1 converted, anything else failed), "id" (the row) and "row" (its position).
+    // "ProcessChangeNotification": texts "index" (percent: 100 only once the
+    // book is written), "code" (0 running, 1 converted, anything else failed),
+    // "id" (the row), "row" (its position), and the conversion's progress
+    // (ConversionProgress): "phase" (its name), "done" and "total" counted in
+    // "unit" ("pages" or "steps"), and "secondsLeft" (empty while unknown).
     static const QString processChangeNotification;
 
     struct Parament
@@ -44,8 +48,9 @@ public:
 
     int StatusIndex() const;
     int StatusCount() const;
-    // Steps seen as a percentage of the steps expected, at most 100.
+    // The share of the conversion done, in percent (ConversionProgress).
     int ProcessIndex() const;
+    ConversionProgress::Snapshot progress() const;
     void sendChangeNotification();
 
     QString idenfier() const { return m_idenfier; }
@@ -73,6 +78,7 @@ private:
     int m_statusIndex = 0;
     int m_statusCount = 0;
     int m_iPageIndex = -1;
+    ConversionProgress m_progress;
     QString m_strType;
 
     NotificationCenter::Token m_importObserver = 0;

@@ -17,6 +17,14 @@ void ConvertBookNotification::post(int step, const QString &taskID)
     NotificationCenter::defaultCenter().post(name, nullptr, userInfo(step, taskID));
 }
 
+void ConvertBookNotification::postWithin(int step, const QString &taskID, int done, int total)
+{
+    QVariantMap info = userInfo(step, taskID);
+    info.insert(QStringLiteral("done"), done);
+    info.insert(QStringLiteral("total"), total);
+    NotificationCenter::defaultCenter().post(name, nullptr, info);
+}
+
 bool ConvertBookNotification::isForTask(const QVariantMap &userInfo, const QString &taskID)
 {
     const auto id = userInfo.constFind(QStringLiteral("id"));

@@ -38,6 +38,8 @@ namespace {
 const QString kResourceFolder = QStringLiteral("files");
 const QString kThumbFolder = QStringLiteral("thumb");
 const QString kPhoneFolder = QStringLiteral("mobile");
+// The writer's step that writes the phone viewer's files, word boxes included.
+constexpr int kPhoneFilesStep = 14;
 
 // Restores the output folder and name of a zip run and removes its work
 // folder, also when the run throws.
@@ -134,7 +136,7 @@ bool FlashBookOutput::generateBook()
     reportStep(13);
     BookSwfCopier::copyBookSwf(*m_template, m_saveToFolder);
     if (writesMobileVersion()) {
-        reportStep(14);
+        reportStep(kPhoneFilesStep);
         preparePhoneHTMLFilesByConfig(QString(), m_HTMLConfig.get());
     }
     if (basicHtml) {
@@ -344,6 +346,12 @@ void FlashBookOutput::preparePhoneHTMLFilesByConfig(const QString &folder, const
     files.setFlashOutline(m_outline.get());
     files.setIsHighLightSearchForMobile(m_isHighLightSearchForMobile);
     files.setStopFlag(&m_stop);
+    if (m_isProcess) {
+        nameTaskIfUnnamed();
+        files.setWordBoxProgress([taskID = m_taskID](int done, int total) {
+            ConvertBookNotification::postWithin(kPhoneFilesStep, taskID, done, total);
+        });
+    }
     files.write();
 }
 

@@ -80,7 +80,8 @@ QString PhoneHTMLFiles::optionsText()
     if (m_isHighLightSearchForMobile && !m_pdfSearch.isEmpty()) {
         const QString folder = m_outputFolder + QStringLiteral("/files/search/position");
         const QSizeF pageSize = PhoneBookOptions::pageSize(*m_settings.flashTemplate);
-        m_settings.hasSearchPositions = SearchPositionScripts::writeTo(m_pdfSearch, folder, pageSize, m_stop) > 0;
+        m_settings.hasSearchPositions = SearchPositionScripts::writeTo(m_pdfSearch, folder, pageSize, m_stop,
+                                                                          m_wordBoxProgress) > 0;
     }
     return PhoneBookOptions(m_settings).flipOptions();
 }

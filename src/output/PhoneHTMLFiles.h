@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/PhoneBookOptions.h"
+#include "output/SearchPositionScripts.h"
 #include "pages/PDFText.h"
 
 #include <QList>
@@ -30,6 +31,8 @@ public:
     void setIsHighLightSearchForMobile(bool value) { m_isHighLightSearchForMobile = value; }
     // Polled while word boxes are written; may be null.
     void setStopFlag(const StopFlag *stop) { m_stop = stop; }
+    // Hears how far the word boxes have got (SearchPositionScripts::writeTo).
+    void setWordBoxProgress(SearchPositionScripts::Progress progress) { m_wordBoxProgress = std::move(progress); }
 
     // "mobile" below the book folder.
     QString mobileFolder() const;
@@ -53,4 +56,5 @@ private:
     const FlashOutline *m_outline = nullptr;
     bool m_isHighLightSearchForMobile = true;
     const StopFlag *m_stop = nullptr;
+    SearchPositionScripts::Progress m_wordBoxProgress;
 };

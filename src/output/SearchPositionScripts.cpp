@@ -61,17 +61,22 @@ bool writePageScript(const PDFText &page, const QString &folder, const QSizeF &p
 } // namespace
 
 int SearchPositionScripts::writeTo(const QList<PDFTextRef> &pages, const QString &folder, const QSizeF &pageSize,
-                                   const StopFlag *stop)
+                                   const StopFlag *stop, const Progress &progress)
 {
     QDir(folder).removeRecursively();
     if (!BookFileCopy::ensureFolder(folder))
         return 0;
     // Pages are independent of each other: they are made on every core.
     std::atomic<int> written = 0;
+    std::atomic<int> processed = 0;
+    const int total = int(pages.size());
     QThreadPool workers;
     QtConcurrent::blockingMap(&workers, pages, [&](const PDFTextRef &page) {
         if (page && !(stop && stop->isSet()) && writePageScript(*page, folder, pageSize))
             ++written;
+        const int done = ++processed;
+        if (progress && (done * 100LL / total != (done - 1) * 100LL / total || done == total))
+            progress(done, total);
     });
     if (written == 0)
         QDir(folder).removeRecursively();

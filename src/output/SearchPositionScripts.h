@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class StopFlag;
@@ -28,11 +29,14 @@ public:
         QString text;
     };
 
+    // Pages done of pages to do, reported from the threads doing them.
+    using Progress = std::function<void(int done, int total)>;
+
     // Replaces `folder` with the scripts of the entries whose page has words;
-    // the stop flag (may be null) ends the run early. Returns how many were
-    // written.
+    // the stop flag (may be null) ends the run early. `progress` (may be
+    // empty) hears of every percent done. Returns how many were written.
     static int writeTo(const QList<PDFTextRef> &pages, const QString &folder, const QSizeF &pageSize,
-                       const StopFlag *stop);
+                       const StopFlag *stop, const Progress &progress = {});
     // The character boxes of a rectangle file (a null box for an empty "c");
     // nothing when the file cannot be read or is not such a file.
     static std::optional<QList<QRectF>> readRectFile(const QString &path);

@@ -114,7 +114,10 @@ TEST(BatchOperation, RepeatedProgressCountsOnceButIsAlwaysPosted)
     // An encrypted PDF counts no pages until it is opened: only the writer's steps.
     EXPECT_EQ(operation->StatusCount(), 16);
     ASSERT_EQ(recorder.changes.size(), 5);
-    EXPECT_EQ(recorder.changes.at(3).index, 3 * 100 / 16);
+    // Two pages of ten rendered: a fifth of the rendering, itself the larger
+    // part of a conversion (ConversionProgress weighs the phases).
+    EXPECT_GT(recorder.changes.at(3).index, 0);
+    EXPECT_LT(recorder.changes.at(3).index, 20);
     EXPECT_EQ(recorder.changes.last().code, 2);
 }
 

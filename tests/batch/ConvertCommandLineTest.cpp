@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST_F(ConvertCommandLine, ExitsZeroOnSuccessAndWithTheResultCodeOtherwise)
             EXPECT_TRUE(run.out.contains(QStringLiteral("result 1 ")));
             EXPECT_TRUE(bookPathIn(run.out).endsWith(QStringLiteral("/guide.html")));
             EXPECT_TRUE(QFileInfo(bookPathIn(run.out)).isFile());
-            EXPECT_TRUE(run.err.contains(QStringLiteral("progress 100%")));
+            EXPECT_TRUE(run.err.contains(QStringLiteral("done, 100%")));
         } else if (check.exitCode != 64) {
             EXPECT_TRUE(run.out.contains(QStringLiteral("result %1 ").arg(check.exitCode))) << run.out.toStdString();
             EXPECT_TRUE(bookPathIn(run.out).isEmpty());
@@ -183,5 +184,64 @@ TEST_F(ConvertCommandLine, BooksCarryTheViewerUnlessToldNot)
         const QString book = QFileInfo(bookPathIn(run.out)).path();
         EXPECT_EQ(QFileInfo::exists(book + QStringLiteral("/mobile/index.html")), check.viewer)
             << check.options.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST_F(ConvertCommandLine, ProgressComesInAFewPlainLinesPerPhaseAndEndsAtTheEnd)
+{
+    const ProgramRun run = runProgram(convert(pdf, {}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // Standard error is no terminal here: plain lines, no cursor moves.
+    EXPECT_FALSE(run.err.contains(QLatin1Char('\r')));
+    const QRegularExpression line(QStringLiteral("^(pages|page sizes|text|writing the book|done)(: .*)?, (\\d+)%"));
+    QStringList phases;
+    int lastPercent = 0;
+    int progressLines = 0;
+    for (const QString &text : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = line.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        ++progressLines;
+        const int percent = match.captured(3).toInt();
+        EXPECT_GE(percent, lastPercent) << text.toStdString();
+        EXPECT_TRUE(percent < 100 || match.captured(1) == QLatin1String("done")) << text.toStdString();
+        lastPercent = percent;
+        if (phases.isEmpty() || phases.last() != match.captured(1))
+            phases.append(match.captured(1));
+    }
+    EXPECT_EQ(phases, QStringList({QStringLiteral("pages"), QStringLiteral("page sizes"), QStringLiteral("text"),
+                                   QStringLiteral("writing the book"), QStringLiteral("done")}));
+    EXPECT_LE(progressLines, 5 * int(phases.size()));
+    // Nothing about Flash pages unless they were asked for.
+    EXPECT_FALSE(run.err.contains(QStringLiteral("SWF")));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdf2swf")).isEmpty()) {
+        const ProgramRun asked = runProgram(convert(pdf, {QStringLiteral("--engine"), QStringLiteral("swf")}));
+        ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+        EXPECT_TRUE(asked.err.contains(QStringLiteral("no PDF-to-SWF converter"))) << asked.err.toStdString();
+    }
+}
+
+TEST_F(ConvertCommandLine, TheBookIsTitledAfterThePdfUnlessATitleIsGiven)
+{
+    const QString titled = BatchFixtures::writePdfWithInfo({{QStringLiteral("Title"), QStringLiteral("Field Guide")}});
+    struct Case
+    {
+        QString label;
+        QStringList arguments;
+        QString title;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("the PDF's title"), convert(titled, {}), QStringLiteral("Field Guide")},
+        {QStringLiteral("--title"), convert(titled, {QStringLiteral("--title"), QStringLiteral("Mine")}),
+         QStringLiteral("Mine")},
+        {QStringLiteral("--set 4"), convert(titled, {QStringLiteral("--set"), QStringLiteral("4=Set")}),
+         QStringLiteral("Set")},
+        {QStringLiteral("no title in the PDF"), convert(pdf, {}), QFileInfo(pdf).completeBaseName()},
+    };
+    for (const Case &check : cases) {
+        const ProgramRun run = runProgram(check.arguments + QStringList{QStringLiteral("--no-search")});
+        ASSERT_EQ(run.exitCode, 0) << check.label.toStdString() << run.err.toStdString();
+        const QString index = QString::fromUtf8(TestFiles::read(bookPathIn(run.out)));
+        EXPECT_TRUE(index.contains(QStringLiteral("<title>%1</title>").arg(check.title)))
+            << check.label.toStdString() << "\n" << index.left(600).toStdString();
     }
 }
