@@ -4,12 +4,11 @@
 #include "output/BookFileCopy.h"
 #include "pages/StopFlag.h"
 #include "platform/FreshFile.h"
+#include "platform/ParallelFor.h"
 
 #include <QDir>
 #include <QFile>
-#include <QThreadPool>
 #include <QXmlStreamReader>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <atomic>
 #include <cmath>
@@ -70,8 +69,8 @@ int SearchPositionScripts::writeTo(const QList<PDFTextRef> &pages, const QString
     std::atomic<int> written = 0;
     std::atomic<int> processed = 0;
     const int total = int(pages.size());
-    QThreadPool workers;
-    QtConcurrent::blockingMap(&workers, pages, [&](const PDFTextRef &page) {
+    ParallelFor::run(total, [&](int index) {
+        const PDFTextRef &page = pages.at(index);
         if (page && !(stop && stop->isSet()) && writePageScript(*page, folder, pageSize))
             ++written;
         const int done = ++processed;
