@@ -11,7 +11,10 @@
 #include <QXmlStreamReader>
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace {
 // Two decimals of a page unit are finer than any screen shows them.
@@ -19,6 +22,114 @@ QString unitText(double value)
 {
     return QString::number(std::round(value * 100.0) / 100.0, 'g', 12);
 }
+
+// The rectangle files exactly as our text extractor writes them: an XML
+// declaration, "<rects ...>", then only "<c/>" and "<c x=".." y=".." w=".."
+// h=".."/>" (whitespace between them allowed) and "</rects>". Nothing is
+// read when the data is anything else, also when it is merely unusual.
+class RectFileScan
+{
+public:
+    static std::optional<QList<QRectF>> read(const QByteArray &data)
+    {
+        RectFileScan scan(data);
+        return scan.boxes();
+    }
+
+private:
+    explicit RectFileScan(const QByteArray &data) : m_at(data.constData()), m_end(data.constData() + data.size()) {}
+
+    std::optional<QList<QRectF>> boxes()
+    {
+        skipBlanks();
+        if (take("<?xml") && !skipPast("?>"))
+            return std::nullopt;
+        skipBlanks();
+        if (!take("<rects") || !skipRootAttributes())
+            return std::nullopt;
+        QList<QRectF> boxes;
+        for (;;) {
+            skipBlanks();
+            if (take("</rects>"))
+                break;
+            if (!take("<c"))
+                return std::nullopt;
+            const std::optional<QRectF> box = element();
+            if (!box)
+                return std::nullopt;
+            boxes.append(*box);
+        }
+        skipBlanks();
+        if (m_at != m_end)
+            return std::nullopt;
+        return boxes;
+    }
+
+    // After "<c": "/>" (no box) or the four attributes and "/>".
+    std::optional<QRectF> element()
+    {
+        if (take("/>"))
+            return QRectF();
+        double values[4] = {};
+        int found = 0;
+        while (take(" ")) {
+            if (m_end - m_at < 3 || m_at[1] != '=' || m_at[2] != '"')
+                return std::nullopt;
+            const int slot = int(std::string_view("xywh").find(*m_at));
+            if (slot < 0 || (found & (1 << slot)))
+                return std::nullopt;
+            m_at += 3;
+            const char *close = static_cast<const char *>(std::memchr(m_at, '"', size_t(m_end - m_at)));
+            if (!close)
+                return std::nullopt;
+            const auto [end, error] = std::from_chars(m_at, close, values[slot]);
+            if (error != std::errc() || end != close || !std::isfinite(values[slot]))
+                return std::nullopt;
+            m_at = close + 1;
+            found |= 1 << slot;
+        }
+        if (found != 0xF || !take("/>"))
+            return std::nullopt;
+        return QRectF(values[0], values[1], values[2], values[3]);
+    }
+
+    // The root's attributes up to its ">"; an empty root is left to the XML reader.
+    bool skipRootAttributes()
+    {
+        const char *close = static_cast<const char *>(std::memchr(m_at, '>', size_t(m_end - m_at)));
+        if (!close || close == m_at || close[-1] == '/' || (*m_at != ' ' && *m_at != '>'))
+            return false;
+        m_at = close + 1;
+        return true;
+    }
+
+    bool take(std::string_view text)
+    {
+        if (size_t(m_end - m_at) < text.size() || std::memcmp(m_at, text.data(), text.size()) != 0)
+            return false;
+        m_at += text.size();
+        return true;
+    }
+
+    bool skipPast(std::string_view text)
+    {
+        const std::string_view rest(m_at, size_t(m_end - m_at));
+        const size_t found = rest.find(text);
+        if (found == std::string_view::npos)
+            return false;
+        m_at += found + text.size();
+        return true;
+    }
+
+    void skipBlanks()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+            ++m_at;
+    }
+
+    const char *m_at;
+    const char *const m_end;
+};
 
 // The box of one "c" element: its "x", "y", "w" and "h", each a finite
 // number; a null box when one is missing or not a number.
@@ -87,7 +198,12 @@ std::optional<QList<QRectF>> SearchPositionScripts::readRectFile(const QString &
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QXmlStreamReader xml(&file);
+    const QByteArray data = file.readAll();
+    // Our extractor's files (a few hundred kilobytes a page) are read by a
+    // plain scan; anything it does not expect goes through the XML reader.
+    if (std::optional<QList<QRectF>> boxes = RectFileScan::read(data))
+        return boxes;
+    QXmlStreamReader xml(data);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("rects"))
         return std::nullopt;
     QList<QRectF> boxes;

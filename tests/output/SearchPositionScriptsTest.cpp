@@ -145,3 +145,39 @@ TEST_F(SearchPositionScriptsTest, ARealManualGetsTheSameWordsAndBoxesAsItAlwaysH
         EXPECT_TRUE(written == TestFiles::read(kept)) << written.left(300).constData();
     }
 }
+
+TEST_F(SearchPositionScriptsTest, RectangleFilesReadTheSameWhateverTheirLayout)
+{
+    const QRectF a(0.1, 0.2, 0.03, 0.04);
+    const QRectF b(0.5, 0.25, 0.125, 0.0625);
+    struct Case
+    {
+        const char *name;
+        QByteArray xml;
+        std::optional<QList<QRectF>> boxes;
+    };
+    const Case cases[] = {
+        {"as the extractor writes it",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rects count=\"3\"><c x=\"0.1\" y=\"0.2\" w=\"0.03\" h=\"0.04\"/>"
+         "<c/><c x=\"0.5\" y=\"0.25\" w=\"0.125\" h=\"0.0625\"/></rects>",
+         QList<QRectF>{a, QRectF(), b}},
+        {"lines, other order, other quotes, a comment",
+         "<?xml version=\"1.0\"?>\n<rects>\n  <c h='0.04' w=\"0.03\" y=\"2e-1\" x=\"0.1\" />\n  <!-- gap -->\n"
+         "  <c></c>\n  <c x=\"0.5\" y=\"0.25\" w=\"0.125\" h=\"0.0625\"></c>\n</rects>\n",
+         QList<QRectF>{a, QRectF(), b}},
+        {"no declaration, entities and signs", "<rects><c x=\"+0.1\" y=\"0.2\" w=\"0.03\" h=\"0.04\" z=\"&amp;\"/></rects>",
+         QList<QRectF>{a}},
+        {"a box missing a value or not finite",
+         "<rects><c x=\"0.1\" y=\"0.2\" w=\"0.03\"/><c x=\"inf\" y=\"0.2\" w=\"0.03\" h=\"0.04\"/></rects>",
+         QList<QRectF>{QRectF(), QRectF()}},
+        {"an empty root", "<rects/>", QList<QRectF>{}},
+        {"cut short", "<rects><c x=\"0.1\" y=\"0.2\" w=\"0.03\" h=\"0.04\"/>", std::nullopt},
+        {"something after the root", "<rects><c/></rects><rects><c/><c/></rects>", QList<QRectF>{QRectF()}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_input + QStringLiteral("/rects.xml");
+        ASSERT_TRUE(TestFiles::write(path, c.xml));
+        EXPECT_EQ(SearchPositionScripts::readRectFile(path), c.boxes);
+    }
+}

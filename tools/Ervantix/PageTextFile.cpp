@@ -1,8 +1,8 @@
 #include "PageTextFile.h"
 
 #include "PageText.h"
+#include "platform/WorkFile.h"
 
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -11,12 +11,12 @@ QString fraction(double value)
     return QString::number(value, 'f', 4);
 }
 
-bool writeRects(const PageText &text, const QString &path)
+QByteArray rectsDocument(const PageText &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QXmlStreamWriter xml(&file);
+    QByteArray document;
+    // About 60 bytes a character: one allocation for the page.
+    document.reserve(64 + text.boxes.size() * 64);
+    QXmlStreamWriter xml(&document);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("rects"));
     xml.writeAttribute(QStringLiteral("count"), QString::number(text.boxes.size()));
@@ -30,18 +30,13 @@ bool writeRects(const PageText &text, const QString &path)
         xml.writeAttribute(QStringLiteral("h"), fraction(box.height()));
     }
     xml.writeEndDocument();
-    return !xml.hasError() && file.commit();
-}
-
-bool writeText(const QString &text, const QString &path)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+    return xml.hasError() ? QByteArray() : document;
 }
 } // namespace
 
 bool PageTextFile::write(const PageText &text, const QString &textPath, const QString &rectPath)
 {
     // The rectangles first: a text file present means the page is done.
-    return writeRects(text, rectPath) && writeText(text.text, textPath);
+    const QByteArray rects = rectsDocument(text);
+    return !rects.isEmpty() && WorkFile::write(rectPath, rects) && WorkFile::write(textPath, text.text.toUtf8());
 }

@@ -3,11 +3,16 @@
 #include "PageRasterizer.h"
 #include "core/JpegEncoder.h"
 #include "pages/PageFileName.h"
+#include "platform/WorkFile.h"
 
 #include <QFile>
-#include <QCoreApplication>
 
-#include <cstdio>
+namespace {
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    return !data.isEmpty() && WorkFile::write(path, data);
+}
+} // namespace
 
 bool PageImageWriter::write(const QImage &image, const QString &output, int quality, int thumbnailBox)
 {
@@ -19,24 +24,5 @@ bool PageImageWriter::write(const QImage &image, const QString &output, int qual
     if (writeFile(PageFileName::thumbnailBeside(output), JpegEncoder::encode(thumbnail, quality)))
         return true;
     QFile::remove(output);
-    return false;
-}
-
-bool PageImageWriter::writeFile(const QString &path, const QByteArray &data)
-{
-    if (data.isEmpty())
-        return false;
-    // Named after this process, so tools writing side by side never share it;
-    // made with the usual permissions, as the book writer copies page files on.
-    QFile file(path + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    const bool written = file.write(data) == data.size() && file.flush();
-    file.close();
-    // POSIX rename replaces an existing target in one step; QFile::rename would refuse it.
-    if (written
-        && std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
-        return true;
-    file.remove();
     return false;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -9,12 +8,6 @@
 class PageImageWriter
 {
 public:
+    // Each file is written as a work file (WorkFile).
     static bool write(const QImage &image, const QString &output, int quality, int thumbnailBox);
-
-private:
-    // Writes beside the target and renames over it, so a reader never sees a
-    // half-written file. Not flushed to disk: page files live in a work
-    // folder that does not outlive the program, and a sync per page costs
-    // more than the page's encoding.
-    static bool writeFile(const QString &path, const QByteArray &data);
 };
