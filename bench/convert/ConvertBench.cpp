@@ -4,8 +4,9 @@
 // as the conversion has page workers. Prints both times, the conversion's
 // peak memory and the ratio, in one run:
 //   build/bench/ConvertBench [--pdf FILE] [--copies N] [--workers N]
-// --pdf      the PDF (default: the libtasn1 manual, repeated 9 times)
-// --copies   the PDF repeated N times into one (default 1 with --pdf)
+// --pdf      the PDF, or a gzipped one (default: the valgrind manual, 397
+//            text-heavy pages, from Debian's valgrind package)
+// --copies   the PDF repeated N times into one (default 1)
 // --workers  page workers and pdftoppm processes (default: one per core)
 
 #include "bench/support/PdftoppmRun.h"
@@ -36,8 +37,8 @@ constexpr int kBestLevel = 0;
 
 struct Options
 {
-    QString pdf = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
-    int copies = 9;
+    QString pdf = QStringLiteral("/usr/share/doc/valgrind/valgrind_manual.pdf.gz");
+    int copies = 1;
     int workers = QThread::idealThreadCount();
 };
 
@@ -52,24 +53,18 @@ struct ConversionRun
 std::optional<Options> readOptions(int argc, char **argv)
 {
     Options options;
-    bool pdfGiven = false;
-    bool copiesGiven = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--pdf") == 0 && hasValue) {
             options.pdf = QString::fromLocal8Bit(argv[++i]);
-            pdfGiven = true;
         } else if (std::strcmp(argv[i], "--copies") == 0 && hasValue) {
             options.copies = std::max(1, std::atoi(argv[++i]));
-            copiesGiven = true;
         } else if (std::strcmp(argv[i], "--workers") == 0 && hasValue) {
             options.workers = std::max(1, std::atoi(argv[++i]));
         } else {
             return std::nullopt;
         }
     }
-    if (pdfGiven && !copiesGiven)
-        options.copies = 1;
     return options;
 }
 
@@ -84,20 +79,39 @@ bool runTool(const QString &program, const QStringList &arguments, QString *outp
     return ok;
 }
 
+// A gzipped PDF unpacked once beside the bench; any other file as it is.
+QString unpacked(const QString &pdf)
+{
+    if (!pdf.endsWith(QLatin1String(".gz")))
+        return pdf;
+    const QString target =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QFileInfo(pdf).completeBaseName());
+    if (QFileInfo::exists(target))
+        return target;
+    QProcess gzip;
+    gzip.setStandardOutputFile(target);
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), pdf});
+    if (gzip.waitForFinished(-1) && gzip.exitStatus() == QProcess::NormalExit && gzip.exitCode() == 0)
+        return target;
+    QFile::remove(target);
+    return {};
+}
+
 // The PDF repeated `copies` times, made once beside the bench.
 QString benchPdf(const Options &options)
 {
-    if (options.copies == 1)
-        return options.pdf;
+    const QString pdf = unpacked(options.pdf);
+    if (pdf.isEmpty() || options.copies == 1)
+        return pdf;
     const QString joined = QDir(QCoreApplication::applicationDirPath())
                                .filePath(QStringLiteral("convert-bench-%1x%2.pdf")
-                                             .arg(QFileInfo(options.pdf).completeBaseName())
+                                             .arg(QFileInfo(pdf).completeBaseName())
                                              .arg(options.copies));
     if (QFileInfo::exists(joined))
         return joined;
     QStringList arguments = {QStringLiteral("--empty"), QStringLiteral("--pages")};
     for (int i = 0; i < options.copies; ++i)
-        arguments.append(options.pdf);
+        arguments.append(pdf);
     arguments << QStringLiteral("--") << joined;
     return runTool(QStringLiteral("qpdf"), arguments) ? joined : QString();
 }
