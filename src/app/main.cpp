@@ -4,6 +4,7 @@
 #include "core/AppLanguage.h"
 #include "core/AppLog.h"
 #include "core/PreferencesSettings.h"
+#include "pages/PdfReaderMessages.h"
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(AppPaths::appName().trimmed());
     QCoreApplication::setApplicationVersion(AppPaths::version());
+    PdfReaderMessages::sendToLog();
     const QStringList args = app.arguments();
     // The interface language is the one on the command line, English without it.
     const QString code = AppLanguage::languageCodeFromArguments(args);

@@ -245,3 +245,26 @@ TEST_F(ConvertCommandLine, TheBookIsTitledAfterThePdfUnlessATitleIsGiven)
             << check.label.toStdString() << "\n" << index.left(600).toStdString();
     }
 }
+
+TEST_F(ConvertCommandLine, ThePdfReadersComplaintsGoToTheLogNotToTheUser)
+{
+    // Joining a manual to itself leaves its named destinations dangling: the
+    // reader complains about every link that uses one.
+    const QString manual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+    if (!QFileInfo(manual).isFile() || QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        GTEST_SKIP() << "the sample PDF or qpdf is not installed";
+    const QString joined = TestEnvironment::makeScratchFolder(QStringLiteral("joined")) + QStringLiteral("/twice.pdf");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--empty"), QStringLiteral("--pages"), manual,
+                                                          manual, QStringLiteral("--"), joined}),
+              0);
+    const QRegularExpression logLine(QStringLiteral("^log file: *(.+)$"), QRegularExpression::MultilineOption);
+    const QString log = logLine.match(runProgram({QStringLiteral("--version")}).out).captured(1);
+    ASSERT_FALSE(log.isEmpty());
+    const qsizetype logged = TestFiles::read(log).count("PDF reader: ");
+
+    const ProgramRun run = runProgram(convert(joined, {QStringLiteral("--range"), QStringLiteral("1-3"),
+                                                       QStringLiteral("--no-search")}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Error"))) << run.err.left(400).toStdString();
+    EXPECT_GT(TestFiles::read(log).count("PDF reader: "), logged);
+}
