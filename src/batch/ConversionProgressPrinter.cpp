@@ -15,6 +15,8 @@ QString timeLeft(const QString &seconds)
     if (!ok || value < 0)
         return {};
     const int whole = int(std::ceil(value));
+    if (whole < 1)
+        return QStringLiteral("less than 1 s left");
     if (whole < 60)
         return QStringLiteral("about %1 s left").arg(whole);
     return QStringLiteral("about %1 min %2 s left").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));

@@ -129,6 +129,7 @@ TEST(ConversionProgressPrinter, PlainLinesComeAsAPhaseBeginsAndPerQuarterOfIt)
     };
     for (int page = 0; page <= 100; ++page)
         printer.show(note("pages", page, 100, page / 2, page > 10 ? "75.2" : ""));
+    printer.show(note("writing the book", 16, 16, 99, "0.0"));
     printer.show(note("done", 16, 16, 100));
     printer.finish();
     EXPECT_EQ(text.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
@@ -137,6 +138,7 @@ TEST(ConversionProgressPrinter, PlainLinesComeAsAPhaseBeginsAndPerQuarterOfIt)
                            QStringLiteral("pages: 50 of 100 pages, 25%, about 1 min 16 s left"),
                            QStringLiteral("pages: 75 of 100 pages, 37%, about 1 min 16 s left"),
                            QStringLiteral("pages: 100 of 100 pages, 50%, about 1 min 16 s left"),
+                           QStringLiteral("writing the book: 16 of 16 pages, 99%, less than 1 s left"),
                            QStringLiteral("done, 100%")}));
 }
 
