@@ -59,8 +59,8 @@ qint64 ServedToolSession::processId() const
 }
 
 ServedToolSession::Outcome ServedToolSession::request(const QString &flag, const ToolArgumentLine &line,
-                                                            std::chrono::milliseconds limit,
-                                                            const std::function<bool()> &stopped)
+                                                      std::chrono::milliseconds limit,
+                                                      const std::function<bool()> &stopped)
 {
     if (!m_process)
         return Outcome::NoAnswer;
@@ -105,9 +105,9 @@ ServedToolSession &ServedToolSession::forThisThread(const QString &toolPath)
 }
 
 ServedToolSession::Outcome ServedToolSession::requestOnThisThread(const QString &toolPath, const QString &flag,
-                                                                        const ToolArgumentLine &line,
-                                                                        std::chrono::milliseconds limit,
-                                                                        const std::function<bool()> &stopped)
+                                                                  const ToolArgumentLine &line,
+                                                                  std::chrono::milliseconds limit,
+                                                                  const std::function<bool()> &stopped)
 {
     ServedToolSession &session = forThisThread(toolPath);
     const bool kept = session.m_hasAnswered;
