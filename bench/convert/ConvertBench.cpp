@@ -171,23 +171,12 @@ ConversionRun runConversion(const QString &pdf, int workers)
     return result;
 }
 
-// Each of `workers` pdftoppm processes renders one contiguous share of the pages.
 std::optional<double> runPdftoppm(const QString &pdf, int pageCount, int workers)
 {
     const QString folder = freshFolder(QStringLiteral("pdftoppm"));
     QElapsedTimer clock;
     clock.start();
-    std::vector<std::unique_ptr<QProcess>> processes;
-    for (int w = 0; w < workers; ++w) {
-        const int first = w * pageCount / workers + 1;
-        const int last = (w + 1) * pageCount / workers;
-        if (first <= last)
-            processes.push_back(startPdftoppm(pdf, kBestLevel, first, last, folder));
-    }
-    bool ok = true;
-    for (auto &process : processes)
-        ok = process->waitForFinished(-1) && process->exitCode() == 0 && ok;
-    if (!ok)
+    if (!runPdftoppmShares(pdf, kBestLevel, pageCount, workers, folder))
         return std::nullopt;
     return double(clock.nsecsElapsed()) / 1e9;
 }

@@ -94,17 +94,7 @@ void timeRounds(benchmark::State &state, const std::function<bool(int, const QSt
 void BM_Pdftoppm(benchmark::State &state)
 {
     timeRounds(state, [](int workers, const QString &folder) {
-        std::vector<std::unique_ptr<QProcess>> processes;
-        for (int w = 0; w < workers; ++w) {
-            const int first = w * pageCount / workers + 1;
-            const int last = (w + 1) * pageCount / workers;
-            if (first <= last)
-                processes.push_back(startPdftoppm(benchPdf, kLevel, first, last, folder));
-        }
-        bool ok = true;
-        for (auto &process : processes)
-            ok = finishedWell(*process) && ok;
-        return ok;
+        return runPdftoppmShares(benchPdf, kLevel, pageCount, workers, folder);
     });
 }
 
