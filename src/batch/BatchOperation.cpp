@@ -14,6 +14,14 @@ namespace {
 constexpr int kStepsPerPage = 4;
 constexpr int kWriterSteps = 16;
 
+// 100 means written: while work remains, at most 99.
+int percentOf(const ConversionProgress::Snapshot &progress)
+{
+    if (progress.phase == ConversionProgress::Phase::Done)
+        return 100;
+    return std::min(99, int(progress.fraction * 100));
+}
+
 int pagesSelected(const QString &pdfPath, const QString &range)
 {
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
@@ -73,12 +81,7 @@ int BatchOperation::StatusCount() const
 
 int BatchOperation::ProcessIndex() const
 {
-    std::lock_guard lock(m_countMutex);
-    const ConversionProgress::Snapshot progress = m_progress.snapshot();
-    if (progress.phase == ConversionProgress::Phase::Done)
-        return 100;
-    // 100 means written: while work remains, at most 99.
-    return std::min(99, int(progress.fraction * 100));
+    return percentOf(progress());
 }
 
 ConversionProgress::Snapshot BatchOperation::progress() const
@@ -92,7 +95,7 @@ void BatchOperation::sendChangeNotification()
     const ConversionProgress::Snapshot now = progress();
     NotificationCenter::defaultCenter().post(
         processChangeNotification, this,
-        {{QStringLiteral("index"), QString::number(ProcessIndex())},
+        {{QStringLiteral("index"), QString::number(percentOf(now))},
          {QStringLiteral("code"), QString::number(m_batch->returnCode())},
          {QStringLiteral("id"), m_idenfier},
          {QStringLiteral("row"), QString::number(m_row)},
