@@ -5,9 +5,12 @@
 #include "output/BookFileCopy.h"
 #include "output/PhonePageScript.h"
 #include "pages/StopFlag.h"
+#include "platform/ParallelFor.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <atomic>
 
 BookPageCopier::BookPageCopier(std::shared_ptr<const BookSecurity> security, const StopFlag &stop)
     : m_security(std::move(security))
@@ -42,16 +45,16 @@ int BookPageCopier::copyEach(const FlashPageList &pages, const QString &folder,
                              const std::function<bool(const FlashPage &, bool)> &copyOne) const
 {
     BookFileCopy::ensureFolder(folder);
-    int copied = 0;
-    for (int position = 0; position < pages.size(); ++position) {
-        if (m_stop.isSet())
-            break;
+    // Pages are independent of each other (enciphering one is real work): they
+    // are copied on every core.
+    std::atomic<int> copied = 0;
+    ParallelFor::run(int(pages.size()), [&](int position) {
         const FlashPageRef &page = pages.at(position);
-        if (!page)
-            continue;
+        if (!page || m_stop.isSet())
+            return;
         if (copyOne(*page, BookConfigDocument::isProtectedPosition(m_security.get(), position)))
             ++copied;
-    }
+    });
     return copied;
 }
 

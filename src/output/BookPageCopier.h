@@ -32,8 +32,9 @@ public:
     static QString pageFileName(const FlashPage &page);
 
 private:
-    // Makes `folder` and calls `copyOne(page, isProtected)` for every page
-    // until the stop flag is raised; counts the copies it reports made.
+    // Makes `folder` and calls `copyOne(page, isProtected)` for every page,
+    // on several threads at once, until the stop flag is raised; counts the
+    // copies it reports made.
     int copyEach(const FlashPageList &pages, const QString &folder,
                  const std::function<bool(const FlashPage &, bool)> &copyOne) const;
     bool copyPage(const FlashPage &page, const QString &target, bool encipher) const;
