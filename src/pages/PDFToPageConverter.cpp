@@ -1,6 +1,7 @@
 #include "PDFToPageConverter.h"
 
 #include "core/AppUtility.h"
+#include "core/ImageUtility.h"
 #include "platform/AppPaths.h"
 
 #include <QProcess>
@@ -8,10 +9,14 @@
 #include <poppler-qt6.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kWaitSliceMs = 100;
 constexpr double kPointsPerInch = 72.0;
+// The longest side of a page image at the best quality level; other levels
+// scale it by their resolution. A poster-sized page is scaled down to it.
+constexpr int kLongestSideAtBest = 4096;
 
 // Crop box as stored: poppler answers it turned by the page's rotation.
 QSizeF storedCropSize(const Poppler::Page &page)
@@ -71,7 +76,14 @@ int PDFToPageConverter::defaultPageBox() const
     const double side = m_dpi * std::max(size.width(), size.height()) / kPointsPerInch;
     if (side > box)
         box = static_cast<int>(side);
-    return box;
+    return std::min(box, longestPageSide(m_dpi));
+}
+
+int PDFToPageConverter::longestPageSide(int dpi)
+{
+    const int bestDpi = ImageUtility::getImageDPIByLevel(0);
+    return bestDpi > 0 ? std::max(1, static_cast<int>(std::lround(double(kLongestSideAtBest) * dpi / bestDpi)))
+                       : kLongestSideAtBest;
 }
 
 void PDFToPageConverter::cancelRunningTools()

@@ -63,8 +63,11 @@ public:
     QString thumbPageAt(int page, int quality, int box);
 
     // The box a page source renders its pages in: the larger of DPI x 10 and
-    // the longest side of the first page's crop box at DPI.
+    // the longest side of the first page's crop box at DPI, at most
+    // longestPageSide(DPI).
     int defaultPageBox() const;
+    // 4,096 pixels at the best quality level's DPI, in proportion at others.
+    static int longestPageSide(int dpi);
 
     // Ends every tool run of this converter now (each ends as a failed page)
     // and makes later runs fail at once. Used when an import is stopped or

@@ -317,6 +317,32 @@ TEST_F(PageConverter, PageSizeAndPageBoxComeFromTheFirstPage)
     EXPECT_EQ(converterFor(small)->defaultPageBox(), 2160);
 }
 
+TEST_F(PageConverter, APosterSizedPageIsScaledDownToTheLongestSideNeverRefused)
+{
+    struct Case
+    {
+        const char *why;
+        QSizeF points;
+        int dpi;
+        int longest;
+    };
+    // 14,400 points is the largest page a PDF may have.
+    const Case cases[] = {
+        {"4000-point square at the best level", QSizeF(4000, 4000), 216, 4096},
+        {"largest page at the best level", QSizeF(14400, 7200), 216, 4096},
+        {"4000-point square at a third of the resolution", QSizeF(4000, 4000), 72, 1365},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString pdf = m_folder.filePath(QStringLiteral("poster.pdf"));
+        ASSERT_TRUE(PdfFixtures::writePdf(pdf, {c.points}));
+        const auto converter = std::make_unique<PDFToSWFPageConverter>(pdf, openPdf(pdf), 85, c.dpi, QString());
+        EXPECT_EQ(converter->defaultPageBox(), c.longest);
+        const QImage page(converter->jpgPageAt(1, 85, converter->defaultPageBox()));
+        EXPECT_EQ(std::max(page.width(), page.height()), c.longest);
+    }
+}
+
 TEST_F(PageConverter, EveryConverterHasItsOwnWorkFolder)
 {
     auto first = converterFor(m_pdf);
