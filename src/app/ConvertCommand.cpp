@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
@@ -111,6 +112,23 @@ QString titleOf(const QString &pdf, const std::optional<QString> &password)
     return title.isEmpty() ? QFileInfo(pdf).completeBaseName() : title;
 }
 
+// "ALL", or page numbers and ranges joined by commas ("1-3,7"). The engine
+// reads any text as some range; here a typing error is not taken as one.
+bool isPageRange(const QString &range)
+{
+    static const QRegularExpression form(QStringLiteral(
+        R"(^\s*(?:[Aa][Ll][Ll]|\d+(?:\s*-\s*\d+)?(?:\s*,\s*\d+(?:\s*-\s*\d+)?)*)\s*$)"));
+    return form.match(range).hasMatch();
+}
+
+bool takesValue(int code, const QString &value, QTextStream &err)
+{
+    if (code != Batch::PageRange || isPageRange(value))
+        return true;
+    err << "convert: the page range takes ALL or page numbers and ranges such as 1-3,7, not \"" << value << "\"\n";
+    return false;
+}
+
 bool setsCommand(const QCommandLineParser &parser, int code)
 {
     const QStringList settings = parser.values(QStringLiteral("set"));
@@ -147,8 +165,11 @@ bool collectCommands(const QCommandLineParser &parser, const QList<QCommandLineO
             }
             operation.addParament(friendly.code, value);
         } else {
-            for (const QString &value : parser.values(options.at(i)))
+            for (const QString &value : parser.values(options.at(i))) {
+                if (!takesValue(friendly.code, value, err))
+                    return false;
                 operation.addParament(friendly.code, value);
+            }
         }
     }
     for (const QString &setting : parser.values(QStringLiteral("set"))) {
@@ -159,6 +180,8 @@ bool collectCommands(const QCommandLineParser &parser, const QList<QCommandLineO
             err << "convert: --set takes CODE=VALUE, not \"" << setting << "\"\n";
             return false;
         }
+        if (!takesValue(code, setting.mid(equals + 1), err))
+            return false;
         operation.addParament(code, setting.mid(equals + 1));
     }
     return true;

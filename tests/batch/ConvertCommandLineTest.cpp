@@ -93,6 +93,10 @@ TEST_F(ConvertCommandLine, ExitsZeroOnSuccessAndWithTheResultCodeOtherwise)
         {QStringLiteral("command 28"), convert(pdf, {QStringLiteral("--set"), QStringLiteral("28=x")}), 22},
         {QStringLiteral("set reaches command 18"), convert(pdf, {QStringLiteral("--set"), QStringLiteral("18=YES")}), 34},
         {QStringLiteral("malformed set"), convert(pdf, {QStringLiteral("--set"), QStringLiteral("seven")}), 64},
+        {QStringLiteral("range with a word"), convert(pdf, {QStringLiteral("--range"), QStringLiteral("2,abc")}), 64},
+        {QStringLiteral("set range with a word"), convert(pdf, {QStringLiteral("--set"), QStringLiteral("6=1-x")}), 64},
+        {QStringLiteral("range with spaces"), convert(pdf, {QStringLiteral("--range"), QStringLiteral(" 1 - 2, 2 "), QStringLiteral("--name"), QStringLiteral("guide")}), 0},
+        {QStringLiteral("range all"), convert(pdf, {QStringLiteral("--range"), QStringLiteral("all"), QStringLiteral("--name"), QStringLiteral("guide")}), 0},
         {QStringLiteral("unknown option"), convert(pdf, {QStringLiteral("--colour")}), 64},
         {QStringLiteral("no input"), {QStringLiteral("convert")}, 64},
     };
