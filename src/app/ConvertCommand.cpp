@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -186,6 +187,17 @@ bool collectCommands(const QCommandLineParser &parser, const QList<QCommandLineO
     }
     return true;
 }
+// The value the engine will take for `code`: the last one given.
+QString lastValueOf(const BatchOperation &operation, int code)
+{
+    const QList<BatchOperation::Parament> commands = operation.parament();
+    for (auto command = commands.crbegin(); command != commands.crend(); ++command) {
+        if (command->code == code)
+            return command->parament;
+    }
+    return {};
+}
+
 bool asksForSwfPages(const BatchOperation &operation)
 {
     const QList<BatchOperation::Parament> commands = operation.parament();
@@ -242,6 +254,10 @@ int ConvertCommand::run(const QStringList &arguments)
     operation->batch().setPasswordPrompt(std::make_shared<ConvertPasswordSource>(password, err));
     operation->batch().setThreadLimit(parser.value(QStringLiteral("threads")).toInt());
 
+    // A folder this run makes holds nothing of the user's: a failed run takes it away again.
+    const QString outFolder = lastValueOf(*operation, Batch::OutputFolder);
+    const bool outFolderExisted = outFolder.isEmpty() || QFileInfo::exists(outFolder);
+
     ConversionProgressPrinter progress(err, isatty(STDERR_FILENO) == 1);
     const auto token = NotificationCenter::defaultCenter().addObserver(
         BatchOperation::processChangeNotification, operation.get(),
@@ -259,5 +275,7 @@ int ConvertCommand::run(const QStringList &arguments)
         << '\n';
     if (result == 1)
         out << "book: " << batch.bookPath() << '\n';
+    else if (!outFolderExisted)
+        QDir(outFolder).removeRecursively();
     return result == 1 ? 0 : result;
 }

@@ -272,3 +272,25 @@ TEST_F(ConvertCommandLine, ThePdfReadersComplaintsGoToTheLogNotToTheUser)
     EXPECT_FALSE(run.err.contains(QStringLiteral("Error"))) << run.err.left(400).toStdString();
     EXPECT_GT(TestFiles::read(log).count("PDF reader: "), logged);
 }
+
+TEST_F(ConvertCommandLine, AFailedRunTakesAwayTheFolderItMadeButNeverOneThatWasThere)
+{
+    const QString parent = TestEnvironment::makeScratchFolder(QStringLiteral("outs"));
+    const QString fresh = parent + QStringLiteral("/new-book");
+    const ProgramRun failed = runProgram({QStringLiteral("convert"), QStringLiteral("/no/such.pdf"),
+                                          QStringLiteral("--out"), fresh});
+    EXPECT_EQ(failed.exitCode, 2) << failed.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+
+    const QString existing = parent + QStringLiteral("/mine");
+    ASSERT_TRUE(TestFiles::write(existing + QStringLiteral("/notes.txt"), "keep"));
+    const ProgramRun alsoFailed = runProgram({QStringLiteral("convert"), QStringLiteral("/no/such.pdf"),
+                                              QStringLiteral("--out"), existing});
+    EXPECT_EQ(alsoFailed.exitCode, 2);
+    EXPECT_EQ(TestFiles::read(existing + QStringLiteral("/notes.txt")), QByteArray("keep"));
+
+    const ProgramRun written = runProgram({QStringLiteral("convert"), pdf, QStringLiteral("--out"), fresh,
+                                           QStringLiteral("--no-search")});
+    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_TRUE(QFileInfo(fresh + QStringLiteral("/index.html")).isFile());
+}
