@@ -5,6 +5,7 @@
 #include "batch/BatchOperation.h"
 #include "batch/BatchResult.h"
 #include "batch/ConversionProgressPrinter.h"
+#include "pages/PdfInputProblem.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCommandLineParser>
@@ -25,6 +26,8 @@
 namespace {
 const QString kCommand = QStringLiteral("convert");
 const QString kDefaultName = QStringLiteral("index");
+// The engine's result for an input PDF that is missing or cannot be opened.
+constexpr int kInputUnusable = 2;
 
 // One friendly option of an engine command. A flag gives `flagValue`; an
 // option read from a file (a secret) gives the file's first line.
@@ -251,6 +254,13 @@ int ConvertCommand::run(const QStringList &arguments)
     auto operation = std::make_shared<BatchOperation>();
     if (!collectCommands(parser, options, password, *operation, err))
         return usageError;
+    // A file that is no usable PDF is named with its reason before any work.
+    if (const std::optional<QString> problem = PdfInputProblem::of(lastValueOf(*operation, Batch::InputFile))) {
+        err << "convert: " << *problem << '\n';
+        out << "result " << kInputUnusable << " (command " << Batch::InputFile
+            << "): " << BatchResult::description(kInputUnusable) << '\n';
+        return kInputUnusable;
+    }
     operation->batch().setPasswordPrompt(std::make_shared<ConvertPasswordSource>(password, err));
     operation->batch().setThreadLimit(parser.value(QStringLiteral("threads")).toInt());
 

@@ -294,3 +294,39 @@ TEST_F(ConvertCommandLine, AFailedRunTakesAwayTheFolderItMadeButNeverOneThatWasT
     EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
     EXPECT_TRUE(QFileInfo(fresh + QStringLiteral("/index.html")).isFile());
 }
+
+TEST_F(ConvertCommandLine, AnInputThatIsNoUsablePdfIsNamedWithItsReason)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("inputs"));
+    const QString text = folder + QStringLiteral("/notes.pdf");
+    ASSERT_TRUE(TestFiles::write(text, "just words"));
+    const QByteArray whole = TestFiles::read(pdf);
+    const QString damaged = folder + QStringLiteral("/damaged.pdf");
+    ASSERT_TRUE(TestFiles::write(damaged, whole.left(whole.indexOf("obj") + 3)));
+    const QString empty = folder + QStringLiteral("/empty.pdf");
+    ASSERT_TRUE(TestFiles::write(empty, "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                        "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+                                        "trailer << /Root 1 0 R >>\n%%EOF\n"));
+    struct Case
+    {
+        QString input;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {folder + QStringLiteral("/missing.pdf"), QStringLiteral("there is no file")},
+        {folder, QStringLiteral("is a folder, not a PDF")},
+        {text, QStringLiteral("is not a PDF")},
+        {damaged, QStringLiteral("is a damaged PDF")},
+        {empty, QStringLiteral("is a PDF without pages")},
+    };
+    for (const Case &check : cases) {
+        SCOPED_TRACE(check.message.toStdString());
+        const ProgramRun run = runProgram(convert(check.input, {}));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(check.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("result 2 (command 0)"))) << run.out.toStdString();
+    }
+    // An encrypted PDF is no problem here: its password decides.
+    const ProgramRun unlocked = runProgram(convert(locked, {QStringLiteral("--password-file"), passwordFile}));
+    EXPECT_EQ(unlocked.exitCode, 0) << unlocked.err.toStdString();
+}
