@@ -277,10 +277,10 @@ int ConvertCommand::run(const QStringList &arguments)
     progress.finish();
 
     const Batch &batch = operation->batch();
-    // Flash pages matter only to who asked for them.
-    if (batch.swfMadeAsJpg() && asksForSwfPages(*operation))
-        err << "convert: there is no PDF-to-SWF converter on this machine: the pages were made as JPG\n";
     const int result = batch.returnCode();
+    // Flash pages matter only to who asked for them, and only pages made.
+    if (result == 1 && batch.swfMadeAsJpg() && asksForSwfPages(*operation))
+        err << "convert: there is no PDF-to-SWF converter on this machine: the pages were made as JPG\n";
     out << "result " << result << " (command " << batch.commandIndex() << "): " << BatchResult::description(result)
         << '\n';
     if (result == 1)

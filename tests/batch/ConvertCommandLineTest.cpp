@@ -221,6 +221,11 @@ TEST_F(ConvertCommandLine, ProgressComesInAFewPlainLinesPerPhaseAndEndsAtTheEnd)
         const ProgramRun asked = runProgram(convert(pdf, {QStringLiteral("--engine"), QStringLiteral("swf")}));
         ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
         EXPECT_TRUE(asked.err.contains(QStringLiteral("no PDF-to-SWF converter"))) << asked.err.toStdString();
+        // No page made, no word of how pages were made.
+        const ProgramRun failed = runProgram(convert(pdf, {QStringLiteral("--engine"), QStringLiteral("swf"),
+                                                           QStringLiteral("--range"), QStringLiteral("9")}));
+        EXPECT_EQ(failed.exitCode, 33);
+        EXPECT_FALSE(failed.err.contains(QStringLiteral("SWF"))) << failed.err.toStdString();
     }
 }
 
