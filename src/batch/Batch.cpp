@@ -22,6 +22,7 @@
 #include "pages/FlashPagesAnnotationsPDF.h"
 #include "pages/ImportPDFOperation.h"
 #include "pages/PDFSearch.h"
+#include "platform/FolderLock.h"
 #include "pages/PDFToPageConverter.h"
 #include "pages/PDFToSWFPageConverter.h"
 #include "platform/AppPaths.h"
@@ -49,6 +50,8 @@ constexpr int kRejectedSearch = 28;
 constexpr int kRejectedWindowSize = 29;
 constexpr int kRejectedMobile = 30;
 constexpr int kRejectedHideMode = 31;
+// Another conversion holds the output folder.
+constexpr int kFolderBusy = 36;
 
 QString standardisedPath(const QString &path)
 {
@@ -435,6 +438,10 @@ void Batch::StartProject()
             return;
         m_flashTmpl->setValueOfProperty(QStringLiteral("languageSetting"), m_languageSetting);
         sceneApply();
+        // One conversion writes a folder at a time; held until this run ends.
+        const FolderLock outputLock(m_outputFolder);
+        if (running() && !outputLock.isHeld())
+            fail(kFolderBusy, OutputFolder);
         if (running())
             startImportPDF();
         if (running())

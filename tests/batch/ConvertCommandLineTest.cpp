@@ -2,7 +2,9 @@
 #include "support/TestFiles.h"
 #include "pages/support/PdfFixtures.h"
 #include "support/BatchFixtures.h"
+#include "platform/FolderLock.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -334,4 +336,22 @@ TEST_F(ConvertCommandLine, AnInputThatIsNoUsablePdfIsNamedWithItsReason)
     // An encrypted PDF is no problem here: its password decides.
     const ProgramRun unlocked = runProgram(convert(locked, {QStringLiteral("--password-file"), passwordFile}));
     EXPECT_EQ(unlocked.exitCode, 0) << unlocked.err.toStdString();
+}
+
+TEST_F(ConvertCommandLine, AFolderAnotherConversionIsWritingIsLeftAloneWithResult36)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("busy"));
+    {
+        // Held as a running conversion holds it.
+        const FolderLock other(folder);
+        ASSERT_TRUE(other.isHeld());
+        const ProgramRun refused = runProgram({QStringLiteral("convert"), pdf, QStringLiteral("--out"), folder});
+        EXPECT_EQ(refused.exitCode, 36) << refused.err.toStdString();
+        EXPECT_TRUE(refused.out.contains(QStringLiteral("another conversion is writing this folder")));
+        EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing written beside the other conversion";
+    }
+    const ProgramRun written = runProgram({QStringLiteral("convert"), pdf, QStringLiteral("--out"), folder,
+                                           QStringLiteral("--no-search")});
+    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/index.html")).isFile());
 }
