@@ -190,6 +190,7 @@ bool collectCommands(const QCommandLineParser &parser, const QList<QCommandLineO
     }
     return true;
 }
+
 // The value the engine will take for `code`: the last one given.
 QString lastValueOf(const BatchOperation &operation, int code)
 {
@@ -199,14 +200,6 @@ QString lastValueOf(const BatchOperation &operation, int code)
             return command->parament;
     }
     return {};
-}
-
-bool asksForSwfPages(const BatchOperation &operation)
-{
-    const QList<BatchOperation::Parament> commands = operation.parament();
-    return std::any_of(commands.cbegin(), commands.cend(), [](const BatchOperation::Parament &command) {
-        return command.code == Batch::Engine && command.parament.compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0;
-    });
 }
 } // namespace
 
@@ -279,7 +272,9 @@ int ConvertCommand::run(const QStringList &arguments)
     const Batch &batch = operation->batch();
     const int result = batch.returnCode();
     // Flash pages matter only to who asked for them, and only pages made.
-    if (result == 1 && batch.swfMadeAsJpg() && asksForSwfPages(*operation))
+    const bool asksForSwfPages =
+        lastValueOf(*operation, Batch::Engine).compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0;
+    if (result == 1 && batch.swfMadeAsJpg() && asksForSwfPages)
         err << "convert: there is no PDF-to-SWF converter on this machine: the pages were made as JPG\n";
     out << "result " << result << " (command " << batch.commandIndex() << "): " << BatchResult::description(result)
         << '\n';

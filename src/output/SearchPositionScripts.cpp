@@ -3,8 +3,8 @@
 #include "core/ScriptEscape.h"
 #include "output/BookFileCopy.h"
 #include "pages/StopFlag.h"
-#include "platform/FreshFile.h"
 #include "platform/ParallelFor.h"
+#include "platform/WorkFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,7 +166,7 @@ bool writePageScript(const PDFText &page, const QString &folder, const QSizeF &p
     if (words.isEmpty())
         return false;
     const QString target = folder + QLatin1Char('/') + QString::number(page.pageIndex()) + QStringLiteral(".js");
-    return FreshFile::write(target, SearchPositionScripts::scriptOf(page.pageIndex(), words, pageSize).toUtf8());
+    return WorkFile::write(target, SearchPositionScripts::scriptOf(page.pageIndex(), words, pageSize).toUtf8());
 }
 } // namespace
 
