@@ -35,6 +35,25 @@ QImage compositedOnWhite(const QImage &image)
     return result;
 }
 
+// True when every pixel of a 32-bit image (RGB32 or RGBX8888: either way the
+// three colour bytes lie side by side) has equal red, green and blue:
+// such a page (most text pages) is stored as a greyscale JPEG, half the
+// encoding work and a smaller file for the same look. Written without early
+// exits inside a row so that the compiler vectorises it.
+bool isColourless(const QImage &image)
+{
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *pixels = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        quint32 differences = 0;
+        for (int x = 0; x < width; ++x)
+            differences |= (pixels[x] ^ (pixels[x] >> 8)) & 0xFFFFu;
+        if (differences != 0)
+            return false;
+    }
+    return true;
+}
+
 // An image in a layout TurboJPEG reads directly, with its pixel format.
 struct EncoderInput
 {
@@ -70,7 +89,9 @@ QByteArray JpegEncoder::encode(const QImage &image, int quality)
         return {};
     const EncoderInput input = encoderInput(image);
     const int clampedQuality = qBound(1, quality, 100);
-    const int subsampling = input.pixelFormat == TJPF_GRAY ? TJSAMP_GRAY
+    const bool colourless =
+        input.pixelFormat == TJPF_GRAY || (input.image.depth() == 32 && isColourless(input.image));
+    const int subsampling = colourless                            ? TJSAMP_GRAY
                             : clampedQuality < kFullChromaQuality ? TJSAMP_420
                                                                   : TJSAMP_444;
 

@@ -4,6 +4,31 @@
 
 #include <algorithm>
 
+namespace {
+QString escapedInOnePass(const QString &text, QChar quote)
+{
+    const bool escapesQuote = quote == QLatin1Char('\'') || quote == QLatin1Char('"');
+    QString result;
+    result.reserve(text.size() + text.size() / 8 + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            result.append(QLatin1String("<br/>"));
+        } else if (escapesQuote && c == quote) {
+            result.append(QLatin1Char('\\')).append(c);
+        } else if (c == QLatin1Char('<') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('/')) {
+            result.append(QLatin1String("<\\/"));
+            ++i;
+        } else {
+            result.append(c);
+        }
+    }
+    return result;
+}
+} // namespace
+
 QString escapeTextForScript(const QString &text, QChar quote)
 {
     // Most texts (every word of a book's search scripts) hold nothing to
@@ -14,6 +39,13 @@ QString escapeTextForScript(const QString &text, QChar quote)
     };
     if (std::none_of(text.cbegin(), text.cend(), needsChange))
         return text;
+    // Without backslashes, entities or markers (a page of text with its line
+    // breaks and quotes) one pass does what the replacements below do.
+    const auto needsFullPass = [](QChar c) {
+        return c == QLatin1Char('\\') || c == QLatin1Char('&') || c == QLatin1Char('$');
+    };
+    if (std::none_of(text.cbegin(), text.cend(), needsFullPass))
+        return escapedInOnePass(text, quote);
     static const QRegularExpression unicodeEscape(QStringLiteral("\\\\[uU](?=[0-9A-Fa-f]{4})"));
     const QString unicodeMarker = QStringLiteral("${Unicode}");
     QString result = text;

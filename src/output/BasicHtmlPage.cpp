@@ -1,7 +1,7 @@
 #include "output/BasicHtmlPage.h"
 
 #include "core/TextTemplate.h"
-#include "platform/AtomicFile.h"
+#include "platform/WorkFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,7 +103,8 @@ bool BasicHtmlPage::write(const QString &templatePath, const QString &folder) co
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestTemplate)
         return false;
     const QString templateText = QString::fromUtf8(file.readAll());
-    return AtomicFile::write(QDir(folder).filePath(fileName(indexName, index)), fill(templateText).toUtf8());
+    // The folder was emptied for this run: a page needs no sync of its own.
+    return WorkFile::write(QDir(folder).filePath(fileName(indexName, index)), fill(templateText).toUtf8());
 }
 
 QString BasicHtmlPage::pageTitle() const

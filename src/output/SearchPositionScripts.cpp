@@ -17,10 +17,15 @@
 #include <string_view>
 
 namespace {
-// Two decimals of a page unit are finer than any screen shows them.
-QString unitText(double value)
+// Two decimals of a page unit are finer than any screen shows them: up to
+// twelve significant digits without trailing zeros, negative zero as "0".
+// Written straight into the script, as a page holds thousands of them.
+void appendUnit(QString &script, double value)
 {
-    return QString::number(std::round(value * 100.0) / 100.0, 'g', 12);
+    char digits[64];
+    const double rounded = std::round(value * 100.0) / 100.0 + 0.0;
+    const auto written = std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::general, 12);
+    script.append(QLatin1String(digits, written.ec == std::errc() ? written.ptr - digits : 0));
 }
 
 // The rectangle files exactly as our text extractor writes them: an XML
@@ -244,15 +249,28 @@ QList<SearchPositionScripts::Word> SearchPositionScripts::wordsOf(const QString 
 
 QString SearchPositionScripts::scriptOf(int pageIndex, const QList<Word> &words, const QSizeF &pageSize)
 {
-    QStringList boxes;
-    for (const Word &word : words) {
-        boxes.append(QStringLiteral("[%1, %2, %3, %4, \"%5\"]")
-                         .arg(unitText(word.box.x() * pageSize.width()), unitText(word.box.y() * pageSize.height()),
-                              unitText(word.box.width() * pageSize.width()),
-                              unitText(word.box.height() * pageSize.height()),
-                              escapeTextForScript(word.text, QLatin1Char('"'))));
+    QString script;
+    // About forty characters a word besides its text.
+    script.reserve(80 + words.size() * 48);
+    script.append(QStringLiteral("svTextPositions(")).append(QString::number(pageIndex));
+    script.append(QStringLiteral(", {width: "));
+    appendUnit(script, pageSize.width());
+    script.append(QStringLiteral(", height: "));
+    appendUnit(script, pageSize.height());
+    script.append(QStringLiteral(", boxes: ["));
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const Word &word = words.at(i);
+        script.append(i == 0 ? QStringLiteral("[") : QStringLiteral(", ["));
+        appendUnit(script, word.box.x() * pageSize.width());
+        script.append(QStringLiteral(", "));
+        appendUnit(script, word.box.y() * pageSize.height());
+        script.append(QStringLiteral(", "));
+        appendUnit(script, word.box.width() * pageSize.width());
+        script.append(QStringLiteral(", "));
+        appendUnit(script, word.box.height() * pageSize.height());
+        script.append(QStringLiteral(", \"")).append(escapeTextForScript(word.text, QLatin1Char('"')));
+        script.append(QStringLiteral("\"]"));
     }
-    return QStringLiteral("svTextPositions(%1, {width: %2, height: %3, boxes: [%4]});\n")
-        .arg(QString::number(pageIndex), unitText(pageSize.width()), unitText(pageSize.height()),
-             boxes.join(QStringLiteral(", ")));
+    script.append(QStringLiteral("]});\n"));
+    return script;
 }

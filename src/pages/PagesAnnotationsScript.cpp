@@ -87,6 +87,28 @@ QStringList orderedAttributeNames(const QDomElement &element)
     return names;
 }
 
+bool holdsOnlyElementsNamed(const QDomNode &parent, const QString &name)
+{
+    for (QDomNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement() || child.nodeName() != name)
+            return false;
+    }
+    return true;
+}
+
+// Whether `root` holds only `childName` elements, each holding only
+// `grandchildName` elements.
+bool holdsOnlyChildrenNamed(const QDomNode &root, const QString &childName, const QString &grandchildName)
+{
+    if (!holdsOnlyElementsNamed(root, childName))
+        return false;
+    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!holdsOnlyElementsNamed(child, grandchildName))
+            return false;
+    }
+    return true;
+}
+
 void keepOnlyChildrenNamed(QDomNode &parent, const QString &name)
 {
     for (QDomNode child = parent.lastChild(); !child.isNull();) {
@@ -103,14 +125,19 @@ QString PagesAnnotationsScript::scriptOf(const QDomElement &pagesAnnos)
     const QString empty = QStringLiteral("[];");
     if (pagesAnnos.isNull() || pagesAnnos.tagName() != kPagesAnnos)
         return empty;
+    // Pages hold only annotations and the root only pages, as the system
+    // writes them; a tree with anything else is converted from a trimmed copy.
     QDomDocument document;
-    QDomNode root = document.appendChild(document.importNode(pagesAnnos, true));
-    keepOnlyChildrenNamed(root, kPageAnnos);
-    bool hasAnno = false;
-    for (QDomNode page = root.firstChild(); !page.isNull(); page = page.nextSibling()) {
-        keepOnlyChildrenNamed(page, kAnno);
-        hasAnno = hasAnno || page.hasChildNodes();
+    QDomNode root = pagesAnnos;
+    if (!holdsOnlyChildrenNamed(root, kPageAnnos, kAnno)) {
+        root = document.appendChild(document.importNode(pagesAnnos, true));
+        keepOnlyChildrenNamed(root, kPageAnnos);
+        for (QDomNode page = root.firstChild(); !page.isNull(); page = page.nextSibling())
+            keepOnlyChildrenNamed(page, kAnno);
     }
+    bool hasAnno = false;
+    for (QDomNode page = root.firstChild(); !page.isNull() && !hasAnno; page = page.nextSibling())
+        hasAnno = page.hasChildNodes();
     if (!hasAnno)
         return empty;
     QStringList pages;

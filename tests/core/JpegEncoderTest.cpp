@@ -9,6 +9,7 @@
 #include <turbojpeg.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -113,6 +114,47 @@ TEST(JpegEncoder, QualityIsClampedAndChoosesChromaSubsampling)
     EXPECT_GT(JpegEncoder::encode(picture, 100).size(), JpegEncoder::encode(picture, 30).size());
     EXPECT_EQ(subsamplingOf(JpegEncoder::encode(picture.convertToFormat(QImage::Format_Grayscale8), 50)),
               TJSAMP_GRAY);
+}
+
+TEST(JpegEncoder, ColourlessPagesAreStoredAsGreyscale)
+{
+    // A text page: black and grey strokes on white, one colour pixel or none.
+    const auto textPage = [](QImage::Format format, std::optional<QPoint> colourAt) {
+        QImage page(120, 90, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        for (int y = 20; y < 70; y += 10)
+            for (int x = 10; x < 110; ++x)
+                page.setPixel(x, y, qRgb(x % 3 == 0 ? 128 : 0, x % 3 == 0 ? 128 : 0, x % 3 == 0 ? 128 : 0));
+        if (colourAt)
+            page.setPixel(*colourAt, qRgb(200, 30, 30));
+        return page.convertToFormat(format);
+    };
+    struct Case
+    {
+        QImage::Format format;
+        std::optional<QPoint> colourAt;
+        int subsampling;
+    };
+    const Case cases[] = {
+        {QImage::Format_RGB32, std::nullopt, TJSAMP_GRAY},
+        {QImage::Format_RGBX8888, std::nullopt, TJSAMP_GRAY},
+        {QImage::Format_ARGB32, std::nullopt, TJSAMP_GRAY},
+        {QImage::Format_RGB888, std::nullopt, TJSAMP_444},
+        // One colour pixel anywhere, even the last one, keeps the colour.
+        {QImage::Format_RGB32, QPoint(119, 89), TJSAMP_444},
+        {QImage::Format_RGB32, QPoint(0, 0), TJSAMP_444},
+        {QImage::Format_RGBX8888, QPoint(60, 45), TJSAMP_444},
+    };
+    for (const Case &c : cases) {
+        const QImage page = textPage(c.format, c.colourAt);
+        const QByteArray jpeg = JpegEncoder::encode(page, 97);
+        EXPECT_EQ(subsamplingOf(jpeg), c.subsampling) << "format " << c.format;
+        const QImage decoded = QImage::fromData(jpeg, "JPG");
+        ASSERT_EQ(decoded.size(), page.size());
+        for (const QPoint point : {QPoint(5, 5), QPoint(30, 20), QPoint(31, 20), QPoint(33, 40)})
+            EXPECT_LE(largestChannelDifference(decoded.pixel(point), page.pixel(point)), 12)
+                << "format " << c.format << " at " << point.x() << "," << point.y();
+    }
 }
 
 TEST(JpegEncoder, NullImageGivesNothing)

@@ -3,34 +3,52 @@
 #include "PageText.h"
 #include "platform/WorkFile.h"
 
-#include <QXmlStreamWriter>
+#include <charconv>
+#include <cmath>
 
 namespace {
-QString fraction(double value)
+// Appends `name="value"` with four decimals. The document holds numbers only,
+// so it is written directly: an XML writer spends most of a page's time on
+// escaping and text conversion that these characters never need.
+void appendAttribute(QByteArray &document, char name, double value)
 {
-    return QString::number(value, 'f', 4);
+    char digits[64];
+    // Negative zero reads as zero, and so does anything that is no number.
+    double shown = std::isfinite(value) ? value + 0.0 : 0.0;
+    // A value exactly halfway between two four-decimal numbers rounds away
+    // from zero, as these files always had it (the formatter's own rule
+    // rounds it to the even neighbour).
+    constexpr double kLargestExactSteps = 9007199254740992.0; // 2^53
+    const double halfSteps = std::round(shown * 20000.0);
+    if (std::abs(halfSteps) < kLargestExactSteps && std::fma(shown, 20000.0, -halfSteps) == 0.0
+        && (static_cast<long long>(halfSteps) & 1) != 0)
+        shown = std::nextafter(shown, shown > 0 ? HUGE_VAL : -HUGE_VAL);
+    const auto written = std::to_chars(digits, digits + sizeof digits, shown, std::chars_format::fixed, 4);
+    document.append(' ').append(name).append("=\"");
+    document.append(digits, written.ec == std::errc() ? written.ptr - digits : 0).append('"');
 }
 
 QByteArray rectsDocument(const PageText &text)
 {
     QByteArray document;
     // About 60 bytes a character: one allocation for the page.
-    document.reserve(64 + text.boxes.size() * 64);
-    QXmlStreamWriter xml(&document);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("rects"));
-    xml.writeAttribute(QStringLiteral("count"), QString::number(text.boxes.size()));
+    document.reserve(96 + text.boxes.size() * 64);
+    document.append(R"(<?xml version="1.0" encoding="UTF-8"?><rects count=")")
+        .append(QByteArray::number(text.boxes.size()))
+        .append("\">");
     for (const QRectF &box : text.boxes) {
-        xml.writeEmptyElement(QStringLiteral("c"));
-        if (box.isNull())
+        if (box.isNull()) {
+            document.append("<c/>");
             continue;
-        xml.writeAttribute(QStringLiteral("x"), fraction(box.x()));
-        xml.writeAttribute(QStringLiteral("y"), fraction(box.y()));
-        xml.writeAttribute(QStringLiteral("w"), fraction(box.width()));
-        xml.writeAttribute(QStringLiteral("h"), fraction(box.height()));
+        }
+        document.append("<c");
+        appendAttribute(document, 'x', box.x());
+        appendAttribute(document, 'y', box.y());
+        appendAttribute(document, 'w', box.width());
+        appendAttribute(document, 'h', box.height());
+        document.append("/>");
     }
-    xml.writeEndDocument();
-    return xml.hasError() ? QByteArray() : document;
+    return document.append("</rects>\n");
 }
 } // namespace
 

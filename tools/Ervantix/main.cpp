@@ -12,12 +12,15 @@
 #include "PageText.h"
 #include "PageTextFile.h"
 #include "core/ToolRequestServer.h"
+#include "pages/KeptPdfDocument.h"
 #include "pages/SearchTextFiles.h"
 #include "platform/security/SecurityBridge.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+
+#include <algorithm>
 
 #include <poppler-qt6.h>
 
@@ -54,7 +57,9 @@ QString pageText(const QString &path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.read(kLargestText));
+    // Read as much as the file holds: asked for the largest text at once, the
+    // reader would set that much memory aside for every page.
+    return QString::fromUtf8(file.read(std::min(file.size(), kLargestText)));
 }
 
 Outcome writeBasicHtmlPage(const QByteArray &request)
@@ -95,15 +100,14 @@ bool writePage(Poppler::Document &document, int page, const ErvantixRequest &job
     return true;
 }
 
-Outcome writeTextFiles(const QString &flag, const QByteArray &request)
+Outcome writeTextFiles(const QString &flag, const QByteArray &request, KeptPdfDocument &documents)
 {
     QString error;
     const std::optional<ErvantixRequest> job = ErvantixRequest::read(flag, request, &error);
     if (!job)
         return {BadRequest, error};
-    const QByteArray secret = job->password.value_or(QString()).toUtf8();
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(job->input, secret, secret);
-    if (!document || document->isLocked())
+    Poppler::Document *document = documents.open(job->input, job->password);
+    if (!document)
         return {BadInput, QStringLiteral("the PDF cannot be opened")};
     bool allWritten = true;
     for (const int page : job->pages)
@@ -114,18 +118,19 @@ Outcome writeTextFiles(const QString &flag, const QByteArray &request)
 }
 
 // `request` holds the key text and, on the next line, the encoded argument line.
-Outcome carryOut(const QString &flag, const QByteArray &request)
+Outcome carryOut(const QString &flag, const QByteArray &request, KeptPdfDocument &documents)
 {
     if (flag == QLatin1String("-b"))
         return writeBasicHtmlPage(request);
-    return writeTextFiles(flag, request);
+    return writeTextFiles(flag, request, documents);
 }
 
 int serve()
 {
+    KeptPdfDocument documents;
     return ToolRequestServer(stdin, stdout, kLargestInput)
-        .serve([](const QString &flag, const QByteArray &key, const QByteArray &encoded) {
-            return carryOut(flag, key + '\n' + encoded).reason;
+        .serve([&documents](const QString &flag, const QByteArray &key, const QByteArray &encoded) {
+            return carryOut(flag, key + '\n' + encoded, documents).reason;
         });
 }
 
@@ -152,6 +157,7 @@ int main(int argc, char **argv)
     const QByteArray request = readInput(input);
     if (request.size() > kLargestInput)
         return failWith(BadRequest, QStringLiteral("standard input too long"));
-    const Outcome outcome = carryOut(arguments[1], request);
+    KeptPdfDocument documents;
+    const Outcome outcome = carryOut(arguments[1], request, documents);
     return outcome.code == Done ? Done : failWith(outcome.code, outcome.reason);
 }

@@ -1,9 +1,9 @@
 #include "TollvaneJob.h"
 
-#include "KeptPdfDocument.h"
 #include "PageImageWriter.h"
 #include "PageRasterizer.h"
 #include "TollvaneRequest.h"
+#include "pages/KeptPdfDocument.h"
 
 #include <poppler-qt6.h>
 

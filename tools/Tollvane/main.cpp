@@ -8,10 +8,10 @@
 //       (ToolRequestServer); the paths and passwords still come only through
 //       standard input.
 
-#include "KeptPdfDocument.h"
 #include "TollvaneJob.h"
 #include "TollvaneRequest.h"
 #include "core/ToolRequestServer.h"
+#include "pages/KeptPdfDocument.h"
 #include "platform/security/SecurityBridge.h"
 
 #include <QCoreApplication>
@@ -19,8 +19,21 @@
 #include <QTextStream>
 #include <QThreadPool>
 
+#include <malloc.h>
+
 namespace {
 enum ExitCode { Done = 0, BadRequest = 1, BadInput = 2, WriteFailed = 3 };
+
+// A served tool draws one page after another into buffers of much the same
+// size (tens of megabytes). Left to its defaults the heap hands each back to
+// the kernel and gets fresh zeroed pages for the next one; kept, they are
+// reused as they are.
+void keepPageBuffersForReuse()
+{
+    constexpr int kLargestPageBuffer = 256 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargestPageBuffer);
+    mallopt(M_TRIM_THRESHOLD, 2 * kLargestPageBuffer);
+}
 
 int failWith(ExitCode code, const QString &reason)
 {
@@ -83,7 +96,9 @@ int main(int argc, char **argv)
     if (arguments.size() != 2)
         return failWith(BadRequest, QStringLiteral("usage: Tollvane -w|-r|-s < key and argument line(s)"));
     loadSvSecurityDylib();
-    if (arguments[1] == QLatin1String("-s"))
+    if (arguments[1] == QLatin1String("-s")) {
+        keepPageBuffersForReuse();
         return serve();
+    }
     return runOnce(arguments[1]);
 }

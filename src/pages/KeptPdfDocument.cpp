@@ -1,4 +1,4 @@
-#include "KeptPdfDocument.h"
+#include "pages/KeptPdfDocument.h"
 
 #include <QFileInfo>
 

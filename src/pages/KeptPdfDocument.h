@@ -10,10 +10,10 @@ namespace Poppler {
 class Document;
 }
 
-// The PDF the page-image tool drew from last, kept open: a serving tool gets
-// page after page of the same file, and opening it again for each costs more
-// than drawing a page. Opened afresh when the path, the password or the file
-// itself (its size or time of change) is not what it was.
+// The PDF a serving tool read last, kept open: it gets page after page of the
+// same file, and opening it again for each costs more than drawing a page.
+// Opened afresh when the path, the password or the file itself (its size or
+// time of change) is not what it was.
 class KeptPdfDocument
 {
 public:
