@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <thread>
+
 #include <poppler-qt6.h>
 
 namespace {
@@ -81,26 +83,42 @@ void ImportPDFOperation::main()
 {
     if (m_cancel.isSet())
         return;
+    // With page workers, the links, the outline and the first pages' text
+    // are read on one more thread while the workers draw the pages: they
+    // use a core that the drawing leaves free now and then, instead of
+    // making everyone wait after it.
+    StopFlag pagesDrawn;
+    std::jthread besidePages;
     try {
         const std::shared_ptr<FlashPageSourcePDF> source = makePageSource();
         {
             std::lock_guard lock(m_mutex);
             m_source = source;
         }
+        if (m_isMultThread)
+            besidePages = std::jthread([this, &pagesDrawn] { importBesidePages(pagesDrawn); });
         makePages(*source);
     } catch (const ConvertFailure &failure) {
+        pagesDrawn.set(true);
+        besidePages = std::jthread();
         if (!m_cancel.isSet())
             logSave(failure.description());
         std::lock_guard lock(m_mutex);
         if (!m_cancel.isSet())
             m_lastException = failure;
         m_source.reset();
+        m_annotations.reset();
+        m_outline.reset();
+        m_search.reset();
         m_widePage.reset();
         removeSplitPDF();
         return;
     }
+    pagesDrawn.set(true);
     const int pageCount = int(flashPageSource()->pages().size());
-    if (!m_cancel.isSet())
+    if (besidePages.joinable())
+        besidePages.join();
+    else if (!m_cancel.isSet())
         importLinksAndOutline();
     if (!m_cancel.isSet() && m_importSearch)
         importSearchText(pageCount);
@@ -190,13 +208,20 @@ void ImportPDFOperation::importLinksAndOutline()
     }
 }
 
-void ImportPDFOperation::importSearchText(int pageCount)
+void ImportPDFOperation::importBesidePages(const StopFlag &pagesDrawn)
+{
+    if (!m_cancel.isSet())
+        importLinksAndOutline();
+    if (!m_cancel.isSet() && m_importSearch)
+        makeSearch()->extractAhead(pagesDrawn);
+}
+
+std::shared_ptr<PDFSearch> ImportPDFOperation::makeSearch()
 {
     auto search = std::make_shared<PDFSearch>();
     search->setPdfFileName(m_pdfPath);
     search->setPageRange(m_pageRange);
     search->setPassword(m_password);
-    search->setPageCount(pageCount);
     search->setDetectWidePage(m_detectWidePage);
     search->setIProcessFlag(true);
     search->setIsMultThread(m_isMultThread);
@@ -208,6 +233,14 @@ void ImportPDFOperation::importSearchText(int pageCount)
     }
     if (m_cancel.isSet())
         search->setIsStop(true);
+    return search;
+}
+
+void ImportPDFOperation::importSearchText(int pageCount)
+{
+    const std::shared_ptr<PDFSearch> made = pdfSearch();
+    const std::shared_ptr<PDFSearch> search = made ? made : makeSearch();
+    search->setPageCount(pageCount);
     search->parse();
 }
 

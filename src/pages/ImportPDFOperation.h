@@ -71,6 +71,10 @@ private:
     std::shared_ptr<FlashPageSourcePDF> makePageSource();
     void makePages(FlashPageSourcePDF &source);
     void importLinksAndOutline();
+    // Runs on its own thread while the pages are drawn, until `pagesDrawn`.
+    void importBesidePages(const StopFlag &pagesDrawn);
+    // The search text's extractor, set up and reachable by cancel().
+    std::shared_ptr<PDFSearch> makeSearch();
     void importSearchText(int pageCount);
     void removeSplitPDF();
     void dropResults();

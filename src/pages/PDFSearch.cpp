@@ -51,6 +51,15 @@ PDFSearch::PDFSearch()
 
 void PDFSearch::parse()
 {
+    if (!prepare())
+        return;
+    m_pdfContent.append(m_isMultThread ? extractTextMultiThread(*m_pagesToDo) : extractText(*m_pagesToDo));
+}
+
+bool PDFSearch::prepare()
+{
+    if (m_pagesToDo)
+        return true;
     if (m_detectWidePage != 0) {
         PDFWidePage detector(m_pdfFileName, m_password, m_pageRange);
         if (m_detectWidePage > 1)
@@ -62,10 +71,17 @@ void PDFSearch::parse()
             m_divSize = QSizeF(0, 0);
         }
     }
-    const std::optional<QList<int>> pages = pagesToExtract();
-    if (!pages)
+    m_pagesToDo = pagesToExtract();
+    return m_pagesToDo.has_value();
+}
+
+void PDFSearch::extractAhead(const StopFlag &handOver)
+{
+    if (!prepare())
         return;
-    m_pdfContent.append(m_isMultThread ? extractTextMultiThread(*pages) : extractText(*pages));
+    const QList<int> &pages = *m_pagesToDo;
+    for (qsizetype start = 0; start < pages.size() && !handOver.isSet() && !m_stop.isSet(); start += kAheadPages)
+        runTool(pages.mid(start, kAheadPages));
 }
 
 std::optional<QList<int>> PDFSearch::pagesToExtract() const
@@ -101,18 +117,26 @@ QList<PDFTextRef> PDFSearch::extractTextMultiThread(const QList<int> &pages)
         m_muiltParseCount = 0;
     }
     m_abandoned.store(false);
-    // Every run of the extractor opens the whole PDF again: each worker takes
-    // a few pages per run, yet enough chunks remain to keep all workers busy.
+    // Pages extracted ahead count as done straight away.
+    QList<int> pending;
+    for (const int page : pages) {
+        if (!hasFilesOfPage(page))
+            pending.append(page);
+    }
+    // Each worker takes a few pages per request, yet enough chunks remain to
+    // keep all workers busy.
     const int workers = std::max(1, m_multThreadLimit);
-    const int chunkSize = std::clamp(int(pages.size()) / (workers * 4), 1, kBatchPages);
-    const int chunks = (int(pages.size()) + chunkSize - 1) / chunkSize;
-    ThreadedPageRun run(chunks, workers, m_idleTimeout);
-    run.run(
-        [this, &pages, chunkSize](int chunk) -> std::optional<QString> {
-            extractPages(pages.mid(qsizetype(chunk) * chunkSize, chunkSize));
-            return m_searchFolder;
-        },
-        m_stop, [this] { m_abandoned.store(true); });
+    const int chunkSize = std::clamp(int(pending.size()) / (workers * 4), 1, kBatchPages);
+    const int chunks = (int(pending.size()) + chunkSize - 1) / chunkSize;
+    if (chunks > 0) {
+        ThreadedPageRun run(chunks, workers, m_idleTimeout);
+        run.run(
+            [this, &pending, chunkSize](int chunk) -> std::optional<QString> {
+                extractPages(pending.mid(qsizetype(chunk) * chunkSize, chunkSize));
+                return m_searchFolder;
+            },
+            m_stop, [this] { m_abandoned.store(true); });
+    }
 
     QList<PDFTextRef> entries;
     int next = 1;

@@ -24,6 +24,8 @@ public:
     static constexpr int kBatchPages = 10;
     static constexpr std::chrono::milliseconds kDefaultIdleTimeout = std::chrono::seconds(300);
     static constexpr int kToolTries = 3;
+    // Few enough that a hand-over waits for little.
+    static constexpr int kAheadPages = 4;
 
     // An empty list and a new work folder for the extractor.
     PDFSearch();
@@ -66,8 +68,18 @@ public:
     void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeout = timeout; }
 
     // Extracts the text of pageRange() from pdfFileName() and appends the
-    // entries. A PDF that does not open (or unlock) adds none.
+    // entries. A PDF that does not open (or unlock) adds none. Pages done
+    // beforehand by extractAhead() are not extracted again.
     void parse();
+    // Looks at the PDF once before any page is extracted (its pages, the
+    // spreads to cut); parse() does it when it was not done. False when the
+    // PDF does not open.
+    bool prepare();
+    // Extracts pages in order, kAheadPages per request, on the calling
+    // thread alone, until `handOver` (or the stop flag) is raised: the text
+    // comes out while the page images are still being drawn, and parse()
+    // then shares what is left among all its workers. Posts no progress.
+    void extractAhead(const StopFlag &handOver);
     // Removes the entry at 0-based `position` and renumbers those after it;
     // ignores a position outside the list.
     void removePageTextAtIndex(int position);
@@ -116,6 +128,8 @@ private:
     StopFlag m_stop;
     QString m_taskID;
     std::chrono::milliseconds m_idleTimeout = kDefaultIdleTimeout;
+    // The PDF's pages to extract, once prepare() has looked.
+    std::optional<QList<int>> m_pagesToDo;
 
     std::mutex m_progressMutex; // guards the progress count
     int m_muiltParseCount = 0;

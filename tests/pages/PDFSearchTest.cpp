@@ -1,16 +1,26 @@
 #include "pages/PDFSearch.h"
 #include "pages/SearchBookForm.h"
+#include "pages/SearchTextFiles.h"
+#include "pages/StopFlag.h"
 #include "support/NodeRunner.h"
 #include "support/PdfFixtures.h"
 #include "support/TestEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <thread>
 
 namespace {
 const QString kPassword = QStringLiteral("s3cret=|");
@@ -42,6 +52,14 @@ QString fixturePdf(int pages, const QString &name = QStringLiteral("book.pdf"))
     const QString path = QDir(TestEnvironment::makeScratchFolder(QStringLiteral("search"))).filePath(name);
     EXPECT_TRUE(PdfFixtures::writePdf(path, QList<QSizeF>(pages, QSizeF(612, 792))));
     return path;
+}
+
+std::optional<ino_t> inodeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_ino;
 }
 
 void expectNumberedFromOne(const PDFSearch &search, int count)
@@ -88,6 +106,59 @@ TEST_P(PDFSearchExtraction, CutsEveryPageInModeTwoAndNumbersWithoutGaps)
     EXPECT_EQ(search.detectWidePage(), 2);
     expectNumberedFromOne(search, 6);
     EXPECT_TRUE(search.pdfContent().at(1)->pageTextFile().endsWith(QStringLiteral("text_1_W1.xml")));
+}
+
+// The text read ahead (while pages are drawn) is kept, whenever the hand-over
+// comes; the threaded run does only what is left and gives the same entries.
+TEST(PDFSearch, TextReadAheadIsKeptAndTheRestIsDoneByTheRun)
+{
+    enum class HandOver { BeforeStart, AfterFirstPages, Never };
+    for (const HandOver when : {HandOver::BeforeStart, HandOver::AfterFirstPages, HandOver::Never}) {
+        const QString pdf = fixturePdf(12);
+        PDFSearch search;
+        search.setPdfFileName(pdf);
+        search.setPageRange(QStringLiteral("2-12"));
+        search.setIsMultThread(true);
+        search.setMultThreadLimit(3);
+        StopFlag handOver;
+        handOver.set(when == HandOver::BeforeStart);
+        std::thread ahead([&] { search.extractAhead(handOver); });
+        const QString firstText = SearchTextFiles::textOfPage(2, search.searchFolder());
+        if (when == HandOver::AfterFirstPages) {
+            QDeadlineTimer deadline(60000);
+            while (!QFile::exists(firstText) && !deadline.hasExpired())
+                QThread::msleep(5);
+            handOver.set(true);
+        }
+        ahead.join();
+
+        // What was read ahead, by file identity: a page done again would be a new file.
+        QMap<int, ino_t> readAhead;
+        for (int page = 2; page <= 12; ++page) {
+            if (const std::optional<ino_t> inode = inodeOf(SearchTextFiles::textOfPage(page, search.searchFolder())))
+                readAhead.insert(page, *inode);
+        }
+        switch (when) {
+        case HandOver::BeforeStart:
+            EXPECT_TRUE(readAhead.isEmpty());
+            break;
+        case HandOver::AfterFirstPages:
+            EXPECT_FALSE(readAhead.isEmpty());
+            break;
+        case HandOver::Never:
+            EXPECT_EQ(readAhead.size(), 11);
+            break;
+        }
+
+        search.parse();
+        expectNumberedFromOne(search, 11);
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ(wordsOf(search.pdfContent().at(i)->text()), pdftotextWords(pdf, i + 2)) << "page " << i + 2;
+        for (auto it = readAhead.cbegin(); it != readAhead.cend(); ++it) {
+            EXPECT_EQ(inodeOf(SearchTextFiles::textOfPage(it.key(), search.searchFolder())), it.value())
+                << "page " << it.key() << " was extracted again";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, PDFSearchExtraction, ::testing::Bool(),
