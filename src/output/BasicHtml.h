@@ -29,7 +29,9 @@ class BasicHtml
 {
 public:
     static constexpr std::chrono::milliseconds kToolTimeLimit = std::chrono::seconds(60);
-    static constexpr int kMostTools = 5;
+    // A page is little work for a tool, while tools that start side by side
+    // slow each other's start-up a great deal: two keep ahead of the writer.
+    static constexpr int kMostTools = 2;
 
     explicit BasicHtml(QString toolPath = defaultToolPath(), std::chrono::milliseconds toolTimeLimit = kToolTimeLimit);
     BasicHtml(const BasicHtml &) = delete;

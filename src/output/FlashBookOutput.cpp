@@ -78,9 +78,11 @@ FlashBookOutput::~FlashBookOutput()
 {
     // A run that ended early may still have parts going on: they read this
     // writer, so they are stopped and waited for before it goes away.
-    if (m_basicHtmlThread.joinable() || (m_previewWorkers && !arePreviewThreadsFinished()))
+    if (m_basicHtmlThread.joinable() || m_searchFilesThread.joinable()
+        || (m_previewWorkers && !arePreviewThreadsFinished()))
         setStop(true);
     finishBasicHtml();
+    finishSearchFiles();
     m_previewWorkers.reset();
 }
 
@@ -144,6 +146,7 @@ bool FlashBookOutput::generateBook()
         finishBasicHtml();
         throwIfStopped();
     }
+    finishSearchFiles();
     if (m_isPreviewMode)
         waitForPreviewParts();
     if (m_isHtml5Version)
@@ -162,7 +165,7 @@ void FlashBookOutput::writePublishParts()
     copyThumbPagesTo(QString());
     copyPropertyFilesTo(QString());
     copyAnnotationFilesTo(QString());
-    writeSearchFilesTo(QString());
+    startSearchFiles();
     if (m_isNeedBookCover)
         makeCoverShotIn(QString());
     if (writesMobileVersion())
@@ -417,6 +420,22 @@ void FlashBookOutput::writeSearchFilesTo(const QString &folder)
     reportStep(6);
     SearchFilesWriter::writeSearchFilesTo(m_pdfSearch, pathInFolder(folder, kResourceFolder + QStringLiteral("/search")),
                                           &m_stop);
+}
+
+void FlashBookOutput::startSearchFiles()
+{
+    reportStep(6);
+    // Reading every page's text and linking its character boxes takes as
+    // long as the steps after it together, which need none of it.
+    m_searchFilesThread = std::thread([this, folder = pathInFolder(QString(), kResourceFolder + QStringLiteral("/search"))] {
+        SearchFilesWriter::writeSearchFilesTo(m_pdfSearch, folder, &m_stop);
+    });
+}
+
+void FlashBookOutput::finishSearchFiles()
+{
+    if (m_searchFilesThread.joinable())
+        m_searchFilesThread.join();
 }
 
 void FlashBookOutput::writeIndexPage()

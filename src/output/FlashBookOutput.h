@@ -205,6 +205,8 @@ private:
     // The basic HTML version runs on a thread of its own beside the run.
     void startBasicHtml();
     void finishBasicHtml();
+    void startSearchFiles();
+    void finishSearchFiles();
     void writeSceneFiles();
     // The mobile index page becomes the book's; the desktop parts go.
     void makeHtml5Book();
@@ -247,6 +249,8 @@ private:
     std::mutex m_basicHtmlMutex; // guards m_basicHtml against setStop()
     std::shared_ptr<BasicHtml> m_basicHtml;
     std::thread m_basicHtmlThread;
+    // The search files of a published book, written beside the later steps.
+    std::thread m_searchFilesThread;
     bool m_zipFlag = false;
     // Last: its parts read the members above until they are joined.
     std::unique_ptr<PreviewWorkers> m_previewWorkers;
