@@ -6,6 +6,10 @@
 
 #include <turbojpeg.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <memory>
 
 namespace {
@@ -35,20 +39,37 @@ QImage compositedOnWhite(const QImage &image)
     return result;
 }
 
+// The differences between neighbouring colour bytes of a row of 32-bit
+// pixels, ORed together: zero when every pixel is grey. Four pixels at a
+// time where the processor allows (the compiler does not vectorise this at
+// our optimisation level).
+quint32 colourBitsOfRow(const quint32 *pixels, int width)
+{
+    int x = 0;
+    quint32 differences = 0;
+#if defined(__SSE2__)
+    __m128i any = _mm_setzero_si128();
+    const __m128i neighbours = _mm_set1_epi32(0xFFFF);
+    for (; x + 4 <= width; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + x));
+        any = _mm_or_si128(any, _mm_and_si128(_mm_xor_si128(four, _mm_srli_epi32(four, 8)), neighbours));
+    }
+    differences = _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF ? 0 : 1;
+#endif
+    for (; x < width; ++x)
+        differences |= (pixels[x] ^ (pixels[x] >> 8)) & 0xFFFFu;
+    return differences;
+}
+
 // True when every pixel of a 32-bit image (RGB32 or RGBX8888: either way the
-// three colour bytes lie side by side) has equal red, green and blue:
-// such a page (most text pages) is stored as a greyscale JPEG, half the
-// encoding work and a smaller file for the same look. Written without early
-// exits inside a row so that the compiler vectorises it.
+// three colour bytes lie side by side) has equal red, green and blue: such a
+// page (most text pages) is stored as a greyscale JPEG, half the encoding
+// work and a smaller file for the same look.
 bool isColourless(const QImage &image)
 {
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
-        const auto *pixels = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-        quint32 differences = 0;
-        for (int x = 0; x < width; ++x)
-            differences |= (pixels[x] ^ (pixels[x] >> 8)) & 0xFFFFu;
-        if (differences != 0)
+        if (colourBitsOfRow(reinterpret_cast<const quint32 *>(image.constScanLine(y)), width) != 0)
             return false;
     }
     return true;

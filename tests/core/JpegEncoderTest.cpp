@@ -120,7 +120,8 @@ TEST(JpegEncoder, ColourlessPagesAreStoredAsGreyscale)
 {
     // A text page: black and grey strokes on white, one colour pixel or none.
     const auto textPage = [](QImage::Format format, std::optional<QPoint> colourAt) {
-        QImage page(120, 90, QImage::Format_RGB32);
+        // 122 wide: the last two pixels of a row are looked at one by one.
+        QImage page(122, 90, QImage::Format_RGB32);
         page.fill(Qt::white);
         for (int y = 20; y < 70; y += 10)
             for (int x = 10; x < 110; ++x)
@@ -141,7 +142,8 @@ TEST(JpegEncoder, ColourlessPagesAreStoredAsGreyscale)
         {QImage::Format_ARGB32, std::nullopt, TJSAMP_GRAY},
         {QImage::Format_RGB888, std::nullopt, TJSAMP_444},
         // One colour pixel anywhere, even the last one, keeps the colour.
-        {QImage::Format_RGB32, QPoint(119, 89), TJSAMP_444},
+        {QImage::Format_RGB32, QPoint(121, 89), TJSAMP_444},
+        {QImage::Format_RGB32, QPoint(117, 45), TJSAMP_444},
         {QImage::Format_RGB32, QPoint(0, 0), TJSAMP_444},
         {QImage::Format_RGBX8888, QPoint(60, 45), TJSAMP_444},
     };

@@ -28,11 +28,13 @@ enum ExitCode { Done = 0, BadRequest = 1, BadInput = 2, WriteFailed = 3 };
 // size (tens of megabytes). Left to its defaults the heap hands each back to
 // the kernel and gets fresh zeroed pages for the next one; kept, they are
 // reused as they are.
+// (32 MB, a page of 2,800 pixels square, is the most the heap takes on;
+// larger pages come and go as before.)
 void keepPageBuffersForReuse()
 {
-    constexpr int kLargestPageBuffer = 256 << 20;
-    mallopt(M_MMAP_THRESHOLD, kLargestPageBuffer);
-    mallopt(M_TRIM_THRESHOLD, 2 * kLargestPageBuffer);
+    constexpr int kLargestHeapBuffer = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBuffer);
+    mallopt(M_TRIM_THRESHOLD, 4 * kLargestHeapBuffer);
 }
 
 int failWith(ExitCode code, const QString &reason)
