@@ -3,11 +3,14 @@
 // best quality's resolution and JPEG quality with as many parallel processes
 // as the conversion has page workers. Prints both times, the conversion's
 // peak memory and the ratio, in one run:
-//   build/bench/ConvertBench [--pdf FILE] [--copies N] [--workers N]
+//   build/bench/ConvertBench [--pdf FILE] [--copies N] [--workers N] [--runs N]
 // --pdf      the PDF, or a gzipped one (default: the valgrind manual, 397
 //            text-heavy pages, from Debian's valgrind package)
 // --copies   the PDF repeated N times into one (default 1)
 // --workers  page workers and pdftoppm processes (default: one per core)
+// --runs     rounds of both, taken in turn; the medians are compared, as a
+//            shared machine's speed drifts from one second to the next
+//            (default 3)
 
 #include "bench/support/PdftoppmRun.h"
 #include "support/TestEnvironment.h"
@@ -19,6 +22,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <cstring>
@@ -40,6 +44,7 @@ struct Options
     QString pdf = QStringLiteral("/usr/share/doc/valgrind/valgrind_manual.pdf.gz");
     int copies = 1;
     int workers = QThread::idealThreadCount();
+    int runs = 3;
 };
 
 struct ConversionRun
@@ -61,6 +66,8 @@ std::optional<Options> readOptions(int argc, char **argv)
             options.copies = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--workers") == 0 && hasValue) {
             options.workers = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--runs") == 0 && hasValue) {
+            options.runs = std::max(1, std::atoi(argv[++i]));
         } else {
             return std::nullopt;
         }
@@ -180,13 +187,28 @@ std::optional<double> runPdftoppm(const QString &pdf, int pageCount, int workers
         return std::nullopt;
     return double(clock.nsecsElapsed()) / 1e9;
 }
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+QString listOf(const std::vector<double> &values)
+{
+    QStringList texts;
+    for (const double value : values)
+        texts.append(QString::number(value, 'f', 2));
+    return texts.join(QLatin1Char(' '));
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     const std::optional<Options> options = readOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: ConvertBench [--pdf FILE] [--copies N] [--workers N]\n");
+        std::fprintf(stderr, "usage: ConvertBench [--pdf FILE] [--copies N] [--workers N] [--runs N]\n");
         return 64;
     }
     // The program's per-user and temporary folders point into a sandbox, as in the tests.
@@ -200,22 +222,34 @@ int main(int argc, char **argv)
     }
     std::printf("%s: %d pages, %d workers\n", qPrintable(QFileInfo(pdf).fileName()), pageCount, options->workers);
 
-    const ConversionRun conversion = runConversion(pdf, options->workers);
-    if (conversion.exitCode != 0) {
-        std::fprintf(stderr, "ConvertBench: the conversion failed (exit status %d)\n", conversion.exitCode);
-        return 1;
+    std::vector<double> conversions;
+    std::vector<double> pdftoppms;
+    long programPeakKb = 0;
+    long toolPeakKb = 0;
+    for (int run = 0; run < options->runs; ++run) {
+        const ConversionRun conversion = runConversion(pdf, options->workers);
+        if (conversion.exitCode != 0) {
+            std::fprintf(stderr, "ConvertBench: the conversion failed (exit status %d)\n", conversion.exitCode);
+            return 1;
+        }
+        const std::optional<double> pdftoppm = runPdftoppm(pdf, pageCount, options->workers);
+        if (!pdftoppm) {
+            std::fprintf(stderr, "ConvertBench: pdftoppm failed\n");
+            return 1;
+        }
+        conversions.push_back(conversion.seconds);
+        pdftoppms.push_back(*pdftoppm);
+        programPeakKb = std::max(programPeakKb, conversion.programPeakKb);
+        toolPeakKb = std::max(toolPeakKb, conversion.toolPeakKb);
     }
-    const std::optional<double> pdftoppm = runPdftoppm(pdf, pageCount, options->workers);
-    if (!pdftoppm) {
-        std::fprintf(stderr, "ConvertBench: pdftoppm failed\n");
-        return 1;
-    }
-    std::printf("conversion  %7.2f s   peak memory: program %ld MB, largest process %ld MB\n", conversion.seconds,
-                conversion.programPeakKb / 1024, conversion.toolPeakKb / 1024);
-    std::printf("pdftoppm    %7.2f s   (%d processes, -r %d -jpeg -jpegopt quality=%d)\n", *pdftoppm,
-                options->workers, ImageUtility::getImageDPIByLevel(kBestLevel),
+    const double conversion = medianOf(conversions);
+    const double pdftoppm = medianOf(pdftoppms);
+    std::printf("conversion  %7.2f s   (median of %s)   peak memory: program %ld MB, largest process %ld MB\n",
+                conversion, qPrintable(listOf(conversions)), programPeakKb / 1024, toolPeakKb / 1024);
+    std::printf("pdftoppm    %7.2f s   (median of %s; %d processes, -r %d -jpeg -jpegopt quality=%d)\n", pdftoppm,
+                qPrintable(listOf(pdftoppms)), options->workers, ImageUtility::getImageDPIByLevel(kBestLevel),
                 ImageUtility::getImageQualityByLevel(kBestLevel));
-    std::printf("ratio       %7.2f\n", conversion.seconds / *pdftoppm);
+    std::printf("ratio       %7.2f\n", conversion / pdftoppm);
     TestEnvironment::tearDown();
     return 0;
 }
