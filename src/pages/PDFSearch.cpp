@@ -80,7 +80,12 @@ void PDFSearch::extractAhead(const StopFlag &handOver)
     if (!prepare())
         return;
     const QList<int> &pages = *m_pagesToDo;
-    for (qsizetype start = 0; start < pages.size() && !handOver.isSet() && !m_stop.isSet(); start += kAheadPages)
+    // The last few pages are finished here even after the hand-over: a tool
+    // started for them would cost more than they do.
+    const auto handedOver = [&](qsizetype start) {
+        return handOver.isSet() && pages.size() - start > kPagesPerToolStart;
+    };
+    for (qsizetype start = 0; start < pages.size() && !handedOver(start) && !m_stop.isSet(); start += kAheadPages)
         runTool(pages.mid(start, kAheadPages));
 }
 
@@ -123,9 +128,12 @@ QList<PDFTextRef> PDFSearch::extractTextMultiThread(const QList<int> &pages)
         if (!hasFilesOfPage(page))
             pending.append(page);
     }
-    // Each worker takes a few pages per request, yet enough chunks remain to
-    // keep all workers busy.
-    const int workers = std::max(1, m_multThreadLimit);
+    // A tool's start costs about as much as the text of kPagesPerToolStart
+    // pages: a few pages left over are not worth starting many. Each worker
+    // takes a few pages per request, yet enough chunks remain to keep all
+    // workers busy.
+    const int wanted = (int(pending.size()) + kPagesPerToolStart - 1) / kPagesPerToolStart;
+    const int workers = std::clamp(wanted, 1, std::max(1, m_multThreadLimit));
     const int chunkSize = std::clamp(int(pending.size()) / (workers * 4), 1, kBatchPages);
     const int chunks = (int(pending.size()) + chunkSize - 1) / chunkSize;
     if (chunks > 0) {

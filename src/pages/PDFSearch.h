@@ -26,6 +26,8 @@ public:
     static constexpr int kToolTries = 3;
     // Few enough that a hand-over waits for little.
     static constexpr int kAheadPages = 4;
+    // Pages left for the threaded run per text tool it starts.
+    static constexpr int kPagesPerToolStart = 16;
 
     // An empty list and a new work folder for the extractor.
     PDFSearch();
@@ -76,9 +78,10 @@ public:
     // PDF does not open.
     bool prepare();
     // Extracts pages in order, kAheadPages per request, on the calling
-    // thread alone, until `handOver` (or the stop flag) is raised: the text
-    // comes out while the page images are still being drawn, and parse()
-    // then shares what is left among all its workers. Posts no progress.
+    // thread alone, until `handOver` (or the stop flag) is raised while more
+    // than kPagesPerToolStart pages are left: the text comes out while the
+    // page images are still being drawn, and parse() then shares what is
+    // left among its workers. Posts no progress.
     void extractAhead(const StopFlag &handOver);
     // Removes the entry at 0-based `position` and renumbers those after it;
     // ignores a position outside the list.

@@ -39,6 +39,19 @@ QStringList pdftotextWords(const QString &pdf, int page)
     return wordsOf(QString::fromUtf8(process.readAllStandardOutput()));
 }
 
+// The words of pages first..last, read by pdftotext in one run (pages end with a form feed).
+QList<QStringList> pdftotextPages(const QString &pdf, int first, int last)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(first), QStringLiteral("-l"),
+                                                QString::number(last), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    QList<QStringList> pages;
+    for (const QString &page : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f')))
+        pages.append(wordsOf(page));
+    return pages.mid(0, last - first + 1);
+}
+
 QString writeFile(const QString &path, const QString &text)
 {
     QFile file(path);
@@ -74,22 +87,25 @@ class PDFSearchExtraction : public ::testing::TestWithParam<bool>
 };
 } // namespace
 
-// Twelve pages: single-threaded in runs of ten and two, or one page per worker.
+// Forty pages: single-threaded in runs of ten, or on three workers (enough
+// pages for each to be worth its start).
 TEST_P(PDFSearchExtraction, GivesEveryPageItsTextInOrder)
 {
-    const QString pdf = fixturePdf(12);
+    const QString pdf = fixturePdf(40);
     PDFSearch search;
     search.setPdfFileName(pdf);
-    search.setPageRange(QStringLiteral("2-12"));
+    search.setPageRange(QStringLiteral("2-40"));
     search.setIsMultThread(GetParam());
     search.setMultThreadLimit(3);
     search.setIProcessFlag(true);
     search.parse();
-    expectNumberedFromOne(search, 11);
-    for (int i = 0; i < 11; ++i) {
+    expectNumberedFromOne(search, 39);
+    const QList<QStringList> expected = pdftotextPages(pdf, 2, 40);
+    ASSERT_EQ(expected.size(), 39);
+    for (int i = 0; i < 39; ++i) {
         const PDFTextRef entry = search.pdfContent().at(i);
         EXPECT_TRUE(entry->isMAC());
-        EXPECT_EQ(wordsOf(entry->text()), pdftotextWords(pdf, i + 2)) << "page " << i + 2;
+        EXPECT_EQ(wordsOf(entry->text()), expected.at(i)) << "page " << i + 2;
         EXPECT_TRUE(QFile::exists(entry->pageRectFile()));
     }
 }
@@ -110,21 +126,37 @@ TEST_P(PDFSearchExtraction, CutsEveryPageInModeTwoAndNumbersWithoutGaps)
 
 // The text read ahead (while pages are drawn) is kept, whenever the hand-over
 // comes; the threaded run does only what is left and gives the same entries.
+// A few pages left at the hand-over are finished ahead all the same.
 TEST(PDFSearch, TextReadAheadIsKeptAndTheRestIsDoneByTheRun)
 {
     enum class HandOver { BeforeStart, AfterFirstPages, Never };
-    for (const HandOver when : {HandOver::BeforeStart, HandOver::AfterFirstPages, HandOver::Never}) {
-        const QString pdf = fixturePdf(12);
+    struct Case
+    {
+        const char *what;
+        int pages;
+        HandOver when;
+        int leastAhead;
+        int mostAhead;
+    };
+    constexpr int kFew = PDFSearch::kPagesPerToolStart;
+    const Case cases[] = {
+        {"handed over at once", 39, HandOver::BeforeStart, 0, 0},
+        {"handed over after the first pages", 39, HandOver::AfterFirstPages, 1, 39},
+        {"never handed over", 39, HandOver::Never, 39, 39},
+        {"few pages, handed over at once", kFew, HandOver::BeforeStart, kFew, kFew},
+    };
+    for (const Case &c : cases) {
+        const QString pdf = fixturePdf(c.pages + 1);
         PDFSearch search;
         search.setPdfFileName(pdf);
-        search.setPageRange(QStringLiteral("2-12"));
+        search.setPageRange(QStringLiteral("2-%1").arg(c.pages + 1));
         search.setIsMultThread(true);
         search.setMultThreadLimit(3);
         StopFlag handOver;
-        handOver.set(when == HandOver::BeforeStart);
+        handOver.set(c.when == HandOver::BeforeStart);
         std::thread ahead([&] { search.extractAhead(handOver); });
-        const QString firstText = SearchTextFiles::textOfPage(2, search.searchFolder());
-        if (when == HandOver::AfterFirstPages) {
+        if (c.when == HandOver::AfterFirstPages) {
+            const QString firstText = SearchTextFiles::textOfPage(2, search.searchFolder());
             QDeadlineTimer deadline(60000);
             while (!QFile::exists(firstText) && !deadline.hasExpired())
                 QThread::msleep(5);
@@ -134,29 +166,22 @@ TEST(PDFSearch, TextReadAheadIsKeptAndTheRestIsDoneByTheRun)
 
         // What was read ahead, by file identity: a page done again would be a new file.
         QMap<int, ino_t> readAhead;
-        for (int page = 2; page <= 12; ++page) {
+        for (int page = 2; page <= c.pages + 1; ++page) {
             if (const std::optional<ino_t> inode = inodeOf(SearchTextFiles::textOfPage(page, search.searchFolder())))
                 readAhead.insert(page, *inode);
         }
-        switch (when) {
-        case HandOver::BeforeStart:
-            EXPECT_TRUE(readAhead.isEmpty());
-            break;
-        case HandOver::AfterFirstPages:
-            EXPECT_FALSE(readAhead.isEmpty());
-            break;
-        case HandOver::Never:
-            EXPECT_EQ(readAhead.size(), 11);
-            break;
-        }
+        EXPECT_GE(readAhead.size(), c.leastAhead) << c.what;
+        EXPECT_LE(readAhead.size(), c.mostAhead) << c.what;
 
         search.parse();
-        expectNumberedFromOne(search, 11);
-        for (int i = 0; i < 11; ++i)
-            EXPECT_EQ(wordsOf(search.pdfContent().at(i)->text()), pdftotextWords(pdf, i + 2)) << "page " << i + 2;
+        expectNumberedFromOne(search, c.pages);
+        const QList<QStringList> expected = pdftotextPages(pdf, 2, c.pages + 1);
+        ASSERT_EQ(expected.size(), c.pages) << c.what;
+        for (int i = 0; i < c.pages; ++i)
+            EXPECT_EQ(wordsOf(search.pdfContent().at(i)->text()), expected.at(i)) << c.what << ", page " << i + 2;
         for (auto it = readAhead.cbegin(); it != readAhead.cend(); ++it) {
             EXPECT_EQ(inodeOf(SearchTextFiles::textOfPage(it.key(), search.searchFolder())), it.value())
-                << "page " << it.key() << " was extracted again";
+                << c.what << ": page " << it.key() << " was extracted again";
         }
     }
 }
