@@ -3,10 +3,12 @@
 // best quality's resolution and JPEG quality with as many parallel processes
 // as the conversion has page workers. Prints both times, the conversion's
 // peak memory and the ratio, in one run:
-//   build/bench/ConvertBench [--pdf FILE] [--copies N] [--workers N] [--runs N]
+//   build/bench/ConvertBench [--pdf FILE] [--copies N] [--as-images N] [--workers N] [--runs N]
 // --pdf      the PDF, or a gzipped one (default: the valgrind manual, 397
 //            text-heavy pages, from Debian's valgrind package)
 // --copies   the PDF repeated N times into one (default 1)
+// --as-images  an image-heavy PDF instead: the first N pages drawn at
+//            150 dpi into JPEG images, each a page of a new PDF (img2pdf)
 // --workers  page workers and pdftoppm processes (default: one per core)
 // --runs     rounds of both, taken in turn; the medians are compared, as a
 //            shared machine's speed drifts from one second to the next
@@ -20,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -43,6 +46,7 @@ struct Options
 {
     QString pdf = QStringLiteral("/usr/share/doc/valgrind/valgrind_manual.pdf.gz");
     int copies = 1;
+    int asImages = 0;
     int workers = QThread::idealThreadCount();
     int runs = 3;
 };
@@ -64,6 +68,8 @@ std::optional<Options> readOptions(int argc, char **argv)
             options.pdf = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(argv[i], "--copies") == 0 && hasValue) {
             options.copies = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--as-images") == 0 && hasValue) {
+            options.asImages = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--workers") == 0 && hasValue) {
             options.workers = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--runs") == 0 && hasValue) {
@@ -104,10 +110,36 @@ QString unpacked(const QString &pdf)
     return {};
 }
 
-// The PDF repeated `copies` times, made once beside the bench.
+// The first `pages` pages of `pdf` as page images in a PDF of their own,
+// made once beside the bench.
+QString imagePdf(const QString &pdf, int pages)
+{
+    const QString made = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("convert-bench-%1-images%2.pdf")
+                                           .arg(QFileInfo(pdf).completeBaseName())
+                                           .arg(pages));
+    if (QFileInfo::exists(made))
+        return made;
+    QTemporaryDir images;
+    const QString prefix = images.filePath(QStringLiteral("page"));
+    if (!images.isValid()
+        || !runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-jpeg"),
+                                                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                 QString::number(pages), pdf, prefix}))
+        return {};
+    QStringList arguments;
+    for (const QString &name : QDir(images.path()).entryList({QStringLiteral("page-*.jpg")}, QDir::Files, QDir::Name))
+        arguments.append(images.filePath(name));
+    arguments << QStringLiteral("-o") << made;
+    return runTool(QStringLiteral("img2pdf"), arguments) ? made : QString();
+}
+
+// The PDF repeated `copies` times, or its pages as images, made once beside the bench.
 QString benchPdf(const Options &options)
 {
     const QString pdf = unpacked(options.pdf);
+    if (!pdf.isEmpty() && options.asImages > 0)
+        return imagePdf(pdf, options.asImages);
     if (pdf.isEmpty() || options.copies == 1)
         return pdf;
     const QString joined = QDir(QCoreApplication::applicationDirPath())
@@ -208,7 +240,8 @@ int main(int argc, char **argv)
 {
     const std::optional<Options> options = readOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: ConvertBench [--pdf FILE] [--copies N] [--workers N] [--runs N]\n");
+        std::fprintf(stderr,
+                     "usage: ConvertBench [--pdf FILE] [--copies N] [--as-images N] [--workers N] [--runs N]\n");
         return 64;
     }
     // The program's per-user and temporary folders point into a sandbox, as in the tests.
