@@ -8,11 +8,12 @@ namespace {
 using Phase = ConversionProgress::Phase;
 
 // What each phase costs per page, the page rendering counting 1 (as measured
-// on a text-heavy manual; the writer's part grows with the text).
+// on a text-heavy manual, whose text is mostly read while its pages are
+// drawn; the writer's part grows with the text).
 constexpr double kPagesWeight = 1.0;
-constexpr double kPageSizesWeight = 0.05;
-constexpr double kTextWeight = 0.3;
-constexpr double kWritingWeight = 0.35;
+constexpr double kPageSizesWeight = 0.03;
+constexpr double kTextWeight = 0.03;
+constexpr double kWritingWeight = 0.15;
 // The zoomed, phone and thumbnail lists.
 constexpr int kSizeLists = 3;
 // The writer's long step (the phone viewer's files with the search

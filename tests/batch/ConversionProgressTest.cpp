@@ -75,14 +75,14 @@ TEST(ConversionProgress, EachPhaseTakesItsShareAndTheWritersLongStepCountsItsPag
     EXPECT_EQ(halfway.done, 5);
     EXPECT_EQ(halfway.total, 10);
     EXPECT_TRUE(halfway.countsPages);
-    // Rendering is the largest part, but not all of it.
-    EXPECT_GT(halfway.fraction, 0.2);
-    EXPECT_LT(halfway.fraction, 0.4);
+    // Rendering (with the text read beside it) is most of it, but not all.
+    EXPECT_GT(halfway.fraction, 0.3);
+    EXPECT_LT(halfway.fraction, 0.5);
 
     progress.takeImport(kText, 10, 10);
     const double textDone = progress.snapshot().fraction;
     EXPECT_EQ(progress.snapshot().phase, Phase::Text);
-    EXPECT_LT(textDone, 0.85) << "the writer's part is still to come";
+    EXPECT_LT(textDone, 0.95) << "the writer's part is still to come";
 
     progress.takeWriterStep(14, 0, 0);
     const double longStepBegun = progress.snapshot().fraction;
