@@ -25,6 +25,9 @@ TEST(EscapeTextForScript, ReplacementTable)
         // An escaped text can never end an inline script element.
         {QStringLiteral("&lt;/script&gt;"), '"', QStringLiteral("<\\/script>")},
         {QStringLiteral("</b>"), '"', QStringLiteral("<\\/b>")},
+        // A page of text: line breaks of every kind, quotes and tags together.
+        {QStringLiteral("Line \"one\"\r\n<b>two</b>\n\r<"), '"',
+         QStringLiteral("Line \\\"one\\\"<br/><b>two<\\/b><br/><br/><")},
         {QString(), '"', QString()},
     };
     for (const Case &c : cases)
