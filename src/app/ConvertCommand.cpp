@@ -7,6 +7,7 @@
 #include "batch/ConversionProgressPrinter.h"
 #include "pages/PdfInputProblem.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TempFolders.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -254,6 +255,8 @@ int ConvertCommand::run(const QStringList &arguments)
             << "): " << BatchResult::description(kInputUnusable) << '\n';
         return kInputUnusable;
     }
+    // What killed or crashed runs left in the work folders goes first.
+    TempFolders::removeAbandoned();
     operation->batch().setPasswordPrompt(std::make_shared<ConvertPasswordSource>(password, err));
     operation->batch().setThreadLimit(parser.value(QStringLiteral("threads")).toInt());
 

@@ -1,8 +1,18 @@
 #include "TempFolders.h"
 
 #include "AppPaths.h"
+#include "FolderLock.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include <cerrno>
 #include <cstdlib>
@@ -27,7 +37,44 @@ QString TempFolders::makeUnique(const QString &prefix)
     QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/temp.XXXXXX"));
     if (!::mkdtemp(pattern.data()))
         return QString();
-    return QFile::decodeName(pattern);
+    const QString made = QFile::decodeName(pattern);
+    holdWhileRunning(made);
+    return made;
+}
+
+int TempFolders::removeAbandoned()
+{
+    const QString base = AppPaths::privateTempBase();
+    if (base.isEmpty())
+        return 0;
+    QStringList candidates;
+    QDirIterator it(base, {QStringLiteral("temp.??????")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        candidates.append(it.next());
+    const QDateTime freshSince = QDateTime::currentDateTime().addSecs(-kFreshSeconds);
+    int removed = 0;
+    for (const QString &folder : std::as_const(candidates)) {
+        const QFileInfo info(folder);
+        if (!info.isDir() || info.isSymLink() || info.lastModified() > freshSince)
+            continue;
+        // Held by nobody, this process included (a second lock on a folder
+        // this process holds is refused like anyone else's).
+        const FolderLock probe(folder);
+        if (probe.isHeld() && QDir(folder).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
+
+void TempFolders::holdWhileRunning(const QString &folder)
+{
+    static std::mutex mutex;
+    static std::vector<std::pair<QString, std::unique_ptr<FolderLock>>> held;
+    std::lock_guard lock(mutex);
+    // Folders removed since are let go of.
+    std::erase_if(held, [](const auto &entry) { return !QFileInfo::exists(entry.first); });
+    held.emplace_back(folder, std::make_unique<FolderLock>(folder));
 }
 
 bool TempFolders::ensurePrivateFolder(const QString &path)

@@ -12,9 +12,21 @@ public:
     // and removes it. The prefix is one or more plain folder names joined by
     // "/" (no "..", ".", empty or absolute parts); each is made mode 0700 when
     // missing and refused when it is a link or not ours. Empty on failure.
+    // The folder stays locked (flock) while this process lives, however it
+    // ends: that is how a later run tells it from an abandoned one.
     static QString makeUnique(const QString &prefix);
+
+    // Removes the unique folders that no living process holds: what runs
+    // that were killed or crashed left behind. Folders changed within the
+    // last kFreshSeconds are left, as their maker may not have locked them
+    // yet. Returns how many were removed.
+    static int removeAbandoned();
+    static constexpr int kFreshSeconds = 10;
 
     // Makes `path` (its parent must exist) or accepts it when it is already a
     // folder of ours, not a link, and sets it to mode 0700. False otherwise.
     static bool ensurePrivateFolder(const QString &path);
+
+private:
+    static void holdWhileRunning(const QString &folder);
 };

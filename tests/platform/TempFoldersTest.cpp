@@ -1,13 +1,21 @@
 #include "platform/AppPaths.h"
+#include "platform/FolderLock.h"
 #include "platform/TempFolders.h"
 #include "support/TestEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 namespace {
 unsigned folderMode(const QString &path)
@@ -16,6 +24,12 @@ unsigned folderMode(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return 0;
     return st.st_mode & 0777;
+}
+bool changedAnHourAgo(const QString &path)
+{
+    const timespec hourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 } // namespace
 
@@ -68,4 +82,56 @@ TEST(TempFolders, AWidenedPrefixFolderIsMadePrivateAgain)
     ASSERT_EQ(::chmod(QFile::encodeName(prefixFolder).constData(), 0777), 0);
     EXPECT_FALSE(TempFolders::makeUnique(QStringLiteral("widened")).isEmpty());
     EXPECT_EQ(folderMode(prefixFolder), 0700u);
+}
+
+// Work folders of runs that are gone are removed; those of a living run (this
+// one, or another process holding its folder) and fresh ones stay.
+TEST(TempFolders, RemovesOnlyWhatNoLivingRunHolds)
+{
+    const QString prefix = QStringLiteral("abandoned/work");
+    const QString ours = TempFolders::makeUnique(prefix);
+    ASSERT_FALSE(ours.isEmpty());
+    const QString parent = QFileInfo(ours).absolutePath();
+    const auto makeFolder = [&](const QString &name, bool old) {
+        const QString folder = parent + QLatin1Char('/') + name;
+        EXPECT_TRUE(QDir().mkpath(folder + QStringLiteral("/pages")));
+        QFile file(folder + QStringLiteral("/pages/1.jpg"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+        file.close();
+        if (old)
+            EXPECT_TRUE(changedAnHourAgo(folder));
+        return folder;
+    };
+    const QString dead = makeFolder(QStringLiteral("temp.dead01"), true);
+    const QString fresh = makeFolder(QStringLiteral("temp.fresh1"), false);
+    const QString living = makeFolder(QStringLiteral("temp.alive1"), true);
+    const QString notOurs = makeFolder(QStringLiteral("keep.me"), true);
+    // Another run's process holding its folder.
+    QProcess holder;
+    holder.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import fcntl, os, sys, time\n"
+                                 "fcntl.flock(os.open(sys.argv[1], os.O_RDONLY), fcntl.LOCK_EX)\n"
+                                 "time.sleep(30)\n"),
+                  living});
+    ASSERT_TRUE(holder.waitForStarted());
+    QDeadlineTimer deadline(10000);
+    while (FolderLock(living).isHeld() && !deadline.hasExpired())
+        QThread::msleep(10);
+    ASSERT_FALSE(FolderLock(living).isHeld());
+    // Made long ago by this very run, as far as the clock can tell.
+    ASSERT_TRUE(changedAnHourAgo(ours));
+
+    EXPECT_EQ(TempFolders::removeAbandoned(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    for (const QString &kept : {ours, fresh, living, notOurs})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+
+    holder.kill();
+    holder.waitForFinished();
+    // Its process gone, the folder is anyone's to remove.
+    EXPECT_EQ(TempFolders::removeAbandoned(), 1);
+    EXPECT_FALSE(QFileInfo::exists(living));
+    EXPECT_TRUE(QFileInfo::exists(ours));
 }
