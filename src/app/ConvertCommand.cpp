@@ -1,6 +1,7 @@
 #include "app/ConvertCommand.h"
 
 #include "app/ConvertPasswordSource.h"
+#include "app/ConvertSignalStop.h"
 #include "batch/Batch.h"
 #include "batch/BatchOperation.h"
 #include "batch/BatchResult.h"
@@ -268,7 +269,10 @@ int ConvertCommand::run(const QStringList &arguments)
     const auto token = NotificationCenter::defaultCenter().addObserver(
         BatchOperation::processChangeNotification, operation.get(),
         [&progress](const Notification &note) { progress.show(note.userInfo); });
-    operation->start();
+    {
+        const ConvertSignalStop signalStop([operation] { operation->cancel(); });
+        operation->start();
+    }
     NotificationCenter::defaultCenter().removeObserver(token);
     progress.finish();
 

@@ -25,7 +25,7 @@
 #include "platform/FolderLock.h"
 #include "pages/PDFToPageConverter.h"
 #include "pages/PDFToSWFPageConverter.h"
-#include "platform/AppPaths.h"
+#include "platform/TempFolders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -100,18 +100,10 @@ Batch::~Batch()
 // temporary base is not ours and stays.
 void Batch::removeImportFiles()
 {
-    QStringList folders;
     if (m_flashPageSource && m_flashPageSource->toPageConverter())
-        folders.append(m_flashPageSource->toPageConverter()->converterWorkFolder());
+        TempFolders::removeMade(m_flashPageSource->toPageConverter()->converterWorkFolder());
     if (m_pdfSearch)
-        folders.append(m_pdfSearch->searchFolder());
-    const QString base = AppPaths::privateTempBase();
-    for (const QString &folder : std::as_const(folders)) {
-        const QFileInfo info(folder);
-        if (!base.isEmpty() && info.isDir() && !info.isSymLink()
-            && QDir::cleanPath(folder).startsWith(QDir::cleanPath(base) + QLatin1Char('/')))
-            QDir(folder).removeRecursively();
-    }
+        TempFolders::removeMade(m_pdfSearch->searchFolder());
 }
 
 void Batch::readyBatch()

@@ -6,6 +6,7 @@
 #include "pages/FlashPagesAnnotationsPDF.h"
 #include "pages/PDFSearch.h"
 #include "pages/PDFWidePage.h"
+#include "platform/TempFolders.h"
 
 #include <QFile>
 
@@ -106,6 +107,7 @@ void ImportPDFOperation::main()
         std::lock_guard lock(m_mutex);
         if (!m_cancel.isSet())
             m_lastException = failure;
+        removeWorkFolders();
         m_source.reset();
         m_annotations.reset();
         m_outline.reset();
@@ -252,9 +254,18 @@ void ImportPDFOperation::removeSplitPDF()
     m_generateTmpPDF.clear();
 }
 
+void ImportPDFOperation::removeWorkFolders()
+{
+    if (m_source && m_source->toPageConverter())
+        TempFolders::removeMade(m_source->toPageConverter()->converterWorkFolder());
+    if (m_search)
+        TempFolders::removeMade(m_search->searchFolder());
+}
+
 void ImportPDFOperation::dropResults()
 {
     std::lock_guard lock(m_mutex);
+    removeWorkFolders();
     m_source.reset();
     m_annotations.reset();
     m_outline.reset();

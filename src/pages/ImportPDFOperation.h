@@ -77,6 +77,8 @@ private:
     std::shared_ptr<PDFSearch> makeSearch();
     void importSearchText(int pageCount);
     void removeSplitPDF();
+    // The page images and texts made so far, when none of them will be used.
+    void removeWorkFolders();
     void dropResults();
 
     const QString m_pdfPath;

@@ -67,6 +67,15 @@ int TempFolders::removeAbandoned()
     return removed;
 }
 
+void TempFolders::removeMade(const QString &folder)
+{
+    const QString base = AppPaths::privateTempBase();
+    const QFileInfo info(folder);
+    if (!base.isEmpty() && !folder.isEmpty() && info.isDir() && !info.isSymLink()
+        && QDir::cleanPath(folder).startsWith(QDir::cleanPath(base) + QLatin1Char('/')))
+        QDir(folder).removeRecursively();
+}
+
 void TempFolders::holdWhileRunning(const QString &folder)
 {
     static std::mutex mutex;

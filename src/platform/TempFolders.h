@@ -21,6 +21,9 @@ public:
     // last kFreshSeconds are left, as their maker may not have locked them
     // yet. Returns how many were removed.
     static int removeAbandoned();
+    // Removes `folder` with what it holds when it is a work folder of ours
+    // (a real folder inside the private temporary base); anything else stays.
+    static void removeMade(const QString &folder);
     static constexpr int kFreshSeconds = 10;
 
     // Makes `path` (its parent must exist) or accepts it when it is already a

@@ -2,9 +2,12 @@
 #include "support/TestFiles.h"
 #include "pages/support/PdfFixtures.h"
 #include "support/BatchFixtures.h"
+#include "platform/AppPaths.h"
 #include "platform/FolderLock.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,6 +15,9 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 struct ProgramRun
@@ -354,4 +360,53 @@ TEST_F(ConvertCommandLine, AFolderAnotherConversionIsWritingIsLeftAloneWithResul
                                            QStringLiteral("--no-search")});
     EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/index.html")).isFile());
+}
+
+// SIGTERM or SIGINT stops a conversion as a stop does: result 32, the folder
+// it made and its work folders taken away, no tool left running.
+TEST_F(ConvertCommandLine, ASignalStopsTheRunAndLeavesNothingBehind)
+{
+    const QString manual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+    if (!QFileInfo(manual).isFile() || QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        GTEST_SKIP() << "the sample PDF or qpdf is not installed";
+    // Long enough to be still drawing its pages when the signal comes.
+    const QString joined = TestEnvironment::makeScratchFolder(QStringLiteral("long")) + QStringLiteral("/long.pdf");
+    QStringList joining = {QStringLiteral("--empty"), QStringLiteral("--pages")};
+    for (int copy = 0; copy < 8; ++copy)
+        joining.append(manual);
+    joining << QStringLiteral("--") << joined;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), joining), 0);
+    const auto workFolders = [] {
+        QStringList found;
+        QDirIterator it(AppPaths::privateTempBase(), {QStringLiteral("temp.??????")},
+                        QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next());
+        return found;
+    };
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const QStringList before = workFolders();
+        const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("signalled")) + QStringLiteral("/book");
+        QProcess process;
+        process.start(qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"),
+                      {QStringLiteral("convert"), joined, QStringLiteral("--out"), out});
+        ASSERT_TRUE(process.waitForStarted(30000));
+        QByteArray err;
+        QDeadlineTimer deadline(60000);
+        while (!err.contains("pages: ") && !deadline.hasExpired() && process.state() == QProcess::Running) {
+            process.waitForReadyRead(100);
+            err += process.readAllStandardError();
+        }
+        ASSERT_TRUE(err.contains("pages: ")) << err.toStdString();
+        ASSERT_EQ(::kill(pid_t(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(process.exitCode(), 32) << signal;
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).startsWith(QStringLiteral("result 32")))
+            << signal;
+        EXPECT_FALSE(QFileInfo::exists(out)) << signal;
+        QStringList left = workFolders();
+        left.removeIf([&before](const QString &folder) { return before.contains(folder); });
+        EXPECT_TRUE(left.isEmpty()) << signal << ": " << left.join(QLatin1Char(' ')).toStdString();
+    }
 }
