@@ -25,7 +25,6 @@
 #include "platform/FolderLock.h"
 #include "pages/PDFToPageConverter.h"
 #include "pages/PDFToSWFPageConverter.h"
-#include "platform/TempFolders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -96,14 +95,10 @@ Batch::~Batch()
 }
 
 // The pages and the search text were copied into the book: the work folders
-// of this engine's import go with it. Anything outside the private
-// temporary base is not ours and stays.
+// of this engine's import go with it.
 void Batch::removeImportFiles()
 {
-    if (m_flashPageSource && m_flashPageSource->toPageConverter())
-        TempFolders::removeMade(m_flashPageSource->toPageConverter()->converterWorkFolder());
-    if (m_pdfSearch)
-        TempFolders::removeMade(m_pdfSearch->searchFolder());
+    ImportPDFOperation::removeWorkFoldersOf(m_flashPageSource.get(), m_pdfSearch.get());
 }
 
 void Batch::readyBatch()

@@ -107,7 +107,7 @@ void ImportPDFOperation::main()
         std::lock_guard lock(m_mutex);
         if (!m_cancel.isSet())
             m_lastException = failure;
-        removeWorkFolders();
+        removeWorkFoldersOf(m_source.get(), m_search.get());
         m_source.reset();
         m_annotations.reset();
         m_outline.reset();
@@ -254,18 +254,18 @@ void ImportPDFOperation::removeSplitPDF()
     m_generateTmpPDF.clear();
 }
 
-void ImportPDFOperation::removeWorkFolders()
+void ImportPDFOperation::removeWorkFoldersOf(const FlashPageSourcePDF *source, const PDFSearch *search)
 {
-    if (m_source && m_source->toPageConverter())
-        TempFolders::removeMade(m_source->toPageConverter()->converterWorkFolder());
-    if (m_search)
-        TempFolders::removeMade(m_search->searchFolder());
+    if (source && source->toPageConverter())
+        TempFolders::removeMade(source->toPageConverter()->converterWorkFolder());
+    if (search)
+        TempFolders::removeMade(search->searchFolder());
 }
 
 void ImportPDFOperation::dropResults()
 {
     std::lock_guard lock(m_mutex);
-    removeWorkFolders();
+    removeWorkFoldersOf(m_source.get(), m_search.get());
     m_source.reset();
     m_annotations.reset();
     m_outline.reset();

@@ -37,6 +37,12 @@ public:
     std::shared_ptr<PDFSearch> pdfSearch() const;
     std::optional<ConvertFailure> lastException() const;
 
+    // Removes the work folders an import made for `source`'s page images and
+    // `search`'s texts (either may be null): once they are in a book, or when
+    // none of them will be used. Folders outside the private temporary base
+    // are not ours and stay.
+    static void removeWorkFoldersOf(const FlashPageSourcePDF *source, const PDFSearch *search);
+
     void cancel() override;
 
     bool importBookmarks() const { return m_importBookmarks; }
@@ -77,8 +83,6 @@ private:
     std::shared_ptr<PDFSearch> makeSearch();
     void importSearchText(int pageCount);
     void removeSplitPDF();
-    // The page images and texts made so far, when none of them will be used.
-    void removeWorkFolders();
     void dropResults();
 
     const QString m_pdfPath;
