@@ -6,6 +6,7 @@
 #include "batch/BatchOperation.h"
 #include "batch/BatchResult.h"
 #include "batch/ConversionProgressPrinter.h"
+#include "output/StagedBookFolder.h"
 #include "pages/PdfInputProblem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TempFolders.h"
@@ -256,8 +257,10 @@ int ConvertCommand::run(const QStringList &arguments)
             << "): " << BatchResult::description(kInputUnusable) << '\n';
         return kInputUnusable;
     }
-    // What killed or crashed runs left in the work folders goes first.
+    // What killed or crashed runs left goes first: their work folders, and
+    // books they were putting in place.
     TempFolders::removeAbandoned();
+    StagedBookFolder::recoverPending();
     operation->batch().setPasswordPrompt(std::make_shared<ConvertPasswordSource>(password, err));
     operation->batch().setThreadLimit(parser.value(QStringLiteral("threads")).toInt());
 
@@ -281,6 +284,8 @@ int ConvertCommand::run(const QStringList &arguments)
     // Flash pages matter only to who asked for them, and only pages made.
     const bool asksForSwfPages =
         lastValueOf(*operation, Batch::Engine).compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0;
+    if (result != 1 && !batch.failureDetail().isEmpty())
+        err << "convert: " << batch.failureDetail() << '\n';
     if (result == 1 && batch.swfMadeAsJpg() && asksForSwfPages)
         err << "convert: there is no PDF-to-SWF converter on this machine: the pages were made as JPG\n";
     out << "result " << result << " (command " << batch.commandIndex() << "): " << BatchResult::description(result)

@@ -1,6 +1,5 @@
 #include "batch/Batch.h"
 
-#include "batch/BatchOutputFolder.h"
 #include "batch/BatchPasswordPrompt.h"
 #include "batch/SdappPackage.h"
 #include "book/BookMarkTabs.h"
@@ -13,10 +12,12 @@
 #include "core/AppSettings.h"
 #include "core/ImageUtility.h"
 #include "core/SystemLog.h"
+#include "output/CancelPublish.h"
 #include "output/FlashBookOutput.h"
 #include "output/FlashScenes.h"
 #include "output/FlashScenesDelegate.h"
 #include "output/HTMLConfigInfo.h"
+#include "output/StagedBookFolder.h"
 #include "pages/FlashOutlinePDF.h"
 #include "pages/FlashPageSourcePDF.h"
 #include "pages/FlashPagesAnnotationsPDF.h"
@@ -32,6 +33,8 @@
 #include <QThread>
 
 #include <poppler-qt6.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <mutex>
@@ -146,6 +149,17 @@ void Batch::fail(int code, int index)
     m_commandIndex = index;
 }
 
+void Batch::fail(int code, int index, const QString &detail)
+{
+    m_failureDetail = detail;
+    fail(code, index);
+}
+
+QString Batch::cannotMakeFolder(const QString &path, int error)
+{
+    return QStringLiteral("cannot make the folder \"%1\": %2").arg(path, qt_error_string(error));
+}
+
 void Batch::rejectUnlessYesNo(int code, const QString &value, bool &field, int result)
 {
     if (const auto answer = yesNo(value))
@@ -209,8 +223,10 @@ void Batch::commandSetting(int code, const QString &value)
     }
     case OutputFolder: {
         const QString path = standardisedPath(value);
-        if (value.isEmpty() || !QDir().mkpath(path))
+        if (value.isEmpty())
             fail(8, code);
+        else if (!QDir().mkpath(path))
+            fail(8, code, cannotMakeFolder(path, errno));
         else
             m_outputFolder = path;
         break;
@@ -414,6 +430,7 @@ void Batch::checkPackagedKind()
 void Batch::StartProject()
 {
     m_bookPath.clear();
+    m_failureDetail.clear();
     try {
         if (running())
             checkParaments();
@@ -430,14 +447,19 @@ void Batch::StartProject()
         if (running() && !outputLock.isHeld())
             fail(kFolderBusy, OutputFolder);
         if (running())
+            checkOutputFolderEntries();
+        if (running())
             startImportPDF();
         if (running())
             ConvertBook();
         int none = 0;
-        if (m_returnCode.compare_exchange_strong(none, 1))
+        if (!m_bookPath.isEmpty()) {
+            // Once the book is in place a stop comes too late to undo it.
+            m_returnCode = 1;
             m_commandIndex = RunIndex;
-        else
-            m_bookPath.clear(); // a stop that came while the book was written
+        } else if (m_returnCode.compare_exchange_strong(none, 1)) {
+            m_commandIndex = RunIndex;
+        }
     } catch (const std::exception &error) {
         logSave(QStringLiteral("publish error:%1").arg(QString::fromLocal8Bit(error.what())));
         fail(19, RunIndex);
@@ -450,9 +472,11 @@ void Batch::StartProject()
 void Batch::Stop()
 {
     {
-        std::lock_guard lock(m_importMutex);
+        std::lock_guard lock(m_stopMutex);
         if (m_import)
             m_import->cancel();
+        if (m_writer)
+            m_writer->setStop(true);
     }
     m_isStop = true;
     m_returnCode = 32;
@@ -521,7 +545,7 @@ void Batch::startImportPDF()
     if (m_isMSgProcess)
         import.setTaskID(QString::number(QDateTime::currentMSecsSinceEpoch() / 1000.0, 'f', 6));
     {
-        std::lock_guard lock(m_importMutex);
+        std::lock_guard lock(m_stopMutex);
         if (m_isStop)
             return;
         m_import = &import;
@@ -529,7 +553,7 @@ void Batch::startImportPDF()
     // Stop() must never reach the import once it is gone, whatever ends it.
     const std::unique_ptr<ImportPDFOperation, std::function<void(ImportPDFOperation *)>> forgetImport(
         &import, [this](ImportPDFOperation *) {
-            std::lock_guard lock(m_importMutex);
+            std::lock_guard lock(m_stopMutex);
             m_import = nullptr;
         });
     import.start();
@@ -545,15 +569,22 @@ void Batch::startImportPDF()
         return fail(6, RunIndex);
 }
 
+void Batch::checkOutputFolderEntries()
+{
+    if (m_outputType != OutputHTML && m_outputType != OutputHTML5)
+        return;
+    // The first name is the index page's.
+    const QStringList names =
+        FlashBookOutput::bookEntryNames(m_outputFileName, m_outputMobileVersion || m_outputType == OutputHTML5);
+    const QString refusal = StagedBookFolder::refusal(m_outputFolder, names.first(), names);
+    if (!refusal.isEmpty())
+        fail(19, OutputFolder, refusal);
+}
+
 void Batch::ConvertBook()
 {
-    const QFileInfo folder(m_outputFolder);
-    if (folder.isDir()) {
-        if (m_outputType == OutputHTML)
-            BatchOutputFolder::clearEarlierBook(m_outputFolder, m_outputFileName, m_outputMobileVersion);
-    } else if (!QDir().mkpath(m_outputFolder)) {
-        return fail(8, RunIndex);
-    }
+    if (!QFileInfo(m_outputFolder).isDir() && !QDir().mkpath(m_outputFolder))
+        return fail(8, RunIndex, cannotMakeFolder(m_outputFolder, errno));
     if (m_flashTmpl->valueOfProperty(QStringLiteral("securitySetting"), kNoSecurity).trimmed() == kNoSecurity)
         m_bookSecurity->setSecurityType(0);
     // The writer copies the template when it is made: every template value comes first.
@@ -607,10 +638,25 @@ void Batch::writeBook()
     writer.setIsHtml5Version(m_outputType == OutputHTML5);
 
     const bool zipped = m_outputType == OutputZIP || m_outputType == OutputSDAPP;
-    const bool written = zipped ? writer.generateZipBook() : writer.generateBook();
+    {
+        std::lock_guard lock(m_stopMutex);
+        if (m_isStop)
+            return;
+        m_writer = &writer;
+    }
+    bool written = false;
+    try {
+        written = zipped ? writer.generateZipBook() : writer.generateBook();
+    } catch (const CancelPublish &) {
+        written = false;
+    }
+    {
+        std::lock_guard lock(m_stopMutex);
+        m_writer = nullptr;
+    }
     if (!written) {
         if (!m_isStop)
-            fail(19, RunIndex);
+            fail(19, RunIndex, writer.failureText());
         return;
     }
     QString book = writer.outputFileName();

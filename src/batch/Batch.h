@@ -11,6 +11,7 @@
 class BatchPasswordPrompt;
 class BookMarkTabs;
 class BookSecurity;
+class FlashBookOutput;
 class FlashOutlinePDF;
 class FlashPageSourcePDF;
 class FlashPagesAnnotationsPDF;
@@ -86,6 +87,9 @@ public:
     int commandIndex() const { return m_commandIndex.load(); }
     // The book written by a successful run: its index page, zip or package.
     QString bookPath() const { return m_bookPath; }
+    // What a failed run could not do, naming the file or folder and the
+    // system's reason, when it has more to say than the result code.
+    QString failureDetail() const { return m_failureDetail; }
     // True when SWF pages were asked for but made as JPG (no PDF-to-SWF converter).
     bool swfMadeAsJpg() const { return m_swfMadeAsJpg; }
 
@@ -150,12 +154,16 @@ private:
     void initProject();
     void initMobileName();
     void fail(int code, int index);
+    void fail(int code, int index, const QString &detail);
+    static QString cannotMakeFolder(const QString &path, int error);
     void rejectUnlessYesNo(int code, const QString &value, bool &field, int result);
     void applyLanguages(const QString &value);
 
     void checkParaments();
     bool checkDocument();
     void checkPackagedKind();
+    // Refuses a folder where the user's own files stand in the book's place.
+    void checkOutputFolderEntries();
 
     void loadTemplateSetting(const QString &style);
     void sceneApply();
@@ -216,6 +224,9 @@ private:
     int m_threadLimit = 0;
     QString m_bookPath;
     bool m_swfMadeAsJpg = false;
-    std::mutex m_importMutex; // guards m_import, which Stop() reaches from another thread
+    QString m_failureDetail;
+    // Guards m_import and m_writer, which Stop() reaches from another thread.
+    std::mutex m_stopMutex;
     ImportPDFOperation *m_import = nullptr;
+    FlashBookOutput *m_writer = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/AppPaths.h"
+#include "platform/FileCopy.h"
 #include "platform/TempFolders.h"
 #include "platform/ZipArchive.h"
 #include "platform/security/SecurityBridge.h"
@@ -331,9 +332,10 @@ void AppUtility::copyFromPath(const QString &source, const QString &target, bool
         if (info.isDir()) {
             if (!QFileInfo(destination).isDir())
                 QDir().mkpath(destination);
-        } else {
+        } else if (!QFileInfo::exists(destination) && !QFileInfo(destination).isSymLink()) {
+            // What is there already stays.
             QDir().mkpath(QFileInfo(destination).path());
-            QFile::copy(info.filePath(), destination);
+            FileCopy::copy(info.filePath(), destination);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "core/ImageUtility.h"
 
 #include "core/JpegEncoder.h"
+#include "platform/WriteFailureWatch.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -8,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSaveFile>
+
 #include <QtMath>
 
 #include <poppler-qt6.h>
@@ -34,14 +36,21 @@ bool writeWithQt(const QString &path, const QByteArray &format, const QImage &im
     if (!QImageWriter::supportedImageFormats().contains(format))
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    if (!file.open(QIODevice::WriteOnly)) {
+        WriteFailureWatch::report(path, file.errorString());
         return false;
     }
-    return file.commit();
+    QImageWriter writer(&file, format);
+    if (!writer.write(image)) {
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        file.cancelWriting();
+        WriteFailureWatch::report(path, reason);
+        return false;
+    }
+    if (file.commit())
+        return true;
+    WriteFailureWatch::report(path, file.errorString());
+    return false;
 }
 
 // Moves the reader to image number `index`; handlers that cannot jump are read

@@ -3,11 +3,14 @@
 #include "book/PlainName.h"
 #include "core/AppLog.h"
 #include "platform/AppPaths.h"
+#include "platform/FileCopy.h"
+#include "platform/WriteFailureWatch.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <unistd.h>
 
 bool BookFileCopy::isRegularFile(const QString &path)
@@ -31,7 +34,7 @@ bool BookFileCopy::replaceFile(const QString &source, const QString &target)
     if (!isRegularFile(source) || target.isEmpty())
         return false;
     QFile::remove(target);
-    return QFile::copy(source, target);
+    return FileCopy::copy(source, target);
 }
 
 bool BookFileCopy::linkOrCopy(const QString &source, const QString &target)
@@ -39,19 +42,25 @@ bool BookFileCopy::linkOrCopy(const QString &source, const QString &target)
     QFile::remove(target);
     if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
         return true;
-    return QFile::copy(source, target);
+    // Across file systems, or where links are not allowed: the copy says
+    // what else went wrong.
+    return FileCopy::copy(source, target);
 }
 
 bool BookFileCopy::copyIfMissing(const QString &source, const QString &target)
 {
     if (!isRegularFile(source) || target.isEmpty() || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return false;
-    return QFile::copy(source, target);
+    return FileCopy::copy(source, target);
 }
 
 bool BookFileCopy::ensureFolder(const QString &path)
 {
-    return QDir().mkpath(path) && QFileInfo(path).isDir();
+    if (QDir().mkpath(path) && QFileInfo(path).isDir())
+        return true;
+    // mkpath leaves the error of the step that failed.
+    WriteFailureWatch::reportError(path, errno ? errno : ENOTDIR);
+    return false;
 }
 
 bool BookFileCopy::isSamePath(const QString &first, const QString &second)

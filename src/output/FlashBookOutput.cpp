@@ -22,9 +22,11 @@
 #include "output/PropertyFilesCopier.h"
 #include "output/SceneFilesCopier.h"
 #include "output/SearchFilesWriter.h"
+#include "output/StagedBookFolder.h"
 #include "output/TemplateCopy.h"
 #include "pages/FlashPageSource.h"
 #include "platform/TempFolders.h"
+#include "platform/WriteFailureWatch.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -41,27 +43,20 @@ const QString kPhoneFolder = QStringLiteral("mobile");
 // The writer's step that writes the phone viewer's files, word boxes included.
 constexpr int kPhoneFilesStep = 14;
 
-// Restores the output folder and name of a zip run and removes its work
-// folder, also when the run throws.
-class ZipRunScope
+// Runs `atExit` when the scope ends, also by an exception.
+class ScopeExit
 {
 public:
-    ZipRunScope(QString workFolder, std::function<void()> restore)
-        : m_workFolder(std::move(workFolder))
-        , m_restore(std::move(restore))
+    explicit ScopeExit(std::function<void()> atExit)
+        : m_atExit(std::move(atExit))
     {
     }
-    ~ZipRunScope()
-    {
-        m_restore();
-        QDir(m_workFolder).removeRecursively();
-    }
-    ZipRunScope(const ZipRunScope &) = delete;
-    ZipRunScope &operator=(const ZipRunScope &) = delete;
+    ~ScopeExit() { m_atExit(); }
+    ScopeExit(const ScopeExit &) = delete;
+    ScopeExit &operator=(const ScopeExit &) = delete;
 
 private:
-    QString m_workFolder;
-    std::function<void()> m_restore;
+    std::function<void()> m_atExit;
 };
 } // namespace
 
@@ -108,12 +103,84 @@ void FlashBookOutput::setMobileTemplate(const FlashTemplate *value)
 
 bool FlashBookOutput::generateBook()
 {
-    if (!QFileInfo(m_saveToFolder).isDir())
-        return false;
-    if (!m_template) {
-        logSave(QStringLiteral("Book writer: the book's template could not be loaded, nothing written"));
+    m_failureText.clear();
+    if (!QFileInfo(m_saveToFolder).isDir()) {
+        m_failureText = QStringLiteral("the folder \"%1\" does not exist").arg(m_saveToFolder);
         return false;
     }
+    if (!m_template) {
+        logSave(QStringLiteral("Book writer: the book's template could not be loaded, nothing written"));
+        m_failureText = QStringLiteral("the book's template could not be loaded");
+        return false;
+    }
+    // A preview or an archive's content goes into a folder of the program's
+    // own; a published book goes where a reader may be looking.
+    if (m_isPreviewMode || m_zipFlag)
+        return writeBookWatched(m_saveToFolder);
+    return writeStagedBook();
+}
+
+QStringList FlashBookOutput::bookEntryNames(const QString &saveToFileName, bool mobile)
+{
+    QStringList names{nameWithSuffix(saveToFileName, QStringLiteral(".html")), kResourceFolder};
+    if (mobile)
+        names.append(kPhoneFolder);
+    return names;
+}
+
+bool FlashBookOutput::writeStagedBook()
+{
+    const QString target = m_saveToFolder;
+    StagedBookFolder stage(target, nameWithSuffix(m_saveToFileName, QStringLiteral(".html")));
+    if (!stage.prepare(bookEntryNames(m_saveToFileName, writesMobileVersion()))) {
+        m_failureText = stage.problem();
+        return false;
+    }
+    {
+        const ScopeExit restore([this, target] { m_saveToFolder = target; });
+        m_saveToFolder = stage.bookFolder();
+        if (!writeBookWatched(target))
+            return false;
+    }
+    if (stage.commit())
+        return true;
+    m_failureText = stage.problem();
+    return false;
+}
+
+bool FlashBookOutput::writeBookWatched(const QString &shownAs)
+{
+    // The first failed write stops the run: the parts on other threads see
+    // the stop flag, this one throws at its next step.
+    const WriteFailureWatch watch(m_saveToFolder, shownAs, [this] { setStop(true); });
+    try {
+        writeBookSteps();
+    } catch (const CancelPublish &) {
+        waitForParts();
+        if (!watch.failed())
+            throw;
+    } catch (...) {
+        waitForParts();
+        throw;
+    }
+    if (!watch.failed())
+        return true;
+    m_failureText = watch.failureText();
+    logSave(QStringLiteral("Book writer: ") + m_failureText);
+    return false;
+}
+
+void FlashBookOutput::waitForParts()
+{
+    setStop(true);
+    finishBasicHtml();
+    finishSearchFiles();
+    if (m_previewWorkers)
+        m_previewWorkers.reset();
+}
+
+void FlashBookOutput::writeBookSteps()
+{
     // Named before any worker reports, so no two threads name it.
     if (m_isProcess)
         nameTaskIfUnnamed();
@@ -152,7 +219,6 @@ bool FlashBookOutput::generateBook()
     if (m_isHtml5Version)
         makeHtml5Book();
     reportStep(16);
-    return true;
 }
 
 void FlashBookOutput::writePublishParts()
@@ -250,15 +316,19 @@ void FlashBookOutput::finishBasicHtml()
 bool FlashBookOutput::generateZipBook()
 {
     m_zipFlag = true;
+    m_failureText.clear();
     const QString archive = zipFilePath();
     const QString workFolder = TempFolders::makeUnique(QStringLiteral("output/zip"));
-    if (workFolder.isEmpty())
+    if (workFolder.isEmpty()) {
+        m_failureText = QStringLiteral("no work folder could be made for the archive");
         return false;
+    }
     const QString folder = m_saveToFolder;
     const QString name = m_saveToFileName;
-    ZipRunScope scope(workFolder, [&] {
+    const ScopeExit restore([&] {
         m_saveToFolder = folder;
         m_saveToFileName = name;
+        TempFolders::removeMade(workFolder);
     });
     m_saveToFolder = workFolder;
     m_saveToFileName = QStringLiteral("index.html");
@@ -270,6 +340,7 @@ bool FlashBookOutput::generateZipBook()
     }
     if (AppUtility::zipDirectory(workFolder, archive))
         return true;
+    m_failureText = QStringLiteral("cannot write \"%1\"").arg(archive);
     logSave(QStringLiteral("Book writer: the book archive could not be written"));
     return false;
 }
@@ -291,12 +362,12 @@ void FlashBookOutput::nameTaskIfUnnamed()
 
 QString FlashBookOutput::indexFilePath() const
 {
-    return pathInFolder(QString(), nameWithSuffix(QStringLiteral(".html")));
+    return pathInFolder(QString(), nameWithSuffix(m_saveToFileName, QStringLiteral(".html")));
 }
 
 QString FlashBookOutput::zipFilePath() const
 {
-    return pathInFolder(QString(), nameWithSuffix(QStringLiteral(".zip")));
+    return pathInFolder(QString(), nameWithSuffix(m_saveToFileName, QStringLiteral(".zip")));
 }
 
 QString FlashBookOutput::outputFileName() const
@@ -529,9 +600,8 @@ void FlashBookOutput::makeHtml5Book()
 {
     const QString index = indexFilePath();
     QDir(outputPath(kResourceFolder + QLatin1Char('/') + m_normalPageFolder)).removeRecursively();
-    QFile::remove(index);
     const QString mobileIndex = outputPath(QStringLiteral("mobile/index.html"));
-    QFile::copy(mobileIndex, index);
+    BookFileCopy::replaceFile(mobileIndex, index);
     // The live preview keeps the desktop parts for its next run.
     if (m_isPreviewMode)
         return;
@@ -550,11 +620,11 @@ QString FlashBookOutput::pathInFolder(const QString &folder, const QString &rela
     return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
 }
 
-QString FlashBookOutput::nameWithSuffix(const QString &suffix) const
+QString FlashBookOutput::nameWithSuffix(const QString &saveToFileName, const QString &suffix)
 {
     // The name comes from the user: only its last component counts, so the
     // book never lands outside its folder.
-    const QString name = QFileInfo(m_saveToFileName).fileName();
+    const QString name = QFileInfo(saveToFileName).fileName();
     if (name.isEmpty())
         return QStringLiteral("index") + suffix;
     return name.endsWith(suffix) ? name : name + suffix;

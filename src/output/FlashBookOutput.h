@@ -57,16 +57,27 @@ public:
     FlashBookOutput(const FlashBookOutput &) = delete;
     FlashBookOutput &operator=(const FlashBookOutput &) = delete;
 
-    // Writes the book into saveToFolder() on the calling thread. False, with
-    // nothing written and nothing posted, when that folder does not exist or
-    // the template could not be copied. Throws CancelPublish when the stop
-    // flag is found set: the folder then holds no finished book.
+    // Writes the book into saveToFolder() on the calling thread. A published
+    // book is written aside and put in place of the earlier one only when
+    // whole (StagedBookFolder: the caller holds the folder's FolderLock);
+    // a preview is written in place. False, with failureText(), when the
+    // folder does not exist, the template could not be copied, the user's
+    // own files stand where the book goes, or a write failed: the folder
+    // then keeps what it held. Throws CancelPublish when the stop flag is
+    // found set, with the same guarantee.
     virtual bool generateBook();
     // Writes the book in a private work folder and zips it into
     // saveToFolder() as zipFilePath(); the work folder is always removed.
     // False when cancelled or when no archive could be written; then no
     // archive is left.
     bool generateZipBook();
+
+    // Why the last run wrote no book (a file and the system's reason, or what
+    // stands in the way); empty after a stop or a success.
+    QString failureText() const { return m_failureText; }
+    // The names a book takes directly in its folder: the index page, "files"
+    // and, with the mobile version, "mobile".
+    static QStringList bookEntryNames(const QString &saveToFileName, bool mobile);
 
     // Any thread may raise it; it stays raised.
     void setStop(bool stop);
@@ -185,6 +196,13 @@ public:
     void setPreviewChangeFlag(quint32 value) { m_previewChangeFlag = value; }
 
 private:
+    bool writeStagedBook();
+    // Runs the steps into saveToFolder(); a failed write ends them, and
+    // files under that folder are named below `shownAs` in failureText().
+    bool writeBookWatched(const QString &shownAs);
+    void writeBookSteps();
+    // Stops the parts on other threads and waits for them.
+    void waitForParts();
     void throwIfStopped() const;
     // A text naming this writer among the live ones, unless a task id was given.
     void nameTaskIfUnnamed();
@@ -211,7 +229,7 @@ private:
     // The mobile index page becomes the book's; the desktop parts go.
     void makeHtml5Book();
     QString pathInFolder(const QString &folder, const QString &relative) const;
-    QString nameWithSuffix(const QString &suffix) const;
+    static QString nameWithSuffix(const QString &saveToFileName, const QString &suffix);
 
     std::shared_ptr<FlashPageSource> m_pageSource;
     std::unique_ptr<FlashTemplate> m_template;
@@ -252,6 +270,7 @@ private:
     // The search files of a published book, written beside the later steps.
     std::thread m_searchFilesThread;
     bool m_zipFlag = false;
+    QString m_failureText;
     // Last: its parts read the members above until they are joined.
     std::unique_ptr<PreviewWorkers> m_previewWorkers;
 };

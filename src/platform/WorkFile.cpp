@@ -1,23 +1,35 @@
 #include "WorkFile.h"
 
+#include "SystemWrite.h"
+#include "WriteFailureWatch.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 bool WorkFile::write(const QString &path, const QByteArray &data)
 {
     // Named after this process, so tools writing side by side never share it;
     // made with the usual permissions, as the book writer copies work files on.
-    QFile file(path + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    const QByteArray partial = QFile::encodeName(path + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid()));
+    const int descriptor = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        WriteFailureWatch::reportError(path, errno);
         return false;
-    const bool written = file.write(data) == data.size() && file.flush();
-    file.close();
+    }
+    int error = SystemWrite::writeAll(descriptor, data.constData(), data.size());
+    if (::close(descriptor) != 0 && error == 0)
+        error = errno;
     // POSIX rename replaces an existing target in one step; QFile::rename would refuse it.
-    if (written
-        && std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
+    if (error == 0 && std::rename(partial.constData(), QFile::encodeName(path).constData()) == 0)
         return true;
-    file.remove();
+    if (error == 0)
+        error = errno;
+    ::unlink(partial.constData());
+    WriteFailureWatch::reportError(path, error);
     return false;
 }

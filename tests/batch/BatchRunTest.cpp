@@ -1,9 +1,9 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "batch/Batch.h"
-#include "batch/BatchOutputFolder.h"
 #include "batch/SdappPackage.h"
 #include "book/FlashTemplate.h"
+#include "output/BookManifest.h"
 #include "output/FlashScenesDelegate.h"
 #include "pages/PDFToSWFPageConverter.h"
 #include "pages/support/PdfFixtures.h"
@@ -58,7 +58,7 @@ TEST(BatchRun, WritesTheBookWithOnePageImagePerPdfPageOfTheRange)
         ASSERT_EQ(batch->returnCode(), 1) << range.toStdString();
         EXPECT_EQ(batch->commandIndex(), 28);
         EXPECT_EQ(pageImages(folder), pages) << range.toStdString();
-        EXPECT_TRUE(BatchOutputFolder::holdsOurBook(folder, QStringLiteral("index")));
+        EXPECT_TRUE(BookManifest::readFrom(folder, QStringLiteral("index.html")).containsFile(QStringLiteral("files/book.bin")));
         EXPECT_EQ(batch->bookPath(), folder + QStringLiteral("/index.html"));
         EXPECT_EQ(batch->flashTmpl()->valueOfProperty(QStringLiteral("pageWidth")), QStringLiteral("300"));
         EXPECT_EQ(batch->flashTmpl()->valueOfProperty(QStringLiteral("pageHeight")), QStringLiteral("400"));
@@ -80,47 +80,73 @@ TEST(BatchRun, AnHtml5BookStartsWithTheHtml5Viewer)
     EXPECT_EQ(QDir(folder + QStringLiteral("/files/mobile")).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 2);
 }
 
-TEST(BatchRun, ASecondRunRemovesNothingThatIsNotOurs)
+TEST(BatchRun, TheUsersOwnFilesWhereTheBookGoesStopTheRunByName)
 {
     const QString pdf = BatchFixtures::writePdf(2);
-    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("shared"));
-    // The user's own files beside the book, one of them in a "files" folder of theirs.
-    ASSERT_TRUE(TestFiles::writeTree(folder, {{QStringLiteral("notes.txt"), "mine"},
-                                              {QStringLiteral("files/letter.txt"), "mine too"},
-                                              {QStringLiteral("mobile/photo.jpg"), "jpg"}}));
-    const QSet<QString> users = TestFiles::tree(folder);
-
-    ASSERT_EQ(convert(pdf, folder, QStringLiteral("index"), {{Batch::MobileVersion, QStringLiteral("N")}})->returnCode(), 1);
-    const QSet<QString> first = TestFiles::tree(folder);
-    EXPECT_TRUE(removed(users, first).isEmpty()) << removed(users, first).join(QLatin1Char(' ')).toStdString();
-
-    // The second run finds a book of ours and replaces it; the user's files stay.
-    ASSERT_EQ(convert(pdf, folder, QStringLiteral("index"))->returnCode(), 1);
-    const QSet<QString> second = TestFiles::tree(folder);
-    QSet<QString> usersOutsideOurFolder;
-    for (const QString &path : users) {
-        if (!path.startsWith(QStringLiteral("files/")))
-            usersOutsideOurFolder.insert(path);
+    struct Case
+    {
+        QList<std::pair<QString, QByteArray>> users;
+        QString inTheWay; // empty: the book is written beside them
+    };
+    const QList<Case> cases = {
+        {{{QStringLiteral("index.html"), "<html>mine</html>"}}, QStringLiteral("index.html")},
+        {{{QStringLiteral("mobile"), "a plain file"}}, QStringLiteral("mobile")},
+        {{{QStringLiteral("mobile/photo.jpg"), "jpg"}}, QStringLiteral("mobile")},
+        {{{QStringLiteral("files/letter.txt"), "mine"}}, QStringLiteral("files")},
+        {{{QStringLiteral("notes.txt"), "mine"}, {QStringLiteral("other.html"), "<html>"}}, QString()},
+    };
+    for (const Case &test : cases) {
+        const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("users"));
+        ASSERT_TRUE(TestFiles::writeTree(folder, test.users));
+        const QSet<QString> before = TestFiles::tree(folder);
+        const auto batch = convert(pdf, folder, QStringLiteral("index"), {{Batch::MobileVersion, QStringLiteral("Y")}});
+        const QSet<QString> after = TestFiles::tree(folder);
+        EXPECT_TRUE(removed(before, after).isEmpty()) << removed(before, after).join(QLatin1Char(' ')).toStdString();
+        for (const auto &[path, data] : test.users)
+            EXPECT_EQ(TestFiles::read(folder + QLatin1Char('/') + path), data) << path.toStdString();
+        if (test.inTheWay.isEmpty()) {
+            EXPECT_EQ(batch->returnCode(), 1);
+            EXPECT_EQ(pageImages(folder), 2);
+            continue;
+        }
+        EXPECT_EQ(batch->returnCode(), 19) << test.inTheWay.toStdString();
+        EXPECT_TRUE(batch->failureDetail().contains(QStringLiteral("\"%1/%2\"").arg(folder, test.inTheWay)))
+            << batch->failureDetail().toStdString();
+        // Refused before anything was written.
+        EXPECT_EQ(after, before);
     }
-    EXPECT_TRUE(removed(usersOutsideOurFolder, second).isEmpty());
-    EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/notes.txt")), QByteArray("mine"));
-    EXPECT_EQ(pageImages(folder), 2);
 }
 
-TEST(BatchRun, AFolderWithoutABookOfOursKeepsItsFilesFolder)
+TEST(BatchRun, ALaterRunReplacesTheEarlierBookAndKeepsWhatTheUserPutInIt)
 {
-    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("user"));
-    ASSERT_TRUE(TestFiles::writeTree(folder, {{QStringLiteral("index.html"), "<html>mine</html>"},
-                                              {QStringLiteral("files/letter.txt"), "mine"}}));
-    EXPECT_FALSE(BatchOutputFolder::holdsOurBook(folder, QStringLiteral("index")));
-    EXPECT_FALSE(BatchOutputFolder::clearEarlierBook(folder, QStringLiteral("index"), true));
-    EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/files/letter.txt")), QByteArray("mine"));
+    const QString pdf = BatchFixtures::writePdf(3);
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("shared"));
+    ASSERT_EQ(convert(pdf, folder, QStringLiteral("index"), {{Batch::MobileVersion, QStringLiteral("Y")}})->returnCode(), 1);
+    const QList<std::pair<QString, QByteArray>> users = {{QStringLiteral("notes.txt"), "beside"},
+                                                         {QStringLiteral("files/letter.txt"), "inside files"},
+                                                         {QStringLiteral("files/page/extra/more.jpg"), "deeper"},
+                                                         {QStringLiteral("mobile/photo.jpg"), "inside mobile"}};
+    ASSERT_TRUE(TestFiles::writeTree(folder, users));
 
-    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/files/book.bin"), "ours"));
-    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/mobile/index.html"), "ours"));
-    EXPECT_TRUE(BatchOutputFolder::clearEarlierBook(folder, QStringLiteral("index"), false));
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/files")));
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/mobile/index.html")));
+    const auto second = convert(BatchFixtures::writePdf(2), folder, QStringLiteral("index"),
+                                {{Batch::MobileVersion, QStringLiteral("Y")}});
+    ASSERT_EQ(second->returnCode(), 1) << second->failureDetail().toStdString();
+    EXPECT_EQ(pageImages(folder), 2);
+    for (const auto &[path, data] : users)
+        EXPECT_EQ(TestFiles::read(folder + QLatin1Char('/') + path), data) << path.toStdString();
+    const BookManifest manifest = BookManifest::readFrom(folder, QStringLiteral("index.html"));
+    EXPECT_FALSE(manifest.containsFile(QStringLiteral("files/letter.txt")));
+    EXPECT_TRUE(manifest.containsFile(QStringLiteral("mobile/index.html")));
+
+    // Without the mobile version the earlier one goes, but not the user's photo in it.
+    ASSERT_EQ(convert(pdf, folder, QStringLiteral("index"), {{Batch::MobileVersion, QStringLiteral("N")}})->returnCode(), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/mobile/index.html")));
+    for (const auto &[path, data] : users)
+        EXPECT_EQ(TestFiles::read(folder + QLatin1Char('/') + path), data) << path.toStdString();
+    EXPECT_EQ(pageImages(folder), 3);
+    // Nothing of the runs' own is left beside the book.
+    for (const QString &path : TestFiles::tree(folder))
+        EXPECT_FALSE(path.startsWith(QLatin1Char('.'))) << path.toStdString();
 }
 
 TEST(BatchRun, ZipAndSealedPackageKinds)

@@ -2,6 +2,7 @@
 #include "support/TestFiles.h"
 #include "pages/support/PdfFixtures.h"
 #include "support/BatchFixtures.h"
+#include "output/BookManifest.h"
 #include "platform/AppPaths.h"
 #include "platform/FolderLock.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -42,6 +44,26 @@ ProgramRun runProgram(const QStringList &arguments, const QByteArray &input = {}
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+const QString kManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+
+// The sample manual eight times over: long enough for a run to be still
+// drawing its pages when something else happens. Empty without the manual
+// or qpdf.
+QString longPdf()
+{
+    static const QString joined = [] {
+        if (!QFileInfo(kManual).isFile() || QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+            return QString();
+        const QString path = TestEnvironment::makeScratchFolder(QStringLiteral("long")) + QStringLiteral("/long.pdf");
+        QStringList joining = {QStringLiteral("--empty"), QStringLiteral("--pages")};
+        for (int copy = 0; copy < 8; ++copy)
+            joining.append(kManual);
+        joining << QStringLiteral("--") << path;
+        return QProcess::execute(QStringLiteral("qpdf"), joining) == 0 ? path : QString();
+    }();
+    return joined;
 }
 
 QString bookPathIn(const QString &out)
@@ -366,16 +388,9 @@ TEST_F(ConvertCommandLine, AFolderAnotherConversionIsWritingIsLeftAloneWithResul
 // it made and its work folders taken away, no tool left running.
 TEST_F(ConvertCommandLine, ASignalStopsTheRunAndLeavesNothingBehind)
 {
-    const QString manual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
-    if (!QFileInfo(manual).isFile() || QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+    const QString joined = longPdf();
+    if (joined.isEmpty())
         GTEST_SKIP() << "the sample PDF or qpdf is not installed";
-    // Long enough to be still drawing its pages when the signal comes.
-    const QString joined = TestEnvironment::makeScratchFolder(QStringLiteral("long")) + QStringLiteral("/long.pdf");
-    QStringList joining = {QStringLiteral("--empty"), QStringLiteral("--pages")};
-    for (int copy = 0; copy < 8; ++copy)
-        joining.append(manual);
-    joining << QStringLiteral("--") << joined;
-    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), joining), 0);
     const auto workFolders = [] {
         QStringList found;
         QDirIterator it(AppPaths::privateTempBase(), {QStringLiteral("temp.??????")},
@@ -409,4 +424,79 @@ TEST_F(ConvertCommandLine, ASignalStopsTheRunAndLeavesNothingBehind)
         left.removeIf([&before](const QString &folder) { return before.contains(folder); });
         EXPECT_TRUE(left.isEmpty()) << signal << ": " << left.join(QLatin1Char(' ')).toStdString();
     }
+}
+namespace {
+// Every file below `folder` with its content.
+QMap<QString, QByteArray> contentsBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &path : TestFiles::tree(folder)) {
+        if (!path.endsWith(QLatin1Char('/')))
+            files.insert(path, TestFiles::read(folder + QLatin1Char('/') + path));
+    }
+    return files;
+}
+} // namespace
+
+// Converting onto a disk too small for the book: the run fails naming the
+// file and the disk's reason, and the earlier book there stays as it was.
+TEST_F(ConvertCommandLine, AFullDiskEndsTheRunNamingTheFileAndKeepsTheEarlierBook)
+{
+    if (!QFileInfo(kManual).isFile())
+        GTEST_SKIP() << "the sample PDF is not installed";
+    const QString scratch = TestEnvironment::makeScratchFolder(QStringLiteral("full"));
+    const QString disk = scratch + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    // A small disk of its own, in a mount namespace of this run only.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=3m tmpfs \"$1\" || exit 90\n"
+        "\"$2\" convert \"$3\" --out \"$1/book\" --range 1-2 --quality 1 >/dev/null 2>&1 || exit 91\n"
+        "cp -a \"$1/book\" \"$4/before\"\n"
+        "\"$2\" convert \"$3\" --out \"$1/book\" >/dev/null 2>\"$4/err\"; echo $? >\"$4/status\"\n"
+        "cp -a \"$1/book\" \"$4/after\"\n");
+    const int setUp = QProcess::execute(
+        QStringLiteral("unshare"),
+        {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"), QStringLiteral("sh"),
+         QStringLiteral("-c"), script, QStringLiteral("sh"), disk,
+         qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"), kManual, scratch});
+    if (setUp == 90 || setUp < 0)
+        GTEST_SKIP() << "no small disk can be mounted here";
+    ASSERT_EQ(setUp, 0);
+    EXPECT_EQ(TestFiles::read(scratch + QStringLiteral("/status")).trimmed(), QByteArray("19"));
+    const QString err = QString::fromUtf8(TestFiles::read(scratch + QStringLiteral("/err")));
+    EXPECT_TRUE(err.contains(QStringLiteral("cannot write \"%1/book/files/").arg(disk))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("No space left on device"))) << err.toStdString();
+    const auto before = contentsBelow(scratch + QStringLiteral("/before"));
+    EXPECT_GT(before.size(), 20);
+    EXPECT_TRUE(before == contentsBelow(scratch + QStringLiteral("/after"))) << "the earlier book changed";
+}
+
+// Two conversions into one folder at once: the second is refused with 36
+// while the first writes, and the book is the first's, whole.
+TEST_F(ConvertCommandLine, ASecondConversionIntoTheFolderIsRefusedWhileTheFirstWrites)
+{
+    const QString joined = longPdf();
+    if (joined.isEmpty())
+        GTEST_SKIP() << "the sample PDF or qpdf is not installed";
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("together"));
+    QProcess first;
+    first.start(qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"),
+                {QStringLiteral("convert"), joined, QStringLiteral("--out"), folder, QStringLiteral("--quality"),
+                 QStringLiteral("1")});
+    ASSERT_TRUE(first.waitForStarted(30000));
+    QByteArray err;
+    QDeadlineTimer deadline(60000);
+    while (!err.contains("pages: ") && !deadline.hasExpired() && first.state() == QProcess::Running) {
+        first.waitForReadyRead(100);
+        err += first.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("pages: ")) << err.toStdString();
+    const ProgramRun second = runProgram({QStringLiteral("convert"), pdf, QStringLiteral("--out"), folder});
+    EXPECT_EQ(second.exitCode, 36) << second.err.toStdString();
+    ASSERT_TRUE(first.waitForFinished(120000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(folder + QStringLiteral("/files/page")).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 8 * 36);
+    const BookManifest book = BookManifest::readFrom(folder, QStringLiteral("index.html"));
+    for (const QString &file : book.files())
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + file)) << file.toStdString();
 }

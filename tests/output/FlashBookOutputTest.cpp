@@ -14,6 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ZipArchive.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -23,6 +24,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
 #include <gtest/gtest.h>
@@ -349,6 +351,46 @@ TEST_F(FlashBookOutputTest, CancelAfterThumbnailsEndsWithCancelPublishAndNoFinis
     EXPECT_EQ(recorder->steps(), QList<int>({1, 2, 3}));
     // The copy loop stopped at once: no thumbnail was written.
     EXPECT_TRUE(filesBelow(out(QStringLiteral("files/thumb"))).isEmpty());
+}
+
+// Whatever ends a run early, a stop at any step or a write the disk refuses,
+// the folder keeps the earlier book as it was, with nothing of the run in it.
+TEST_F(FlashBookOutputTest, ARunThatEndsEarlyLeavesTheEarlierBookAsItWas)
+{
+    addPages(3);
+    {
+        auto first = writer();
+        first->setOuputTheMobileFiles(true);
+        ASSERT_TRUE(first->generateBook());
+    }
+    const auto contents = [this] {
+        QMap<QString, QByteArray> files;
+        for (const QString &path : TestFiles::tree(m_out))
+            files.insert(path, path.endsWith(QLatin1Char('/')) ? QByteArray() : bytesOf(out(path)));
+        return files;
+    };
+    const auto before = contents();
+    m_source.normalPages()[0] = FlashPage::pageForFile(makeImage(QStringLiteral("new.jpg"), 400, 500, 200), 1);
+    // Step 16 is posted once the book is whole: a stop then comes too late.
+    for (int step = 1; step < 16; ++step) {
+        auto output = writer();
+        output->setOuputTheMobileFiles(true);
+        output->setIsConverBasicHtml(true);
+        const auto recorder = stopAtStep(*output, step);
+        EXPECT_THROW(output->generateBook(), CancelPublish) << step;
+        EXPECT_TRUE(contents() == before) << "stopped at step " << step;
+    }
+
+    auto output = writer();
+    output->setOuputTheMobileFiles(true);
+    {
+        const FileSizeLimit diskFull(1);
+        EXPECT_FALSE(output->generateBook());
+    }
+    EXPECT_TRUE(output->failureText().startsWith(QStringLiteral("cannot write \"%1/").arg(m_out)))
+        << output->failureText().toStdString();
+    EXPECT_TRUE(output->failureText().endsWith(QStringLiteral(": File too large"))) << output->failureText().toStdString();
+    EXPECT_TRUE(contents() == before);
 }
 
 TEST_F(FlashBookOutputTest, StopRaisesEvenWithoutProgress)

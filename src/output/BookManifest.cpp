@@ -1,0 +1,117 @@
+#include "output/BookManifest.h"
+
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+const QString BookManifest::fileName = QStringLiteral("files/manifest.txt");
+
+namespace {
+// Everything but folders below `folder`, relative to `base`.
+void listInto(const QString &base, const QString &folder, QStringList &files)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink()) {
+        if (info.exists() || info.isSymLink())
+            files.append(QDir(base).relativeFilePath(folder));
+        return;
+    }
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir root(base);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isDir() && !entry.isSymLink())
+            continue;
+        files.append(root.relativeFilePath(entry.filePath()));
+    }
+}
+
+bool staysInside(const QString &relative)
+{
+    if (relative.isEmpty() || relative.startsWith(QLatin1Char('/')))
+        return false;
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    return std::none_of(parts.cbegin(), parts.cend(), [](const QString &part) {
+        return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
+    });
+}
+
+bool isPlainFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
+} // namespace
+
+BookManifest BookManifest::listFolder(const QString &bookFolder)
+{
+    QStringList files;
+    listInto(bookFolder, bookFolder, files);
+    files.append(fileName);
+    return fromFiles(files);
+}
+
+BookManifest BookManifest::readFrom(const QString &folder, const QString &indexName)
+{
+    QFile list(folder + QLatin1Char('/') + fileName);
+    if (isPlainFile(list.fileName()) && list.open(QIODevice::ReadOnly)) {
+        QStringList files;
+        for (const QByteArray &line : list.readAll().split('\n')) {
+            if (!line.isEmpty())
+                files.append(QString::fromUtf8(line));
+        }
+        return fromFiles(files);
+    }
+    const QDir dir(folder);
+    const bool indexPage = isPlainFile(dir.filePath(indexName)) || isPlainFile(dir.filePath(QStringLiteral("index.html")));
+    const bool configuration = isPlainFile(dir.filePath(QStringLiteral("files/book.bin")))
+                               || isPlainFile(dir.filePath(QStringLiteral("files/config.xml")));
+    if (!indexPage || !configuration)
+        return {};
+    QStringList files;
+    for (const QString &name : {indexName, QStringLiteral("index.html")}) {
+        if (isPlainFile(dir.filePath(name)) && !files.contains(name))
+            files.append(name);
+    }
+    for (const QString &name : {QStringLiteral("files"), QStringLiteral("mobile")}) {
+        const QFileInfo info(dir.filePath(name));
+        if (info.isDir() && !info.isSymLink())
+            listInto(folder, info.filePath(), files);
+    }
+    return fromFiles(files);
+}
+
+BookManifest BookManifest::fromFiles(const QStringList &files)
+{
+    BookManifest manifest;
+    for (const QString &file : files) {
+        if (!staysInside(file) || manifest.m_fileSet.contains(file))
+            continue;
+        manifest.m_fileSet.insert(file);
+        manifest.m_files.append(file);
+        manifest.m_entries.insert(file.section(QLatin1Char('/'), 0, 0));
+    }
+    manifest.m_files.sort();
+    return manifest;
+}
+
+bool BookManifest::write(const QString &bookFolder) const
+{
+    QByteArray text;
+    for (const QString &file : m_files)
+        text += file.toUtf8() + '\n';
+    return AtomicFile::write(bookFolder + QLatin1Char('/') + fileName, text);
+}
+
+QStringList BookManifest::entries() const
+{
+    QStringList names(m_entries.cbegin(), m_entries.cend());
+    names.sort();
+    return names;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The files a book of ours is made of, listed in the book itself, so that a
+// later conversion into the same folder tells the earlier book from the
+// user's own files there and replaces only the book.
+class BookManifest
+{
+public:
+    // Where the list lies in a book folder.
+    static const QString fileName;
+
+    // Every file below `bookFolder` (links and other non-folders included;
+    // folders are entered), with the list's own name.
+    static BookManifest listFolder(const QString &bookFolder);
+    // The book of ours in `folder`, whose index page is `indexName`. A book
+    // written before books listed their files is known by its index page and
+    // configuration: its index page and every file under "files/" and
+    // "mobile/" count as its own. Empty when the folder holds no book of ours.
+    static BookManifest readFrom(const QString &folder, const QString &indexName);
+    // From a list of relative paths; any that could leave the book (absolute,
+    // "..", ".", empty parts) is dropped.
+    static BookManifest fromFiles(const QStringList &files);
+
+    // Writes the list into `bookFolder`.
+    bool write(const QString &bookFolder) const;
+
+    bool isEmpty() const { return m_files.isEmpty(); }
+    QStringList files() const { return m_files; }
+    bool containsFile(const QString &relative) const { return m_fileSet.contains(relative); }
+    // The names directly in the book folder (files and folders) it owns.
+    QStringList entries() const;
+    bool ownsEntry(const QString &name) const { return m_entries.contains(name); }
+
+private:
+    QStringList m_files; // sorted
+    QSet<QString> m_fileSet;
+    QSet<QString> m_entries;
+};
