@@ -14,6 +14,7 @@
 #include "pages/ImportPDFOperation.h"
 #include "pages/PDFToPageConverter.h"
 #include "pages/PDFSearch.h"
+#include "platform/FolderLock.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCommandLineParser>
@@ -137,14 +138,25 @@ int WriteBookCommand::run(const QStringList &arguments)
             out.flush();
         });
     bool written = false;
-    try {
-        written = parser.isSet(zipOption) ? writer.generateZipBook() : writer.generateBook();
-    } catch (const CancelPublish &cancel) {
-        err << "write-book: " << cancel.what() << '\n';
+    {
+        // One writer per folder at a time, as a conversion holds it.
+        const FolderLock lock(folder);
+        if (!lock.isHeld()) {
+            err << "write-book: another conversion is writing " << folder << '\n';
+            return 1;
+        }
+        try {
+            written = parser.isSet(zipOption) ? writer.generateZipBook() : writer.generateBook();
+        } catch (const CancelPublish &cancel) {
+            err << "write-book: " << cancel.what() << '\n';
+        }
     }
     NotificationCenter::defaultCenter().removeObserver(token);
     if (!written) {
-        err << "write-book: the book was not written\n";
+        err << "write-book: the book was not written";
+        if (!writer.failureText().isEmpty())
+            err << ": " << writer.failureText();
+        err << '\n';
         return 1;
     }
     if (!QFileInfo::exists(writer.outputFileName()))
