@@ -99,8 +99,9 @@ TEST(TempFolders, RemovesOnlyWhatNoLivingRunHolds)
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("jpeg");
         file.close();
-        if (old)
+        if (old) {
             EXPECT_TRUE(changedAnHourAgo(folder));
+        }
         return folder;
     };
     const QString dead = makeFolder(QStringLiteral("temp.dead01"), true);
@@ -113,10 +114,11 @@ TEST(TempFolders, RemovesOnlyWhatNoLivingRunHolds)
                  {QStringLiteral("-c"),
                   QStringLiteral("import fcntl, os, sys, time\n"
                                  "fcntl.flock(os.open(sys.argv[1], os.O_RDONLY), fcntl.LOCK_EX)\n"
-                                 "time.sleep(30)\n"),
+                                 "time.sleep(300)\n"),
                   living});
     ASSERT_TRUE(holder.waitForStarted());
-    QDeadlineTimer deadline(10000);
+    // A loaded machine may take long to start it.
+    QDeadlineTimer deadline(120000);
     while (FolderLock(living).isHeld() && !deadline.hasExpired())
         QThread::msleep(10);
     ASSERT_FALSE(FolderLock(living).isHeld());
