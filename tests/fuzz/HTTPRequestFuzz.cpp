@@ -2,10 +2,10 @@
 // (ranges, validator dates and tags).
 #include "FuzzEnvironment.h"
 
-#include "output/ByteRange.h"
-#include "output/ConditionalRequest.h"
-#include "output/HTTPRequestParser.h"
-#include "output/HttpDate.h"
+#include "server/ByteRange.h"
+#include "server/ConditionalRequest.h"
+#include "server/HTTPRequestParser.h"
+#include "server/HttpDate.h"
 
 #include <QDateTime>
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "server/FileVersionMap.h"
+
+#include <QByteArray>
+
+// The ETag of each served file: the quoted MD5 digest of its bytes, worked out
+// once and kept while the file keeps its size and modification time.
+class EntityTagCache
+{
+public:
+    // The tag of the file, reading it when the cached one is stale; empty when
+    // the file cannot be read.
+    QByteArray tagFor(const QString &path, qint64 size, const QDateTime &modified);
+
+private:
+    FileVersionMap<QByteArray> m_tags;
+};

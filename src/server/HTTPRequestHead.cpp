@@ -1,0 +1,31 @@
+#include "server/HTTPRequestHead.h"
+
+QList<QByteArray> HTTPRequestHead::values(QByteArrayView name) const
+{
+    QList<QByteArray> found;
+    for (const auto &[fieldName, value] : fields) {
+        if (QByteArrayView(fieldName).compare(name, Qt::CaseInsensitive) == 0)
+            found.append(value);
+    }
+    return found;
+}
+
+std::optional<QByteArray> HTTPRequestHead::field(QByteArrayView name) const
+{
+    const QList<QByteArray> found = values(name);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.join(", ");
+}
+
+bool HTTPRequestHead::wantsClose() const
+{
+    const auto connection = field("Connection");
+    if (!connection)
+        return false;
+    for (const QByteArray &token : connection->split(',')) {
+        if (token.trimmed().toLower() == "close")
+            return true;
+    }
+    return false;
+}
