@@ -55,24 +55,29 @@ std::optional<QByteArray> CompressedFileCache::compressed(const QString &path, q
 {
     if (size > maxSourceBytes)
         return std::nullopt;
-    if (const QByteArray *known = m_entries.find(path, size, modified)) {
-        if (known->isNull())
-            return std::nullopt;
-        return *known;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const QByteArray *known = m_entries.find(path, size, modified)) {
+            if (known->isNull())
+                return std::nullopt;
+            return *known;
+        }
     }
     const auto data = gzipFile(path, maxSourceBytes);
     if (!data)
         return std::nullopt;
-    // The older version's bytes leave the cache as this one replaces them.
-    if (const QByteArray *older = m_entries.anyVersion(path))
-        m_cachedBytes -= older->size();
     // Worth it only when it saves at least a tenth.
     const bool worth = double(data->size()) < 0.9 * double(size);
-    if (m_cachedBytes + data->size() > maxCachedBytes) {
+    const QByteArray kept = worth ? *data : QByteArray();
+    const std::lock_guard lock(m_mutex);
+    // The older version's bytes (or the same version's, compressed by another
+    // thread meanwhile) leave the cache as this one replaces them.
+    if (const QByteArray *older = m_entries.anyVersion(path))
+        m_cachedBytes -= older->size();
+    if (m_cachedBytes + kept.size() > maxCachedBytes) {
         m_entries.clear();
         m_cachedBytes = 0;
     }
-    const QByteArray kept = worth ? *data : QByteArray();
     m_cachedBytes += kept.size();
     m_entries.insert(path, size, modified, kept);
     if (!worth)

@@ -4,12 +4,15 @@
 
 #include <QByteArray>
 
+#include <mutex>
 #include <optional>
 
 // The gzip form of served files, made once per file version (path, size,
 // modification time) and only kept when it is worth sending: smaller than
 // 90 % of the file. Files above maxSourceBytes are always sent as they are,
-// so the cache never holds more than a bounded amount.
+// so the cache never holds more than a bounded amount. Safe to use from
+// several threads; compressing happens outside the lock (two threads may
+// compress the same new file at once, and one result is kept).
 class CompressedFileCache
 {
 public:
@@ -20,6 +23,7 @@ public:
     std::optional<QByteArray> compressed(const QString &path, qint64 size, const QDateTime &modified);
 
 private:
+    std::mutex m_mutex;
     // Null data where compressing does not pay.
     FileVersionMap<QByteArray> m_entries;
     qint64 m_cachedBytes = 0;

@@ -1,20 +1,17 @@
 #pragma once
 
+#include "server/HTTPServer.h"
 #include "server/LanPublisher.h"
 
 #include <QString>
-#include <QThread>
 
-#include <memory>
-
-class HTTPServer;
-class ThreadCall;
+#include <chrono>
 
 // The preview web server of the open book: serves one folder over HTTP/1.1
 // to this machine (127.0.0.1 and ::1), and to the local network only while the
-// LAN preview is on, when it is also announced through Avahi. The server and
-// its connections run on a thread of their own; every member here is called
-// from the thread that made the object.
+// LAN preview is on, when it is also announced through Avahi. Requests are
+// answered on the server's own threads; every member here is called from the
+// thread that made the object.
 class DemoServer
 {
 public:
@@ -32,6 +29,9 @@ public:
 
     // The first port start() tries (0: any free port the system picks).
     void setPort(int port);
+    // A connection silent for this long is closed (30 s unless set); taken
+    // at the next start().
+    void setInactivityTimeout(std::chrono::seconds timeout);
     // Listens at the first free port upwards from port(); after 100 busy
     // ports at any free one. False when none could be had.
     bool start();
@@ -54,12 +54,8 @@ public:
 
 private:
     void applyLanPreview();
-    template <typename Function>
-    auto onServerThread(Function function) const;
 
-    QThread m_thread;
-    HTTPServer *m_server;
-    std::unique_ptr<ThreadCall> m_serverCall;
+    HTTPServer m_server;
     LanPublisher m_publisher;
     QString m_documentRoot;
     int m_port;

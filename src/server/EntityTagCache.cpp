@@ -11,15 +11,19 @@ constexpr qsizetype kMaxEntries = 20000;
 
 QByteArray EntityTagCache::tagFor(const QString &path, qint64 size, const QDateTime &modified)
 {
-    if (const QByteArray *tag = m_tags.find(path, size, modified))
-        return *tag;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const QByteArray *tag = m_tags.find(path, size, modified))
+            return *tag;
+    }
     QFile file(path);
     QCryptographicHash digest(QCryptographicHash::Md5);
     if (!file.open(QIODevice::ReadOnly) || !digest.addData(&file))
         return {};
+    const QByteArray tag = '"' + digest.result().toHex() + '"';
+    const std::lock_guard lock(m_mutex);
     if (m_tags.size() >= kMaxEntries)
         m_tags.clear();
-    const QByteArray tag = '"' + digest.result().toHex() + '"';
     m_tags.insert(path, size, modified, tag);
     return tag;
 }

@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 
+#include <mutex>
+
 // The ETag of each served file: the quoted MD5 digest of its bytes, worked out
-// once and kept while the file keeps its size and modification time.
+// once and kept while the file keeps its size and modification time. Safe to
+// use from several threads; the digest is worked out outside the lock.
 class EntityTagCache
 {
 public:
@@ -14,5 +17,6 @@ public:
     QByteArray tagFor(const QString &path, qint64 size, const QDateTime &modified);
 
 private:
+    std::mutex m_mutex;
     FileVersionMap<QByteArray> m_tags;
 };

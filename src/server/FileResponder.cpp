@@ -4,6 +4,7 @@
 #include "server/ByteRange.h"
 #include "server/ConditionalRequest.h"
 #include "server/ContentTypes.h"
+#include "server/FileVersion.h"
 #include "server/HttpDate.h"
 #include "server/ServedPath.h"
 
@@ -11,30 +12,36 @@
 
 void FileResponder::setCanonicalRoot(const QString &canonicalRoot)
 {
+    const std::lock_guard lock(m_rootMutex);
     m_root = canonicalRoot;
 }
 
 QString FileResponder::canonicalRoot() const
 {
+    const std::lock_guard lock(m_rootMutex);
     return m_root;
 }
 
 HTTPResponse FileResponder::respond(const HTTPRequestHead &request, bool loopbackPeer, bool &isSafari)
 {
-    const auto path = ServedPath::resolve(m_root, request.target, loopbackPeer);
+    const auto path = ServedPath::resolve(canonicalRoot(), request.target, loopbackPeer);
     if (!path)
-        return HTTPResponse::empty(404);
-    const QFileInfo info(*path);
-    const qint64 size = info.size();
-    const QDateTime modified = info.lastModified().toUTC();
+        return HTTPResponse(404);
+    const auto version = FileVersion::of(*path);
+    if (!version)
+        return HTTPResponse(404);
+    const qint64 size = version->size;
+    const QDateTime &modified = version->modified;
     const QByteArray etag = m_tags.tagFor(*path, size, modified);
     if (etag.isEmpty())
-        return HTTPResponse::empty(404);
+        return HTTPResponse(404);
 
     if (ConditionalRequest::isNotModified(request.field("If-None-Match"), request.field("If-Modified-Since"), etag,
                                           modified)) {
+        // The body is never sent; its length is the "Content-Length" a 200 would have.
         HTTPResponse response(304);
         addFileFields(response, *path, etag, modified);
+        setWholeBody(response, request, *path, size, modified);
         return response;
     }
     if (auto ranged = rangeResponse(request, *path, size, etag, modified, isSafari)) {
@@ -45,18 +52,8 @@ HTTPResponse FileResponder::respond(const HTTPRequestHead &request, bool loopbac
     HTTPResponse response(200);
     response.addField("Accept-Ranges", "bytes");
     addFileFields(response, *path, etag, modified);
-    const auto encodings = request.field("Accept-Encoding");
-    const auto gzip = encodings && AcceptEncoding::acceptsGzip(*encodings)
-                          ? m_compressed.compressed(*path, size, modified)
-                          : std::nullopt;
-    if (gzip) {
+    if (setWholeBody(response, request, *path, size, modified))
         response.addField("Content-Encoding", "gzip");
-        response.addField("Content-Length", QByteArray::number(gzip->size()));
-        response.setBody(*gzip);
-    } else {
-        response.addField("Content-Length", QByteArray::number(size));
-        response.setFileBody(*path, 0, size);
-    }
     return response;
 }
 
@@ -75,7 +72,7 @@ std::optional<HTTPResponse> FileResponder::rangeResponse(const HTTPRequestHead &
         return std::nullopt;
     const QByteArray total = QByteArray::number(size);
     if (range.kind == ByteRange::Unsatisfiable) {
-        HTTPResponse response = HTTPResponse::empty(416);
+        HTTPResponse response(416);
         response.addField("Content-Range", "bytes */" + total);
         return response;
     }
@@ -84,11 +81,24 @@ std::optional<HTTPResponse> FileResponder::rangeResponse(const HTTPRequestHead &
     const qint64 length = isSafari ? range.length : qMin(range.length, openRangeBytes);
     HTTPResponse response(206);
     response.addField("Accept-Ranges", "bytes");
-    response.addField("Content-Length", QByteArray::number(length));
     response.addField("Content-Range", "bytes " + QByteArray::number(range.start) + '-' +
                                            QByteArray::number(range.start + length - 1) + '/' + total);
     response.setFileBody(path, range.start, length);
     return response;
+}
+
+bool FileResponder::setWholeBody(HTTPResponse &response, const HTTPRequestHead &request, const QString &path,
+                                 qint64 size, const QDateTime &modified)
+{
+    const auto encodings = request.field("Accept-Encoding");
+    const auto gzip = encodings && AcceptEncoding::acceptsGzip(*encodings)
+                          ? m_compressed.compressed(path, size, modified)
+                          : std::nullopt;
+    if (gzip)
+        response.setBody(*gzip);
+    else
+        response.setFileBody(path, 0, size);
+    return gzip.has_value();
 }
 
 void FileResponder::addFileFields(HTTPResponse &response, const QString &path, const QByteArray &etag,

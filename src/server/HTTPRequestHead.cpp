@@ -17,15 +17,3 @@ std::optional<QByteArray> HTTPRequestHead::field(QByteArrayView name) const
         return std::nullopt;
     return found.join(", ");
 }
-
-bool HTTPRequestHead::wantsClose() const
-{
-    const auto connection = field("Connection");
-    if (!connection)
-        return false;
-    for (const QByteArray &token : connection->split(',')) {
-        if (token.trimmed().toLower() == "close")
-            return true;
-    }
-    return false;
-}

@@ -1,47 +1,16 @@
 #include "server/HTTPResponse.h"
 
-#include "server/HttpDate.h"
-
-#include <QDateTime>
-
 const QByteArray HTTPResponse::serverName = QByteArrayLiteral("SorvaneHttpd");
 
 HTTPResponse::HTTPResponse(int status)
     : m_status(status)
 {
-    addField("Date", HttpDate::format(QDateTime::currentDateTimeUtc()));
     addField("Server", serverName);
-}
-
-HTTPResponse HTTPResponse::empty(int status)
-{
-    HTTPResponse response(status);
-    response.addField("Content-Length", "0");
-    return response;
 }
 
 int HTTPResponse::status() const
 {
     return m_status;
-}
-
-QByteArray HTTPResponse::reasonPhrase(int status)
-{
-    switch (status) {
-    case 200: return "OK";
-    case 206: return "Partial Content";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Content Too Large";
-    case 416: return "Range Not Satisfiable";
-    case 421: return "Misdirected Request";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 505: return "HTTP Version Not Supported";
-    default: return "Unknown";
-    }
 }
 
 void HTTPResponse::addField(const QByteArray &name, const QByteArray &value)
@@ -56,6 +25,16 @@ QByteArray HTTPResponse::field(const QByteArray &name) const
             return value;
     }
     return {};
+}
+
+const QList<QPair<QByteArray, QByteArray>> &HTTPResponse::fields() const
+{
+    return m_fields;
+}
+
+void HTTPResponse::closeConnection()
+{
+    addField("Connection", "close");
 }
 
 void HTTPResponse::setBody(const QByteArray &body)
@@ -88,20 +67,7 @@ qint64 HTTPResponse::fileOffset() const
     return m_fileOffset;
 }
 
-qint64 HTTPResponse::fileLength() const
+qint64 HTTPResponse::bodyLength() const
 {
-    return m_fileLength;
-}
-
-void HTTPResponse::dropBody()
-{
-    setBody({});
-}
-
-QByteArray HTTPResponse::serializedHead() const
-{
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(m_status) + ' ' + reasonPhrase(m_status) + "\r\n";
-    for (const auto &[name, value] : m_fields)
-        head += name + ": " + value + "\r\n";
-    return head + "\r\n";
+    return m_filePath.isEmpty() ? m_body.size() : m_fileLength;
 }

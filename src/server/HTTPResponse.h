@@ -5,40 +5,39 @@
 #include <QPair>
 #include <QString>
 
-// One response: status, header fields and where its body comes from. A
-// file body is named by path and byte range and read piece by piece while
-// it is sent, so large files never sit whole in memory.
+// One response: status, header fields and where its body comes from. A file
+// body is named by path and byte range and sent by the kernel straight from
+// the file, so large files never sit in memory. The engine adds "Date",
+// "Content-Length" (the body's length) and, where the connection ends,
+// "Connection: close"; a HEAD or 304 answer announces the body's length and
+// sends nothing of it.
 class HTTPResponse
 {
 public:
     // The 12-character text of every "Server" field.
     static const QByteArray serverName;
 
-    // A response with the status and its "Date" and "Server" fields.
+    // A response with the status, its "Server" field and no body.
     explicit HTTPResponse(int status);
-    // A response without body: "Content-Length" 0.
-    static HTTPResponse empty(int status);
 
     int status() const;
-    static QByteArray reasonPhrase(int status);
 
     void addField(const QByteArray &name, const QByteArray &value);
     // The first value of the field (names compared without case); empty when absent.
     QByteArray field(const QByteArray &name) const;
+    const QList<QPair<QByteArray, QByteArray>> &fields() const;
+    // Asks for the connection to end after this response.
+    void closeConnection();
 
-    // A body held in memory; the "Content-Length" is the caller's to set.
+    // A body held in memory.
     void setBody(const QByteArray &body);
     const QByteArray &body() const;
     // A body read from `path`, `length` bytes from `offset`.
     void setFileBody(const QString &path, qint64 offset, qint64 length);
     QString filePath() const;
     qint64 fileOffset() const;
-    qint64 fileLength() const;
-    // Drops the body but keeps every field (the answer to HEAD).
-    void dropBody();
-
-    // Status line and fields, ending with the blank line.
-    QByteArray serializedHead() const;
+    // The bytes the body has, whichever kind it is.
+    qint64 bodyLength() const;
 
 private:
     int m_status;

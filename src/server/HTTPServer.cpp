@@ -1,35 +1,19 @@
 #include "server/HTTPServer.h"
 
-#include "server/HTTPConnection.h"
 #include "server/LanAddresses.h"
+#include "server/ListeningSocket.h"
+#include "server/ServerDaemon.h"
 
 #include <QHostInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
+
+#include <cerrno>
 
 namespace {
 constexpr int kAnyPortAttempts = 10;
-
-std::unique_ptr<QTcpServer> listening(const QHostAddress &address, quint16 port)
-{
-    auto listener = std::make_unique<QTcpServer>();
-    if (!listener->listen(address, port))
-        return nullptr;
-    return listener;
-}
-
-// No IPv6 on this machine at all, rather than a port taken.
-bool ipv6Missing()
-{
-    QTcpServer probe;
-    if (probe.listen(QHostAddress::LocalHostIPv6, 0))
-        return false;
-    return probe.serverError() != QAbstractSocket::AddressInUseError;
-}
 } // namespace
 
-HTTPServer::HTTPServer(QObject *parent)
-    : QObject(parent)
+HTTPServer::HTTPServer()
+    : m_inactivityTimeout(ServerLimits().inactivityTimeout)
 {
 }
 
@@ -43,9 +27,16 @@ RequestDispatcher &HTTPServer::dispatcher()
     return m_dispatcher;
 }
 
+void HTTPServer::setInactivityTimeout(std::chrono::seconds timeout)
+{
+    m_inactivityTimeout = timeout;
+}
+
 quint16 HTTPServer::listen(quint16 firstPort)
 {
     close();
+    m_limits = ServerLimits::forThisMachine();
+    m_limits.inactivityTimeout = m_inactivityTimeout;
     if (firstPort != 0) {
         for (int step = 0; step < busyPortsBeforeAnyPort && firstPort + step <= 65535; ++step) {
             if (listenLoopback(quint16(firstPort + step)))
@@ -61,18 +52,27 @@ quint16 HTTPServer::listen(quint16 firstPort)
 
 bool HTTPServer::listenLoopback(quint16 port)
 {
-    auto ipv4 = listening(QHostAddress::LocalHost, port);
-    if (!ipv4)
+    ListeningSocket ipv4(QHostAddress::LocalHost, port);
+    if (!ipv4.isListening())
         return false;
-    const quint16 chosen = ipv4->serverPort();
-    auto ipv6 = listening(QHostAddress::LocalHostIPv6, chosen);
-    if (!ipv6 && !ipv6Missing())
+    ListeningSocket ipv6(QHostAddress::LocalHostIPv6, ipv4.port());
+    // Any other failure means the machine has no IPv6: IPv4 alone serves.
+    if (!ipv6.isListening() && ipv6.error() == EADDRINUSE)
         return false;
-    m_port = chosen;
+    const quint16 chosen = ipv4.port();
+    // Known before the first request can arrive.
     m_dispatcher.setPort(chosen);
-    addListener(m_loopback, std::move(ipv4), false);
-    if (ipv6)
-        addListener(m_loopback, std::move(ipv6), false);
+    std::vector<std::unique_ptr<ServerDaemon>> daemons;
+    for (ListeningSocket *socket : {&ipv4, &ipv6}) {
+        if (!socket->isListening())
+            continue;
+        auto daemon = serve(*socket, false);
+        if (!daemon)
+            return false;
+        daemons.push_back(std::move(daemon));
+    }
+    m_loopback = std::move(daemons);
+    m_port = chosen;
     return true;
 }
 
@@ -90,8 +90,6 @@ void HTTPServer::close()
 {
     closeOutside();
     m_loopback.clear();
-    for (HTTPConnection *connection : QSet<HTTPConnection *>(m_connections))
-        connection->invalidate();
     m_port = 0;
 }
 
@@ -102,8 +100,11 @@ QStringList HTTPServer::setOutsideListening(bool on)
         return {};
     QStringList hosts;
     for (const QHostAddress &address : LanAddresses::all()) {
-        if (auto listener = listening(address, m_port)) {
-            addListener(m_outside, std::move(listener), true);
+        ListeningSocket socket(address, m_port);
+        if (!socket.isListening())
+            continue;
+        if (auto daemon = serve(socket, true)) {
+            m_outside.push_back(std::move(daemon));
             hosts.append(LanAddresses::hostName(address));
         }
     }
@@ -118,36 +119,12 @@ void HTTPServer::closeOutside()
 {
     m_outside.clear();
     m_dispatcher.setOtherHosts({});
-    for (HTTPConnection *connection : QSet<HTTPConnection *>(m_connections)) {
-        if (connection->isOutside())
-            connection->invalidate();
-    }
 }
 
-int HTTPServer::connectionCount() const
+std::unique_ptr<ServerDaemon> HTTPServer::serve(ListeningSocket &socket, bool outside)
 {
-    return int(m_connections.size());
-}
-
-void HTTPServer::addListener(std::vector<std::unique_ptr<QTcpServer>> &list, std::unique_ptr<QTcpServer> listener,
-                             bool outside)
-{
-    QTcpServer *raw = listener.get();
-    connect(raw, &QTcpServer::newConnection, this, [this, raw, outside] { acceptConnections(raw, outside); });
-    list.push_back(std::move(listener));
-}
-
-void HTTPServer::acceptConnections(QTcpServer *listener, bool outside)
-{
-    while (QTcpSocket *socket = listener->nextPendingConnection()) {
-        if (m_connections.size() >= maxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        auto *connection = new HTTPConnection(socket, m_dispatcher, outside, this);
-        m_connections.insert(connection);
-        connect(connection, &HTTPConnection::closed, this,
-                [this](HTTPConnection *closed) { m_connections.remove(closed); });
-    }
+    auto daemon = std::make_unique<ServerDaemon>(socket.release(), m_dispatcher, outside, m_limits);
+    if (!daemon->isRunning())
+        return nullptr;
+    return daemon;
 }

@@ -1,34 +1,36 @@
 #pragma once
 
 #include "server/RequestDispatcher.h"
+#include "server/ServerLimits.h"
 
-#include <QHostAddress>
-#include <QObject>
-#include <QSet>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
-class HTTPConnection;
-class QTcpServer;
+class ListeningSocket;
+class ServerDaemon;
 
 // The listening side of the preview server: 127.0.0.1 and ::1 always, the
-// machine's LAN addresses only while switched on, all on one port. Every
-// accepted socket becomes an HTTPConnection, at most maxConnections at a time
-// (further ones are closed at once). Lives on one thread with its connections.
-class HTTPServer : public QObject
+// machine's LAN addresses only while switched on, all on one port, each
+// address served by an engine of its own within ServerLimits. Called from
+// one thread; the requests are answered on the engines' threads.
+class HTTPServer
 {
-    Q_OBJECT
 public:
-    static constexpr int maxConnections = 256;
     // Busy ports tried upwards before the system is asked for any free one.
     static constexpr int busyPortsBeforeAnyPort = 100;
 
-    explicit HTTPServer(QObject *parent = nullptr);
-    ~HTTPServer() override;
+    HTTPServer();
+    ~HTTPServer();
+    HTTPServer(const HTTPServer &) = delete;
+    HTTPServer &operator=(const HTTPServer &) = delete;
 
     RequestDispatcher &dispatcher();
+
+    // How long a connection may stay silent (ServerLimits); taken at the next listen().
+    void setInactivityTimeout(std::chrono::seconds timeout);
 
     // Listens on loopback at the first free port from `firstPort` (0: any
     // free port); the port, or 0 when none could be had.
@@ -42,18 +44,17 @@ public:
     // listeners and the connections they accepted. The addresses listened
     // on, as host names.
     QStringList setOutsideListening(bool on);
-    int connectionCount() const;
 
 private:
     bool listenLoopback(quint16 port);
     void closeOutside();
-    void addListener(std::vector<std::unique_ptr<QTcpServer>> &list, std::unique_ptr<QTcpServer> listener,
-                     bool outside);
-    void acceptConnections(QTcpServer *listener, bool outside);
+    // An engine serving `socket`; nothing when it did not start.
+    std::unique_ptr<ServerDaemon> serve(ListeningSocket &socket, bool outside);
 
     RequestDispatcher m_dispatcher;
-    std::vector<std::unique_ptr<QTcpServer>> m_loopback;
-    std::vector<std::unique_ptr<QTcpServer>> m_outside;
-    QSet<HTTPConnection *> m_connections;
+    std::chrono::seconds m_inactivityTimeout;
+    ServerLimits m_limits;
+    std::vector<std::unique_ptr<ServerDaemon>> m_loopback;
+    std::vector<std::unique_ptr<ServerDaemon>> m_outside;
     quint16 m_port = 0;
 };

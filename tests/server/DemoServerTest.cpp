@@ -1,17 +1,21 @@
 #include "server/DemoServer.h"
 #include "server/HTTPServer.h"
 #include "server/LanAddresses.h"
+#include "server/ServerLimits.h"
 #include "platform/Gzip.h"
 #include "support/HttpTestClient.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -100,8 +104,14 @@ TEST_F(DemoServerTest, AnswersByRequest)
         {"DELETE /small.txt HTTP/1.1\r\n" + host + "\r\n", 405, ""},
         {"POST /small.txt HTTP/1.1\r\n" + host + "Content-Length: 2\r\n\r\nhi", 400, ""},
         {"GET /small.txt HTTP/1.1\r\n" + host + "Content-Length: 2097152\r\n\r\n", 413, ""},
-        {"GET /small.txt HTTP/1.1\r\n" + host + "Content-Length: 1x\r\n\r\n", 400, ""},
-        {"GET /small.txt HTTP/1.1\r\n" + host + "X-Pad: " + QByteArray(70000, 'a') + "\r\n\r\n", 431, ""},
+        // Heads that another reader could take differently are refused.
+        {"G(T /small.txt HTTP/1.1\r\n" + host + "\r\n", 400, ""},
+        {"GET /small.txt /x HTTP/1.1\r\n" + host + "\r\n", 400, ""},
+        {"GET /small.txt HTTP/1.1\r\nHost : 127.0.0.1:" + port + "\r\n\r\n", 400, ""},
+        {"POST /small.txt HTTP/1.1\r\n" + host + "Content-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", 400, ""},
+        {"POST /small.txt HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400, ""},
+        // A head that nearly fills the connection's memory is still read.
+        {"GET /small.txt HTTP/1.1\r\n" + host + "X-Pad: " + QByteArray(60000, 'a') + "\r\n\r\n", 200, "hello world"},
     };
     for (const Case &c : cases) {
         HttpTestClient client(m_port);
@@ -112,6 +122,25 @@ TEST_F(DemoServerTest, AnswersByRequest)
         EXPECT_EQ(reply->body, c.body) << c.raw.left(60).constData();
         EXPECT_EQ(reply->field("Server").size(), 12);
         EXPECT_TRUE(reply->field("Access-Control-Allow-Origin").isEmpty());
+    }
+
+    // What the HTTP engine cannot read at all it refuses itself, with a text
+    // of its own, and closes the connection.
+    const std::pair<QByteArray, int> unreadable[] = {
+        {"GET /small.txt HTTP/1.1\r\n" + host + "Content-Length: 1x\r\n\r\n", 400},
+        {"GET /small.txt HTTP/1.1\r\n" + host + "No colon here\r\n\r\n", 400},
+        {"GET /small.txt FTP/1.0\r\n" + host + "\r\n", 400},
+        {"GET /small.txt HTTP/2.0\r\n" + host + "\r\n", 505},
+        {"POST /small.txt HTTP/1.1\r\n" + host + "Content-Length: 99999999999999999999\r\n\r\n", 413},
+        {"GET /small.txt HTTP/1.1\r\n" + host + "X-Pad: " + QByteArray(70000, 'a') + "\r\n\r\n", 431},
+    };
+    for (const auto &[raw, status] : unreadable) {
+        HttpTestClient client(m_port);
+        client.send(raw);
+        const auto reply = client.read();
+        ASSERT_TRUE(reply.has_value()) << raw.left(60).constData();
+        EXPECT_EQ(reply->status, status) << raw.left(60).constData();
+        EXPECT_TRUE(client.waitForClose()) << raw.left(60).constData();
     }
 }
 
@@ -156,8 +185,9 @@ TEST_F(DemoServerTest, ValidatorsAndNotModified)
         ASSERT_TRUE(reply.has_value()) << c.fields.constData();
         EXPECT_EQ(reply->status, c.status) << c.fields.constData();
         EXPECT_EQ(reply->field("ETag"), etag) << c.fields.constData();
+        // A 304 has no body; its length, if named, is the one a 200 would have.
         if (c.status == 304)
-            EXPECT_TRUE(reply->field("Content-Length").isEmpty()) << c.fields.constData();
+            EXPECT_EQ(reply->field("Content-Length"), "11") << c.fields.constData();
         else
             EXPECT_EQ(reply->body, "hello world") << c.fields.constData();
     }
@@ -315,11 +345,12 @@ TEST_F(DemoServerTest, KeepAlivePipeliningAndClose)
     }
 }
 
-TEST_F(DemoServerTest, ConnectionLimit)
+TEST_F(DemoServerTest, OneAddressCannotCrowdOutTheOthers)
 {
+    const QString crowd = QStringLiteral("127.0.0.2");
     std::vector<std::unique_ptr<HttpTestClient>> clients;
-    for (int i = 0; i < HTTPServer::maxConnections; ++i) {
-        clients.push_back(std::make_unique<HttpTestClient>(m_port));
+    for (unsigned i = 0; i < ServerLimits().perAddressConnections; ++i) {
+        clients.push_back(std::make_unique<HttpTestClient>(m_port, QStringLiteral("127.0.0.1"), crowd));
         ASSERT_TRUE(clients.back()->isConnected());
     }
     // Each of them is really being served, so the server has counted them all.
@@ -327,13 +358,22 @@ TEST_F(DemoServerTest, ConnectionLimit)
         client->send(HttpTestClient::request("HEAD", "/small.txt", m_port));
         ASSERT_TRUE(client->read(true).has_value());
     }
-    HttpTestClient extra(m_port);
+    HttpTestClient extra(m_port, QStringLiteral("127.0.0.1"), crowd);
     EXPECT_TRUE(extra.waitForClose());
 
+    for (const QString &other : {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.3")}) {
+        HttpTestClient client(m_port, QStringLiteral("127.0.0.1"), other);
+        client.send(HttpTestClient::request("GET", "/small.txt", m_port));
+        const auto reply = client.read();
+        ASSERT_TRUE(reply.has_value()) << other.toStdString();
+        EXPECT_EQ(reply->body, "hello world");
+    }
+
+    // A place given up is the crowd's again.
     clients.pop_back();
     const auto later = [&] {
         for (int attempt = 0; attempt < 50; ++attempt) {
-            HttpTestClient client(m_port);
+            HttpTestClient client(m_port, QStringLiteral("127.0.0.1"), crowd);
             client.send(HttpTestClient::request("GET", "/small.txt", m_port));
             if (const auto reply = client.read())
                 return reply;
@@ -342,6 +382,39 @@ TEST_F(DemoServerTest, ConnectionLimit)
     }();
     ASSERT_TRUE(later.has_value());
     EXPECT_EQ(later->body, "hello world");
+}
+
+TEST_F(DemoServerTest, SilentConnectionsAreClosedAndTalkingOnesKept)
+{
+    m_server->stop();
+    m_server->setInactivityTimeout(std::chrono::seconds(1));
+    ASSERT_TRUE(m_server->start());
+    m_port = quint16(m_server->port());
+
+    const QByteArray silences[] = {
+        "",                                         // never says a thing
+        "GET /small.txt HTTP/1.1\r\nHo",             // stalls in the middle of its head
+        HttpTestClient::request("GET", "/small.txt", m_port), // idles after its answer
+    };
+    std::vector<std::unique_ptr<HttpTestClient>> silent;
+    for (const QByteArray &bytes : silences) {
+        silent.push_back(std::make_unique<HttpTestClient>(m_port));
+        ASSERT_TRUE(silent.back()->isConnected());
+        if (!bytes.isEmpty())
+            silent.back()->send(bytes);
+    }
+    // A client that keeps asking outlives them all.
+    HttpTestClient talking(m_port);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2500) {
+        talking.send(HttpTestClient::request("HEAD", "/small.txt", m_port));
+        ASSERT_TRUE(talking.read(true).has_value()) << clock.elapsed();
+        QThread::msleep(300);
+    }
+    for (std::size_t i = 0; i < silent.size(); ++i)
+        EXPECT_TRUE(silent[i]->waitForClose()) << i;
+    EXPECT_FALSE(talking.waitForClose(300));
 }
 
 TEST_F(DemoServerTest, AbsolutePathsFromThisMachine)

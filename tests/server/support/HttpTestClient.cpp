@@ -6,8 +6,10 @@ namespace {
 constexpr int kWaitMs = 5000;
 } // namespace
 
-HttpTestClient::HttpTestClient(quint16 port, const QString &address)
+HttpTestClient::HttpTestClient(quint16 port, const QString &address, const QString &source)
 {
+    if (!source.isEmpty())
+        m_socket.bind(QHostAddress(source));
     m_socket.connectToHost(address, port);
     m_socket.waitForConnected(kWaitMs);
 }

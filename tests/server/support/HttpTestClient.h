@@ -21,7 +21,9 @@ struct HttpTestReply
 class HttpTestClient
 {
 public:
-    explicit HttpTestClient(quint16 port, const QString &address = QStringLiteral("127.0.0.1"));
+    // Connects to `address`:`port`, from the local address `source` when one is given.
+    explicit HttpTestClient(quint16 port, const QString &address = QStringLiteral("127.0.0.1"),
+                            const QString &source = QString());
 
     bool isConnected() const;
     void send(const QByteArray &bytes);
