@@ -18,15 +18,6 @@ void HTTPResponse::addField(const QByteArray &name, const QByteArray &value)
     m_fields.append({name, value});
 }
 
-QByteArray HTTPResponse::field(const QByteArray &name) const
-{
-    for (const auto &[fieldName, value] : m_fields) {
-        if (fieldName.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
-}
-
 const QList<QPair<QByteArray, QByteArray>> &HTTPResponse::fields() const
 {
     return m_fields;

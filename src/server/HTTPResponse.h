@@ -23,8 +23,6 @@ public:
     int status() const;
 
     void addField(const QByteArray &name, const QByteArray &value);
-    // The first value of the field (names compared without case); empty when absent.
-    QByteArray field(const QByteArray &name) const;
     const QList<QPair<QByteArray, QByteArray>> &fields() const;
     // Asks for the connection to end after this response.
     void closeConnection();

@@ -76,11 +76,6 @@ bool HTTPServer::listenLoopback(quint16 port)
     return true;
 }
 
-quint16 HTTPServer::port() const
-{
-    return m_port;
-}
-
 bool HTTPServer::isListening() const
 {
     return !m_loopback.empty();

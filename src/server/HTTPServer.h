@@ -35,7 +35,6 @@ public:
     // Listens on loopback at the first free port from `firstPort` (0: any
     // free port); the port, or 0 when none could be had.
     quint16 listen(quint16 firstPort);
-    quint16 port() const;
     bool isListening() const;
     // Closes every listener and every connection.
     void close();

@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -343,6 +345,37 @@ TEST_F(DemoServerTest, KeepAlivePipeliningAndClose)
         EXPECT_EQ(reply->status, status);
         EXPECT_TRUE(refused.waitForClose()) << status;
     }
+}
+
+TEST_F(DemoServerTest, ClientsOnManyThreadsAtOnce)
+{
+    // Pages nobody has asked for yet, so that the caches fill while every thread asks.
+    constexpr int kPages = 12;
+    const auto page = [this](int n) { return m_page + QByteArray::number(n); };
+    for (int n = 0; n < kPages; ++n)
+        ASSERT_TRUE(TestFiles::write(m_root + QStringLiteral("/pages/%1.html").arg(n), page(n)));
+
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 8; ++t) {
+        clients.emplace_back([&, t] {
+            HttpTestClient client(m_port);
+            for (int i = 0; i < 2 * kPages; ++i) {
+                const int n = (i + t) % kPages;
+                client.send(HttpTestClient::request("GET", "/pages/" + QByteArray::number(n) + ".html", m_port,
+                                                    "Accept-Encoding: gzip\r\n") +
+                            HttpTestClient::request("GET", "/files/page/1.jpg", m_port, "Range: bytes=10-19\r\n"));
+                const auto gzipped = client.read();
+                const auto ranged = client.read();
+                ASSERT_TRUE(gzipped && ranged) << t << ' ' << i;
+                EXPECT_EQ(Gzip::expand(gzipped->body).value_or(QByteArray()), page(n));
+                EXPECT_EQ(gzipped->field("ETag"),
+                          '"' + QCryptographicHash::hash(page(n), QCryptographicHash::Md5).toHex() + '"');
+                EXPECT_EQ(ranged->body, m_image.mid(10, 10));
+            }
+        });
+    }
+    for (std::thread &client : clients)
+        client.join();
 }
 
 TEST_F(DemoServerTest, OneAddressCannotCrowdOutTheOthers)
