@@ -564,6 +564,8 @@ void FlashBookOutput::writeConfiguration()
     }
     const QString target = outputPath(kResourceFolder + (m_template->isBin2XML() ? QStringLiteral("/config.xml")
                                                                                 : QStringLiteral("/book.bin")));
+    // A preview that redoes no page makes "files/" nowhere else on this thread.
+    BookFileCopy::ensureFolder(QFileInfo(target).path());
     document.writeBookConfigToFile(target);
     throwIfStopped();
 }

@@ -105,7 +105,6 @@ TEST(TempFolders, RemovesOnlyWhatNoLivingRunHolds)
         return folder;
     };
     const QString dead = makeFolder(QStringLiteral("temp.dead01"), true);
-    const QString fresh = makeFolder(QStringLiteral("temp.fresh1"), false);
     const QString living = makeFolder(QStringLiteral("temp.alive1"), true);
     const QString notOurs = makeFolder(QStringLiteral("keep.me"), true);
     // Another run's process holding its folder.
@@ -124,6 +123,8 @@ TEST(TempFolders, RemovesOnlyWhatNoLivingRunHolds)
     ASSERT_FALSE(FolderLock(living).isHeld());
     // Made long ago by this very run, as far as the clock can tell.
     ASSERT_TRUE(changedAnHourAgo(ours));
+    // Made just now, maybe by a run that has not locked it yet.
+    const QString fresh = makeFolder(QStringLiteral("temp.fresh1"), false);
 
     EXPECT_EQ(TempFolders::removeAbandoned(), 1);
     EXPECT_FALSE(QFileInfo::exists(dead));
