@@ -40,6 +40,7 @@
     };
   }
 
+  // Finds every match of the query in the book; returns the first of each page.
   function find() {
     var found = [];
     var firsts = [];
