@@ -96,29 +96,31 @@ describe('book written from a PDF', () => {
       assert.equal(tab.url(), address);
       await tab.close();
 
-      // Zoom in shows the large pages; zoom out gives the book back.
+      // Zoom in shows the large pages, the book itself grown; zoom out gives the book back.
       const shown = await h.shownPages(page);
       await page.click('.sv-btn-zoom-in');
-      await page.waitForFunction(() => Array.from(document.querySelectorAll('.sv-zoom-page'))
-        .every((image) => image.complete && image.naturalWidth > 0));
-      const zoomed = await page.$$eval('.sv-zoom-page', (images) => images.map((image) => [image.src, image.width]));
+      await page.waitForFunction(() => {
+        const images = Array.from(document.querySelectorAll('.sv-zoom .sv-page-image'));
+        return images.length > 0 && images.every((image) => image.complete && image.naturalWidth > 0);
+      });
+      const zoomed = await page.$$eval('.sv-zoom .sv-page-image', (images) => images.map((image) => [image.src, image.getBoundingClientRect().width]));
       const large = await page.evaluate(() => new URL(bookConfig.largePath, location.href).href);
       assert.deepEqual(zoomed.map(([src]) => src), shown.map((n) => `${large}${n}.jpg`));
       const normalWidth = await page.$eval('.sv-book > .sv-page', (node) => node.clientWidth);
       assert.ok(zoomed[0][1] > normalWidth, 'the zoomed page is larger');
       await h.shot(page, `${place.name}-5-zoom`);
-      const zoomWidth = () => page.$eval('.sv-zoom-page', (image) => image.width);
+      const zoomWidth = () => page.$eval('.sv-zoom .sv-page-image', (image) => image.getBoundingClientRect().width);
       await page.click('.sv-btn-zoom-in');
       const closer = await zoomWidth();
       assert.ok(closer > zoomed[0][1], 'a second step zooms closer');
       await page.click('.sv-btn-zoom-out');
-      assert.equal(await zoomWidth(), zoomed[0][1], 'one step back');
+      assert.ok(Math.abs(await zoomWidth() - zoomed[0][1]) < 0.5, 'one step back');
       await page.keyboard.press('Escape');
       await page.waitForSelector('.sv-zoom', { state: 'detached' });
       assert.deepEqual(await h.shownPages(page), shown);
       // Double-click zooms in and, on the zoomed page, back out.
       await page.dblclick(`.sv-book > .sv-page[data-page="${shown[0]}"]`);
-      await page.waitForSelector('.sv-zoom-page');
+      await page.waitForSelector('.sv-zoom .sv-page-image');
       await page.dblclick('.sv-zoom');
       await page.waitForSelector('.sv-zoom', { state: 'detached' });
       assert.deepEqual(await h.shownPages(page), shown);

@@ -42,7 +42,15 @@
     passwordField: 'Password',
     passwordWrong: 'The password is not correct.',
     pageLocked: 'This page is protected.',
-    linkOpen: 'Open link'
+    linkOpen: 'Open link',
+    // Search and zoom
+    searchPosition: '{index} of {count}',
+    searchNext: 'Next match',
+    searchPrevious: 'Previous match',
+    searchClose: 'Close search',
+    btnFitWidth: 'Fit width',
+    btnFitPage: 'Fit page',
+    zoomedPage: 'Zoomed page'
   };
 
   var table = {};

@@ -10,7 +10,8 @@
       SV.bus.on('page-built', function (built) {
         var text = book.texts[built.page - 1];
         if (built.locked || !text) return;
-        built.element.appendChild(SV.el('div', { className: 'sv-visually-hidden sv-page-text' }, text));
+        // Composed, so that accents kept apart by the PDF are read as letters.
+        built.element.appendChild(SV.el('div', { className: 'sv-visually-hidden sv-page-text' }, text.normalize('NFC')));
       });
       SV.bus.on('view', function (view) {
         announcer.textContent = SV.t('pageLabel') + ' ' + view.pages.join('-') + ' / ' + view.total;
