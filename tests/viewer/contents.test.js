@@ -187,9 +187,9 @@ describe('table of contents', () => {
     fs.mkdirSync(h.OUT, { recursive: true });
     execFileSync('pdftoppm', ['-r', '8', '-jpeg', '-singlefile', '-f', '1', '-l', '1', PDF, stem]);
     const image = fs.readFileSync(stem + '.jpg');
-    // 24 chapters of 8 sections of 3 parts each: 24 + 192 + 576 = 792 entries.
+    // 24 chapters of 8 sections of 3 topics each: 24 + 192 + 576 = 792 entries.
     const outlineOf = (count, level, first, step, make) => Array.from({ length: count }, (_, at) =>
-      ({ caption: `Part ${level}.${first + at * step}`, page: String(first + at * step), level: String(level), children: make(first + at * step) }));
+      ({ caption: `Entry ${level}.${first + at * step}`, page: String(first + at * step), level: String(level), children: make(first + at * step) }));
     const long = outlineOf(24, 1, 1, 24, (chapter) => outlineOf(8, 2, chapter, 3, (section) => outlineOf(3, 3, section, 1, () => [])));
     const longIndex = writeFixtureBook(path.join(h.OUT, 'long-contents'), {
       total: 600, pageImage: () => image, title: 'Long contents', outline: long,
@@ -201,14 +201,14 @@ describe('table of contents', () => {
     await page.waitForSelector('[role=tree]');
     const built = await page.locator('[role=treeitem]').count();
     assert.ok(built < 40, `${built} entries built`);
-    // Pages 300-301: chapter 289 (pages 289-312), its section 298, and that section's part 300.
-    assert.equal(await markedCaption(page), 'Part 3.300');
+    // Pages 300-301: chapter 289 (pages 289-312), its section 298, and that section's topic 300.
+    assert.equal(await markedCaption(page), 'Entry 3.300');
     assert.deepEqual(await page.$$eval('[aria-expanded="true"] > .sv-tree-row .sv-tree-caption', (nodes) => nodes.map((node) => node.textContent)),
-      ['Part 1.289', 'Part 2.298']);
-    assert.equal(await focusedCaption(page), 'Part 3.300', 'focus starts on the section being read');
+      ['Entry 1.289', 'Entry 2.298']);
+    assert.equal(await focusedCaption(page), 'Entry 3.300', 'focus starts on the section being read');
     assert.equal(await page.locator('[role=treeitem][tabindex="0"]').count(), 1);
     await page.keyboard.press('End');
-    assert.equal(await focusedCaption(page), 'Part 1.553');
+    assert.equal(await focusedCaption(page), 'Entry 1.553');
     await page.context().close();
   });
 });

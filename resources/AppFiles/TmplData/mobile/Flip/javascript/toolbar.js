@@ -131,17 +131,17 @@
     return parseFloat(getComputedStyle(element).columnGap) || 0;
   }
 
-  // The width the bar's fixed parts need; the title takes what is left.
+  // The width the bar's fixed controls need; the title takes what is left.
   function neededWidth() {
     var style = getComputedStyle(bar);
     var groups = Array.prototype.filter.call(bar.children, function (group) { return group.getClientRects().length > 0; });
     var total = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight) + gapOf(bar) * Math.max(0, groups.length - 1);
     groups.forEach(function (group) {
-      var parts = Array.prototype.filter.call(group.children, function (child) {
+      var controls = Array.prototype.filter.call(group.children, function (child) {
         return !child.classList.contains('sv-title') && child.getClientRects().length > 0;
       });
-      parts.forEach(function (part) { total += part.getBoundingClientRect().width; });
-      total += gapOf(group) * Math.max(0, parts.length - 1);
+      controls.forEach(function (item) { total += item.getBoundingClientRect().width; });
+      total += gapOf(group) * Math.max(0, controls.length - 1);
     });
     return total;
   }
