@@ -75,7 +75,7 @@ describe('book written from a PDF', () => {
 
       // Outline: an entry opens its page.
       await page.click('.sv-btn-outline');
-      const entry = page.locator('.sv-outline-entry:not([disabled])').filter({ hasNot: page.locator('[data-page="1"]') }).last();
+      const entry = page.locator('.sv-tree-item[data-page]:not([data-page="1"])').last();
       const target = Number(await entry.getAttribute('data-page'));
       await entry.click();
       await page.waitForFunction((wanted) => Array.from(document.querySelectorAll('.sv-book > .sv-page'))

@@ -34,4 +34,4 @@ function wordsOfPage(page) {
   return text.split(/[^A-Za-z]+/).filter((word) => word.length >= 6);
 }
 
-module.exports = { PDF, writePdfBook, wordsOfPage };
+module.exports = { PDF, writer, writePdfBook, wordsOfPage };

@@ -31,9 +31,15 @@
     return mode === 'double' ? 0 : 1;
   }
 
+  // Where a turn goes on screen: +1 leftwards. A right-to-left book goes
+  // forward to the right, so its spreads and turns are mirrored.
+  function side(direction) {
+    return book.rightToLeft ? -direction : direction;
+  }
+
   function slotOf(page) {
     if (mode !== 'double') return 'single';
-    return page % 2 === 0 ? 'left' : 'right';
+    return (page % 2 === 0) !== !!book.rightToLeft ? 'left' : 'right';
   }
 
   function buildPage(page) {
@@ -183,7 +189,7 @@
       place(underEl, mode === 'double' ? slotOf(under) : 'single');
       bookEl.insertBefore(underEl, bookEl.firstChild);
     }
-    var leaf = SV.el('div', { className: 'sv-leaf ' + (direction > 0 ? 'sv-leaf-forward' : 'sv-leaf-back') });
+    var leaf = SV.el('div', { className: 'sv-leaf ' + (side(direction) > 0 ? 'sv-leaf-forward' : 'sv-leaf-back') });
     var single = mode !== 'double';
     leaf.classList.toggle('sv-hard', book.hardCover && (front === 1 || front === book.total || back === book.total));
     leaf.classList.toggle('sv-leaf-single', single);
@@ -191,7 +197,7 @@
     leaf.appendChild(leafFace(front, 'sv-front'));
     if (!single) leaf.appendChild(leafFace(back, 'sv-back'));
     bookEl.appendChild(leaf);
-    shade.className = 'sv-shade sv-active sv-shade-' + (single ? 'single' : direction > 0 ? 'right' : 'left');
+    shade.className = 'sv-shade sv-active sv-shade-' + (single ? 'single' : side(direction) > 0 ? 'right' : 'left');
     turning = { direction: direction, target: target, leaf: leaf, progress: 0, tilt: 0 };
     setProgress(0);
     SV.bus.emit('turn-start', { direction: direction });
@@ -206,6 +212,7 @@
     var angle;
     if (mode !== 'double') angle = t.direction > 0 ? -180 * t.progress : -180 * (1 - t.progress);
     else angle = (t.direction > 0 ? -180 : 180) * t.progress;
+    if (book.rightToLeft) angle = -angle;
     // The leaf is lit and casts its shadow most when it stands upright; a
     // page pulled by its corner also leans toward the pointer.
     var lift = Math.sin(Math.abs(angle) * Math.PI / 180);
@@ -257,7 +264,7 @@
     showView(target);
     if (SV.reducedMotion() || !bookEl.animate) return;
     bookEl.animate(
-      [{ transform: 'translateX(' + (direction * distance) + 'px)', opacity: 0.2 }, { transform: 'none', opacity: 1 }],
+      [{ transform: 'translateX(' + (side(direction) * distance) + 'px)', opacity: 0.2 }, { transform: 'none', opacity: 1 }],
       { duration: 380, easing: 'ease-out' });
   }
 
@@ -289,7 +296,7 @@
       var dx = event.clientX - drag.x;
       if (!drag.started) {
         if (Math.abs(dx) < 10 || Math.abs(dx) < Math.abs(event.clientY - drag.y)) return;
-        var direction = dx < 0 ? 1 : -1;
+        var direction = side(dx < 0 ? 1 : -1);
         if (book.flipStyle === 'slide' || !beginTurn(direction)) {
           drag.swipe = direction;
           drag.started = true;
@@ -301,7 +308,7 @@
       }
       if (drag.turn && turning === drag.turn) {
         var lean = SV.clamp((event.clientY - drag.y) / size.h, -0.5, 0.5);
-        drag.turn.tilt = lean * 16 * (drag.turn.direction > 0 ? -1 : 1);
+        drag.turn.tilt = lean * 16 * (side(drag.turn.direction) > 0 ? -1 : 1);
         setProgress(Math.abs(dx) / ((mode === 'double' ? 2 : 1) * size.w));
       }
     });
@@ -313,8 +320,8 @@
         if (event.type !== 'pointerup') return;
         var x = event.clientX - d.rect.left;
         var edge = d.rect.width * 0.14;
-        if (x > d.rect.width - edge) turn(1);
-        else if (x < edge) turn(-1);
+        if (x > d.rect.width - edge) turn(side(1));
+        else if (x < edge) turn(side(-1));
         return;
       }
       if (d.swipe) {
