@@ -38,6 +38,11 @@ QString PhoneBookOptions::resourcePrefix(bool isHtml5Version)
     return isHtml5Version ? QStringLiteral("./files") : QStringLiteral("../files");
 }
 
+QString PhoneBookOptions::scriptFolder(bool isHtml5Version)
+{
+    return isHtml5Version ? QStringLiteral("mobile/javascript/") : QStringLiteral("javascript/");
+}
+
 QString PhoneBookOptions::numberValue(const FlashTemplate &flashTemplate, const QString &key, const QString &fallback)
 {
     const QString text = flashTemplate.valueOfProperty(key, fallback).trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
@@ -76,8 +81,12 @@ QString PhoneBookOptions::flipOptions() const
     if (m_settings.isHtml5Version) {
         text += stringLine(QStringLiteral("UIBaseURL"), QStringLiteral("mobile/"));
         text += valueLine(QStringLiteral("isSorvane"), QStringLiteral("false"));
-        text += stringLine(QStringLiteral("searchTextJS"), QStringLiteral("mobile/javascript/search_config.js"));
     }
+    const QString scripts = scriptFolder(m_settings.isHtml5Version);
+    if (m_settings.hasSearchTextScript)
+        text += stringLine(QStringLiteral("searchTextJS"), scripts + QStringLiteral("search_config.js"));
+    if (m_settings.hasAnnotationScript)
+        text += stringLine(QStringLiteral("annotationsJS"), scripts + QStringLiteral("annotation_config.js"));
     text += valueLine(QStringLiteral("totalPageCount"), QString::number(m_settings.pageCount));
     text += stringLine(QStringLiteral("pageExt"), m_settings.pageExt);
     text += protectionLines();
@@ -94,7 +103,6 @@ QString PhoneBookOptions::flipOptions() const
     text += languageLine();
     if (m_settings.bookmarkTabs && !m_settings.bookmarkTabs->TabItems().isEmpty())
         text += m_settings.bookmarkTabs->scriptConfig() + QLatin1Char('\n');
-    text += pageEditorLine();
     return text;
 }
 
@@ -159,7 +167,7 @@ QString PhoneBookOptions::languageLine() const
         + QLatin1Char('\n');
 }
 
-QString PhoneBookOptions::pageEditorLine() const
+QString PhoneBookOptions::pageEditorScript() const
 {
     QString script = m_settings.annotations ? m_settings.annotations->pagesAnnotationsJS() : QStringLiteral("[];");
     // The annotation files lie in the book's "files/pageConfig": name them as
