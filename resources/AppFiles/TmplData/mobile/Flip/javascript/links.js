@@ -51,7 +51,7 @@
           } else {
             area = SV.el('button', { type: 'button', className: 'sv-link', title: SV.t('pageLabel') + ' ' + link.page });
             area.appendChild(SV.el('span', { className: 'sv-visually-hidden' }, SV.t('pageLabel') + ' ' + link.page));
-            area.addEventListener('click', function () { SV.view.goTo(link.page, true); });
+            area.addEventListener('click', function () { SV.bus.emit('jump', link.page); });
           }
           area.style.left = box[0] * 100 + '%';
           area.style.top = box[1] * 100 + '%';

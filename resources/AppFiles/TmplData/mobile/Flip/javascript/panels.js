@@ -51,7 +51,7 @@
     }
     list.addEventListener('click', function (event) {
       var item = event.target.closest('li[data-page]');
-      if (item) SV.view.goTo(parseInt(item.getAttribute('data-page'), 10), true);
+      if (item) SV.bus.emit('jump', parseInt(item.getAttribute('data-page'), 10));
     });
     return list;
   }
@@ -68,7 +68,7 @@
       if (page >= 1 && page <= book.total) {
         button.appendChild(SV.el('span', { className: 'sv-outline-page' }, page));
         button.addEventListener('click', function () {
-          SV.view.goTo(page, true);
+          SV.bus.emit('jump', page);
           if (SV.panel.isNarrow()) SV.panel.close();
         });
       } else {

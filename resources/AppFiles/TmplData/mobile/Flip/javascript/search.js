@@ -78,7 +78,7 @@
       button.appendChild(SV.el('span', { className: 'sv-result-page' }, SV.t('pageLabel') + ' ' + hit.page));
       button.appendChild(SV.el('span', { className: 'sv-result-text' }, hit.text));
       button.addEventListener('click', function () {
-        SV.view.goTo(hit.page, true);
+        SV.bus.emit('jump', hit.page);
         if (SV.panel.isNarrow()) SV.panel.close();
       });
       item.appendChild(button);

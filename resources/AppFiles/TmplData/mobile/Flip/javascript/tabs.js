@@ -19,7 +19,7 @@
         var page = parseInt(tab.pageIndex, 10);
         var button = SV.el('button', { type: 'button', className: 'sv-tab', 'data-page': page }, String(tab.caption === undefined ? '' : tab.caption));
         button.style.setProperty('--tab-color', color(tab.color));
-        button.addEventListener('click', function () { SV.view.goTo(page, true); });
+        button.addEventListener('click', function () { SV.bus.emit('jump', page); });
         rail.appendChild(button);
       });
       SV.view.bookElement().appendChild(rail);

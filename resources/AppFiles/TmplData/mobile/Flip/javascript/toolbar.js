@@ -85,7 +85,7 @@
       pageForm.addEventListener('submit', function (event) {
         event.preventDefault();
         var page = parseInt(field.value, 10);
-        if (page >= 1 && page <= book.total) SV.view.goTo(page, true);
+        if (page >= 1 && page <= book.total) SV.bus.emit('jump', page);
         else field.value = String(SV.view.page());
         field.blur();
       });
