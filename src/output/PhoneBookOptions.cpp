@@ -5,6 +5,7 @@
 #include "book/FlashLanguageSettings.h"
 #include "book/FlashTemplate.h"
 #include "core/ScriptEscape.h"
+#include "output/BookConfigDocument.h"
 #include "output/ProductIdentity.h"
 #include "pages/FlashPagesAnnotations.h"
 
@@ -175,6 +176,20 @@ QString PhoneBookOptions::pageEditorScript() const
     static const QRegularExpression bookRelative(QStringLiteral("(?<![.\\w/])\\./files/pageConfig/"));
     script.replace(bookRelative, m_files + QStringLiteral("/pageConfig/"));
     return QStringLiteral("var pageEditor =") + script + QLatin1Char('\n');
+}
+
+QString PhoneBookOptions::firstThumbnail() const
+{
+    if (firstPageImage().isEmpty() || !m_settings.flashTemplate->needThumbs())
+        return QString();
+    return m_files + QStringLiteral("/thumb/1.") + m_settings.pageExt;
+}
+
+QString PhoneBookOptions::firstPageImage() const
+{
+    if (m_settings.pageCount < 1 || BookConfigDocument::isProtectedPosition(m_settings.bookSecurity, 0))
+        return QString();
+    return m_files + QStringLiteral("/mobile/1.") + m_settings.pageExt;
 }
 
 QString PhoneBookOptions::pageWidth() const

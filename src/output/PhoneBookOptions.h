@@ -67,6 +67,11 @@ public:
     QString otherKindOptions() const;
     // "var pageEditor =[...]": the page annotations as the script that holds them.
     QString pageEditorScript() const;
+    // Page 1's thumbnail and image as the viewer's page addresses them, for
+    // that page to fetch first; empty when page 1 is protected, or for the
+    // thumbnail when the book has none.
+    QString firstThumbnail() const;
+    QString firstPageImage() const;
 
 private:
     QString stringLine(const QString &key, const QString &value) const;

@@ -3,6 +3,7 @@
 #include "book/FlashOutline.h"
 #include "book/FlashTemplate.h"
 #include "core/AppUtility.h"
+#include "core/ScriptEscape.h"
 #include "core/TextTemplate.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/MobileTemplateFiles.h"
@@ -101,6 +102,17 @@ void PhoneHTMLFiles::setIndexItems(TextTemplate &index) const
     index.setItem(QStringLiteral("meta.shareImage"), shareImage);
     index.setItem(QStringLiteral("js_path"), html5 ? QStringLiteral("mobile/javascript") : QStringLiteral("javascript"));
     index.setItem(QStringLiteral("style_path"), html5 ? QStringLiteral("mobile/style") : QStringLiteral("style"));
+    // While the viewer's files arrive, the page fetches page 1's image and
+    // shows its thumbnail.
+    const PhoneBookOptions options(m_settings);
+    const QString thumbnail = isFlipKind() ? options.firstThumbnail() : QString();
+    index.setItem(QStringLiteral("firstPage.image"),
+                  isFlipKind() ? escapeTextForScript(options.firstPageImage(), QLatin1Char('\'')) : QString());
+    index.setItem(QStringLiteral("loading.note"),
+                  thumbnail.isEmpty()
+                      ? QStringLiteral("&#8230;")
+                      : QStringLiteral("<img class=\"sv-splash\" src=\"%1\" alt=\"\" elementtiming=\"sv-placeholder\">")
+                            .arg(thumbnail.toHtmlEscaped()));
     const bool basic = !m_basicHtmlContents.isEmpty();
     index.setItem(QStringLiteral("basicHtml.available"), basic ? QStringLiteral("true") : QStringLiteral("false"));
     index.setItem(QStringLiteral("basicHtml.link"),

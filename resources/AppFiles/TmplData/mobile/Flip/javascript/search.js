@@ -60,7 +60,13 @@
     });
   }
 
+  // The page texts are loaded when search is first used.
   function run() {
+    status.textContent = SV.t('loading');
+    SV.loader.texts(runOnTexts);
+  }
+
+  function runOnTexts() {
     var query = normal(field.value);
     SV.clear(results);
     if (query.length < 2) {
@@ -103,13 +109,16 @@
   SV.search = {
     init: function (theBook) {
       book = theBook;
-      if (!book.texts.length || !book.searchButton) return;
+      if (!(book.texts.length || book.textsScript) || !book.searchButton) return;
       build();
       var box = SV.el('div', { className: 'sv-search-box' });
       box.appendChild(form);
       box.appendChild(status);
       box.appendChild(results);
-      SV.panel.register('search', SV.t('btnSearch'), function () { return box; }, function () { field.focus(); });
+      SV.panel.register('search', SV.t('btnSearch'), function () { return box; }, function () {
+        field.focus();
+        SV.loader.texts(function () {});
+      });
       SV.bus.on('page-built', function (built) {
         if (terms.length) decorate(built.element, built.page);
       });
