@@ -49,8 +49,8 @@
   var positionRequests = new ScriptRequests();
   var arriving = [];       // images of shown pages still on their way
   var afterShown = null;   // work that waits for them
-  var warming = [];        // neighbouring pages being fetched ahead of a turn
-  var dataScripts = {};    // address -> callbacks waiting, or true once loaded
+  var warming = [];        // pages fetched ahead of being shown
+  var dataScripts = {};    // address -> callbacks waiting, or true once run
 
   function remember(page, url) {
     if (blobs[page]) URL.revokeObjectURL(blobs[page]);
@@ -123,15 +123,12 @@
     return book.thumbPath + page + '.' + book.ext;
   }
 
-  // Loads a data script that defines `name` once; calls back with its value.
-  function loadData(src, name, callback) {
-    if (!src) {
-      callback(null);
-      return;
-    }
+  // Loads a data script once; calls back when it has run (or failed, when a
+  // later request tries again).
+  function loadOnce(src, callback) {
     var state = dataScripts[src];
     if (state === true) {
-      callback(window[name]);
+      callback();
       return;
     }
     if (state) {
@@ -141,10 +138,9 @@
     dataScripts[src] = [callback];
     SV.loadScript(src, function (loaded) {
       var callbacks = dataScripts[src];
-      // A failed load may be tried again by the next request.
       if (loaded) dataScripts[src] = true;
       else delete dataScripts[src];
-      callbacks.forEach(function (waiting) { waiting(loaded ? window[name] : null); });
+      callbacks.forEach(function (waiting) { waiting(); });
     });
   }
 
@@ -167,7 +163,7 @@
     positionRequests.answer(parseInt(page, 10), valid ? data : null);
   };
 
-  if (SV.readBook && SV.history) fetchStartPage();
+  fetchStartPage();
 
   SV.loader = {
     init: function (theBook) {
@@ -260,7 +256,7 @@
         callback(book.texts);
         return;
       }
-      loadData(book.textsScript, 'textForPages', function () {
+      loadOnce(book.textsScript, function () {
         if (!book.texts.length) {
           book.texts = SV.readTexts();
           if (book.texts.length) SV.bus.emit('texts', book.texts);
@@ -275,7 +271,7 @@
         callback(book.annotations);
         return;
       }
-      loadData(book.annotationsScript, 'pageEditor', function () {
+      loadOnce(book.annotationsScript, function () {
         if (!book.annotations.length) {
           book.annotations = SV.readList('pageEditor');
           if (book.annotations.length) SV.bus.emit('annotations', book.annotations);
