@@ -59,9 +59,10 @@ describe('book written from a PDF', () => {
       await h.shot(page, `${place.name}-2-spread`);
 
       // Search: the word's page is listed and the word is marked on it.
-      const texts = await page.evaluate(() => textForPages);
-      const word = searchWord(texts);
+      // The page texts load when search is first used.
       await page.click('.sv-btn-search');
+      const texts = await page.evaluate(() => new Promise((done) => SV.loader.texts(done)));
+      const word = searchWord(texts);
       await page.fill('.sv-search input', word);
       await page.press('.sv-search input', 'Enter');
       const listed = await page.$$eval('.sv-result', (nodes) => nodes.map((node) => Number(node.getAttribute('data-page'))));
@@ -84,7 +85,7 @@ describe('book written from a PDF', () => {
       await page.click('.sv-panel-close');
 
       // A web link opens its address in a new tab.
-      const linkPage = await page.evaluate(() => pageEditor.findIndex((annos) => (annos || []).some((anno) =>
+      const linkPage = await page.evaluate(async () => (await new Promise((done) => SV.loader.annotations(done))).findIndex((annos) => (annos || []).some((anno) =>
         anno.action && /OpenURL$/.test(anno.action.actionType) && /^https?:/.test(anno.action.url))) + 1);
       assert.ok(linkPage > 0, 'the book has a web link');
       await page.evaluate((n) => { location.hash = 'page=' + n; }, linkPage);

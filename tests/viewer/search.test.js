@@ -145,7 +145,7 @@ describe('search', () => {
     const page = await h.newPage(browser);
     await page.goto(h.fileUrl(index));
     await h.waitForPages(page, [1]);
-    texts = await page.evaluate(() => textForPages);
+    texts = await h.pageTexts(page);
     const phrase = 'cover texts';
     const expected = occurrences(texts, phrase);
     const broken = texts.findIndex((text) => /cover\s*<br\s*\/?>\s*texts/i.test(text)) + 1;
@@ -188,7 +188,7 @@ describe('search', () => {
     await page.goto(h.fileUrl(index));
     await h.waitForPages(page, [1]);
     await recordJumps(page);
-    texts = await page.evaluate(() => textForPages);
+    texts = await h.pageTexts(page);
     const matches = occurrences(texts, 'memory cells');
     const count = matches.length;
     assert.ok(count >= 3 && new Set(matches).size >= 3, `matches on ${matches}`);
@@ -249,7 +249,7 @@ describe('search', () => {
     await page.goto(h.fileUrl(index) + '#page=5');
     await h.waitForPages(page, [5]);
     await search(page, 'cover texts');
-    const total = occurrences(await page.evaluate(() => textForPages), 'cover texts');
+    const total = occurrences(await h.pageTexts(page), 'cover texts');
     await page.click('.sv-result[data-page="2"]');
     await page.waitForSelector('.sv-panel', { state: 'hidden' });
     await page.waitForSelector('.sv-page[data-page="2"] .sv-hit-current');

@@ -252,7 +252,7 @@ describe('zoom', () => {
   it('keeps search marks on their words at any zoom and brings the match chosen into view', async () => {
     const page = await h.newPage(browser);
     await open(page, h.fileUrl(index) + `#page=${PAGE}`, SPREAD);
-    const texts = await page.evaluate(() => textForPages.map((text) => text.toLowerCase()));
+    const texts = (await h.pageTexts(page)).map((text) => text.toLowerCase());
     const words = wordBoxes(index, PAGE);
     // A long word that no other page has, each time standing whole on this one.
     const same = (candidate) => words.filter((other) => other.text.toLowerCase().includes(candidate.text.toLowerCase()));

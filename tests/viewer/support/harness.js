@@ -85,4 +85,9 @@ async function shownPages(page) {
   return page.$$eval('.sv-book > .sv-page', (nodes) => nodes.map((node) => Number(node.getAttribute('data-page'))).sort((a, b) => a - b));
 }
 
-module.exports = { OUT, launch, newPage, serve, fileUrl, shot, waitForPages, shownPages };
+// The book's page texts, loaded as the viewer loads them on first search.
+function pageTexts(page) {
+  return page.evaluate(() => new Promise((done) => SV.loader.texts(() => done(window.textForPages))));
+}
+
+module.exports = { OUT, launch, newPage, serve, fileUrl, shot, waitForPages, shownPages, pageTexts };

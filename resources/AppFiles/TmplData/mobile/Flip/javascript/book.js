@@ -43,6 +43,19 @@
     return /^#[0-9a-fA-F]{6}$/.test(text) ? text : null;
   }
 
+  // Data scripts the viewer loads itself when it needs them, addressed from
+  // the viewer's page; null when the book has none.
+  function dataScript(path) {
+    return typeof path === 'string' && path ? path : null;
+  }
+
+  SV.readList = globalList;
+
+  // Line breaks in the page texts are written as "<br/>"; they are only spacing.
+  SV.readTexts = function () {
+    return globalList('textForPages').map(function (text) { return String(text).replace(/<br\s*\/?>/gi, ' '); });
+  };
+
   SV.readBook = function () {
     var c = config();
     var total = Math.max(0, parseInt(c.totalPageCount, 10) || 0);
@@ -135,8 +148,9 @@
       outline: globalList('ols'),
       tabs: globalList('bmtConfig'),
       annotations: globalList('pageEditor'),
-      // Line breaks in the page texts are written as "<br/>"; they are only spacing.
-      texts: globalList('textForPages').map(function (text) { return String(text).replace(/<br\s*\/?>/gi, ' '); }),
+      texts: SV.readTexts(),
+      textsScript: dataScript(c.searchTextJS),
+      annotationsScript: dataScript(c.annotationsJS),
       isProtected: function (page) {
         return securityType !== 0 && page > this.security.openPages;
       }

@@ -25,7 +25,7 @@
     stage.classList.add('sv-stage-loading');
     var done = function () { stage.classList.remove('sv-stage-loading'); };
     SV.bus.on('page-built', function (built) {
-      var image = built.element.querySelector('img');
+      var image = built.element.querySelector('img.sv-page-image');
       if (built.locked || !image) done();
       else if (image.complete && image.naturalWidth) done();
       else image.addEventListener('load', done, { once: true });

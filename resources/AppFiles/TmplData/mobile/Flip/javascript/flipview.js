@@ -54,13 +54,9 @@
       element.appendChild(lock);
     } else {
       element.classList.add('sv-loading-page');
-      SV.loader.page(page, function (url) {
-        if (!url) return;
-        image.addEventListener('load', function () {
-          element.classList.remove('sv-loading-page');
-          fitToImage(image);
-        }, { once: true });
-        image.src = url;
+      SV.loader.fill(element, image, page, function () {
+        element.classList.remove('sv-loading-page');
+        fitToImage(image);
       });
     }
     SV.bus.emit('page-built', { element: element, page: page, locked: locked });
@@ -88,6 +84,12 @@
     return built[page];
   }
 
+  function dropPage(page) {
+    built[page].remove();
+    SV.loader.release(built[page]);
+    delete built[page];
+  }
+
   function showView(v) {
     var pages = pagesOfView(v);
     var keep = {};
@@ -98,26 +100,12 @@
       if (element.parentNode !== bookEl) bookEl.appendChild(element);
     });
     Object.keys(built).forEach(function (page) {
-      if (!keep[page]) {
-        built[page].remove();
-        delete built[page];
-      }
+      if (!keep[page]) dropPage(page);
     });
     bookEl.classList.toggle('sv-cover', mode === 'double' && pages.length === 1 && pages[0] === 1);
     bookEl.classList.toggle('sv-back-cover', mode === 'double' && pages.length === 1 && pages[0] !== 1);
     view = v;
-    preload(v);
     SV.bus.emit('view', { pages: pages, page: pages[0], mode: mode, total: book.total });
-  }
-
-  // The browser fetches the neighbouring open pages ahead of a turn.
-  function preload(v) {
-    [v - 1, v + 1].forEach(function (near) {
-      if (near < firstView() || near > lastView()) return;
-      pagesOfView(near).forEach(function (page) {
-        if (!book.isProtected(page)) new Image().src = book.normalPath + page + '.' + book.ext;
-      });
-    });
   }
 
   function layout() {
@@ -405,10 +393,7 @@
     // Builds the shown pages again, after unlocking for example.
     rebuild: function () {
       cancelTurn();
-      Object.keys(built).forEach(function (page) {
-        built[page].remove();
-        delete built[page];
-      });
+      Object.keys(built).forEach(dropPage);
       showView(view < 0 ? firstView() : view);
     }
   };

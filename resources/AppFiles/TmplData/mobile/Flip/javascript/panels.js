@@ -11,13 +11,6 @@
   var current = null;
   var opener = null;         // gives the element that takes the focus back
 
-  // A page chosen from a list (contents, thumbnails, bookmark tabs) is a jump:
-  // the bus hears of it before the book moves, so the reading history can
-  // keep the place the reader left.
-  SV.jumpTo = function (page) {
-    SV.bus.emit('jump', { from: SV.view.page(), to: page });
-    SV.view.goTo(page, true);
-  };
 
   function show(name, returnFocusTo) {
     var section = sections[name];

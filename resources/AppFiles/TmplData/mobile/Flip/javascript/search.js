@@ -179,11 +179,10 @@
     });
   }
 
-  // Another page is a jump: the history hears of it before the book moves.
+  // Another page is a jump, which the history keeps.
   function open(page) {
     if (SV.view.pages().indexOf(page) >= 0) return;
-    SV.bus.emit('jump', { from: SV.view.page(), to: page });
-    SV.view.goTo(page, true);
+    SV.jumpTo(page);
   }
 
   function select(index) {
@@ -224,8 +223,14 @@
     });
   }
 
-  // Searches for the field's text and goes to the first match from the shown page on.
+  // The page texts are loaded when search is first used.
   function run() {
+    status.textContent = SV.t('loading');
+    SV.loader.texts(searchNow);
+  }
+
+  // Searches for the field's text and goes to the first match from the shown page on.
+  function searchNow() {
     var wanted = SV.fold(field.value.normalize('NFC')).text;
     if (wanted.length < 2) {
       clear();
@@ -335,13 +340,14 @@
   SV.search = {
     init: function (theBook) {
       book = theBook;
-      if (!book.texts.length || !book.searchButton) return;
+      if (!(book.texts.length || book.textsScript) || !book.searchButton) return;
       build();
       buildBar();
       keys();
       SV.panel.register('search', SV.t('btnSearch'), function () { return box; }, function () {
         field.focus();
         field.select();
+        SV.loader.texts(function () {});
       });
       SV.bus.on('page-built', function (built) {
         if (query) decorate(built.element, built.page);
