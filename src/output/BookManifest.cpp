@@ -1,5 +1,6 @@
 #include "output/BookManifest.h"
 
+#include "output/BookFileCopy.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -12,26 +13,6 @@
 const QString BookManifest::fileName = QStringLiteral("files/manifest.txt");
 
 namespace {
-// Everything but folders below `folder`, relative to `base`.
-void listInto(const QString &base, const QString &folder, QStringList &files)
-{
-    const QFileInfo info(folder);
-    if (!info.isDir() || info.isSymLink()) {
-        if (info.exists() || info.isSymLink())
-            files.append(QDir(base).relativeFilePath(folder));
-        return;
-    }
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    const QDir root(base);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        if (entry.isDir() && !entry.isSymLink())
-            continue;
-        files.append(root.relativeFilePath(entry.filePath()));
-    }
-}
-
 bool staysInside(const QString &relative)
 {
     if (relative.isEmpty() || relative.startsWith(QLatin1Char('/')))
@@ -41,18 +22,31 @@ bool staysInside(const QString &relative)
         return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
     });
 }
-
-bool isPlainFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && !info.isSymLink();
-}
 } // namespace
+
+QStringList BookManifest::filesBelow(const QString &base, const QString &path)
+{
+    QStringList files;
+    const QFileInfo info(path);
+    if (!info.isDir() || info.isSymLink()) {
+        if (info.exists() || info.isSymLink())
+            files.append(QDir(base).relativeFilePath(path));
+        return files;
+    }
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir root(base);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (!entry.isDir() || entry.isSymLink())
+            files.append(root.relativeFilePath(entry.filePath()));
+    }
+    return files;
+}
 
 BookManifest BookManifest::listFolder(const QString &bookFolder)
 {
-    QStringList files;
-    listInto(bookFolder, bookFolder, files);
+    QStringList files = filesBelow(bookFolder, bookFolder);
     files.append(fileName);
     return fromFiles(files);
 }
@@ -60,7 +54,7 @@ BookManifest BookManifest::listFolder(const QString &bookFolder)
 BookManifest BookManifest::readFrom(const QString &folder, const QString &indexName)
 {
     QFile list(folder + QLatin1Char('/') + fileName);
-    if (isPlainFile(list.fileName()) && list.open(QIODevice::ReadOnly)) {
+    if (BookFileCopy::isRegularFile(list.fileName()) && list.open(QIODevice::ReadOnly)) {
         QStringList files;
         for (const QByteArray &line : list.readAll().split('\n')) {
             if (!line.isEmpty())
@@ -69,20 +63,20 @@ BookManifest BookManifest::readFrom(const QString &folder, const QString &indexN
         return fromFiles(files);
     }
     const QDir dir(folder);
-    const bool indexPage = isPlainFile(dir.filePath(indexName)) || isPlainFile(dir.filePath(QStringLiteral("index.html")));
-    const bool configuration = isPlainFile(dir.filePath(QStringLiteral("files/book.bin")))
-                               || isPlainFile(dir.filePath(QStringLiteral("files/config.xml")));
+    const bool indexPage = BookFileCopy::isRegularFile(dir.filePath(indexName)) || BookFileCopy::isRegularFile(dir.filePath(QStringLiteral("index.html")));
+    const bool configuration = BookFileCopy::isRegularFile(dir.filePath(QStringLiteral("files/book.bin")))
+                               || BookFileCopy::isRegularFile(dir.filePath(QStringLiteral("files/config.xml")));
     if (!indexPage || !configuration)
         return {};
     QStringList files;
     for (const QString &name : {indexName, QStringLiteral("index.html")}) {
-        if (isPlainFile(dir.filePath(name)) && !files.contains(name))
+        if (BookFileCopy::isRegularFile(dir.filePath(name)) && !files.contains(name))
             files.append(name);
     }
     for (const QString &name : {QStringLiteral("files"), QStringLiteral("mobile")}) {
         const QFileInfo info(dir.filePath(name));
         if (info.isDir() && !info.isSymLink())
-            listInto(folder, info.filePath(), files);
+            files += filesBelow(folder, info.filePath());
     }
     return fromFiles(files);
 }

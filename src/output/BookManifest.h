@@ -21,6 +21,9 @@ public:
     // configuration: its index page and every file under "files/" and
     // "mobile/" count as its own. Empty when the folder holds no book of ours.
     static BookManifest readFrom(const QString &folder, const QString &indexName);
+    // Every file below `path` that is not a folder (`path` itself when it is
+    // no folder), relative to `base`; links are listed, never entered.
+    static QStringList filesBelow(const QString &base, const QString &path);
     // From a list of relative paths; any that could leave the book (absolute,
     // "..", ".", empty parts) is dropped.
     static BookManifest fromFiles(const QStringList &files);

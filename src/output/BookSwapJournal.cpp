@@ -1,9 +1,9 @@
 #include "output/BookSwapJournal.h"
 
+#include "book/PlainName.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -50,19 +50,6 @@ QString systemProblem(const QString &what, const QString &path, int error)
     return QStringLiteral("cannot %1 \"%2\": %3").arg(what, path, qt_error_string(error));
 }
 
-// The files below `folder` that are not folders, relative to `base`.
-QStringList filesBelow(const QString &base, const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        if (!entry.isDir() || entry.isSymLink())
-            files.append(QDir(base).relativeFilePath(entry.filePath()));
-    }
-    return files;
-}
 } // namespace
 
 QString BookSwapJournal::entryInTheWay(const QString &target, const QStringList &names, const BookManifest &earlier)
@@ -101,7 +88,7 @@ std::optional<BookSwapJournal> BookSwapJournal::plan(const QString &workFolder, 
         // A file the user put inside the earlier book's folder moves on into
         // the new one, unless the new book has a file of that very name.
         if (entry.replaces && isRealFolder(current)) {
-            for (const QString &file : filesBelow(target, current)) {
+            for (const QString &file : BookManifest::filesBelow(target, current)) {
                 if (!earlier.containsFile(file) && statOf(book + QLatin1Char('/') + file)) {
                     *problem = QStringLiteral("\"%1\" is not part of the earlier book, and the new book has a file "
                                               "of that name: move it away or write the book into another folder")
@@ -152,8 +139,7 @@ std::optional<BookSwapJournal> BookSwapJournal::load(const QString &workFolder)
                     object.value(QStringLiteral("inode")).toString().toULongLong(),
                     object.value(QStringLiteral("replaces")).toBool()};
         // A journal names entries of one folder, never a path elsewhere.
-        if (entry.name.isEmpty() || entry.name.contains(QLatin1Char('/')) || entry.name == QLatin1String(".")
-            || entry.name == QLatin1String("..") || entry.inode == 0)
+        if (!PlainName::isPlain(entry.name) || entry.inode == 0)
             return std::nullopt;
         journal.m_entries.append(entry);
     }
@@ -219,7 +205,7 @@ bool BookSwapJournal::carryUsersFiles(QString *problem, const std::function<void
         const QString earlier = stagedPath(entry.name);
         if (!entry.replaces || !isRealFolder(earlier))
             continue;
-        for (const QString &file : filesBelow(stagedPath(QString()), earlier)) {
+        for (const QString &file : BookManifest::filesBelow(stagedPath(QString()), earlier)) {
             if (m_earlier.containsFile(file))
                 continue;
             const QString destination = target + QLatin1Char('/') + file;

@@ -32,6 +32,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <functional>
@@ -42,22 +43,6 @@ const QString kThumbFolder = QStringLiteral("thumb");
 const QString kPhoneFolder = QStringLiteral("mobile");
 // The writer's step that writes the phone viewer's files, word boxes included.
 constexpr int kPhoneFilesStep = 14;
-
-// Runs `atExit` when the scope ends, also by an exception.
-class ScopeExit
-{
-public:
-    explicit ScopeExit(std::function<void()> atExit)
-        : m_atExit(std::move(atExit))
-    {
-    }
-    ~ScopeExit() { m_atExit(); }
-    ScopeExit(const ScopeExit &) = delete;
-    ScopeExit &operator=(const ScopeExit &) = delete;
-
-private:
-    std::function<void()> m_atExit;
-};
 } // namespace
 
 FlashBookOutput::FlashBookOutput(const FlashPageSource &pageSource, const FlashTemplate &flashTemplate,
@@ -137,7 +122,7 @@ bool FlashBookOutput::writeStagedBook()
         return false;
     }
     {
-        const ScopeExit restore([this, target] { m_saveToFolder = target; });
+        const auto restore = qScopeGuard([this, target] { m_saveToFolder = target; });
         m_saveToFolder = stage.bookFolder();
         if (!writeBookWatched(target))
             return false;
@@ -325,7 +310,7 @@ bool FlashBookOutput::generateZipBook()
     }
     const QString folder = m_saveToFolder;
     const QString name = m_saveToFileName;
-    const ScopeExit restore([&] {
+    const auto restore = qScopeGuard([&] {
         m_saveToFolder = folder;
         m_saveToFileName = name;
         TempFolders::removeMade(workFolder);
