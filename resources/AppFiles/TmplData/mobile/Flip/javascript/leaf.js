@@ -7,6 +7,7 @@
 
   var F = SV.fold;
   var BAND = 100;    // layout width of the shading bands; their drawing scales them
+  var EDGE_REACH = [7, 3.5, 1];
 
   function matrixText(m) {
     return 'matrix(' + m.map(function (v, i) { return v.toFixed(i < 4 ? 5 : 2); }).join(',') + ')';
@@ -37,8 +38,9 @@
       element.style.height = 2 * diagonal + 'px';
       return element;
     }
-    // The turned-over part lies on the page with a soft edge of shadow.
-    var edges = [SV.el('div', { className: 'sv-flap-edge sv-flap-edge-far' }), SV.el('div', { className: 'sv-flap-edge' })];
+    // The turned-over part lies on the page with a soft edge of shadow:
+    // faint layers, each reaching less far, darkest where they all meet.
+    var edges = EDGE_REACH.map(function () { return SV.el('div', { className: 'sv-flap-edge' }); });
     var shadow = band('sv-fold-shadow');
     var gloss = band('sv-fold-gloss');
     var front = setup.front;
@@ -88,7 +90,7 @@
         return;
       }
       edges.forEach(function (edge, i) {
-        draw(edge, 0, F.translate(0), F.grow(shape.flap, i ? 1.5 : 5));
+        draw(edge, 0, F.translate(0), F.grow(shape.flap, EDGE_REACH[i]));
       });
       // The back shows what lies turned over (the page mirrored across the
       // spine), carried across the fold instead.
