@@ -47,14 +47,17 @@ function decodePng(buffer) {
       out[i] = (raw[line + x] + predicted) & 255;
     }
   }
+  const grey = new Float32Array(width * height);
+  for (let i = 0; i < grey.length; i++) {
+    const at = i * channels;
+    grey[i] = (out[at] * 299 + out[at + 1] * 587 + out[at + 2] * 114) / 1000;
+  }
   return {
     width,
     height,
     // Grey level of the pixel at (x, y).
-    grey(x, y) {
-      const i = (Math.round(y) * width + Math.round(x)) * channels;
-      return (out[i] * 299 + out[i + 1] * 587 + out[i + 2] * 114) / 1000;
-    },
+    grey: (x, y) => grey[Math.round(y) * width + Math.round(x)],
+    greys: grey,
   };
 }
 
@@ -68,11 +71,16 @@ function* spots(rect, step = 1) {
 // How many pixels differ by more than `tolerance` grey levels; with `outside`,
 // only those outside that rectangle grown by `margin`.
 function changed(a, b, { outside = null, margin = 2, tolerance = 6 } = {}) {
+  const box = outside && { left: outside.x - margin, right: outside.x + outside.width + margin,
+    top: outside.y - margin, bottom: outside.y + outside.height + margin };
   let count = 0;
-  for (const [x, y] of spots({ x: 0, y: 0, width: a.width, height: a.height })) {
-    const inside = outside && x >= outside.x - margin && x < outside.x + outside.width + margin
-      && y >= outside.y - margin && y < outside.y + outside.height + margin;
-    if (!inside && Math.abs(a.grey(x, y) - b.grey(x, y)) > tolerance) count++;
+  for (let y = 0; y < a.height; y++) {
+    const across = box && y >= box.top && y < box.bottom;
+    for (let x = 0; x < a.width; x++) {
+      if (across && x >= box.left && x < box.right) continue;
+      const i = y * a.width + x;
+      if (Math.abs(a.greys[i] - b.greys[i]) > tolerance) count++;
+    }
   }
   return count;
 }

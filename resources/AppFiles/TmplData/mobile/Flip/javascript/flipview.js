@@ -211,8 +211,7 @@
     var hard = book.hardCover && [front, back].some(function (page) { return page === 1 || page === book.total; });
     var leaf = new SV.Leaf({
       book: bookEl, w: w, h: size.h, frame: frame, rest: lying, front: frontEl, back: backEl,
-      hasUnder: isPage(under), hard: hard,
-      className: (direction > 0 ? 'sv-leaf-forward' : 'sv-leaf-back') + (double ? '' : ' sv-leaf-single') + (hard ? ' sv-hard' : '')
+      hasUnder: isPage(under), hard: hard
     });
     turning = { direction: direction, target: target, leaf: leaf, frame: frame, rest: lying,
       start: returning ? over : lying, goal: returning ? lying : over, corner: null };

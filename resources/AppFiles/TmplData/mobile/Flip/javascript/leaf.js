@@ -21,7 +21,7 @@
     element.style.visibility = 'hidden';
   }
 
-  // setup: { book, w, h, frame: { origin, sign }, rest, front, back, hasUnder, hard, className }
+  // setup: { book, w, h, frame: { origin, sign }, rest, front, back, hasUnder, hard }
   // The leaf's frame maps to the book by x_book = origin + sign * x.
   function Leaf(setup) {
     var w = setup.w;
@@ -30,7 +30,7 @@
     var fromBook = F.invert(toBook);
     var frontLeft = setup.frame.origin + Math.min(0, setup.frame.sign * w);
     var backLeft = setup.frame.origin + Math.min(0, -setup.frame.sign * w);
-    var layer = SV.el('div', { className: 'sv-leaf ' + setup.className, 'aria-hidden': 'true' });
+    var layer = SV.el('div', { className: setup.hard ? 'sv-leaf sv-hard' : 'sv-leaf', 'aria-hidden': 'true' });
     var diagonal = Math.ceil(Math.sqrt(4 * w * w + h * h));
     function band(className) {
       var element = SV.el('div', { className: 'sv-fold-band ' + className });
