@@ -1,6 +1,6 @@
 #include "app/ServeCommand.h"
 
-#include "output/DemoServer.h"
+#include "server/DemoServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool BookFileCopy::isRegularFile(const QString &path)
@@ -45,6 +46,28 @@ bool BookFileCopy::linkOrCopy(const QString &source, const QString &target)
     // Across file systems, or where links are not allowed: the copy says
     // what else went wrong.
     return FileCopy::copy(source, target);
+}
+
+bool BookFileCopy::haveSameBytes(const QString &first, const QString &second)
+{
+    struct stat a {};
+    struct stat b {};
+    if (::stat(QFile::encodeName(first).constData(), &a) != 0 || ::stat(QFile::encodeName(second).constData(), &b) != 0
+        || !S_ISREG(a.st_mode) || !S_ISREG(b.st_mode) || a.st_size != b.st_size)
+        return false;
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return true;
+    QFile one(first);
+    QFile two(second);
+    if (!one.open(QIODevice::ReadOnly) || !two.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kChunk = 1 << 16;
+    while (!one.atEnd()) {
+        const QByteArray left = one.read(kChunk);
+        if (left.isEmpty() || left != two.read(kChunk))
+            return false;
+    }
+    return two.atEnd();
 }
 
 bool BookFileCopy::copyIfMissing(const QString &source, const QString &target)

@@ -21,6 +21,8 @@ public:
     // `target` (removed first) becomes a second name of `source` when both
     // lie on one file system, so the data is not written twice; else a copy.
     static bool linkOrCopy(const QString &source, const QString &target);
+    // Whether two regular files hold the same bytes (two names of one file do).
+    static bool haveSameBytes(const QString &first, const QString &second);
     // Copies `source` to `target` unless something is there already.
     static bool copyIfMissing(const QString &source, const QString &target);
     // Makes `path` and its parents; true when it is a folder afterwards.

@@ -25,13 +25,20 @@ int BookPageCopier::copyPages(const FlashPageList &pages, const QString &folder,
     });
 }
 
-int BookPageCopier::copyPhonePages(const FlashPageList &pages, const QString &folder) const
+int BookPageCopier::copyPhonePages(const FlashPageList &pages, const QString &folder,
+                                   const QString &pageImageFolder) const
 {
     return copyEach(pages, folder, [&](const FlashPage &page, bool isProtected) {
         const QString image = folder + QLatin1Char('/') + pageFileName(page);
         const QString script = folder + QLatin1Char('/') + PhonePageScript::fileName(page.pageIndex());
         if (!isProtected) {
             QFile::remove(script);
+            // The page image lies in the same book, so a link to it holds even
+            // where the work folder is on another file system.
+            const QString twin = pageImageFolder.isEmpty() ? QString() : pageImageFolder + QLatin1Char('/') + pageFileName(page);
+            if (!twin.isEmpty() && BookFileCopy::isRegularFile(page.pageFilePath())
+                && BookFileCopy::haveSameBytes(page.pageFilePath(), twin))
+                return BookFileCopy::linkOrCopy(twin, image);
             return copyPage(page, image, false);
         }
         QFile::remove(image);

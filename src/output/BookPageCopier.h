@@ -26,7 +26,10 @@ public:
     // an open page becomes N.EXT, a protected one the script N.js of
     // PhonePageScript and never an image. The other form of each page is
     // removed, so a page protected since the last run leaves no plain copy.
-    int copyPhonePages(const FlashPageList &pages, const QString &folder) const;
+    // An open page with the same bytes as its page image in
+    // `pageImageFolder` (may be empty) becomes a second name of that image,
+    // so the book holds it once.
+    int copyPhonePages(const FlashPageList &pages, const QString &folder, const QString &pageImageFolder = QString()) const;
 
     // "N.EXT" of a page.
     static QString pageFileName(const FlashPage &page);

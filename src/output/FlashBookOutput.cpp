@@ -394,7 +394,8 @@ void FlashBookOutput::copyPhonePagesTo(const QString &folder)
 {
     reportStep(8);
     const BookPageCopier copier(m_bookSecurity, m_stop);
-    copier.copyPhonePages(m_pageSource->phonePages(), pathInFolder(folder, kResourceFolder + QLatin1Char('/') + kPhoneFolder));
+    copier.copyPhonePages(m_pageSource->phonePages(), pathInFolder(folder, kResourceFolder + QLatin1Char('/') + kPhoneFolder),
+                          pathInFolder(folder, kResourceFolder + QLatin1Char('/') + m_normalPageFolder));
 }
 
 void FlashBookOutput::preparePhoneHTMLFilesByConfig(const QString &folder, const HTMLConfigInfo *htmlConfig)
@@ -420,6 +421,9 @@ void FlashBookOutput::preparePhoneHTMLFilesByConfig(const QString &folder, const
     files.setFlashOutline(m_outline.get());
     files.setIsHighLightSearchForMobile(m_isHighLightSearchForMobile);
     files.setStopFlag(&m_stop);
+    if (runsBasicHtml())
+        files.setBasicHtmlContents(kResourceFolder + QStringLiteral("/basic-html/")
+                                   + BasicHtml::contentsPageLink(QFileInfo(indexFilePath()).completeBaseName()));
     if (m_isProcess) {
         nameTaskIfUnnamed();
         files.setWordBoxProgress([taskID = m_taskID](int done, int total) {
@@ -564,6 +568,8 @@ void FlashBookOutput::writeConfiguration()
     }
     const QString target = outputPath(kResourceFolder + (m_template->isBin2XML() ? QStringLiteral("/config.xml")
                                                                                 : QStringLiteral("/book.bin")));
+    // A preview that redoes no page makes "files/" nowhere else on this thread.
+    BookFileCopy::ensureFolder(QFileInfo(target).path());
     document.writeBookConfigToFile(target);
     throwIfStopped();
 }

@@ -5,6 +5,7 @@
 #include "book/FlashLanguageSettings.h"
 #include "book/FlashTemplate.h"
 #include "core/ScriptEscape.h"
+#include "output/BookConfigDocument.h"
 #include "output/ProductIdentity.h"
 #include "pages/FlashPagesAnnotations.h"
 
@@ -36,6 +37,11 @@ PhoneBookOptions::PhoneBookOptions(const PhoneBookSettings &settings)
 QString PhoneBookOptions::resourcePrefix(bool isHtml5Version)
 {
     return isHtml5Version ? QStringLiteral("./files") : QStringLiteral("../files");
+}
+
+QString PhoneBookOptions::scriptFolder(bool isHtml5Version)
+{
+    return isHtml5Version ? QStringLiteral("mobile/javascript/") : QStringLiteral("javascript/");
 }
 
 QString PhoneBookOptions::numberValue(const FlashTemplate &flashTemplate, const QString &key, const QString &fallback)
@@ -76,8 +82,12 @@ QString PhoneBookOptions::flipOptions() const
     if (m_settings.isHtml5Version) {
         text += stringLine(QStringLiteral("UIBaseURL"), QStringLiteral("mobile/"));
         text += valueLine(QStringLiteral("isSorvane"), QStringLiteral("false"));
-        text += stringLine(QStringLiteral("searchTextJS"), QStringLiteral("mobile/javascript/search_config.js"));
     }
+    const QString scripts = scriptFolder(m_settings.isHtml5Version);
+    if (m_settings.hasSearchTextScript)
+        text += stringLine(QStringLiteral("searchTextJS"), scripts + QStringLiteral("search_config.js"));
+    if (m_settings.hasAnnotationScript)
+        text += stringLine(QStringLiteral("annotationsJS"), scripts + QStringLiteral("annotation_config.js"));
     text += valueLine(QStringLiteral("totalPageCount"), QString::number(m_settings.pageCount));
     text += stringLine(QStringLiteral("pageExt"), m_settings.pageExt);
     text += protectionLines();
@@ -94,7 +104,6 @@ QString PhoneBookOptions::flipOptions() const
     text += languageLine();
     if (m_settings.bookmarkTabs && !m_settings.bookmarkTabs->TabItems().isEmpty())
         text += m_settings.bookmarkTabs->scriptConfig() + QLatin1Char('\n');
-    text += pageEditorLine();
     return text;
 }
 
@@ -159,7 +168,7 @@ QString PhoneBookOptions::languageLine() const
         + QLatin1Char('\n');
 }
 
-QString PhoneBookOptions::pageEditorLine() const
+QString PhoneBookOptions::pageEditorScript() const
 {
     QString script = m_settings.annotations ? m_settings.annotations->pagesAnnotationsJS() : QStringLiteral("[];");
     // The annotation files lie in the book's "files/pageConfig": name them as
@@ -167,6 +176,20 @@ QString PhoneBookOptions::pageEditorLine() const
     static const QRegularExpression bookRelative(QStringLiteral("(?<![.\\w/])\\./files/pageConfig/"));
     script.replace(bookRelative, m_files + QStringLiteral("/pageConfig/"));
     return QStringLiteral("var pageEditor =") + script + QLatin1Char('\n');
+}
+
+QString PhoneBookOptions::firstThumbnail() const
+{
+    if (firstPageImage().isEmpty() || !m_settings.flashTemplate->needThumbs())
+        return QString();
+    return m_files + QStringLiteral("/thumb/1.") + m_settings.pageExt;
+}
+
+QString PhoneBookOptions::firstPageImage() const
+{
+    if (m_settings.pageCount < 1 || BookConfigDocument::isProtectedPosition(m_settings.bookSecurity, 0))
+        return QString();
+    return m_files + QStringLiteral("/mobile/1.") + m_settings.pageExt;
 }
 
 QString PhoneBookOptions::pageWidth() const

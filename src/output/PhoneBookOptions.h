@@ -30,12 +30,17 @@ struct PhoneBookSettings
     const FlashPagesAnnotations *annotations = nullptr;
     // Word-box scripts were written into "files/search/position/".
     bool hasSearchPositions = false;
+    // The page texts and the page annotations were written as data scripts
+    // beside the viewer's own, which it loads when it needs them.
+    bool hasSearchTextScript = false;
+    bool hasAnnotationScript = false;
 };
 
 // The options text the mobile viewer's "javascript/config.js" receives: for
 // the "Flip" viewer a block of script lines (the template's values, then
-// "bookConfig" lines for the book, the interface languages, bookmark tabs and
-// page annotations), for any other viewer one options object.
+// "bookConfig" lines for the book, the interface languages and bookmark
+// tabs), for any other viewer one options object. The page annotations go
+// into a data script of their own, so the first page need not wait for them.
 //
 // Data paths are relative to the viewer's page ("../files" beside the book's
 // own index, "./files" when the viewer is the index), so a book works from
@@ -55,8 +60,18 @@ public:
     // The page size the viewer lays the book out in ("pageWidth" by "pageHeight").
     static QSizeF pageSize(const FlashTemplate &flashTemplate);
 
+    // Where the viewer's data scripts lie seen from the viewer's page.
+    static QString scriptFolder(bool isHtml5Version);
+
     QString flipOptions() const;
     QString otherKindOptions() const;
+    // "var pageEditor =[...]": the page annotations as the script that holds them.
+    QString pageEditorScript() const;
+    // Page 1's thumbnail and image as the viewer's page addresses them, for
+    // that page to fetch first; empty when page 1 is protected, or for the
+    // thumbnail when the book has none.
+    QString firstThumbnail() const;
+    QString firstPageImage() const;
 
 private:
     QString stringLine(const QString &key, const QString &value) const;
@@ -64,7 +79,6 @@ private:
     QString linkLines() const;
     QString protectionLines() const;
     QString languageLine() const;
-    QString pageEditorLine() const;
     QString pageWidth() const;
     QString pageHeight() const;
 

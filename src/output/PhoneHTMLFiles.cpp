@@ -3,6 +3,7 @@
 #include "book/FlashOutline.h"
 #include "book/FlashTemplate.h"
 #include "core/AppUtility.h"
+#include "core/ScriptEscape.h"
 #include "core/TextTemplate.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/MobileTemplateFiles.h"
@@ -58,13 +59,13 @@ void PhoneHTMLFiles::write()
 
     TextTemplate index(readText(templateFile(kIndexPage)));
     TextTemplate config(readText(templateFile(kConfigScript)));
-    config.setItem(QStringLiteral("fbbook.options"), optionsText());
     setIndexItems(index);
     if (isFlipKind()) {
         const QString tags = writeDataScripts();
         if (!tags.isEmpty())
             index.setItem(QStringLiteral("js.search"), tags);
     }
+    config.setItem(QStringLiteral("fbbook.options"), optionsText());
     QFile::remove(target + QLatin1Char('/') + kIndexPage);
     AppUtility::writeString(index.parse(), target + QLatin1Char('/') + kIndexPage);
     QFile::remove(target + QLatin1Char('/') + kConfigScript);
@@ -101,24 +102,41 @@ void PhoneHTMLFiles::setIndexItems(TextTemplate &index) const
     index.setItem(QStringLiteral("meta.shareImage"), shareImage);
     index.setItem(QStringLiteral("js_path"), html5 ? QStringLiteral("mobile/javascript") : QStringLiteral("javascript"));
     index.setItem(QStringLiteral("style_path"), html5 ? QStringLiteral("mobile/style") : QStringLiteral("style"));
+    // While the viewer's files arrive, the page fetches page 1's image and
+    // shows its thumbnail.
+    const PhoneBookOptions options(m_settings);
+    const QString thumbnail = isFlipKind() ? options.firstThumbnail() : QString();
+    index.setItem(QStringLiteral("firstPage.image"),
+                  isFlipKind() ? escapeTextForScript(options.firstPageImage(), QLatin1Char('\'')) : QString());
+    index.setItem(QStringLiteral("loading.note"),
+                  thumbnail.isEmpty()
+                      ? QStringLiteral("&#8230;")
+                      : QStringLiteral("<img class=\"sv-splash\" src=\"%1\" alt=\"\" elementtiming=\"sv-placeholder\">")
+                            .arg(thumbnail.toHtmlEscaped()));
+    const bool basic = !m_basicHtmlContents.isEmpty();
+    index.setItem(QStringLiteral("basicHtml.available"), basic ? QStringLiteral("true") : QStringLiteral("false"));
+    index.setItem(QStringLiteral("basicHtml.link"),
+                  basic ? (html5 ? QString() : QStringLiteral("../")) + m_basicHtmlContents : QString());
 }
 
-QString PhoneHTMLFiles::writeDataScripts() const
+QString PhoneHTMLFiles::writeDataScripts()
 {
-    // The index page addresses them from where it will lie.
-    const QString tagFolder
-        = m_settings.isHtml5Version ? QStringLiteral("mobile/javascript/") : QStringLiteral("javascript/");
     const QString folder = mobileFolder() + QStringLiteral("/javascript/");
-    QString tags;
     const auto writeScript = [&](const QString &name, const QString &text) {
-        if (QDir().mkpath(folder) && AtomicFile::write(folder + name, text.toUtf8()))
-            tags += scriptTag(tagFolder + name);
+        return QDir().mkpath(folder) && AtomicFile::write(folder + name, text.toUtf8());
     };
-    if (const auto search = PDFSearch::textForPagesJS(m_pdfSearch))
-        writeScript(QStringLiteral("search_config.js"), *search);
-    if (m_outline && !m_outline->items().isEmpty())
-        writeScript(QStringLiteral("bookmark_config.js"), FlashOutline::scriptFromOutline(m_outline));
-    return tags;
+    // The page texts and annotations are large and not needed for the first
+    // page: the viewer loads them itself when it needs them.
+    const auto search = PDFSearch::textForPagesJS(m_pdfSearch);
+    m_settings.hasSearchTextScript = search && writeScript(QStringLiteral("search_config.js"), *search);
+    m_settings.hasAnnotationScript = m_settings.annotations
+        && writeScript(QStringLiteral("annotation_config.js"), PhoneBookOptions(m_settings).pageEditorScript());
+    // The outline is small and the viewer builds its panel from it at start;
+    // the index page addresses it from where it will lie.
+    if (m_outline && !m_outline->items().isEmpty()
+        && writeScript(QStringLiteral("bookmark_config.js"), FlashOutline::scriptFromOutline(m_outline)))
+        return scriptTag(PhoneBookOptions::scriptFolder(m_settings.isHtml5Version) + QStringLiteral("bookmark_config.js"));
+    return QString();
 }
 
 QString PhoneHTMLFiles::templateFile(const QString &relative) const

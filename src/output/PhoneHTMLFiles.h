@@ -31,6 +31,9 @@ public:
     void setIsHighLightSearchForMobile(bool value) { m_isHighLightSearchForMobile = value; }
     // Polled while word boxes are written; may be null.
     void setStopFlag(const StopFlag *stop) { m_stop = stop; }
+    // The basic HTML contents page, relative to the book folder, when the book
+    // has one: the viewer's page links it for browsers without JavaScript.
+    void setBasicHtmlContents(const QString &path) { m_basicHtmlContents = path; }
     // Hears how far the word boxes have got (SearchPositionScripts::writeTo).
     void setWordBoxProgress(SearchPositionScripts::Progress progress) { m_wordBoxProgress = std::move(progress); }
 
@@ -44,8 +47,8 @@ public:
 private:
     QString optionsText();
     void setIndexItems(TextTemplate &index) const;
-    // Writes the search and outline scripts; their script tags, or empty.
-    QString writeDataScripts() const;
+    // Writes the data scripts; returns the tags the index page loads at start.
+    QString writeDataScripts();
     QString templateFile(const QString &relative) const;
 
     QString m_outputFolder;
@@ -56,5 +59,6 @@ private:
     const FlashOutline *m_outline = nullptr;
     bool m_isHighLightSearchForMobile = true;
     const StopFlag *m_stop = nullptr;
+    QString m_basicHtmlContents;
     SearchPositionScripts::Progress m_wordBoxProgress;
 };

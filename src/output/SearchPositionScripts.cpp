@@ -230,8 +230,9 @@ QList<SearchPositionScripts::Word> SearchPositionScripts::wordsOf(const QString 
     QList<Word> words;
     Word current;
     const auto endWord = [&] {
+        // Composed like the book's search text; the box still spans every character.
         if (!current.text.isEmpty())
-            words.append(current);
+            words.append({current.box, current.text.normalized(QString::NormalizationForm_C)});
         current = Word();
     };
     for (qsizetype i = 0; i < text.size(); ++i) {

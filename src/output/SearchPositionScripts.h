@@ -40,7 +40,8 @@ public:
     // The character boxes of a rectangle file (a null box for an empty "c");
     // nothing when the file cannot be read or is not such a file.
     static std::optional<QList<QRectF>> readRectFile(const QString &path);
-    // The words of `text` with the boxes of its characters.
+    // The words of `text` with the boxes of its characters, each word composed
+    // (Unicode NFC).
     static QList<Word> wordsOf(const QString &text, const QList<QRectF> &boxes);
     // The script of page `pageIndex`.
     static QString scriptOf(int pageIndex, const QList<Word> &words, const QSizeF &pageSize);

@@ -272,8 +272,11 @@ std::optional<QString> PDFSearch::textForPagesJS(const QList<PDFTextRef> &pages)
     if (pages.isEmpty())
         return std::nullopt;
     QStringList strings;
+    // Composed: extracted accents often come as a letter and a combining mark,
+    // which a reader's typed query never is.
     for (const PDFTextRef &entry : pages)
-        strings.append(QLatin1Char('"') + escapeSearchText(entry->text()) + QLatin1Char('"'));
+        strings.append(QLatin1Char('"') + escapeSearchText(entry->text().normalized(QString::NormalizationForm_C)) +
+                       QLatin1Char('"'));
     QString line = QStringLiteral("var textForPages =[%1];").arg(strings.join(QLatin1Char(',')));
     line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     return line;

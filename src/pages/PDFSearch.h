@@ -89,8 +89,8 @@ public:
     // An independent copy: its list holds copies of the entries.
     std::unique_ptr<PDFSearch> deepCopy() const;
 
-    // The script form, "var textForPages =[...];" on one line, or nothing
-    // for an absent search or an empty list.
+    // The script form, "var textForPages =[...];" on one line with every text
+    // composed (Unicode NFC), or nothing for an absent search or an empty list.
     static std::optional<QString> textForPagesJS(const PDFSearch *search);
     // The same for a list of entries (nothing when it is empty).
     static std::optional<QString> textForPagesJS(const QList<PDFTextRef> &pages);

@@ -90,11 +90,13 @@ bool FileCopy::copy(const QString &source, const QString &target, QString *reaso
         error = errno;
     if (error == 0)
         return true;
-    // A target that was there before is not ours to remove.
-    if (error != EEXIST)
-        ::unlink(to.constData());
     if (reason)
         *reason = QStringLiteral("cannot write \"%1\": %2").arg(target, qt_error_string(error));
+    // A target that was there before is not ours to remove, and no failure
+    // of the disk: callers that keep what is there rely on that.
+    if (error == EEXIST)
+        return false;
+    ::unlink(to.constData());
     WriteFailureWatch::reportError(target, error);
     return false;
 }

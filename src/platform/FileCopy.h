@@ -4,7 +4,8 @@
 
 // Copies one file's bytes with every step checked (open, each write, close),
 // so a full disk is a failure, never a short file. Failures on the target's
-// side go to WriteFailureWatch with the system's reason.
+// side go to WriteFailureWatch with the system's reason; a target that is
+// there already is not one of them (the copy just does not happen).
 class FileCopy
 {
 public:

@@ -1,15 +1,37 @@
-// Requests to the preview server: the head, then the fields it acts on
-// (ranges, validator dates and tags).
+// Request heads as the HTTP engine hands them to the preview server: our
+// framing rules, then the fields the server acts on (host, ranges, validator
+// dates and tags, encodings).
 #include "FuzzEnvironment.h"
 
-#include "output/ByteRange.h"
-#include "output/ConditionalRequest.h"
-#include "output/HTTPRequestParser.h"
-#include "output/HttpDate.h"
+#include "server/AcceptEncoding.h"
+#include "server/ByteRange.h"
+#include "server/ConditionalRequest.h"
+#include "server/HostHeaderCheck.h"
+#include "server/HttpDate.h"
+#include "server/RequestHeadCheck.h"
 
 #include <QDateTime>
 
 namespace {
+// The input read as a request line and "Name: value" lines, the way the
+// engine splits a head; the body, if any, is left out.
+HTTPRequestHead headOf(const QByteArray &input)
+{
+    HTTPRequestHead head;
+    QList<QByteArray> lines = input.split('\n');
+    const QList<QByteArray> requestLine = lines.takeFirst().trimmed().split(' ');
+    head.method = requestLine.value(0);
+    head.target = requestLine.value(1);
+    head.version = requestLine.value(2);
+    for (const QByteArray &line : lines) {
+        if (line.trimmed().isEmpty())
+            break;
+        const qsizetype colon = line.indexOf(':');
+        head.fields.append({line.left(colon), colon < 0 ? QByteArray() : line.mid(colon + 1).trimmed()});
+    }
+    return head;
+}
+
 void checkFields(const HTTPRequestHead &head, const QByteArray &input)
 {
     const QByteArray etag = QByteArrayLiteral("\"5f-abc\"");
@@ -31,29 +53,19 @@ void checkFields(const HTTPRequestHead &head, const QByteArray &input)
             FUZZ_CHECK(HttpDate::parse(HttpDate::format(*date)) == *date, since->left(200));
         }
     }
-    (void)head.wantsClose();
+    (void)HostHeaderCheck::namesServer(head.field("Host").value_or(QByteArray()), 8123, {QStringLiteral("[fe80::1]")});
+    (void)AcceptEncoding::acceptsGzip(head.field("Accept-Encoding").value_or(QByteArray()));
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QByteArray buffer = FuzzEnvironment::bytes(data, size);
-    // Pipelined requests: cut them off the front one by one, as a connection does.
-    for (int requests = 0; requests < 16; ++requests) {
-        const HTTPRequestParser::Result result = HTTPRequestParser::parse(buffer);
-        if (result.state == HTTPRequestParser::Result::Failed) {
-            FUZZ_CHECK(result.failureStatus == 400 || result.failureStatus == 413 || result.failureStatus == 431,
-                       buffer.left(400));
-            break;
-        }
-        if (result.state == HTTPRequestParser::Result::NeedMore)
-            break;
-        FUZZ_CHECK(result.consumed > 0 && result.consumed <= buffer.size(), buffer.left(400));
-        checkFields(result.head, buffer);
-        buffer.remove(0, result.consumed);
-    }
-    // The field parsers also take any text as it stands.
     const QByteArray input = FuzzEnvironment::bytes(data, size);
+    const HTTPRequestHead head = headOf(input);
+    const int refusal = RequestHeadCheck::refusal(head);
+    FUZZ_CHECK(refusal == 0 || refusal == 400 || refusal == 413, input.left(400));
+    checkFields(head, input);
+    // The field parsers also take any text as it stands.
     (void)HttpDate::parse(input);
     (void)ConditionalRequest::entityTagListMatches(input, QByteArrayLiteral("\"x\""));
     const ByteRange range = ByteRange::parseRangeRequest(input, 4096);

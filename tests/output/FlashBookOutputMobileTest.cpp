@@ -14,6 +14,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 const QString kDesktopPage = QStringLiteral("<html><body>desktop start page</body></html>\n");
 
@@ -116,7 +118,9 @@ TEST_F(FlashBookOutputMobileTest, Html5BookKeepsOnlyTheMobileViewer)
 
     const QString index = text(QStringLiteral("index.html"));
     EXPECT_TRUE(index.contains(QLatin1String("<script src=\"mobile/javascript/config.js\">")));
-    EXPECT_TRUE(index.contains(QLatin1String("<script src=\"mobile/javascript/search_config.js\">")));
+    EXPECT_FALSE(index.contains(QLatin1String("search_config.js")));
+    EXPECT_TRUE(text(QStringLiteral("mobile/javascript/config.js"))
+                    .contains(QLatin1String("bookConfig.searchTextJS=\"mobile/javascript/search_config.js\";\n")));
     for (const char *gone : {"files/page", "files/book.bin", "files/config.xml", "js", "book.swf", "bookContent.swf",
                              "mobile/index.html"})
         EXPECT_FALSE(exists(QLatin1String(gone))) << gone;
@@ -136,4 +140,38 @@ TEST_F(FlashBookOutputMobileTest, Html5BookKeepsOnlyTheMobileViewer)
     ASSERT_TRUE(plain->generateBook());
     EXPECT_FALSE(exists(QStringLiteral("files/search/position")));
     EXPECT_FALSE(text(QStringLiteral("mobile/javascript/config.js")).contains(QLatin1String("searchPositionPath")));
+}
+
+namespace {
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+} // namespace
+
+TEST_F(FlashBookOutputMobileTest, PhonePagesWithTheBytesOfThePageImagesAreWrittenOnce)
+{
+    // The phone pages are files of their own, as when the work folder lies on
+    // another file system than the book: page 1 holds the bytes of its page
+    // image, page 2 an image of its own.
+    const QString phoneFolder = TestEnvironment::makeScratchFolder(QStringLiteral("phone"));
+    const QString samePage = phoneFolder + QStringLiteral("/1.jpg");
+    ASSERT_TRUE(QFile::copy(m_source.pages().at(0)->pageFilePath(), samePage));
+    QImage other(30, 40, QImage::Format_RGB32);
+    other.fill(QColor(10, 200, 10));
+    const QString otherPage = phoneFolder + QStringLiteral("/2.jpg");
+    ASSERT_TRUE(other.save(otherPage));
+    m_source.phonePages() = {FlashPage::pageForFile(samePage, 1), FlashPage::pageForFile(otherPage, 2)};
+
+    auto output = writer();
+    output->setOuputTheMobileFiles(true);
+    ASSERT_TRUE(output->generateBook());
+
+    const QString book = m_out + QStringLiteral("/files/");
+    EXPECT_EQ(TestFiles::read(book + QStringLiteral("mobile/1.jpg")), TestFiles::read(samePage));
+    EXPECT_NE(inodeOf(book + QStringLiteral("page/1.jpg")), 0u);
+    EXPECT_EQ(inodeOf(book + QStringLiteral("mobile/1.jpg")), inodeOf(book + QStringLiteral("page/1.jpg")));
+    EXPECT_EQ(TestFiles::read(book + QStringLiteral("mobile/2.jpg")), TestFiles::read(otherPage));
+    EXPECT_NE(inodeOf(book + QStringLiteral("mobile/2.jpg")), inodeOf(book + QStringLiteral("page/2.jpg")));
 }

@@ -627,7 +627,7 @@ TEST_F(FlashBookOutputTest, Html5PreviewKeepsTheDesktopPartsForTheNextRun)
     output->setIsPreviewMode(true);
     output->setIsHtml5Version(true);
     output->setPreviewChangeFlag(0);
-    ASSERT_TRUE(output->generateBook());
+    ASSERT_TRUE(output->generateBook()) << output->failureText().toStdString();
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/book.bin"))));
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("mobile/index.html"))));
     EXPECT_EQ(bytesOf(out(QStringLiteral("index.html"))), bytesOf(out(QStringLiteral("mobile/index.html"))));

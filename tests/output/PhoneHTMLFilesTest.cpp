@@ -52,10 +52,16 @@ protected:
     QString config() const { return QString::fromUtf8(file(QStringLiteral("mobile/javascript/config.js"))); }
     QString index() const { return QString::fromUtf8(file(QStringLiteral("mobile/index.html"))); }
 
-    // bookConfig, language and pageEditor as the viewer sees them after config.js.
+    // bookConfig, language and pageEditor as the viewer sees them after config.js
+    // and the annotation script it loads (pageEditor null without one).
     QJsonObject viewerGlobals() const
     {
-        const auto result = ViewerScripts::evaluate({config()}, QStringLiteral("{c: bookConfig, l: language, p: pageEditor}"));
+        QStringList scripts = {config()};
+        const QByteArray annotations = file(QStringLiteral("mobile/javascript/annotation_config.js"));
+        if (annotations != "<missing>")
+            scripts << QString::fromUtf8(annotations);
+        const auto result = ViewerScripts::evaluate(
+            scripts, QStringLiteral("{c: bookConfig, l: language, p: typeof pageEditor === 'undefined' ? null : pageEditor}"));
         EXPECT_TRUE(result.ok) << qPrintable(result.errorText);
         return result.json.object();
     }
@@ -105,7 +111,7 @@ TEST_F(PhoneHTMLFilesTest, FlipOptionsComeInTheirOrderAndReadBackAsWritten)
                              QStringLiteral("LinkDownColor"), QStringLiteral("LinkAlpha"), QStringLiteral("OpenWindow"),
                              QStringLiteral("homePage")};
         if (c.html5)
-            order << QStringLiteral("UIBaseURL") << QStringLiteral("isSorvane") << QStringLiteral("searchTextJS");
+            order << QStringLiteral("UIBaseURL") << QStringLiteral("isSorvane");
         order << QStringLiteral("totalPageCount") << QStringLiteral("pageExt") << QStringLiteral("securityType")
               << QStringLiteral("largePageWidth") << QStringLiteral("largePageHeight") << QStringLiteral("bookTitle")
               << QStringLiteral("normalPath") << QStringLiteral("largePath") << QStringLiteral("productName")
@@ -118,7 +124,9 @@ TEST_F(PhoneHTMLFilesTest, FlipOptionsComeInTheirOrderAndReadBackAsWritten)
             previous = at;
         }
         EXPECT_GT(text.indexOf(QLatin1String("var language=[")), previous);
-        EXPECT_GT(text.indexOf(QLatin1String("var pageEditor =[];")), text.indexOf(QLatin1String("var language=[")));
+        // Without annotations there is no annotation script to load.
+        EXPECT_FALSE(text.contains(QLatin1String("pageEditor")));
+        EXPECT_FALSE(text.contains(QLatin1String("annotationsJS")));
         EXPECT_FALSE(text.contains(QLatin1String("${")));
         EXPECT_FALSE(text.contains(QLatin1String("</script")));
 
@@ -235,16 +243,16 @@ TEST_F(PhoneHTMLFilesTest, SearchAndOutlineScriptsOnlyWhenThereIsSomethingToSay)
         }
         write();
         const QString folder = c.html5 ? QStringLiteral("mobile/javascript/") : QStringLiteral("javascript/");
-        const QString searchTag = QStringLiteral("<script src=\"%1search_config.js\"></script>").arg(folder);
         const QString outlineTag = QStringLiteral("<script src=\"%1bookmark_config.js\"></script>").arg(folder);
         const QString page = index();
-        EXPECT_EQ(page.contains(searchTag), c.search);
+        // The page texts are large: the viewer loads them when search is first
+        // used, from the address the configuration names.
+        EXPECT_FALSE(page.contains(QLatin1String("search_config.js")));
+        EXPECT_EQ(config().contains(QStringLiteral("bookConfig.searchTextJS=\"%1search_config.js\";\n").arg(folder)), c.search);
+        EXPECT_EQ(config().contains(QLatin1String("searchTextJS")), c.search);
         EXPECT_EQ(page.contains(outlineTag), c.outline);
-        if (c.search && c.outline) {
-            EXPECT_LT(page.indexOf(searchTag), page.indexOf(outlineTag));
-        }
-        // The tags sit between the configuration and the viewer.
-        if (c.search || c.outline) {
+        // The outline tag sits between the configuration and the viewer.
+        if (c.outline) {
             EXPECT_LT(page.indexOf(QLatin1String("config.js")), page.indexOf(QLatin1String("_config.js")));
         }
         const QByteArray searchScript = file(QStringLiteral("mobile/javascript/search_config.js"));
@@ -371,6 +379,9 @@ TEST_F(PhoneHTMLFilesTest, AnnotationFilesAreAddressedFromTheViewerPage)
     for (const bool html5 : {false, true}) {
         m_settings.isHtml5Version = html5;
         write();
+        // The annotations are a script of their own, named in the configuration.
+        EXPECT_TRUE(config().contains(QStringLiteral("bookConfig.annotationsJS=\"%1annotation_config.js\";\n")
+                                          .arg(html5 ? QStringLiteral("mobile/javascript/") : QStringLiteral("javascript/"))));
         const QJsonArray pages = viewerGlobals().value(QStringLiteral("p")).toArray();
         ASSERT_EQ(pages.size(), 1);
         const QString src = pages.first().toArray().first().toObject().value(QStringLiteral("src")).toString();

@@ -96,6 +96,25 @@ TEST_F(SearchPositionScriptsTest, WordBoxesReachTheViewerInPageUnits)
     }
 }
 
+TEST_F(SearchPositionScriptsTest, WordsWithCombiningAccentsAreComposedAndSpanEveryCharacter)
+{
+    // "Juhász" and "Ångström" as extracted: letters followed by combining marks, each with a box.
+    const QString text = QStringLiteral("Juha\u0301sz A\u030Angstro\u0308m");
+    QList<QRectF> boxes;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        boxes.append(text.at(i).isSpace() ? QRectF() : QRectF(0.1 + i * 0.01, 0.2, 0.01, 0.05));
+
+    const QList<SearchPositionScripts::Word> words = SearchPositionScripts::wordsOf(text, boxes);
+    ASSERT_EQ(words.size(), 2);
+    EXPECT_EQ(words.at(0).text, QStringLiteral("Juh\u00E1sz"));
+    EXPECT_EQ(words.at(1).text, QStringLiteral("\u00C5ngstr\u00F6m"));
+    // Seven characters, then a blank, then ten.
+    EXPECT_NEAR(words.at(0).box.left(), 0.1, 1e-9);
+    EXPECT_NEAR(words.at(0).box.width(), 0.07, 1e-9);
+    EXPECT_NEAR(words.at(1).box.left(), 0.18, 1e-9);
+    EXPECT_NEAR(words.at(1).box.width(), 0.10, 1e-9);
+}
+
 TEST_F(SearchPositionScriptsTest, PagesWithoutUsableBoxesGetNoScript)
 {
     struct Case

@@ -297,6 +297,37 @@ TEST(PDFSearch, TextsSurviveTheBookFormAndTheScriptForm)
     EXPECT_FALSE(PDFSearch::textForPagesJS(nullptr));
 }
 
+TEST(PDFSearch, TheViewerGetsAccentsComposedAndTheBookFormKeepsThemAsExtracted)
+{
+    // Accents as the extractor gives them for many PDFs: a letter, then a combining mark.
+    const QString extracted = QStringLiteral("Tama\u0301s Juha\u0301sz\nA\u030Angstro\u0308m");
+    const QDir work(TestEnvironment::makeScratchFolder(QStringLiteral("accents")));
+    PDFSearch search;
+    auto entry = std::make_shared<PDFText>();
+    entry->setPageIndex(1);
+    entry->setPageTextFile(writeFile(work.filePath(QStringLiteral("t1")), extracted));
+    entry->setPageRectFile(writeFile(work.filePath(QStringLiteral("r1")), QStringLiteral("<rects/>")));
+    search.pdfContent().append(entry);
+
+    const std::optional<QString> script = PDFSearch::textForPagesJS(&search);
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    const NodeRunner::Result run =
+        NodeRunner::run(*script + QStringLiteral("\nprocess.stdout.write(JSON.stringify(textForPages));"));
+    ASSERT_TRUE(run.ok) << qPrintable(run.errorText);
+    const QJsonArray values = QJsonDocument::fromJson(run.output).array();
+    ASSERT_EQ(values.size(), 1);
+    EXPECT_EQ(values.at(0).toString(), QStringLiteral("Tam\u00E1s Juh\u00E1sz<br/>\u00C5ngstr\u00F6m"));
+
+    // The book form goes with one rectangle per extracted character, so its text stays as read.
+    const QString book = work.filePath(QStringLiteral("files/search"));
+    ASSERT_TRUE(SearchBookForm::write(search.pdfContent(), book));
+    const auto restored = SearchBookForm::searchFromBookFolder(book);
+    ASSERT_TRUE(restored);
+    ASSERT_EQ(restored->size(), 1);
+    EXPECT_EQ(restored->at(0)->text(), extracted);
+}
+
 TEST(PDFSearch, ReadsTheIsMacFlagInAnyCaseAndRefusesABookWithoutPages)
 {
     const QDir book(TestEnvironment::makeScratchFolder(QStringLiteral("book")));

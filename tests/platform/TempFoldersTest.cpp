@@ -99,12 +99,12 @@ TEST(TempFolders, RemovesOnlyWhatNoLivingRunHolds)
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("jpeg");
         file.close();
-        if (old)
+        if (old) {
             EXPECT_TRUE(changedAnHourAgo(folder));
+        }
         return folder;
     };
     const QString dead = makeFolder(QStringLiteral("temp.dead01"), true);
-    const QString fresh = makeFolder(QStringLiteral("temp.fresh1"), false);
     const QString living = makeFolder(QStringLiteral("temp.alive1"), true);
     const QString notOurs = makeFolder(QStringLiteral("keep.me"), true);
     // Another run's process holding its folder.
@@ -113,15 +113,18 @@ TEST(TempFolders, RemovesOnlyWhatNoLivingRunHolds)
                  {QStringLiteral("-c"),
                   QStringLiteral("import fcntl, os, sys, time\n"
                                  "fcntl.flock(os.open(sys.argv[1], os.O_RDONLY), fcntl.LOCK_EX)\n"
-                                 "time.sleep(30)\n"),
+                                 "time.sleep(300)\n"),
                   living});
     ASSERT_TRUE(holder.waitForStarted());
-    QDeadlineTimer deadline(10000);
+    // A loaded machine may take long to start it.
+    QDeadlineTimer deadline(120000);
     while (FolderLock(living).isHeld() && !deadline.hasExpired())
         QThread::msleep(10);
     ASSERT_FALSE(FolderLock(living).isHeld());
     // Made long ago by this very run, as far as the clock can tell.
     ASSERT_TRUE(changedAnHourAgo(ours));
+    // Made just now, maybe by a run that has not locked it yet.
+    const QString fresh = makeFolder(QStringLiteral("temp.fresh1"), false);
 
     EXPECT_EQ(TempFolders::removeAbandoned(), 1);
     EXPECT_FALSE(QFileInfo::exists(dead));

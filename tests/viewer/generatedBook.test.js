@@ -87,7 +87,7 @@ describe('generated books', () => {
     assert.equal(await page.locator('.sv-link').count(), 0, 'a javascript: link is dropped');
 
     await page.click('.sv-btn-outline');
-    assert.equal(await page.textContent('.sv-outline-entry'), HOSTILE + '2');
+    assert.equal(await page.textContent('.sv-tree-item'), HOSTILE + '2');
     await page.click('.sv-btn-search');
     await page.fill('.sv-search input', 'onerror');
     await page.press('.sv-search input', 'Enter');

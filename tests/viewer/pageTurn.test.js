@@ -115,22 +115,30 @@ function touchDriver(page) {
   }));
 }
 
+// A copy of the book at `index` named `name`, with one of its template's
+// settings switched on; returns the copy's viewer page.
+function variantOf(index, name, setting) {
+  const book = path.join(h.OUT, name);
+  fs.rmSync(book, { recursive: true, force: true });
+  fs.cpSync(path.dirname(path.dirname(index)), book, { recursive: true });
+  const config = path.join(book, 'mobile', 'javascript', 'config.js');
+  const text = fs.readFileSync(config, 'utf8');
+  const off = `bookConfig.${setting}="No";`;
+  assert.ok(text.includes(off), `${setting} in the book's settings`);
+  fs.writeFileSync(config, text.replace(off, `bookConfig.${setting}="Yes";`));
+  return path.join(book, 'mobile', 'index.html');
+}
+
 describe('page turn', () => {
   let browser;
   let index;
   let hardIndex;
+  let rightToLeftIndex;
 
   before(async () => {
     index = writePdfBook(path.join(h.OUT, 'turn-book'));
-    // The same book with the mobile template's hard cover switched on.
-    const hardBook = path.join(h.OUT, 'turn-book-hard');
-    fs.rmSync(hardBook, { recursive: true, force: true });
-    fs.cpSync(path.dirname(path.dirname(index)), hardBook, { recursive: true });
-    const config = path.join(hardBook, 'mobile', 'javascript', 'config.js');
-    const text = fs.readFileSync(config, 'utf8');
-    assert.match(text, /bookConfig\.HardPageEnable="No";/);
-    fs.writeFileSync(config, text.replace('bookConfig.HardPageEnable="No";', 'bookConfig.HardPageEnable="Yes";'));
-    hardIndex = path.join(hardBook, 'mobile', 'index.html');
+    hardIndex = variantOf(index, 'turn-book-hard', 'HardPageEnable');
+    rightToLeftIndex = variantOf(index, 'turn-book-rtl', 'isRightToLeft');
     browser = await h.launch();
   });
 
@@ -138,47 +146,57 @@ describe('page turn', () => {
     if (browser) await browser.close();
   });
 
-  it('folds a corner dragged halfway inside the book, lets it fall back before the middle, turns it past', async () => {
-    const page = await openPage(browser, h.fileUrl(index) + '#page=4', [4, 5]);
-    const box = await bookBox(page);
-    const w = box.width / 2;
-    const rest = await capture(page, 'turn-desktop-rest');
-    const down = { x: box.x + box.width - 4, y: box.y + box.height - 4 };
-    const halfway = { x: box.x + w * 1.12, y: box.y + box.height * 0.8 };
-    // The leaf is the right page, bound at the spine; held by its bottom corner.
-    const frame = { left: box.x + w, sign: 1, top: box.y };
-    const held = { x: w, y: box.height };
-    const corner = { x: held.x + halfway.x - down.x, y: held.y + halfway.y - down.y };
+  // A right-to-left book mirrors the turn: its leaf is the left page, held by
+  // its outer corner and folded over to the right.
+  const readings = [
+    { name: 'left to right', book: () => index, sign: 1, shots: 'turn-desktop' },
+    { name: 'right to left', book: () => rightToLeftIndex, sign: -1, shots: 'turn-rtl-desktop' },
+  ];
+  for (const reading of readings) {
+    it(`folds a corner dragged halfway inside a ${reading.name} book, lets it fall back before the middle, turns it past`, async () => {
+      const page = await openPage(browser, h.fileUrl(reading.book()) + '#page=4', [4, 5]);
+      const box = await bookBox(page);
+      const w = box.width / 2;
+      // Across the book from its outer edge on the side the leaf lies.
+      const across = (share) => box.x + (reading.sign > 0 ? 1 - share : share) * box.width;
+      const rest = await capture(page, `${reading.shots}-rest`);
+      const down = { x: across(4 / box.width), y: box.y + box.height - 4 };
+      const halfway = { x: across(0.44), y: box.y + box.height * 0.8 };
+      // The leaf is bound at the spine; held by its bottom corner.
+      const frame = { left: box.x + w, sign: reading.sign, top: box.y };
+      const held = { x: w, y: box.height };
+      const corner = { x: held.x + (halfway.x - down.x) * reading.sign, y: held.y + halfway.y - down.y };
 
-    await page.mouse.move(down.x, down.y);
-    await page.mouse.down();
-    await page.mouse.move(halfway.x, halfway.y, { steps: 12 });
-    const shaded = await capture(page, 'turn-desktop-mid');
-    const plain = await captureWithoutShading(page);
-    assert.equal(changed(rest, shaded, { outside: box }), 0, 'nothing drawn outside the book');
-    const darker = shading(shaded, plain, frame, held, corner, w, box.height);
-    assert.ok(darker.below > 0.1 && darker.flap > 0.05, `shading along the fold: ${JSON.stringify(darker)}`);
+      await page.mouse.move(down.x, down.y);
+      await page.mouse.down();
+      await page.mouse.move(halfway.x, halfway.y, { steps: 12 });
+      const shaded = await capture(page, `${reading.shots}-mid`);
+      const plain = await captureWithoutShading(page);
+      assert.equal(changed(rest, shaded, { outside: box }), 0, 'nothing drawn outside the book');
+      const darker = shading(shaded, plain, frame, held, corner, w, box.height);
+      assert.ok(darker.below > 0.1 && darker.flap > 0.05, `shading along the fold: ${JSON.stringify(darker)}`);
 
-    // Let go before the middle: the page falls back as it was.
-    await page.waitForTimeout(350);
-    await page.mouse.up();
-    await page.waitForSelector('.sv-leaf', { state: 'detached' });
-    assert.deepEqual(await h.shownPages(page), [4, 5]);
-    assert.equal(changed(rest, await capture(page)), 0, 'back as it was');
+      // Let go before the middle: the page falls back as it was.
+      await page.waitForTimeout(350);
+      await page.mouse.up();
+      await page.waitForSelector('.sv-leaf', { state: 'detached' });
+      assert.deepEqual(await h.shownPages(page), [4, 5]);
+      assert.equal(changed(rest, await capture(page)), 0, 'back as it was');
 
-    // Let go past the middle: the turn completes.
-    await page.mouse.move(down.x, down.y);
-    await page.mouse.down();
-    await page.mouse.move(box.x + w * 0.7, halfway.y, { steps: 12 });
-    await capture(page, 'turn-desktop-past-middle');
-    await page.waitForTimeout(350);
-    await page.mouse.up();
-    await turnedTo(page, [6, 7]);
-    const turned = await capture(page, 'turn-desktop-turned');
-    assertFold({ plain, before: rest, after: turned, frame, rest: held, corner, w, h: box.height });
-    assert.deepEqual(page.errors, []);
-    await page.context().close();
-  });
+      // Let go past the middle: the turn completes.
+      await page.mouse.move(down.x, down.y);
+      await page.mouse.down();
+      await page.mouse.move(across(0.65), halfway.y, { steps: 12 });
+      await capture(page, `${reading.shots}-past-middle`);
+      await page.waitForTimeout(350);
+      await page.mouse.up();
+      await turnedTo(page, [6, 7]);
+      const turned = await capture(page, `${reading.shots}-turned`);
+      assertFold({ plain, before: rest, after: turned, frame, rest: held, corner, w, h: box.height });
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
 
   it('plays the same fold from the corner for the buttons and the arrow keys', async () => {
     const page = await openPage(browser, h.fileUrl(index) + '#page=4', [4, 5]);
@@ -247,50 +265,62 @@ describe('page turn', () => {
     await page.context().close();
   });
 
-  it('turns a single page on a phone by a touch drag, folding across the page', async () => {
-    const page = await newPhonePage(browser, h.fileUrl(index) + '#page=5', [5]);
-    const box = await bookBox(page);
-    const rest = await capture(page, 'turn-phone-rest');
-    const touch = await touchDriver(page);
-    const down = { x: box.x + box.width - 4, y: box.y + box.height - 6 };
-    const halfway = { x: box.x + box.width * 0.56, y: box.y + box.height * 0.85 };
-    const frame = { left: box.x, sign: 1, top: box.y };
-    const held = { x: box.width, y: box.height };
-    const corner = { x: held.x + halfway.x - down.x, y: held.y + halfway.y - down.y };
+  // A single page is bound at its left edge, or at its right one in a
+  // right-to-left book, and turns over towards it.
+  const phoneReadings = [
+    { name: 'left to right', book: () => index, sign: 1, shots: 'turn-phone' },
+    { name: 'right to left', book: () => rightToLeftIndex, sign: -1, shots: 'turn-rtl-phone' },
+  ];
+  for (const reading of phoneReadings) {
+    it(`turns a single page of a ${reading.name} book on a phone by a touch drag, folding across the page`, async () => {
+      const page = await newPhonePage(browser, h.fileUrl(reading.book()) + '#page=5', [5]);
+      const box = await bookBox(page);
+      // Across the page from its free edge.
+      const across = (share) => box.x + (reading.sign > 0 ? 1 - share : share) * box.width;
+      const rest = await capture(page, `${reading.shots}-rest`);
+      const touch = await touchDriver(page);
+      const down = { x: across(4 / box.width), y: box.y + box.height - 6 };
+      const halfway = { x: across(0.44), y: box.y + box.height * 0.85 };
+      const frame = { left: across(1), sign: reading.sign, top: box.y };
+      const held = { x: box.width, y: box.height };
+      const corner = { x: held.x + (halfway.x - down.x) * reading.sign, y: held.y + halfway.y - down.y };
 
-    await touch.start(down.x, down.y);
-    await touch.moveTo(down, halfway);
-    const shaded = await capture(page, 'turn-phone-mid');
-    const plain = await captureWithoutShading(page);
-    assert.equal(changed(rest, shaded, { outside: box }), 0, 'nothing drawn outside the page');
-    const darker = shading(shaded, plain, frame, held, corner, box.width, box.height);
-    assert.ok(darker.below > 0.1 && darker.flap > 0.05, `shading along the fold: ${JSON.stringify(darker)}`);
-    await page.waitForTimeout(350);
-    await touch.end();
-    await page.waitForSelector('.sv-leaf', { state: 'detached' });
-    assert.deepEqual(await h.shownPages(page), [5], 'let go before the middle, the page falls back');
+      await touch.start(down.x, down.y);
+      await touch.moveTo(down, halfway);
+      const shaded = await capture(page, `${reading.shots}-mid`);
+      const plain = await captureWithoutShading(page);
+      assert.equal(changed(rest, shaded, { outside: box }), 0, 'nothing drawn outside the page');
+      const darker = shading(shaded, plain, frame, held, corner, box.width, box.height);
+      assert.ok(darker.below > 0.1 && darker.flap > 0.05, `shading along the fold: ${JSON.stringify(darker)}`);
+      await page.waitForTimeout(350);
+      await touch.end();
+      await page.waitForSelector('.sv-leaf', { state: 'detached' });
+      assert.deepEqual(await h.shownPages(page), [5], 'let go before the middle, the page falls back');
 
-    await touch.start(down.x, down.y);
-    await touch.moveTo(down, { x: box.x + box.width * 0.3, y: halfway.y });
-    await page.waitForTimeout(350);
-    await touch.end();
-    await turnedTo(page, [6]);
-    const turned = await capture(page, 'turn-phone-turned');
-    assertFold({ plain, before: rest, after: turned, frame, rest: held, corner, w: box.width, h: box.height });
+      await touch.start(down.x, down.y);
+      await touch.moveTo(down, { x: across(0.7), y: halfway.y });
+      await page.waitForTimeout(350);
+      await touch.end();
+      await turnedTo(page, [6]);
+      const turned = await capture(page, `${reading.shots}-turned`);
+      assertFold({ plain, before: rest, after: turned, frame, rest: held, corner, w: box.width, h: box.height });
 
-    // Back again: pulled from the left edge, the page comes back over.
-    const left = { x: box.x + 4, y: box.y + box.height * 0.5 };
-    await touch.start(left.x, left.y);
-    await touch.moveTo(left, { x: box.x + box.width * 0.45, y: left.y });
-    const back = await capture(page, 'turn-phone-back-mid');
-    assert.equal(changed(turned, back, { outside: box }), 0, 'nothing drawn outside the page');
-    await touch.moveTo({ x: box.x + box.width * 0.45, y: left.y }, { x: box.x + box.width * 0.75, y: left.y });
-    await page.waitForTimeout(350);
-    await touch.end();
-    await turnedTo(page, [5]);
-    assert.deepEqual(page.errors, []);
-    await page.context().close();
-  });
+      // Back again: pulled from the bound edge, the page comes back over.
+      const bound = { x: across(1 - 4 / box.width), y: box.y + box.height * 0.5 };
+      const midway = { x: across(0.55), y: bound.y };
+      await touch.start(bound.x, bound.y);
+      await touch.moveTo(bound, midway);
+      const back = await capture(page, `${reading.shots}-back-mid`);
+      assert.equal(changed(turned, back, { outside: box }), 0, 'nothing drawn outside the page');
+      assert.ok(changed(turned, back) > 10000, 'the page is on its way back');
+      await touch.moveTo(midway, { x: across(0.25), y: bound.y });
+      await page.waitForTimeout(350);
+      await touch.end();
+      await turnedTo(page, [5]);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
 
   const covers = [
     { name: 'soft', hard: false },

@@ -59,9 +59,10 @@ describe('book written from a PDF', () => {
       await h.shot(page, `${place.name}-2-spread`);
 
       // Search: the word's page is listed and the word is marked on it.
-      const texts = await page.evaluate(() => textForPages);
-      const word = searchWord(texts);
+      // The page texts load when search is first used.
       await page.click('.sv-btn-search');
+      const texts = await page.evaluate(() => new Promise((done) => SV.loader.texts(done)));
+      const word = searchWord(texts);
       await page.fill('.sv-search input', word);
       await page.press('.sv-search input', 'Enter');
       const listed = await page.$$eval('.sv-result', (nodes) => nodes.map((node) => Number(node.getAttribute('data-page'))));
@@ -75,7 +76,7 @@ describe('book written from a PDF', () => {
 
       // Outline: an entry opens its page.
       await page.click('.sv-btn-outline');
-      const entry = page.locator('.sv-outline-entry:not([disabled])').filter({ hasNot: page.locator('[data-page="1"]') }).last();
+      const entry = page.locator('.sv-tree-item[data-page]:not([data-page="1"])').last();
       const target = Number(await entry.getAttribute('data-page'));
       await entry.click();
       await page.waitForFunction((wanted) => Array.from(document.querySelectorAll('.sv-book > .sv-page'))
@@ -84,7 +85,7 @@ describe('book written from a PDF', () => {
       await page.click('.sv-panel-close');
 
       // A web link opens its address in a new tab.
-      const linkPage = await page.evaluate(() => pageEditor.findIndex((annos) => (annos || []).some((anno) =>
+      const linkPage = await page.evaluate(async () => (await new Promise((done) => SV.loader.annotations(done))).findIndex((annos) => (annos || []).some((anno) =>
         anno.action && /OpenURL$/.test(anno.action.actionType) && /^https?:/.test(anno.action.url))) + 1);
       assert.ok(linkPage > 0, 'the book has a web link');
       await page.evaluate((n) => { location.hash = 'page=' + n; }, linkPage);
@@ -96,29 +97,31 @@ describe('book written from a PDF', () => {
       assert.equal(tab.url(), address);
       await tab.close();
 
-      // Zoom in shows the large pages; zoom out gives the book back.
+      // Zoom in shows the large pages, the book itself grown; zoom out gives the book back.
       const shown = await h.shownPages(page);
       await page.click('.sv-btn-zoom-in');
-      await page.waitForFunction(() => Array.from(document.querySelectorAll('.sv-zoom-page'))
-        .every((image) => image.complete && image.naturalWidth > 0));
-      const zoomed = await page.$$eval('.sv-zoom-page', (images) => images.map((image) => [image.src, image.width]));
+      await page.waitForFunction(() => {
+        const images = Array.from(document.querySelectorAll('.sv-zoom .sv-page-image'));
+        return images.length > 0 && images.every((image) => image.complete && image.naturalWidth > 0);
+      });
+      const zoomed = await page.$$eval('.sv-zoom .sv-page-image', (images) => images.map((image) => [image.src, image.getBoundingClientRect().width]));
       const large = await page.evaluate(() => new URL(bookConfig.largePath, location.href).href);
       assert.deepEqual(zoomed.map(([src]) => src), shown.map((n) => `${large}${n}.jpg`));
       const normalWidth = await page.$eval('.sv-book > .sv-page', (node) => node.clientWidth);
       assert.ok(zoomed[0][1] > normalWidth, 'the zoomed page is larger');
       await h.shot(page, `${place.name}-5-zoom`);
-      const zoomWidth = () => page.$eval('.sv-zoom-page', (image) => image.width);
+      const zoomWidth = () => page.$eval('.sv-zoom .sv-page-image', (image) => image.getBoundingClientRect().width);
       await page.click('.sv-btn-zoom-in');
       const closer = await zoomWidth();
       assert.ok(closer > zoomed[0][1], 'a second step zooms closer');
       await page.click('.sv-btn-zoom-out');
-      assert.equal(await zoomWidth(), zoomed[0][1], 'one step back');
+      assert.ok(Math.abs(await zoomWidth() - zoomed[0][1]) < 0.5, 'one step back');
       await page.keyboard.press('Escape');
       await page.waitForSelector('.sv-zoom', { state: 'detached' });
       assert.deepEqual(await h.shownPages(page), shown);
       // Double-click zooms in and, on the zoomed page, back out.
       await page.dblclick(`.sv-book > .sv-page[data-page="${shown[0]}"]`);
-      await page.waitForSelector('.sv-zoom-page');
+      await page.waitForSelector('.sv-zoom .sv-page-image');
       await page.dblclick('.sv-zoom');
       await page.waitForSelector('.sv-zoom', { state: 'detached' });
       assert.deepEqual(await h.shownPages(page), shown);

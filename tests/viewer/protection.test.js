@@ -54,8 +54,10 @@ describe('single-password book', () => {
     await page.click('.sv-btn-next');
     await h.waitForPages(page, [4, 5]);
     await page.click('.sv-btn-zoom-in');
-    await page.waitForFunction(() => Array.from(document.querySelectorAll('.sv-zoom-page'))
-      .every((image) => image.src.startsWith('blob:') && image.complete && image.naturalWidth > 0));
+    await page.waitForFunction(() => {
+      const images = Array.from(document.querySelectorAll('.sv-zoom .sv-page-image'));
+      return images.length === 2 && images.every((image) => image.src.startsWith('blob:') && image.complete && image.naturalWidth > 0);
+    });
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });

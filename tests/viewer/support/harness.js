@@ -19,9 +19,10 @@ async function launch() {
 
 // A page whose requests never leave this machine: outside addresses get an
 // empty answer, so a link opening a web address is seen without going out.
+// `hasTouch` makes it a phone's page: touch events and a coarse pointer.
 async function newPage(browser, options = {}) {
   const context = await browser.newContext({ viewport: options.viewport || { width: 1280, height: 800 },
-    reducedMotion: options.reducedMotion || 'reduce' });
+    reducedMotion: options.reducedMotion || 'reduce', hasTouch: !!options.hasTouch, isMobile: !!options.hasTouch });
   await context.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) =>
     route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' }));
   const page = await context.newPage();
@@ -84,4 +85,9 @@ async function shownPages(page) {
   return page.$$eval('.sv-book > .sv-page', (nodes) => nodes.map((node) => Number(node.getAttribute('data-page'))).sort((a, b) => a - b));
 }
 
-module.exports = { OUT, launch, newPage, serve, fileUrl, shot, waitForPages, shownPages };
+// The book's page texts, loaded as the viewer loads them on first search.
+function pageTexts(page) {
+  return page.evaluate(() => new Promise((done) => SV.loader.texts(() => done(window.textForPages))));
+}
+
+module.exports = { OUT, launch, newPage, serve, fileUrl, shot, waitForPages, shownPages, pageTexts };

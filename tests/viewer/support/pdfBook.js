@@ -12,13 +12,13 @@ function writer() {
   return program;
 }
 
-// Writes the book into `out`; `password` protects every page after `openPages`;
-// `html5` writes the HTML5 viewer alone, its page at the top of the book.
-// Returns the path of the viewer page.
-function writePdfBook(out, { password = null, openPages = 2, html5 = false } = {}) {
+// Writes the book of `pdf` (the manual by default) into `out`; `password`
+// protects every page after `openPages`; `html5` writes the HTML5 viewer alone,
+// its page at the top of the book. Returns the path of the viewer page.
+function writePdfBook(out, { pdf = PDF, password = null, openPages = 2, html5 = false } = {}) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.dirname(out), { recursive: true });
-  const args = ['write-book', '--pdf', PDF, '--out', out, html5 ? '--html5' : '--mobile'];
+  const args = ['write-book', '--pdf', pdf, '--out', out, html5 ? '--html5' : '--mobile'];
   if (password) {
     const file = out + '.password';
     fs.writeFileSync(file, password + '\n');
@@ -34,4 +34,4 @@ function wordsOfPage(page) {
   return text.split(/[^A-Za-z]+/).filter((word) => word.length >= 6);
 }
 
-module.exports = { PDF, writePdfBook, wordsOfPage };
+module.exports = { PDF, writer, writePdfBook, wordsOfPage };

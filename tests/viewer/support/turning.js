@@ -1,5 +1,5 @@
 'use strict';
-// Pieces the page-turn tests share: a page that plays its animations, and
+// What the page-turn tests share: a page that plays its animations, and
 // waiting for a turn to end.
 const h = require('./harness');
 
@@ -16,7 +16,9 @@ async function turnedTo(page, pages) {
   await h.waitForPages(page, pages);
 }
 
+// The book's box once it stands still: a cover alone moves to the middle.
 async function bookBox(page) {
+  await page.evaluate(() => Promise.all(document.querySelector('.sv-book').getAnimations().map((motion) => motion.finished)));
   return page.locator('.sv-book').boundingBox();
 }
 

@@ -17,6 +17,17 @@
     return isFinite(parsed) && parsed > 0 ? parsed : fallback;
   }
 
+  // A number that may be zero, such as a shadow's strength.
+  function amount(value, fallback) {
+    var parsed = parseFloat(String(value === undefined ? '' : value).replace(',', '.'));
+    return isFinite(parsed) && parsed >= 0 ? parsed : fallback;
+  }
+
+  // Page labels written as one comma-separated list, from the first page on.
+  function captions(text) {
+    return typeof text === 'string' && text.trim() ? text.split(',').map(function (label) { return label.trim(); }) : [];
+  }
+
   function yes(value, fallback) {
     if (value === undefined || value === null || value === '') return fallback;
     return /^(yes|show|true|1)$/i.test(String(value));
@@ -31,6 +42,19 @@
     var text = String(value || '').replace(/^0x/i, '#');
     return /^#[0-9a-fA-F]{6}$/.test(text) ? text : null;
   }
+
+  // Data scripts the viewer loads itself when it needs them, addressed from
+  // the viewer's page; null when the book has none.
+  function dataScript(path) {
+    return typeof path === 'string' && path ? path : null;
+  }
+
+  SV.readList = globalList;
+
+  // Line breaks in the page texts are written as "<br/>"; they are only spacing.
+  SV.readTexts = function () {
+    return globalList('textForPages').map(function (text) { return String(text).replace(/<br\s*\/?>/gi, ' '); });
+  };
 
   SV.readBook = function () {
     var c = config();
@@ -77,6 +101,43 @@
       searchButton: yes(c.SearchButtonVisible, true) && yes(c.searchButtonVisible, true),
       flipSound: yes(c.FlipSound, true) && yes(c.enableFlipSound, true),
       backgroundSound: c.BackgroundSoundURL || c.bacgroundSoundURL || '',
+      soundButton: yes(c.BackgroundSoundButtonVisible, true),
+      // Either setting turns the book to right-to-left reading.
+      rightToLeft: yes(c.RightToLeft, false) || yes(c.isRightToLeft, false),
+      autoPlay: {
+        button: yes(c.AutoPlayButtonVisible, true) && yes(c.enableAutoPlay, false),
+        start: yes(c.autoPlayAutoStart, false)
+      },
+      print: yes(c.PrintButtonVisible, true) && yes(c.enablePrint, false),
+      fullScreenAtStart: yes(c.exeDefaultFullScreen, false),
+      // Settings with a value of their own for narrow screens ("small") and
+      // one for the others ("wide"); the narrow one falls back to the wide one.
+      pageCaptions: {
+        wide: captions(c.pageIndexCaptionStrs),
+        small: captions(c.pageNumberCaption).length ? captions(c.pageNumberCaption) : captions(c.pageIndexCaptionStrs)
+      },
+      totalCaption: {
+        wide: typeof c.totalPageNumberCaptionStr === 'string' && c.totalPageNumberCaptionStr ? c.totalPageNumberCaptionStr : '/ {total}',
+        small: typeof c.totalPagesCaption === 'string' && c.totalPagesCaption ? c.totalPagesCaption
+          : typeof c.totalPageNumberCaptionStr === 'string' && c.totalPageNumberCaptionStr ? c.totalPageNumberCaptionStr : '/ {total}'
+      },
+      smallToolbar: { wide: yes(c.userSmallMode, false), small: yes(c.MiniStyle, false) },
+      centreCovers: { wide: yes(c.moveZideZidoToCenter, true), small: yes(c.retainBookCenter, yes(c.moveZideZidoToCenter, true)) },
+      // The fold shadow: widths in the template's page pixels, strengths from 0 to 1.
+      fold: {
+        wide: {
+          left: amount(c.leftPageShadowWidth, 40), right: amount(c.rightPageShadowWidth, 40),
+          leftAlpha: SV.clamp(amount(c.pageShadowAlpha, 0.4), 0, 1), rightAlpha: SV.clamp(amount(c.pageShadowAlpha, 0.4), 0, 1)
+        },
+        small: {
+          left: amount(c.LeftShadowWidth, amount(c.leftPageShadowWidth, 40)),
+          right: amount(c.RightShadowWidth, amount(c.rightPageShadowWidth, 40)),
+          leftAlpha: SV.clamp(amount(c.LeftShadowAlpha, amount(c.pageShadowAlpha, 0.4)), 0, 1),
+          rightAlpha: SV.clamp(amount(c.RightShadowAlpha, amount(c.pageShadowAlpha, 0.4)), 0, 1)
+        }
+      },
+      areaBackground: c.innerMainbgImgUrl || '',
+      loadingColor: color(c.loadingBackground),
       security: {
         type: securityType,
         openPages: securityType ? Math.max(0, parseInt(c.exceptPages, 10) || 0) : total,
@@ -87,8 +148,9 @@
       outline: globalList('ols'),
       tabs: globalList('bmtConfig'),
       annotations: globalList('pageEditor'),
-      // Line breaks in the page texts are written as "<br/>"; they are only spacing.
-      texts: globalList('textForPages').map(function (text) { return String(text).replace(/<br\s*\/?>/gi, ' '); }),
+      texts: SV.readTexts(),
+      textsScript: dataScript(c.searchTextJS),
+      annotationsScript: dataScript(c.annotationsJS),
       isProtected: function (page) {
         return securityType !== 0 && page > this.security.openPages;
       }

@@ -1,8 +1,8 @@
 // The book on the stage: one page on narrow screens, two-page spreads on wide
-// ones (the cover alone on the right), and the turn between views: a leaf
-// folded over from the corner that the pointer holds ("Flip", drawn by
-// leaf.js), or a sideways slide ("Slide"). Only the pages of the current view
-// are built.
+// ones (the cover alone on the right, or on the left in a right-to-left book),
+// and the turn between views: a leaf folded over from the corner that the
+// pointer holds ("Flip", drawn by leaf.js), or a sideways slide ("Slide").
+// Only the pages of the current view are built.
 (function (SV) {
   'use strict';
 
@@ -32,9 +32,15 @@
     return mode === 'double' ? 0 : 1;
   }
 
+  // Where a turn goes on screen: +1 leftwards. A right-to-left book goes
+  // forward to the right, so its spreads and turns are mirrored.
+  function side(direction) {
+    return book.rightToLeft ? -direction : direction;
+  }
+
   function slotOf(page) {
     if (mode !== 'double') return 'single';
-    return page % 2 === 0 ? 'left' : 'right';
+    return (page % 2 === 0) !== !!book.rightToLeft ? 'left' : 'right';
   }
 
   function buildPage(page) {
@@ -49,13 +55,9 @@
       element.appendChild(lock);
     } else {
       element.classList.add('sv-loading-page');
-      SV.loader.page(page, function (url) {
-        if (!url) return;
-        image.addEventListener('load', function () {
-          element.classList.remove('sv-loading-page');
-          fitToImage(image);
-        }, { once: true });
-        image.src = url;
+      SV.loader.fill(element, image, page, function () {
+        element.classList.remove('sv-loading-page');
+        fitToImage(image);
       });
     }
     SV.bus.emit('page-built', { element: element, page: page, locked: locked });
@@ -83,6 +85,12 @@
     return built[page];
   }
 
+  function dropPage(page) {
+    built[page].remove();
+    SV.loader.release(built[page]);
+    delete built[page];
+  }
+
   function showView(v) {
     var pages = pagesOfView(v);
     var keep = {};
@@ -93,29 +101,12 @@
       if (element.parentNode !== bookEl) bookEl.appendChild(element);
     });
     Object.keys(built).forEach(function (page) {
-      if (!keep[page]) {
-        built[page].remove();
-        delete built[page];
-      }
+      if (!keep[page]) dropPage(page);
     });
     bookEl.classList.toggle('sv-cover', mode === 'double' && pages.length === 1 && pages[0] === 1);
     bookEl.classList.toggle('sv-back-cover', mode === 'double' && pages.length === 1 && pages[0] !== 1);
     view = v;
-    preload(v);
     SV.bus.emit('view', { pages: pages, page: pages[0], mode: mode, total: book.total });
-  }
-
-  // The browser fetches the neighbouring open pages ahead of a turn.
-  function preload(v) {
-    [v - 1, v + 1].forEach(function (near) {
-      if (near < firstView() || near > lastView()) return;
-      pagesOfView(near).forEach(function (page) {
-        if (book.isProtected(page)) return;
-        var image = new Image();
-        image.src = book.normalPath + page + '.' + book.ext;
-        if (image.decode) image.decode().catch(function () { /* shown without it */ });
-      });
-    });
   }
 
   function layout() {
@@ -151,7 +142,7 @@
   }
 
   // --- Turning: a leaf is held by a corner (or a spot of its free edge) whose
-  // place is given in the leaf's frame (see fold.js): at rest it lies at
+  // place is given in the leaf's frame (see pagefold.js): at rest it lies at
   // (w, y); turned over onto the other side, at (-w, y).
 
   function canTurn(direction) {
@@ -202,10 +193,12 @@
       place(backEl, slotOf(back));
     }
     var w = size.w;
-    // Spreads turn about the spine in the middle; a single page about its left edge.
-    var frame = double ? { origin: w, sign: direction > 0 ? 1 : -1 } : { origin: 0, sign: 1 };
-    var lying = SV.fold.point(w, held);
-    var over = SV.fold.point(-w, held);
+    // Spreads turn about the spine in the middle; a single page about its
+    // bound edge: the left one, or the right one in a right-to-left book.
+    var sign = double ? side(direction) : side(1);
+    var frame = { origin: double || sign < 0 ? w : 0, sign: sign };
+    var lying = SV.pageFold.point(w, held);
+    var over = SV.pageFold.point(-w, held);
     // A single page turned back comes from where it lies turned over.
     var returning = !double && direction < 0;
     var hard = book.hardCover && [front, back].some(function (page) { return page === 1 || page === book.total; });
@@ -222,7 +215,7 @@
 
   function moveCorner(wanted) {
     var t = turning;
-    t.corner = SV.fold.constrain(t.rest, wanted, size.w, size.h);
+    t.corner = SV.pageFold.constrain(t.rest, wanted, size.w, size.h);
     t.leaf.draw(t.corner);
   }
 
@@ -263,7 +256,7 @@
       if (turning !== t) return;
       var k = duration ? SV.clamp((now - began) / duration, 0, 1) : 1;
       var e = ease(k);
-      moveCorner(SV.fold.point(from.x + (goal.x - from.x) * e, from.y + (goal.y - from.y) * e + rise * Math.sin(Math.PI * e)));
+      moveCorner(SV.pageFold.point(from.x + (goal.x - from.x) * e, from.y + (goal.y - from.y) * e + rise * Math.sin(Math.PI * e)));
       if (k < 1) requestAnimationFrame(frame);
       else onEnd();
     }
@@ -276,7 +269,7 @@
     showView(target);
     if (SV.reducedMotion() || !bookEl.animate) return;
     bookEl.animate(
-      [{ transform: 'translateX(' + (direction * distance) + 'px)', opacity: 0.2 }, { transform: 'none', opacity: 1 }],
+      [{ transform: 'translateX(' + (side(direction) * distance) + 'px)', opacity: 0.2 }, { transform: 'none', opacity: 1 }],
       { duration: 380, easing: 'ease-out' });
   }
 
@@ -316,12 +309,12 @@
     }
 
     // The corner moves with the pointer; a single page coming back is pulled
-    // from beyond the left edge, so it moves at twice the pointer's pace and
+    // from beyond its bound edge, so it moves at twice the pointer's pace and
     // its fold stays under the finger.
     function cornerFor(d, x, y) {
       var t = d.turn;
       var pace = mode !== 'double' && t.direction < 0 ? 2 : 1;
-      return SV.fold.point(t.start.x + (x - d.x) * t.frame.sign * pace, t.start.y + y - d.y);
+      return SV.pageFold.point(t.start.x + (x - d.x) * t.frame.sign * pace, t.start.y + y - d.y);
     }
 
     bookEl.addEventListener('pointerdown', function (event) {
@@ -337,7 +330,7 @@
       var dx = x - drag.x;
       if (!drag.started) {
         if (Math.abs(dx) < 8 || Math.abs(dx) < Math.abs(y - drag.y) / 2) return;
-        var direction = dx < 0 ? 1 : -1;
+        var direction = side(dx < 0 ? 1 : -1);
         drag.started = true;
         if (book.flipStyle === 'slide' || !beginTurn(direction, holdAt(drag.y))) {
           drag.swipe = direction;
@@ -356,8 +349,8 @@
       if (!d.started) {
         if (event.type !== 'pointerup') return;
         var edge = d.rect.width * 0.14;
-        if (x > d.rect.width - edge) turn(1);
-        else if (x < edge) turn(-1);
+        if (x > d.rect.width - edge) turn(side(1));
+        else if (x < edge) turn(side(-1));
         return;
       }
       if (d.swipe) {
@@ -369,7 +362,7 @@
       t.released = true;
       moveCorner(cornerFor(d, x, event.clientY - d.rect.top));
       var middle = d.rect.width / 2;
-      var past = t.direction > 0 ? x < middle : x > middle;
+      var past = side(t.direction) > 0 ? x < middle : x > middle;
       var flick = performance.now() - d.time < 300;
       var done = event.type === 'pointerup' && (past || flick);
       animateTo(done ? t.goal : t.start, easeOut, function () { finishTurn(done); });
@@ -444,10 +437,7 @@
     // Builds the shown pages again, after unlocking for example.
     rebuild: function () {
       cancelTurn();
-      Object.keys(built).forEach(function (page) {
-        built[page].remove();
-        delete built[page];
-      });
+      Object.keys(built).forEach(dropPage);
       showView(view < 0 ? firstView() : view);
     }
   };

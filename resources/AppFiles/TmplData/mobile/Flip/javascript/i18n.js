@@ -1,5 +1,6 @@
-// Interface texts from the book's `language` list (the first language wins);
-// each text has an English fallback so a missing key never shows a blank.
+// Interface texts from the book's `language` list: the reader's choice among
+// them, kept in the browser, else the first; each text has an English
+// fallback so a missing key never shows a blank.
 (function (SV) {
   'use strict';
 
@@ -27,9 +28,11 @@
     shareLinkCopied: 'The link has been copied.',
     btnDownload: 'Download',
     btnFullScreen: 'Full screen',
-    btnExitFullScreen: 'Exit full screen',
-    btnSoundOn: 'Turn sound on',
-    btnSoundOff: 'Turn sound off',
+    btnSound: 'Sound',
+    btnAutoFlip: 'Auto flip',
+    btnPrint: 'Print',
+    btnLanguage: 'Language',
+    btnMore: 'More',
     btnHome: 'Home',
     btnClose: 'Close',
     btnOK: 'OK',
@@ -42,15 +45,59 @@
     passwordField: 'Password',
     passwordWrong: 'The password is not correct.',
     pageLocked: 'This page is protected.',
-    linkOpen: 'Open link'
+    linkOpen: 'Open link',
+    // Search and zoom
+    searchPosition: '{index} of {count}',
+    searchNext: 'Next match',
+    searchPrevious: 'Previous match',
+    searchClose: 'Close search',
+    btnFitWidth: 'Fit width',
+    btnFitPage: 'Fit page',
+    zoomedPage: 'Zoomed page'
   };
 
+  var STORE_KEY = 'sv-language';
   var table = {};
+  var list = [];
+
+  function stored() {
+    try {
+      return window.localStorage.getItem(STORE_KEY);
+    } catch (error) {
+      return null;
+    }
+  }
+
+  function nameOf(entry) {
+    return typeof entry.language === 'string' ? entry.language : '';
+  }
 
   SV.i18n = {
     init: function () {
-      var list = typeof language !== 'undefined' && Array.isArray(language) ? language : [];
-      table = list.length && list[0] && typeof list[0] === 'object' ? list[0] : {};
+      var given = typeof language !== 'undefined' && Array.isArray(language) ? language : [];
+      list = given.filter(function (entry) { return entry && typeof entry === 'object'; });
+      var wanted = stored();
+      table = list.filter(function (entry) { return wanted && nameOf(entry) === wanted; })[0] || list[0] || {};
+    },
+
+    // The names of the book's languages, when it has more than one to choose from.
+    choices: function () {
+      var names = list.map(nameOf).filter(function (name) { return name; });
+      return names.length > 1 ? names : [];
+    },
+
+    current: function () {
+      return nameOf(table);
+    },
+
+    // Keeps the reader's language and opens the book again in it.
+    choose: function (name) {
+      try {
+        window.localStorage.setItem(STORE_KEY, name);
+      } catch (error) {
+        return;
+      }
+      location.reload();
     }
   };
 

@@ -5,7 +5,7 @@
 (function (SV) {
   'use strict';
 
-  var F = SV.fold;
+  var F = SV.pageFold;
   var BAND = 100;    // layout width of the shading bands; their drawing scales them
   var EDGE_REACH = [7, 3.5, 1];
 

@@ -32,9 +32,15 @@
     return null;
   }
 
+  function shownPages() {
+    return Array.prototype.map.call(SV.view.bookElement().querySelectorAll('.sv-page[data-page]'), function (element) {
+      return { element: element, page: parseInt(element.getAttribute('data-page'), 10), locked: element.classList.contains('sv-locked') };
+    });
+  }
+
   SV.links = {
     init: function (book) {
-      SV.bus.on('page-built', function (built) {
+      function addLinks(built) {
         var annos = book.annotations[built.page - 1];
         if (built.locked || !Array.isArray(annos)) return;
         var layer = SV.el('div', { className: 'sv-links' });
@@ -51,7 +57,7 @@
           } else {
             area = SV.el('button', { type: 'button', className: 'sv-link', title: SV.t('pageLabel') + ' ' + link.page });
             area.appendChild(SV.el('span', { className: 'sv-visually-hidden' }, SV.t('pageLabel') + ' ' + link.page));
-            area.addEventListener('click', function () { SV.view.goTo(link.page, true); });
+            area.addEventListener('click', function () { SV.jumpTo(link.page); });
           }
           area.style.left = box[0] * 100 + '%';
           area.style.top = box[1] * 100 + '%';
@@ -59,8 +65,14 @@
           area.style.height = box[3] * 100 + '%';
           layer.appendChild(area);
         });
+        var old = built.element.querySelector('.sv-links');
+        if (old) old.remove();
         if (layer.firstChild) built.element.appendChild(layer);
-      });
+      }
+
+      SV.bus.on('page-built', addLinks);
+      // The annotations may arrive after the first pages: the shown ones get their links then.
+      SV.bus.on('annotations', function () { shownPages().forEach(addLinks); });
     }
   };
 })(window.SV = window.SV || {});

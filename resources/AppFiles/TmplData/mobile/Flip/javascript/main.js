@@ -22,6 +22,7 @@
     var stage = SV.el('div', { className: 'sv-stage', id: 'sv-stage' });
     main.appendChild(stage);
     app.appendChild(main);
+    SV.bookStyle.apply(book, app, stage);
 
     SV.loader.init(book);
     SV.pageText.init(book);
@@ -29,9 +30,11 @@
     SV.view.init(book, stage);
     SV.zoom.init(stage);
     SV.panel.init(book);
+    SV.contents.init(book);
     SV.search.init(book);
     SV.tabs.init(book);
     SV.sound.init(book);
+    SV.autoPlay.init(book);
     SV.toolbar.init(book);
     SV.history.init();
 

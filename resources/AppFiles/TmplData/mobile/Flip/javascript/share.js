@@ -29,9 +29,11 @@
   }
 
   SV.share = {
-    // The share menu's items: links that open in a new window, then "copy link".
+    // The share menu: links that open in a new window, then "copy link", which
+    // keeps the menu open to say the link was copied.
     menu: function (book) {
-      var menu = SV.el('ul', { className: 'sv-menu', role: 'menu' });
+      var box = SV.el('div', { className: 'sv-share' });
+      var menu = SV.el('ul', { className: 'sv-menu', role: 'menu', 'aria-label': SV.t('btnShare') });
       shareEntries(book.share.links).forEach(function (entry) {
         var url = SV.safeUrl(fillAddress(entry.address, book.title), false);
         if (!url) return;
@@ -39,8 +41,8 @@
         item.appendChild(SV.el('a', { role: 'menuitem', href: url, target: '_blank', rel: 'noopener noreferrer' }, entry.title));
         menu.appendChild(item);
       });
-      var copy = SV.el('button', { type: 'button', role: 'menuitem' }, SV.t('shareCopyLink'));
-      var note = SV.el('li', { className: 'sv-menu-note', role: 'status' });
+      var copy = SV.el('button', { type: 'button', role: 'menuitem', 'data-keep-open': true }, SV.t('shareCopyLink'));
+      var note = SV.el('p', { className: 'sv-menu-note', role: 'status' });
       copy.addEventListener('click', function () {
         var done = function () { note.textContent = SV.t('shareLinkCopied'); };
         if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(location.href).then(done, function () {});
@@ -48,8 +50,9 @@
       var item = SV.el('li', { role: 'none' });
       item.appendChild(copy);
       menu.appendChild(item);
-      menu.appendChild(note);
-      return menu;
+      box.appendChild(menu);
+      box.appendChild(note);
+      return box;
     },
 
     downloadUrl: function (book) {

@@ -1,4 +1,4 @@
-// Bookmark tabs standing out of the book's edge; a tab opens its page.
+// Bookmark tabs standing out of the book's outer edge; a tab jumps to its page.
 (function (SV) {
   'use strict';
 
@@ -19,7 +19,7 @@
         var page = parseInt(tab.pageIndex, 10);
         var button = SV.el('button', { type: 'button', className: 'sv-tab', 'data-page': page }, String(tab.caption === undefined ? '' : tab.caption));
         button.style.setProperty('--tab-color', color(tab.color));
-        button.addEventListener('click', function () { SV.view.goTo(page, true); });
+        button.addEventListener('click', function () { SV.jumpTo(page); });
         rail.appendChild(button);
       });
       SV.view.bookElement().appendChild(rail);

@@ -1,0 +1,47 @@
+// The book's look settings that are plain styling: reading direction, covers
+// kept in the middle, the fold shadow, the picture of the area around the
+// pages and its colour while the first pages load. The style sheet reads
+// them as classes and custom properties of the viewer.
+(function (SV) {
+  'use strict';
+
+  function cssUrl(address) {
+    var url = SV.safeUrl(address, true);
+    return url ? 'url("' + url.replace(/["\\\n\r]/g, encodeURIComponent) + '")' : null;
+  }
+
+  function fold(app, book, screen) {
+    var shadow = book.fold[screen];
+    var percent = function (pixels) { return SV.clamp(pixels / book.pageWidth * 100, 0, 50).toFixed(2) + '%'; };
+    app.style.setProperty('--fold-left-' + screen, percent(shadow.left));
+    app.style.setProperty('--fold-right-' + screen, percent(shadow.right));
+    app.style.setProperty('--fold-left-alpha-' + screen, String(shadow.leftAlpha));
+    app.style.setProperty('--fold-right-alpha-' + screen, String(shadow.rightAlpha));
+  }
+
+  // The area shows the loading colour until the first page image is in.
+  function loadingColour(stage, colour) {
+    stage.style.setProperty('--loading', colour);
+    stage.classList.add('sv-stage-loading');
+    var done = function () { stage.classList.remove('sv-stage-loading'); };
+    SV.bus.on('page-built', function (built) {
+      var image = built.element.querySelector('img.sv-page-image');
+      if (built.locked || !image) done();
+      else if (image.complete && image.naturalWidth) done();
+      else image.addEventListener('load', done, { once: true });
+    });
+  }
+
+  SV.bookStyle = {
+    apply: function (book, app, stage) {
+      app.classList.toggle('sv-rtl', book.rightToLeft);
+      app.classList.toggle('sv-centre-wide', book.centreCovers.wide);
+      app.classList.toggle('sv-centre-small', book.centreCovers.small);
+      fold(app, book, 'wide');
+      fold(app, book, 'small');
+      var area = cssUrl(book.areaBackground);
+      if (area) stage.style.backgroundImage = area;
+      if (book.loadingColor) loadingColour(stage, book.loadingColor);
+    }
+  };
+})(window.SV = window.SV || {});

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "server/CompressedFileCache.h"
+#include "server/EntityTagCache.h"
+#include "server/HTTPRequestHead.h"
+#include "server/HTTPResponse.h"
+
+#include <QString>
+
+#include <mutex>
+#include <optional>
+
+// Answers GET and HEAD of files below the served folder: validators and 304,
+// single byte ranges (206, 416), gzip of whole files, and the body as a file
+// range that the kernel sends. respond() runs on several threads at once.
+class FileResponder
+{
+public:
+    // Open-ended ranges are answered this many bytes at a time until the
+    // client has shown that it asks for explicit pieces.
+    static constexpr qint64 openRangeBytes = 262144;
+
+    // The served folder's canonical path (empty: nothing is served); may
+    // change while requests are answered.
+    void setCanonicalRoot(const QString &canonicalRoot);
+    QString canonicalRoot() const;
+
+    // `isSafari` is the connection's memory of a client that names range ends;
+    // a range request that names one sets it.
+    HTTPResponse respond(const HTTPRequestHead &request, bool loopbackPeer, bool &isSafari);
+
+private:
+    // The 206 or 416 answer to a "Range" field; nothing when the whole file goes out.
+    static std::optional<HTTPResponse> rangeResponse(const HTTPRequestHead &request, const QString &path, qint64 size,
+                                                     const QByteArray &etag, const QDateTime &modified,
+                                                     bool &isSafari);
+    // Sets the body a 200 answer has: gzip when the client takes it and it
+    // pays, the file otherwise. True for gzip.
+    bool setWholeBody(HTTPResponse &response, const HTTPRequestHead &request, const QString &path, qint64 size,
+                      const QDateTime &modified);
+    // ETag, Last-Modified, Content-Type and Vary of a file answer.
+    static void addFileFields(HTTPResponse &response, const QString &path, const QByteArray &etag,
+                              const QDateTime &modified);
+
+    mutable std::mutex m_rootMutex;
+    QString m_root;
+    EntityTagCache m_tags;
+    CompressedFileCache m_compressed;
+};

@@ -1,0 +1,75 @@
+#include "server/RequestHandler.h"
+
+#include "server/ClientConnection.h"
+#include "server/RequestDispatcher.h"
+#include "server/RequestHeadCheck.h"
+#include "server/ResponseSender.h"
+
+namespace {
+MHD_Result addField(void *request, MHD_ValueKind, const char *name, const char *value)
+{
+    static_cast<HTTPRequestHead *>(request)->fields.append(
+        {QByteArray(name), QByteArray(value ? value : "").trimmed()});
+    return MHD_YES;
+}
+} // namespace
+
+RequestHandler::RequestHandler(RequestDispatcher &dispatcher, bool outside)
+    : m_dispatcher(dispatcher)
+    , m_outside(outside)
+{
+}
+
+void RequestHandler::connectionChanged(void *self, MHD_Connection *connection, void **socketContext,
+                                       MHD_ConnectionNotificationCode change)
+{
+    if (change == MHD_CONNECTION_NOTIFY_STARTED) {
+        const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        *socketContext = new ClientConnection(info ? info->client_addr : nullptr,
+                                              static_cast<RequestHandler *>(self)->m_outside);
+    } else {
+        delete static_cast<ClientConnection *>(*socketContext);
+        *socketContext = nullptr;
+    }
+}
+
+void *RequestHandler::requestStarted(void *, const char *target, MHD_Connection *connection)
+{
+    // The engine decodes the target and cuts its query off; our path rules want it as sent.
+    const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    auto *client = info ? static_cast<ClientConnection *>(info->socket_context) : nullptr;
+    if (client)
+        client->startRequest(target);
+    return client;
+}
+
+MHD_Result RequestHandler::answer(void *self, MHD_Connection *connection, const char *, const char *method,
+                                  const char *version, const char *, size_t *uploadSize, void **requestContext)
+{
+    auto *client = static_cast<ClientConnection *>(*requestContext);
+    if (!client)
+        return MHD_NO;
+    HTTPRequestHead &request = client->request();
+    if (client->takeHeadArrival()) {
+        request.method = method;
+        request.version = version;
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, addField, &request);
+        if (const int status = RequestHeadCheck::refusal(request)) {
+            HTTPResponse refused(status);
+            refused.closeConnection();
+            return ResponseSender::send(connection, refused, false);
+        }
+        // Answering only once the body is read keeps the connection usable.
+        return MHD_YES;
+    }
+    if (*uploadSize != 0) {
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    auto *handler = static_cast<RequestHandler *>(self);
+    HTTPResponse response = handler->m_dispatcher.respond(request, client->isLoopbackPeer(), client->isSafari());
+    // Only HTTP/1.1 keeps a connection open.
+    if (request.version != "HTTP/1.1")
+        response.closeConnection();
+    return ResponseSender::send(connection, response, request.method == "HEAD");
+}

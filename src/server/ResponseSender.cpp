@@ -1,0 +1,63 @@
+#include "server/ResponseSender.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// The body of a head-only answer: announced, never read.
+ssize_t neverRead(void *, uint64_t, char *, size_t)
+{
+    return MHD_CONTENT_READER_END_WITH_ERROR;
+}
+
+void releaseBytes(void *bytes)
+{
+    delete static_cast<QByteArray *>(bytes);
+}
+
+MHD_Response *fileBody(const HTTPResponse &response)
+{
+    const int fd = ::open(QFile::encodeName(response.filePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    // The engine closes the descriptor with the response.
+    MHD_Response *body =
+        MHD_create_response_from_fd_at_offset64(uint64_t(response.bodyLength()), fd, uint64_t(response.fileOffset()));
+    if (!body)
+        ::close(fd);
+    return body;
+}
+
+MHD_Response *memoryBody(const HTTPResponse &response)
+{
+    if (response.body().isEmpty())
+        return MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+    // A shared copy (the compressed cache keeps the same bytes) lives as long as the engine sends it.
+    auto *bytes = new QByteArray(response.body());
+    return MHD_create_response_from_buffer_with_free_callback_cls(
+        size_t(bytes->size()), const_cast<char *>(bytes->constData()), releaseBytes, bytes);
+}
+
+MHD_Response *body(const HTTPResponse &response, bool headOnly)
+{
+    if (headOnly || response.status() == 304)
+        return MHD_create_response_from_callback(uint64_t(response.bodyLength()), 4096, neverRead, nullptr, nullptr);
+    if (!response.filePath().isEmpty())
+        return fileBody(response);
+    return memoryBody(response);
+}
+} // namespace
+
+MHD_Result ResponseSender::send(MHD_Connection *connection, const HTTPResponse &response, bool headOnly)
+{
+    MHD_Response *sent = body(response, headOnly);
+    if (!sent)
+        return response.filePath().isEmpty() ? MHD_NO : send(connection, HTTPResponse(404), headOnly);
+    for (const auto &[name, value] : response.fields())
+        MHD_add_response_header(sent, name.constData(), value.constData());
+    const MHD_Result queued = MHD_queue_response(connection, unsigned(response.status()), sent);
+    MHD_destroy_response(sent);
+    return queued;
+}

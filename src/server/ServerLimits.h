@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+// How much each listening address of the preview server takes on.
+struct ServerLimits
+{
+    // Connections from one client address; further ones are closed as soon
+    // as they are accepted, so one address cannot crowd the others out.
+    unsigned perAddressConnections = 128;
+    // Connections in all.
+    unsigned connections = 4096;
+    // A connection that neither sends nor receives anything for this long is
+    // closed: an idle keep-alive connection and a client stalled in the middle
+    // of a request alike.
+    std::chrono::seconds inactivityTimeout{30};
+    // The memory of one connection; a request head must fit into it (431 when not).
+    std::size_t connectionMemoryBytes = 64 * 1024;
+    // Server threads, each with connections of its own.
+    unsigned threads = 2;
+
+    // The limits on this machine: a thread per core (at least two), and no
+    // more connections than half the open-file limit, which this raises to
+    // its hard limit first.
+    static ServerLimits forThisMachine();
+};

@@ -1,0 +1,346 @@
+'use strict';
+// Loading, the browser's history, memory over a long read, and the start page
+// without JavaScript, on books written from the sample manuals.
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const h = require('./support/harness');
+const { writePdfBook, wordsOfPage } = require('./support/pdfBook');
+
+// The larger manual: 397 text pages with many links and a large page text.
+const LARGE_PDF = '/usr/share/doc/valgrind/valgrind_manual.pdf.gz';
+const SEARCH_PAGE = 9;
+
+function largePdf() {
+  const file = path.join(h.OUT, 'valgrind_manual.pdf');
+  if (!fs.existsSync(file)) fs.writeFileSync(file, zlib.gunzipSync(fs.readFileSync(LARGE_PDF)));
+  return file;
+}
+
+// Waits until page `wanted` is one of the pages on the stage.
+async function waitForShown(page, wanted) {
+  await page.waitForFunction((n) => Array.from(document.querySelectorAll('.sv-book > .sv-page'))
+    .some((node) => Number(node.getAttribute('data-page')) === n), wanted);
+}
+
+const historyLength = (page) => page.evaluate(() => history.length);
+
+// Private memory in KiB of the busiest Chromium renderer of this run: its own, and the
+// discardable shared memory where Chromium keeps decoded images (capped by
+// Chromium, given back under memory pressure). Reported, not judged: it
+// depends on the browser's caches rather than on what the page holds.
+function rendererMemory() {
+  const processes = fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name));
+  const parentOf = {};
+  for (const pid of processes) {
+    try {
+      parentOf[pid] = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1];
+    } catch (error) { /* gone meanwhile */ }
+  }
+  const ours = new Set([String(process.pid)]);
+  let grew = true;
+  while (grew) {
+    grew = false;
+    for (const pid of processes) {
+      if (!ours.has(pid) && ours.has(parentOf[pid])) {
+        ours.add(pid);
+        grew = true;
+      }
+    }
+  }
+  const result = [];
+  for (const pid of ours) {
+    let lines;
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
+      lines = fs.readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n');
+    } catch (error) {
+      continue;
+    }
+    const memory = { own: 0, decodedImages: 0 };
+    let shared = false;
+    for (const line of lines) {
+      const mapping = /^[0-9a-f]+-[0-9a-f]+ /.test(line);
+      if (mapping) shared = line.includes('shared-memory-region');
+      const size = /^Private_(?:Clean|Dirty):\s+(\d+)/.exec(line);
+      if (size) memory[shared ? 'decodedImages' : 'own'] += Number(size[1]);
+    }
+    result.push(memory);
+  }
+  return result.sort((a, b) => b.own + b.decodedImages - a.own - a.decodedImages)[0];
+}
+
+describe('loading and history', () => {
+  let browser;
+  let server;
+  let smallIndex;
+  let largeIndex;
+
+  before(async () => {
+    smallIndex = writePdfBook(path.join(h.OUT, 'loading-book'));
+    largeIndex = writePdfBook(path.join(h.OUT, 'loading-large-book'), { pdf: largePdf() });
+    browser = await h.launch();
+    server = await h.serve(path.dirname(path.dirname(largeIndex)), '/books/large/');
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) await server.close();
+  });
+
+  it('turning page by page keeps one history entry and follows it in the address', async () => {
+    const page = await h.newPage(browser);
+    await page.goto(h.fileUrl(smallIndex));
+    await h.waitForPages(page, [1]);
+    const entries = await historyLength(page);
+    for (const spread of [[2, 3], [4, 5], [6, 7]]) {
+      await page.click('.sv-btn-next');
+      await h.waitForPages(page, spread);
+    }
+    await page.click('.sv-btn-prev');
+    await h.waitForPages(page, [4, 5]);
+    assert.equal(await historyLength(page), entries);
+    assert.match(page.url(), /#page=4$/);
+    await page.context().close();
+  });
+
+  // Each jump starts from a spread reached by a turn, so Back must return there.
+  const jumps = [
+    {
+      name: 'a contents entry',
+      from: 6,
+      async jump(page) {
+        await page.click('.sv-btn-outline');
+        const entry = page.locator('.sv-tree-item[data-page]').last();
+        const target = Number(await entry.getAttribute('data-page'));
+        await entry.click();
+        return target;
+      },
+    },
+    {
+      name: 'a page link',
+      from: 3,
+      async jump(page) {
+        const links = page.locator('.sv-page[data-page="3"] button.sv-link');
+        await links.first().waitFor();
+        const targets = await links.evaluateAll((nodes) => nodes.map((node) => Number(node.title.replace(/\D+/g, ''))));
+        const target = Math.max(...targets);
+        await links.nth(targets.indexOf(target)).click();
+        return target;
+      },
+    },
+    {
+      name: 'a search result',
+      from: 6,
+      async jump(page) {
+        await page.click('.sv-btn-search');
+        await page.fill('.sv-search input', wordsOfPage(SEARCH_PAGE)[0]);
+        await page.press('.sv-search input', 'Enter');
+        await page.click(`.sv-result[data-page="${SEARCH_PAGE}"]`);
+        return SEARCH_PAGE;
+      },
+    },
+    {
+      name: 'a thumbnail',
+      from: 6,
+      async jump(page) {
+        await page.click('.sv-btn-thumbnails');
+        await page.click('.sv-thumbs li[data-page="21"] button');
+        return 21;
+      },
+    },
+    {
+      name: 'the page field',
+      from: 6,
+      async jump(page) {
+        await page.fill('.sv-page-field', '15');
+        await page.press('.sv-page-field', 'Enter');
+        return 15;
+      },
+    },
+  ];
+
+  for (const jump of jumps) {
+    it(`Back after ${jump.name} returns to the page before it, Forward to the jump's page`, async () => {
+      const page = await h.newPage(browser);
+      // Reached by a turn, so the spread's entry is the one the viewer keeps up to date.
+      await page.goto(h.fileUrl(smallIndex) + '#page=' + (jump.from - 2));
+      await waitForShown(page, jump.from - 2);
+      await page.click('.sv-btn-next');
+      await waitForShown(page, jump.from);
+      const before = await h.shownPages(page);
+      const entries = await historyLength(page);
+
+      const target = await jump.jump(page);
+      await waitForShown(page, target);
+      assert.ok(!before.includes(target), `the jump to ${target} leaves ${before}`);
+      assert.equal(await historyLength(page), entries + 1, 'the jump adds one entry');
+      assert.match(page.url(), new RegExp(`#page=${target}$`));
+
+      await page.goBack();
+      await h.waitForPages(page, before);
+      assert.match(page.url(), new RegExp(`#page=${before[0]}$`));
+      await page.goForward();
+      await waitForShown(page, target);
+      // A turn after the jump still adds no entry.
+      const spread = await h.shownPages(page);
+      const atEnd = spread.includes(await page.evaluate(() => bookConfig.totalPageCount));
+      // The arrow keys turn pages from the book, not inside a panel's list.
+      await page.evaluate(() => document.activeElement && document.activeElement.blur());
+      await page.keyboard.press(atEnd ? 'ArrowLeft' : 'ArrowRight');
+      await page.waitForFunction((n) => !Array.from(document.querySelectorAll('.sv-book > .sv-page'))
+        .some((node) => Number(node.getAttribute('data-page')) === n), target);
+      assert.equal(await historyLength(page), entries + 1);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
+
+  // Opens the large book over an emulated weak mobile link: 1.6 Mbit/s, 150 ms.
+  // Returns when page 1's thumbnail and image were painted (ms from the start),
+  // and every request with its start, end and size.
+  async function openOverSlowLink(screenshots) {
+    const page = await h.newPage(browser);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+      { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 });
+    await page.goto(server.base + 'mobile/index.html', { waitUntil: 'commit' });
+    const painted = (name) => page.evaluate((identifier) => new Promise((resolve) => {
+      new PerformanceObserver((list, observer) => {
+        const entry = list.getEntries().find((candidate) => candidate.identifier === identifier);
+        if (!entry) return;
+        observer.disconnect();
+        resolve(entry.renderTime || entry.loadTime);
+      }).observe({ type: 'element', buffered: true });
+    }), name);
+    const placeholderAt = await painted('sv-placeholder');
+    if (screenshots) await h.shot(page, 'loading-1-placeholder');
+    const pageAt = await painted('sv-page');
+    if (screenshots) await h.shot(page, 'loading-2-page');
+    // Whatever started before the placeholder was painted has finished by now.
+    await page.waitForTimeout(1500);
+    const resources = await page.evaluate(() => performance.getEntriesByType('navigation')
+      .concat(performance.getEntriesByType('resource'))
+      .map((entry) => ({ name: entry.name.replace(/^.*\/books\/large\//, ''), start: entry.startTime,
+        firstByte: entry.responseStart, end: entry.responseEnd, bytes: entry.transferSize })));
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+    // A response under way when the placeholder was painted counts with the
+    // part that had arrived; the link delivers at an even rate.
+    const early = resources.filter((entry) => entry.start < placeholderAt);
+    const arrived = (entry) => (entry.end <= placeholderAt ? entry.bytes
+      : entry.bytes * Math.max(0, (placeholderAt - entry.firstByte) / (entry.end - entry.firstByte)));
+    return { placeholderAt, pageAt, resources, early, earlyBytes: Math.round(early.reduce((sum, entry) => sum + arrived(entry), 0)) };
+  }
+
+  // What is fetched, and in which order, is checked on every run. How soon
+  // it is painted depends on how busy the machine is: those goals are checked
+  // by the benchmark (bench/viewer/first-page sets SV_VIEWER_TIMING), on the
+  // best of a few loads, and only reported here.
+  it('paints page 1 from its thumbnail, then the page, over a slow link before anything else loads', async (t) => {
+    const timed = Boolean(process.env.SV_VIEWER_TIMING);
+    let best = null;
+    for (let attempt = 1; attempt <= (timed ? 3 : 1); attempt++) {
+      const load = await openOverSlowLink(attempt === 1);
+      t.diagnostic(`placeholder ${Math.round(load.placeholderAt)} ms after ${load.earlyBytes} bytes, page ${Math.round(load.pageAt)} ms`);
+      const { resources } = load;
+      assert.ok(!resources.some((entry) => /search_config\.js$/.test(entry.name)), 'the page texts wait for search');
+      const pageOne = resources.find((entry) => entry.name === 'files/mobile/1.jpg');
+      const neighbours = resources.filter((entry) => /^files\/mobile\/[23]\.jpg$/.test(entry.name));
+      assert.ok(pageOne, 'page 1 was fetched');
+      assert.ok(neighbours.length > 0 && neighbours.every((entry) => entry.start >= pageOne.end), 'pages 2 and 3 wait for page 1');
+      assert.ok(load.pageAt >= load.placeholderAt, 'the thumbnail comes first');
+      const inTime = load.placeholderAt <= 1500 && load.earlyBytes <= 200 * 1024 && load.pageAt <= 3000;
+      if (inTime || !best || load.pageAt < best.pageAt) best = load;
+      if (inTime) break;
+    }
+    if (!timed) return;
+    assert.ok(best.placeholderAt <= 1500, `placeholder painted at ${Math.round(best.placeholderAt)} ms`);
+    assert.ok(best.earlyBytes <= 200 * 1024, `${best.earlyBytes} bytes fetched first: ${best.early.map((entry) => entry.name)}`);
+    assert.ok(best.pageAt <= 3000, `page 1 painted at ${Math.round(best.pageAt)} ms`);
+  });
+
+  it('keeps memory bounded over a long quick read', async (t) => {
+    const page = await h.newPage(browser);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    await page.goto(h.fileUrl(largeIndex));
+    await h.waitForPages(page, [1]);
+    const measure = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      await cdp.send('HeapProfiler.collectGarbage');
+      const { metrics } = await cdp.send('Performance.getMetrics');
+      const value = (name) => metrics.find((metric) => metric.name === name).value;
+      return { heap: value('JSHeapUsedSize'), nodes: value('Nodes'), listeners: value('JSEventListeners') };
+    };
+    let turned = 0;
+    const turnTo = async (count) => {
+      for (; turned < count; turned++) {
+        await page.keyboard.press('ArrowRight');
+        await page.waitForTimeout(25);
+      }
+      await page.waitForTimeout(1000);
+    };
+    await turnTo(10);
+    const early = await measure();
+    t.diagnostic(`renderer memory: ${JSON.stringify(rendererMemory())}`);
+    await turnTo(150);
+    const late = await measure();
+    t.diagnostic(`after 10 turns ${JSON.stringify(early)}, after 150 ${JSON.stringify(late)}`);
+    t.diagnostic(`renderer memory: ${JSON.stringify(rendererMemory())}`);
+    for (const key of ['heap', 'nodes', 'listeners']) {
+      assert.ok(late[key] <= early[key] * 1.5, `${key}: ${early[key]} after 10 turns, ${late[key]} after 150`);
+    }
+    // Only the pages of the spread are on the stage, each with its image.
+    const images = await page.$$eval('img[src*="files/mobile/"]', (nodes) => nodes.length);
+    assert.ok(images <= 4, `${images} page images in the document`);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  it('lets deciphered pages of a protected book go once the reader is far from them', async () => {
+    const password = 'far pages';
+    const index = writePdfBook(path.join(h.OUT, 'loading-protected-book'), { password, openPages: 2 });
+    const page = await h.newPage(browser);
+    await page.goto(h.fileUrl(index) + '#page=3');
+    await page.fill('.sv-dialog input[type=password]', password);
+    await page.click('.sv-dialog .sv-ok');
+    await h.waitForPages(page, [2, 3]);
+    const left = await page.$eval('.sv-page[data-page="3"] img', (image) => image.src);
+    await page.evaluate(() => { location.hash = 'page=27'; });
+    await h.waitForPages(page, [26, 27]);
+    const shown = await page.$eval('.sv-page[data-page="27"] img', (image) => image.src);
+    const loads = (src) => page.evaluate((address) => new Promise((done) => {
+      const image = new Image();
+      image.onload = () => done(true);
+      image.onerror = () => done(false);
+      image.src = address;
+    }), src);
+    assert.match(left, /^blob:/);
+    assert.equal(await loads(left), false, 'the address of page 3 was let go');
+    assert.equal(await loads(shown), true, 'the shown page keeps its address');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  it('without JavaScript the start pages link the plain pages of the book', async () => {
+    const context = await browser.newContext({ javaScriptEnabled: false });
+    const page = await context.newPage();
+    const root = path.dirname(path.dirname(smallIndex));
+    for (const start of [path.join(root, 'index.html'), smallIndex]) {
+      await page.goto(h.fileUrl(start));
+      const link = page.getByRole('link', { name: 'Read the book as plain web pages' });
+      assert.ok(await link.isVisible(), `${start} shows the link`);
+      await h.shot(page, `loading-noscript-${path.basename(path.dirname(start))}`);
+      await link.click();
+      await page.waitForLoadState();
+      assert.equal(page.url(), h.fileUrl(path.join(root, 'files', 'basic-html', 'index.html')));
+      assert.match(await page.title(), /Contents/);
+      assert.ok(await page.locator('a[href]').count() > 10, 'the contents page links the pages');
+    }
+    await context.close();
+  });
+});

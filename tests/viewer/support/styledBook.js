@@ -1,0 +1,28 @@
+'use strict';
+// A book the program's converter writes under a style of its own book
+// template, as a user sets the template's settings: the style lies in a
+// private data folder and names each setting "key=value".
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { PDF, writer } = require('./pdfBook');
+
+const STYLE = 'ViewerTest';
+
+// Writes the book into `out` with `settings` ({ key: value }) and the
+// converter's `options` (such as "--languages"); returns the path of the
+// viewer page.
+function writeStyledBook(out, settings, options = []) {
+  const data = out + '-data';
+  fs.rmSync(out, { recursive: true, force: true });
+  fs.rmSync(data, { recursive: true, force: true });
+  const style = path.join(data, 'Tamberlo', 'zidezido', 'Styles', 'Neat', STYLE);
+  fs.mkdirSync(style, { recursive: true });
+  const lines = Object.entries(settings).map(([key, value]) => `${key}=${value}\n`).join('');
+  fs.writeFileSync(path.join(style, 'tmplSetting.txt'), lines);
+  execFileSync(writer(), ['convert', PDF, '--out', out, '--template', `Neat#${STYLE}`, ...options],
+    { stdio: 'pipe', env: { ...process.env, XDG_DATA_HOME: data, QT_QPA_PLATFORM: 'offscreen' } });
+  return path.join(out, 'mobile', 'index.html');
+}
+
+module.exports = { writeStyledBook };
