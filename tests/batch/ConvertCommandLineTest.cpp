@@ -66,6 +66,19 @@ QString longPdf()
     return joined;
 }
 
+// Reads the running program's standard error until it reports drawing pages;
+// what was read, which holds "pages: " unless the run ended first.
+QByteArray readUntilDrawingPages(QProcess &process)
+{
+    QByteArray err;
+    QDeadlineTimer deadline(60000);
+    while (!err.contains("pages: ") && !deadline.hasExpired() && process.state() == QProcess::Running) {
+        process.waitForReadyRead(100);
+        err += process.readAllStandardError();
+    }
+    return err;
+}
+
 QString bookPathIn(const QString &out)
 {
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^book: (.+)$"),
@@ -406,12 +419,7 @@ TEST_F(ConvertCommandLine, ASignalStopsTheRunAndLeavesNothingBehind)
         process.start(qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"),
                       {QStringLiteral("convert"), joined, QStringLiteral("--out"), out});
         ASSERT_TRUE(process.waitForStarted(30000));
-        QByteArray err;
-        QDeadlineTimer deadline(60000);
-        while (!err.contains("pages: ") && !deadline.hasExpired() && process.state() == QProcess::Running) {
-            process.waitForReadyRead(100);
-            err += process.readAllStandardError();
-        }
+        const QByteArray err = readUntilDrawingPages(process);
         ASSERT_TRUE(err.contains("pages: ")) << err.toStdString();
         ASSERT_EQ(::kill(pid_t(process.processId()), signal), 0);
         ASSERT_TRUE(process.waitForFinished(60000));
@@ -484,12 +492,7 @@ TEST_F(ConvertCommandLine, ASecondConversionIntoTheFolderIsRefusedWhileTheFirstW
                 {QStringLiteral("convert"), joined, QStringLiteral("--out"), folder, QStringLiteral("--quality"),
                  QStringLiteral("1")});
     ASSERT_TRUE(first.waitForStarted(30000));
-    QByteArray err;
-    QDeadlineTimer deadline(60000);
-    while (!err.contains("pages: ") && !deadline.hasExpired() && first.state() == QProcess::Running) {
-        first.waitForReadyRead(100);
-        err += first.readAllStandardError();
-    }
+    const QByteArray err = readUntilDrawingPages(first);
     ASSERT_TRUE(err.contains("pages: ")) << err.toStdString();
     const ProgramRun second = runProgram({QStringLiteral("convert"), pdf, QStringLiteral("--out"), folder});
     EXPECT_EQ(second.exitCode, 36) << second.err.toStdString();
