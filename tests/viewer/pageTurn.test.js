@@ -203,18 +203,35 @@ describe('page turn', () => {
     const box = await bookBox(page);
     // The pointer rests on the button it clicks, lighting it up.
     await page.hover('.sv-btn-next');
-    const rest = await capture(page);
+    const rest = await capture(page, 'turn-desktop-button-rest');
     // Each frame of a turn: how far over the leaf is, where the lifting page
-    // sits and whether it is cut along a fold.
+    // sits and whether it is cut along a fold. Once past `holdPast`, the
+    // page's frames are held back until releaseFrames(): the page itself
+    // decides, so even a slow machine holds the leaf mid-turn.
     await page.evaluate(() => {
       window.turnFrames = [];
+      const run = window.requestAnimationFrame;
+      let held = null;
+      window.requestAnimationFrame = (callback) => run((time) => {
+        if (held) held.push(callback);
+        else callback(time);
+      });
+      window.releaseFrames = () => {
+        const waiting = held;
+        held = null;
+        waiting.forEach((callback) => window.requestAnimationFrame(callback));
+      };
       const watch = () => {
         const leaf = document.querySelector('.sv-leaf');
         if (leaf) {
           const lifting = leaf.querySelector(`.sv-page[data-page="${window.turnFront}"]`);
           const rect = lifting.getBoundingClientRect();
-          window.turnFrames.push({ turn: Number(leaf.style.getPropertyValue('--turn')), left: rect.left, width: rect.width,
-            clip: lifting.style.clipPath });
+          const turn = Number(leaf.style.getPropertyValue('--turn'));
+          window.turnFrames.push({ turn, left: rect.left, width: rect.width, clip: lifting.style.clipPath });
+          if (window.holdPast && turn > window.holdPast) {
+            window.holdPast = 0;
+            held = [];
+          }
         }
         requestAnimationFrame(watch);
       };
@@ -227,20 +244,15 @@ describe('page turn', () => {
       { act: () => page.click('.sv-btn-prev'), front: 6, pages: [4, 5] },
     ];
     for (const step of steps) {
-      await page.evaluate((front) => { window.turnFrames = []; window.turnFront = front; }, step.front);
+      // Held still for a moment, the turn in motion can be looked at.
+      await page.evaluate(({ front, hold }) => {
+        window.turnFrames = [];
+        window.turnFront = front;
+        window.holdPast = hold ? 0.3 : 0;
+      }, { front: step.front, hold: !!step.name });
       await step.act();
       if (step.name) {
-        // Held still for a moment, the turn in motion can be looked at.
-        await page.waitForFunction(() => window.turnFrames.some((frame) => frame.turn > 0.3));
-        await page.evaluate(() => {
-          const run = window.requestAnimationFrame;
-          const held = [];
-          window.requestAnimationFrame = (callback) => held.push(callback);
-          window.releaseFrames = () => {
-            window.requestAnimationFrame = run;
-            held.forEach((callback) => run(callback));
-          };
-        });
+        await page.waitForFunction(() => !window.holdPast);
         const mid = await capture(page, step.name, { drawn: false });
         await page.evaluate(() => window.releaseFrames());
         assert.equal(changed(rest, mid, { outside: box }), 0, 'nothing drawn outside the book');
@@ -250,10 +262,11 @@ describe('page turn', () => {
       }
       await turnedTo(page, step.pages);
       const frames = await page.evaluate(() => window.turnFrames);
-      assert.ok(frames.length >= 10, `${frames.length} frames`);
       const turns = frames.map((f) => f.turn);
-      // A turn held still for its picture ends at once when let go.
+      // A turn held still for its picture ends at once when let go; a whole
+      // turn plays over many frames.
       const reached = step.name ? 0.3 : 0.85;
+      if (!step.name) assert.ok(frames.length >= 10, `${frames.length} frames`);
       assert.ok(turns[0] < 0.15 && turns[turns.length - 1] > reached, `from one side to the other: ${turns}`);
       assert.ok(turns.every((turn, i) => i === 0 || turn >= turns[i - 1] - 1e-3), `steadily: ${turns}`);
       // The lifting page stays where it lies and is cut along the fold: it never swings.
