@@ -78,15 +78,16 @@ describe('book settings', () => {
     await h.waitForPages(page, [4, 5]);
     const box = await page.locator('.sv-book').boundingBox();
     const y = box.y + box.height * 0.8;
-    const angle = () => page.$eval('.sv-leaf', (leaf) => Number(/rotateY\((-?[\d.]+)deg\)/.exec(leaf.style.transform)[1]));
+    // How far over the leaf is: 0 lying flat, 1 turned onto the other side.
+    const turned = () => page.$eval('.sv-leaf', (leaf) => Number(leaf.style.getPropertyValue('--turn')));
 
     // A slow, short pull lifts the page a little and lets it fall back.
     await page.mouse.move(box.x + box.width - 10, y);
     await page.mouse.down();
     await page.mouse.move(box.x + box.width * 0.9, y, { steps: 5 });
     await page.waitForTimeout(350);
-    const small = await angle();
-    assert.ok(small < 0 && small > -60, `short pull: ${small}`);
+    const small = await turned();
+    assert.ok(small > 0 && small < 0.33, `short pull: ${small}`);
     await page.mouse.up();
     await page.waitForSelector('.sv-leaf', { state: 'detached' });
     assert.deepEqual(await h.shownPages(page), [4, 5]);
@@ -96,8 +97,8 @@ describe('book settings', () => {
     await page.mouse.down();
     await page.mouse.move(box.x + box.width * 0.3, y, { steps: 10 });
     await page.waitForTimeout(350);
-    const large = await angle();
-    assert.ok(large < -90, `long pull: ${large}`);
+    const large = await turned();
+    assert.ok(large > 0.5, `long pull: ${large}`);
     await h.shot(page, 'drag-half-way');
     await page.mouse.up();
     await h.waitForPages(page, [6, 7]);

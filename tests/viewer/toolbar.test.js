@@ -281,15 +281,25 @@ describe('toolbar and panels', () => {
     assert.deepEqual(nav, ['last', 'next', 'prev', 'first']);
     assert.equal(await page.getAttribute('.sv-btn-next svg', 'data-icon'), 'arrow-left');
 
-    // Pulled from its outer edge, the left page lifts over the spine towards the right.
+    // Pulled from its outer edge, the left page lifts over the spine towards
+    // the right: folded back from its outer side, its spine side still flat.
     let box = await page.locator('.sv-book').boundingBox();
     const y = box.y + box.height * 0.8;
     await page.mouse.move(box.x + 10, y);
     await page.mouse.down();
     await page.mouse.move(box.x + box.width * 0.4, y, { steps: 8 });
-    const leaf = await page.$eval('.sv-leaf', (node) => ({ side: node.className, angle: Number(/rotateY\((-?[\d.]+)deg\)/.exec(node.style.transform)[1]) }));
-    assert.match(leaf.side, /sv-leaf-back/);
-    assert.ok(leaf.angle > 20 && leaf.angle < 180, `angle ${leaf.angle}`);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const leaf = await page.$eval('.sv-leaf', (node) => {
+      const lifting = node.querySelector('.sv-page[data-page="1"]');
+      return { turn: Number(node.style.getPropertyValue('--turn')), clip: lifting.style.clipPath, w: lifting.offsetWidth, h: lifting.offsetHeight };
+    });
+    assert.ok(leaf.turn > 0.2 && leaf.turn < 0.6, `turned ${leaf.turn} of the way`);
+    const outline = [...leaf.clip.matchAll(/(-?[\d.]+)px (-?[\d.]+)px/g)].map((match) => [Number(match[1]), Number(match[2])]);
+    const flat = ([px, py]) => outline.filter(([ax, ay], i) => {
+      const [bx, by] = outline[(i + 1) % outline.length];
+      return (ay > py) !== (by > py) && px < ax + (py - ay) * (bx - ax) / (by - ay);
+    }).length % 2 === 1;
+    assert.deepEqual([[4, leaf.h / 2], [leaf.w - 4, leaf.h / 2]].map(flat), [false, true], `the page's outline ${leaf.clip}`);
     await h.shot(page, 'toolbar-rtl-turn');
     await page.mouse.move(box.x + box.width * 0.9, y, { steps: 4 });
     await page.mouse.up();

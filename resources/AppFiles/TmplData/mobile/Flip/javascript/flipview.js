@@ -1,17 +1,18 @@
 // The book on the stage: one page on narrow screens, two-page spreads on wide
-// ones (the cover alone on the right), and the turn between views: a leaf that
-// follows the pointer and turns over the spine with a shadow ("Flip"), or a
-// sideways slide ("Slide"). Only the pages of the current view are built.
+// ones (the cover alone on the right, or on the left in a right-to-left book),
+// and the turn between views: a leaf folded over from the corner that the
+// pointer holds ("Flip", drawn by leaf.js), or a sideways slide ("Slide").
+// Only the pages of the current view are built.
 (function (SV) {
   'use strict';
 
-  var book, stage, bookEl, shade;
+  var book, stage, bookEl;
   var mode = 'single';
   var view = -1;             // view index: spread number, or page number in single mode
   var size = { w: 0, h: 0 };
   var turning = null;        // the turn in progress, if any
   var built = {};            // page -> element, for the pages on the stage
-  var DURATION = 620;
+  var DURATION = 760;        // a whole turn, in milliseconds
   var fitted = false;        // the page shape was checked against a page image
 
   function viewOfPage(page) {
@@ -122,7 +123,10 @@
       w = Math.max(40, (width - 2 * margin) / across);
       h = w / ratio;
     }
+    var resized = Math.floor(w) !== size.w || Math.floor(h) !== size.h;
     size = { w: Math.floor(w), h: Math.floor(h) };
+    // A leaf in mid-turn was drawn for the old size.
+    if (resized) cancelTurn();
     bookEl.style.setProperty('--pw', size.w + 'px');
     bookEl.style.setProperty('--ph', size.h + 'px');
     bookEl.classList.toggle('sv-double', newMode === 'double');
@@ -137,32 +141,35 @@
     }
   }
 
-  // --- Turning
+  // --- Turning: a leaf is held by a corner (or a spot of its free edge) whose
+  // place is given in the leaf's frame (see pagefold.js): at rest it lies at
+  // (w, y); turned over onto the other side, at (-w, y).
 
   function canTurn(direction) {
     var target = view + direction;
     return !turning && target >= firstView() && target <= lastView();
   }
 
-  function leafFace(page, className) {
-    var face = SV.el('div', { className: 'sv-face ' + className });
-    if (page >= 1 && page <= book.total) {
-      var element = pageElement(page);
-      place(element, 'face');
-      face.appendChild(element);
-    } else {
-      face.classList.add('sv-blank');
-    }
-    face.appendChild(SV.el('div', { className: 'sv-gloss' }));
-    return face;
+  function isPage(page) {
+    return page >= 1 && page <= book.total;
   }
 
-  // Sets up a leaf for a turn from the current view to the next (+1) or previous (-1).
-  function beginTurn(direction) {
+  // The height of the leaf's free edge that a pointer at `y` takes hold of:
+  // near the top or the bottom it is the corner.
+  function holdAt(y) {
+    if (y < size.h * 0.25) return 0;
+    if (y > size.h * 0.75) return size.h;
+    return SV.clamp(y, 0, size.h);
+  }
+
+  // Sets up a leaf for a turn from the current view to the next (+1) or
+  // previous (-1), held at height `held` of its free edge.
+  function beginTurn(direction, held) {
     if (!canTurn(direction)) return null;
     var target = view + direction;
+    var double = mode === 'double';
     var front, back, under;
-    if (mode === 'double') {
+    if (double) {
       front = direction > 0 ? 2 * view + 1 : 2 * view;
       back = direction > 0 ? 2 * target : 2 * target + 1;
       under = direction > 0 ? 2 * target + 1 : 2 * target;
@@ -172,41 +179,44 @@
       under = direction > 0 ? target : view;
     }
     // The page revealed under the leaf goes in place first.
-    if (under >= 1 && under <= book.total) {
+    if (isPage(under)) {
       var underEl = pageElement(under);
-      place(underEl, mode === 'double' ? slotOf(under) : 'single');
+      place(underEl, slotOf(under));
       bookEl.insertBefore(underEl, bookEl.firstChild);
     }
-    var leaf = SV.el('div', { className: 'sv-leaf ' + (side(direction) > 0 ? 'sv-leaf-forward' : 'sv-leaf-back') });
-    var single = mode !== 'double';
-    leaf.classList.toggle('sv-hard', book.hardCover && (front === 1 || front === book.total || back === book.total));
-    leaf.classList.toggle('sv-leaf-single', single);
-    // The leaf carries the turning page itself, so the page is no longer in its slot.
-    leaf.appendChild(leafFace(front, 'sv-front'));
-    if (!single) leaf.appendChild(leafFace(back, 'sv-back'));
-    bookEl.appendChild(leaf);
-    shade.className = 'sv-shade sv-active sv-shade-' + (single ? 'single' : side(direction) > 0 ? 'right' : 'left');
-    turning = { direction: direction, target: target, leaf: leaf, progress: 0, tilt: 0 };
-    setProgress(0);
+    // The leaf carries the turning page itself, so the page leaves its slot.
+    var frontEl = pageElement(front);
+    place(frontEl, slotOf(front));
+    var backEl = null;
+    if (double && isPage(back)) {
+      backEl = pageElement(back);
+      place(backEl, slotOf(back));
+    }
+    var w = size.w;
+    // Spreads turn about the spine in the middle; a single page about its
+    // bound edge: the left one, or the right one in a right-to-left book.
+    var sign = double ? side(direction) : side(1);
+    var frame = { origin: double || sign < 0 ? w : 0, sign: sign };
+    var lying = SV.pageFold.point(w, held);
+    var over = SV.pageFold.point(-w, held);
+    // A single page turned back comes from where it lies turned over.
+    var returning = !double && direction < 0;
+    var hard = book.hardCover && [front, back].some(function (page) { return page === 1 || page === book.total; });
+    var leaf = new SV.Leaf({
+      book: bookEl, w: w, h: size.h, frame: frame, rest: lying, front: frontEl, back: backEl,
+      hasUnder: isPage(under), hard: hard
+    });
+    turning = { direction: direction, target: target, leaf: leaf, frame: frame, rest: lying,
+      start: returning ? over : lying, goal: returning ? lying : over, corner: null };
+    moveCorner(turning.start);
     SV.bus.emit('turn-start', { direction: direction });
     return turning;
   }
 
-  // progress 0: the turn has not begun; 1: the leaf lies on its new side.
-  function setProgress(progress) {
+  function moveCorner(wanted) {
     var t = turning;
-    if (!t) return;
-    t.progress = SV.clamp(progress, 0, 1);
-    var angle;
-    if (mode !== 'double') angle = t.direction > 0 ? -180 * t.progress : -180 * (1 - t.progress);
-    else angle = (t.direction > 0 ? -180 : 180) * t.progress;
-    if (book.rightToLeft) angle = -angle;
-    // The leaf is lit and casts its shadow most when it stands upright; a
-    // page pulled by its corner also leans toward the pointer.
-    var lift = Math.sin(Math.abs(angle) * Math.PI / 180);
-    t.leaf.style.transform = 'rotateY(' + angle.toFixed(2) + 'deg) rotateZ(' + (t.tilt * lift).toFixed(2) + 'deg)';
-    t.leaf.style.setProperty('--lift', lift.toFixed(3));
-    shade.style.opacity = (lift * 0.55).toFixed(3);
+    t.corner = SV.pageFold.constrain(t.rest, wanted, size.w, size.h);
+    t.leaf.draw(t.corner);
   }
 
   function finishTurn(complete) {
@@ -214,7 +224,6 @@
     if (!t) return;
     turning = null;
     t.leaf.remove();
-    shade.className = 'sv-shade';
     if (complete) {
       showView(t.target);
       SV.bus.emit('turned', { direction: t.direction });
@@ -227,19 +236,27 @@
     if (turning) finishTurn(false);
   }
 
-  function animateTo(goal, onEnd) {
+  function easeInOut(k) {
+    return k < 0.5 ? 4 * k * k * k : 1 - Math.pow(2 - 2 * k, 3) / 2;
+  }
+
+  function easeOut(k) {
+    return 1 - Math.pow(1 - k, 3);
+  }
+
+  // Carries the held corner to `goal`, rising on its way as a lifted page does.
+  function animateTo(goal, ease, onEnd) {
     var t = turning;
-    var start = t.progress;
-    var startTilt = t.tilt;
-    var duration = SV.reducedMotion() ? 0 : DURATION * Math.abs(goal - start);
+    var from = t.corner;
+    var span = Math.abs(goal.x - from.x) / (2 * size.w);
+    var duration = SV.reducedMotion() ? 0 : Math.max(120, DURATION * span);
+    var rise = (t.rest.y > size.h / 2 ? -1 : 1) * size.h * 0.12 * span;
     var began = performance.now();
-    t.animating = true;
     function frame(now) {
       if (turning !== t) return;
       var k = duration ? SV.clamp((now - began) / duration, 0, 1) : 1;
-      var eased = 1 - Math.pow(1 - k, 3);
-      t.tilt = startTilt * (1 - eased);
-      setProgress(start + (goal - start) * eased);
+      var e = ease(k);
+      moveCorner(SV.pageFold.point(from.x + (goal.x - from.x) * e, from.y + (goal.y - from.y) * e + rise * Math.sin(Math.PI * e)));
       if (k < 1) requestAnimationFrame(frame);
       else onEnd();
     }
@@ -256,6 +273,7 @@
       { duration: 380, easing: 'ease-out' });
   }
 
+  // A whole turn, played from the bottom corner.
   function turn(direction) {
     if (!canTurn(direction)) return false;
     if (book.flipStyle === 'slide') {
@@ -263,63 +281,91 @@
       SV.bus.emit('turned', { direction: direction });
       return true;
     }
-    if (!beginTurn(direction)) return false;
-    animateTo(1, function () { finishTurn(true); });
+    var t = beginTurn(direction, size.h);
+    if (!t) return false;
+    animateTo(t.goal, easeInOut, function () { finishTurn(true); });
     return true;
   }
 
-  // --- Pointer: a page follows the pointer or finger, a click on the outer
-  // edge turns, and links keep their own clicks.
+  // --- Pointer: the held corner follows the pointer or finger; let go past
+  // the middle of the book (or flicked) the page turns, else it falls back. A
+  // click on the outer edge turns, and links keep their own clicks.
 
   function pointerSetup() {
     var drag = null;
+    var pending = null;
+
+    // Pointer moves come faster than frames on some devices: draw once a frame.
+    function follow(wanted) {
+      if (!pending) {
+        requestAnimationFrame(function () {
+          var t = pending.turn;
+          var spot = pending.spot;
+          pending = null;
+          if (turning === t && !t.released) moveCorner(spot);
+        });
+      }
+      pending = { turn: drag.turn, spot: wanted };
+    }
+
+    // The corner moves with the pointer; a single page coming back is pulled
+    // from beyond its bound edge, so it moves at twice the pointer's pace and
+    // its fold stays under the finger.
+    function cornerFor(d, x, y) {
+      var t = d.turn;
+      var pace = mode !== 'double' && t.direction < 0 ? 2 : 1;
+      return SV.pageFold.point(t.start.x + (x - d.x) * t.frame.sign * pace, t.start.y + y - d.y);
+    }
+
     bookEl.addEventListener('pointerdown', function (event) {
       if (event.button !== 0 || turning || SV.zoom && SV.zoom.isActive()) return;
       if (event.target.closest('a, button, input, .sv-link')) return;
       var rect = bookEl.getBoundingClientRect();
-      drag = { id: event.pointerId, x: event.clientX, y: event.clientY, time: performance.now(), rect: rect, started: false };
+      drag = { id: event.pointerId, x: event.clientX - rect.left, y: event.clientY - rect.top, time: performance.now(), rect: rect, started: false };
     });
     bookEl.addEventListener('pointermove', function (event) {
       if (!drag || event.pointerId !== drag.id) return;
-      var dx = event.clientX - drag.x;
+      var x = event.clientX - drag.rect.left;
+      var y = event.clientY - drag.rect.top;
+      var dx = x - drag.x;
       if (!drag.started) {
-        if (Math.abs(dx) < 10 || Math.abs(dx) < Math.abs(event.clientY - drag.y)) return;
+        if (Math.abs(dx) < 8 || Math.abs(dx) < Math.abs(y - drag.y) / 2) return;
         var direction = side(dx < 0 ? 1 : -1);
-        if (book.flipStyle === 'slide' || !beginTurn(direction)) {
+        drag.started = true;
+        if (book.flipStyle === 'slide' || !beginTurn(direction, holdAt(drag.y))) {
           drag.swipe = direction;
-          drag.started = true;
           return;
         }
-        drag.started = true;
         drag.turn = turning;
         try { bookEl.setPointerCapture(event.pointerId); } catch (error) { /* pointer already gone */ }
       }
-      if (drag.turn && turning === drag.turn) {
-        var lean = SV.clamp((event.clientY - drag.y) / size.h, -0.5, 0.5);
-        drag.turn.tilt = lean * 16 * (side(drag.turn.direction) > 0 ? -1 : 1);
-        setProgress(Math.abs(dx) / ((mode === 'double' ? 2 : 1) * size.w));
-      }
+      if (drag.turn && turning === drag.turn) follow(cornerFor(drag, x, y));
     });
     function release(event) {
       if (!drag || event.pointerId !== drag.id) return;
       var d = drag;
       drag = null;
+      var x = event.clientX - d.rect.left;
       if (!d.started) {
         if (event.type !== 'pointerup') return;
-        var x = event.clientX - d.rect.left;
         var edge = d.rect.width * 0.14;
         if (x > d.rect.width - edge) turn(side(1));
         else if (x < edge) turn(side(-1));
         return;
       }
       if (d.swipe) {
-        turn(d.swipe);
+        if (event.type === 'pointerup') turn(d.swipe);
         return;
       }
-      if (!d.turn || turning !== d.turn) return;
-      // A quick flick turns even when it moved only a little.
-      var done = d.turn.progress > 0.3 || performance.now() - d.time < 300;
-      animateTo(done ? 1 : 0, function () { finishTurn(done); });
+      var t = d.turn;
+      if (!t || turning !== t) return;
+      t.released = true;
+      moveCorner(cornerFor(d, x, event.clientY - d.rect.top));
+      var middle = d.rect.width / 2;
+      var past = side(t.direction) > 0 ? x < middle : x > middle;
+      var flick = performance.now() - d.time < 300;
+      var done = event.type === 'pointerup' && (past || flick);
+      animateTo(done ? t.goal : t.start, easeOut, function () { finishTurn(done); });
     }
     bookEl.addEventListener('pointerup', release);
     bookEl.addEventListener('pointercancel', release);
@@ -330,8 +376,6 @@
       book = theBook;
       stage = container;
       bookEl = SV.el('div', { className: 'sv-book' });
-      shade = SV.el('div', { className: 'sv-shade', 'aria-hidden': 'true' });
-      bookEl.appendChild(shade);
       stage.appendChild(bookEl);
       bookEl.classList.toggle('sv-style-slide', book.flipStyle === 'slide');
       pointerSetup();

@@ -5,8 +5,20 @@
   'use strict';
 
   var context = null;
+  var noise = null;          // the rustle, made once: a turn starts without that work
   var music = null;
   var on = true;
+
+  function makeNoise() {
+    var length = Math.floor(context.sampleRate * 0.28);
+    var buffer = context.createBuffer(1, length, context.sampleRate);
+    var data = buffer.getChannelData(0);
+    for (var i = 0; i < length; i++) {
+      var t = i / length;
+      data[i] = (Math.random() * 2 - 1) * Math.pow(1 - t, 2) * Math.min(1, t * 12) * 0.25;
+    }
+    return buffer;
+  }
 
   function rustle() {
     if (!on) return;
@@ -14,23 +26,18 @@
     if (!Context) return;
     try {
       context = context || new Context();
-      var length = Math.floor(context.sampleRate * 0.28);
-      var buffer = context.createBuffer(1, length, context.sampleRate);
-      var data = buffer.getChannelData(0);
-      for (var i = 0; i < length; i++) {
-        var t = i / length;
-        data[i] = (Math.random() * 2 - 1) * Math.pow(1 - t, 2) * Math.min(1, t * 12) * 0.25;
-      }
+      noise = noise || makeNoise();
       var source = context.createBufferSource();
       var filter = context.createBiquadFilter();
       filter.type = 'bandpass';
       filter.frequency.value = 2400;
-      source.buffer = buffer;
+      source.buffer = noise;
       source.connect(filter);
       filter.connect(context.destination);
       source.start();
     } catch (error) {
       context = null;
+      noise = null;
     }
   }
 

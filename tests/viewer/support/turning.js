@@ -1,0 +1,25 @@
+'use strict';
+// What the page-turn tests share: a page that plays its animations, and
+// waiting for a turn to end.
+const h = require('./harness');
+
+async function openPage(browser, url, pages, options = {}) {
+  const page = await h.newPage(browser, { reducedMotion: 'no-preference', ...options });
+  await page.goto(url);
+  await h.waitForPages(page, pages);
+  return page;
+}
+
+// Waits for a turn to end on `pages` (mid-turn, the page below already shows).
+async function turnedTo(page, pages) {
+  await page.waitForSelector('.sv-leaf', { state: 'detached' });
+  await h.waitForPages(page, pages);
+}
+
+// The book's box once it stands still: a cover alone moves to the middle.
+async function bookBox(page) {
+  await page.evaluate(() => Promise.all(document.querySelector('.sv-book').getAnimations().map((motion) => motion.finished)));
+  return page.locator('.sv-book').boundingBox();
+}
+
+module.exports = { openPage, turnedTo, bookBox };
