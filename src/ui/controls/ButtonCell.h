@@ -23,6 +23,9 @@ public:
     // The pointer entered or left the cell; cells that show hovering override.
     virtual void mouseEntered() {}
     virtual void mouseExited() {}
+    // The row this cell draws is the chosen one (a cell drawing the rows of a
+    // list); cells that show the choice override.
+    virtual void setIsSelected(bool) {}
 
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
