@@ -2,21 +2,33 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <algorithm>
 
-ButtonRowNavigator::ButtonRowNavigator(QObject *parent)
-    : QObject(parent)
+ButtonRowNavigator::ButtonRowNavigator(QWidget *row)
+    : QObject(row)
+    , m_row(row)
 {
 }
 
 void ButtonRowNavigator::setButtons(const QList<QAbstractButton *> &buttons, int current)
 {
     m_buttons.clear();
+    // Buttons made after the row's later siblings would come after them in
+    // the Tab chain. setTabOrder links only widgets that take focus, so the
+    // row takes focus for the moment of linking.
+    const Qt::FocusPolicy rowPolicy = m_row->focusPolicy();
+    m_row->setFocusPolicy(Qt::TabFocus);
+    QWidget *previous = m_row;
     for (QAbstractButton *button : buttons) {
         m_buttons.append(button);
         button->installEventFilter(this);
+        button->setFocusPolicy(Qt::StrongFocus);
+        QWidget::setTabOrder(previous, button);
+        previous = button;
     }
+    m_row->setFocusPolicy(rowPolicy);
     m_current = -1;
     setCurrent(current);
 }

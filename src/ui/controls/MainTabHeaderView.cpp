@@ -60,7 +60,10 @@ MainTabHeaderView::MainTabHeaderView(QWidget *parent)
     : QWidget(parent)
     , m_navigator(new ButtonRowNavigator(this))
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The rows the buttons need depend on the width they get.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void MainTabHeaderView::setTabView(MainTabView *tabView)
@@ -78,6 +81,7 @@ void MainTabHeaderView::setTabView(MainTabView *tabView)
 void MainTabHeaderView::resetLayout()
 {
     m_tabSize = QSize();
+    updateGeometry();
     layoutButtons();
     update();
 }
@@ -104,21 +108,34 @@ qreal MainTabHeaderView::labelWidth() const
     // Hidden items count too, so the buttons keep their width when tabs come and go.
     const QFontMetricsF metrics(font());
     qreal widest = 0;
-    for (int i = 0; i < m_tabView->itemCount(); ++i)
+    for (int i = 0; m_tabView && i < m_tabView->itemCount(); ++i)
         widest = std::max(widest, metrics.horizontalAdvance(m_tabView->item(i)->label()));
-    return std::ceil(widest + kLabelPadding);
+    return widest > 0 ? std::ceil(widest + kLabelPadding) : 0;
+}
+
+QList<bool> MainTabHeaderView::hiddenFlags() const
+{
+    QList<bool> hidden;
+    for (int i = 0; m_tabView && i < m_tabView->itemCount(); ++i)
+        hidden.append(m_tabView->item(i)->isHidden());
+    return hidden;
+}
+
+int MainTabHeaderView::heightForWidth(int width) const
+{
+    // As high as the rows that this width needs, at least one row.
+    qreal bottom = kMargin + kButtonHeight;
+    for (const TabHeaderButtonPlace &place : tabHeaderLayout(QSizeF(width, QWIDGETSIZE_MAX), labelWidth(), hiddenFlags()))
+        bottom = std::max(bottom, place.frame.bottom());
+    return int(std::ceil(bottom));
 }
 
 QSize MainTabHeaderView::sizeHint() const
 {
-    int visible = 0;
-    for (int i = 0; m_tabView && i < m_tabView->itemCount(); ++i)
-        visible += m_tabView->item(i)->isHidden() ? 0 : 1;
-    if (visible == 0)
-        return {0, int(kButtonHeight + 2 * kMargin)};
-    const int rows = (visible + kButtonsPerRow - 1) / kButtonsPerRow;
-    const int columns = std::min(visible, kButtonsPerRow);
-    return {int(columns * labelWidth() + 2 * kMargin), int(kMargin + kButtonHeight + (rows - 1) * kRowStep + kMargin)};
+    const QList<bool> hidden = hiddenFlags();
+    const int visible = int(hidden.count(false));
+    const int width = int(std::min(visible, kButtonsPerRow) * labelWidth() + 2 * kMargin);
+    return {width, heightForWidth(width)};
 }
 
 void MainTabHeaderView::layoutButtons()
@@ -135,12 +152,8 @@ void MainTabHeaderView::layoutButtons()
     }
     m_buttons.clear();
 
-    QList<bool> hidden;
-    for (int i = 0; i < m_tabView->itemCount(); ++i)
-        hidden.append(m_tabView->item(i)->isHidden());
-    const qreal width = hidden.isEmpty() ? 0 : labelWidth();
-    int current = 0;
-    for (const TabHeaderButtonPlace &place : tabHeaderLayout(size(), width, hidden)) {
+    const qreal width = labelWidth();
+    for (const TabHeaderButtonPlace &place : tabHeaderLayout(size(), width, hiddenFlags())) {
         auto cell = std::make_unique<SimpleTabHeaderCell>();
         cell->setButtonCSS(4);
         cell->setImagePosition(ButtonCell::ImagePosition::NoImage);
@@ -153,13 +166,11 @@ void MainTabHeaderView::layoutButtons()
         button->setGeometry(pixelSnapped(place.frame));
         const int itemIndex = place.itemIndex;
         connect(button, &CellButton::clicked, this, [this, itemIndex] { onClick(itemIndex); });
-        if (itemIndex == m_tabView->selectedIndex())
-            current = int(m_buttons.size());
         m_buttons.append({button, itemIndex});
         button->show();
     }
     const QList<CellButton *> laidOut = buttons();
-    m_navigator->setButtons({laidOut.cbegin(), laidOut.cend()}, current);
+    m_navigator->setButtons({laidOut.cbegin(), laidOut.cend()}, 0);
     markSelection();
     if (hadFocus && !m_buttons.isEmpty())
         m_buttons.at(m_navigator->current()).button->setFocus(Qt::OtherFocusReason);
@@ -176,9 +187,14 @@ void MainTabHeaderView::onClick(int itemIndex)
 
 void MainTabHeaderView::markSelection()
 {
+    // The selected tab's button is also the header's Tab stop.
     const int selected = m_tabView ? m_tabView->selectedIndex() : -1;
-    for (const HeaderButton &entry : std::as_const(m_buttons))
-        entry.button->setChecked(entry.itemIndex == selected);
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const bool isSelected = m_buttons.at(i).itemIndex == selected;
+        m_buttons.at(i).button->setChecked(isSelected);
+        if (isSelected)
+            m_navigator->setCurrent(i);
+    }
 }
 
 void MainTabHeaderView::resizeEvent(QResizeEvent *event)

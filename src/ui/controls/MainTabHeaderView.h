@@ -34,6 +34,8 @@ public:
     int itemIndexOf(const CellButton *button) const;
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -48,6 +50,7 @@ private:
 
     void layoutButtons();
     qreal labelWidth() const;
+    QList<bool> hiddenFlags() const;
     void onClick(int itemIndex);
     void markSelection();
 
