@@ -23,9 +23,6 @@ public:
     // The pointer entered or left the cell; cells that show hovering override.
     virtual void mouseEntered() {}
     virtual void mouseExited() {}
-    // The row this cell draws is the chosen one (a cell drawing the rows of a
-    // list); cells that show the choice override.
-    virtual void setIsSelected(bool) {}
 
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
@@ -43,6 +40,9 @@ public:
     // Pressed: the mouse button is down on the cell.
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+    // Selected: the chosen one of a group (a checkable host button's checked state).
+    bool isSelected() const { return m_selected; }
+    void setIsSelected(bool selected) { m_selected = selected; }
     // A transparent cell draws nothing at all.
     bool isTransparent() const { return m_transparent; }
     void setTransparent(bool transparent) { m_transparent = transparent; }
@@ -71,6 +71,7 @@ private:
     QFont m_font;
     bool m_enabled = true;
     bool m_highlighted = false;
+    bool m_selected = false;
     bool m_transparent = false;
     bool m_roundedBezel = false;
 };

@@ -37,6 +37,8 @@ void CellButton::syncCell() const
     m_cell->setFont(font());
     m_cell->setEnabled(isEnabled());
     m_cell->setHighlighted(isDown());
+    if (isCheckable())
+        m_cell->setIsSelected(isChecked());
 }
 
 void CellButton::paintEvent(QPaintEvent *)

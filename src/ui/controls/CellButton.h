@@ -8,7 +8,8 @@
 
 // A button whose look is a ButtonCell: the button keeps the cell's title,
 // image, enabled, pressed and hover state in step with its own and lets the
-// cell paint it. Keyboard focus shows as a focus frame over the cell.
+// cell paint it; a checkable button's checked state is the cell's selection.
+// Keyboard focus shows as a focus frame over the cell.
 class CellButton : public QAbstractButton
 {
     Q_OBJECT

@@ -30,16 +30,14 @@ class RecordingCell : public ButtonCell
 public:
     void drawWithFrame(QPainter &, const QRectF &frame) const override
     {
-        draws.push_back({frame, title(), !image().isNull(), isEnabled(), m_selected, m_hovered});
+        draws.push_back({frame, title(), !image().isNull(), isEnabled(), isSelected(), m_hovered});
     }
     void mouseEntered() override { m_hovered = true; }
     void mouseExited() override { m_hovered = false; }
-    void setIsSelected(bool selected) override { m_selected = selected; }
 
     mutable std::vector<Drawn> draws;
 
 private:
-    bool m_selected = false;
     bool m_hovered = false;
 };
 

@@ -37,3 +37,17 @@ int countPixels(const QImage &image, const QRect &area, const QColor &color)
 }
 
 } // namespace CellImage
+
+namespace CellImage {
+
+std::string describe(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha())
+        .toStdString();
+}
+
+} // namespace CellImage

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QSize>
+#include <QWidget>
+
+class ButtonRowNavigator;
+class CellButton;
+class MainTabView;
+
+// The header of the main window's tab view: one button per visible item,
+// all as wide as the widest label, in rows of at most five from the top
+// left. A click selects the item's page. The buttons are laid out again
+// when the header's size changes, when the items change and on resetLayout.
+// The row of buttons is one stop in the Tab chain (see ButtonRowNavigator).
+class MainTabHeaderView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MainTabHeaderView(QWidget *parent = nullptr);
+
+    MainTabView *tabView() const { return m_tabView; }
+    void setTabView(MainTabView *tabView);
+    // The size the buttons were last laid out for; empty before that.
+    QSize tabSize() const { return m_tabSize; }
+    // Lays the buttons out again now.
+    void resetLayout();
+
+    // The header's buttons in layout order.
+    QList<CellButton *> buttons() const;
+    // The index of the item that `button` selects, -1 for another button.
+    int itemIndexOf(const CellButton *button) const;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct HeaderButton
+    {
+        CellButton *button;
+        int itemIndex;
+    };
+
+    void layoutButtons();
+    qreal labelWidth() const;
+    QList<bool> hiddenFlags() const;
+    void onClick(int itemIndex);
+    void markSelection();
+
+    QPointer<MainTabView> m_tabView;
+    QSize m_tabSize;
+    QList<HeaderButton> m_buttons;
+    ButtonRowNavigator *m_navigator;
+};
+
+struct TabHeaderButtonPlace
+{
+    int itemIndex;
+    QRectF frame;
+};
+
+// Where the header buttons go in a header of `size` (top-left origin), each
+// `labelWidth` wide and 22 high: rows 21 apart from y = 1, buttons from
+// x = 1; a row takes at most five, and a button whose left edge plus a
+// quarter of its width would reach the right edge starts a new row. Hidden
+// items get no place. The layout stops at the first button that would not
+// fit above the bottom edge.
+QList<TabHeaderButtonPlace> tabHeaderLayout(const QSizeF &size, qreal labelWidth, const QList<bool> &hidden);

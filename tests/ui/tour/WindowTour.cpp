@@ -1,0 +1,116 @@
+// The window tour: opens each window of the program with sample content on a
+// real X server and saves a picture of it, for people to look at.
+//   ui_tour <picture folder> [name...]   (every stop when no name is given)
+// Run it under xvfb-run. It fails when a window cannot be opened or its
+// picture comes out blank.
+#include "TourStop.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <cstdio>
+#include <set>
+
+namespace {
+// The windows a stop put on screen, as one rectangle of the screen.
+QRect shownArea()
+{
+    QRect area;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            area = area.united(window->frameGeometry());
+    }
+    return area;
+}
+
+// A picture of one flat colour shows nothing of the window.
+bool isBlank(const QImage &image)
+{
+    if (image.isNull())
+        return true;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) {
+            if (image.pixel(x, y) != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Lets the windows lay out, load what they show and paint.
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400)
+        QTest::qWait(50);
+}
+
+bool visit(const TourStop &stop, const QDir &folder)
+{
+    std::unique_ptr<QWidget> window = stop.open();
+    if (!window) {
+        std::fprintf(stderr, "ui_tour: %s: no window\n", qPrintable(stop.name));
+        return false;
+    }
+    if (!window->isVisible())
+        window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) {
+        std::fprintf(stderr, "ui_tour: %s: the window was never shown\n", qPrintable(stop.name));
+        return false;
+    }
+    settle();
+    const QRect area = shownArea();
+    const QImage picture = QGuiApplication::primaryScreen()
+                               ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                               .toImage();
+    window.reset();
+    QApplication::processEvents();
+    const QString file = folder.filePath(stop.name + QStringLiteral(".png"));
+    if (isBlank(picture) || !picture.save(file)) {
+        std::fprintf(stderr, "ui_tour: %s: no picture\n", qPrintable(stop.name));
+        return false;
+    }
+    std::printf("ui_tour: %s: %dx%d -> %s\n", qPrintable(stop.name), picture.width(), picture.height(),
+                qPrintable(file));
+    return true;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: ui_tour <picture folder> [name...]\n");
+        return 2;
+    }
+    TestEnvironment::setUp();
+    int failures = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QDir folder(QString::fromLocal8Bit(argv[1]));
+        if (!folder.mkpath(QStringLiteral("."))) {
+            std::fprintf(stderr, "ui_tour: cannot make %s\n", argv[1]);
+            return 2;
+        }
+        std::set<QString> wanted;
+        for (int i = 2; i < argc; ++i)
+            wanted.insert(QString::fromLocal8Bit(argv[i]));
+        for (const TourStop &stop : TourStops::all()) {
+            if (!wanted.empty() && !wanted.count(stop.name))
+                continue;
+            if (!visit(stop, folder))
+                ++failures;
+        }
+    }
+    TestEnvironment::tearDown();
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,48 @@
+// The small shared windows: the loading window over a window at work, and the
+// page-converter options sheet.
+#include "TourStop.h"
+
+#include "ui/controls/LoadingWindowDelegate.h"
+#include "ui/controls/SWFAdvancedDelegate.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+// A plain window standing in for the one that owns the small window.
+std::unique_ptr<QWidget> ownerWindow(const QString &title, const QSize &size)
+{
+    auto owner = std::make_unique<QWidget>();
+    owner->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(owner.get());
+    auto *note = new QLabel(title, owner.get());
+    note->setAlignment(Qt::AlignCenter);
+    layout->addWidget(note);
+    owner->resize(size);
+    owner->move(0, 0);
+    owner->show();
+    return owner;
+}
+
+const TourStopRegistration loadingWindow(QStringLiteral("loading-window"), [] {
+    auto owner = ownerWindow(QStringLiteral("Publishing"), {640, 400});
+    auto *loading = new LoadingWindowDelegate(owner.get());
+    loading->setCancelHandler([] {});
+    loading->applyProgress({{QStringLiteral("mode"), 3},
+                            {QStringLiteral("degree"), true},
+                            {QStringLiteral("index"), 37},
+                            {QStringLiteral("count"), 120},
+                            {QStringLiteral("message"), QStringLiteral("Writing page 37 of 120")}});
+    loading->show();
+    return owner;
+});
+
+const TourStopRegistration swfOptions(QStringLiteral("swf-options-sheet"), [] {
+    auto owner = ownerWindow(QStringLiteral("Preferences"), {640, 400});
+    auto *sheet = new SWFAdvancedDelegate(owner.get());
+    sheet->setSwfMaxTime(90);
+    sheet->setSwfTryFlag(SWFAdvancedDelegate::kDefaultTryFlag);
+    sheet->open();
+    return owner;
+});
+} // namespace
