@@ -20,9 +20,11 @@ public:
     virtual ~ButtonCell();
 
     virtual void drawWithFrame(QPainter &painter, const QRectF &frame) const = 0;
-    // The pointer entered or left the cell; cells that show hovering override.
-    virtual void mouseEntered() {}
-    virtual void mouseExited() {}
+    // The pointer entered or left the cell.
+    virtual void mouseEntered() { m_mouseInside = true; }
+    virtual void mouseExited() { m_mouseInside = false; }
+    bool isMouseInsize() const { return m_mouseInside; }
+    void setIsMouseInsize(bool inside) { m_mouseInside = inside; }
 
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
@@ -72,6 +74,7 @@ private:
     bool m_enabled = true;
     bool m_highlighted = false;
     bool m_selected = false;
+    bool m_mouseInside = false;
     bool m_transparent = false;
     bool m_roundedBezel = false;
 };

@@ -24,12 +24,10 @@ public:
     static std::unique_ptr<ListSelectCell> imageCell();
 
     void drawWithFrame(QPainter &painter, const QRectF &frame) const override;
-    void mouseEntered() override { m_hit = true; }
-    void mouseExited() override { m_hit = false; }
 
     // The mouse is over the cell.
-    bool isHit() const { return m_hit; }
-    void setIsHit(bool hit) { m_hit = hit; }
+    bool isHit() const { return isMouseInsize(); }
+    void setIsHit(bool hit) { setIsMouseInsize(hit); }
 
     QList<QColor> bgColors() const { return m_bgColors; }
     void setBgColors(const QList<QColor> &colors) { m_bgColors = colors; }
@@ -64,7 +62,6 @@ private:
     // The presets share their pressed, hover and disabled colours.
     static std::unique_ptr<ListSelectCell> presetCell(const QList<QColor> &bgColors);
 
-    bool m_hit = false;
     QList<QColor> m_bgColors;
     QList<QColor> m_bgSelectedColors;
     QList<QColor> m_bgHLightColors;

@@ -13,7 +13,7 @@ void NoOutlineCell::drawWithFrame(QPainter &painter, const QRectF &frame) const
         wash.setColorAt(0, CellPaint::grey(0.9, 0.5));
         wash.setColorAt(1, CellPaint::grey(0.6, 0.5));
         painter.fillRect(frame, wash);
-    } else if (m_isMouseInsize && isEnabled()) {
+    } else if (isMouseInsize() && isEnabled()) {
         painter.save();
         painter.setPen(QPen(QColor::fromRgbF(0.6f, 0.8f, 1.0f), 4));
         painter.setBrush(Qt::NoBrush);

@@ -8,13 +8,4 @@ class NoOutlineCell : public ButtonCell
 {
 public:
     void drawWithFrame(QPainter &painter, const QRectF &frame) const override;
-    void mouseEntered() override { m_isMouseInsize = true; }
-    void mouseExited() override { m_isMouseInsize = false; }
-
-    // The pointer is over the cell.
-    bool isMouseInsize() const { return m_isMouseInsize; }
-    void setIsMouseInsize(bool inside) { m_isMouseInsize = inside; }
-
-private:
-    bool m_isMouseInsize = false;
 };

@@ -12,17 +12,12 @@ class SimpleTabHeaderCell : public ButtonCell
 {
 public:
     void drawWithFrame(QPainter &painter, const QRectF &frame) const override;
-    void mouseEntered() override { m_mouseInside = true; }
-    void mouseExited() override { m_mouseInside = false; }
 
-    bool isMouseInsize() const { return m_mouseInside; }
-    void setIsMouseInsize(bool inside) { m_mouseInside = inside; }
     // 1 red, 2 green, 3 blue, 4 darker; any other value: no tint.
     int buttonCSS() const { return m_buttonCSS; }
     void setButtonCSS(int css) { m_buttonCSS = css; }
 
 private:
-    bool m_mouseInside = false;
     int m_buttonCSS = 0;
 };
 
