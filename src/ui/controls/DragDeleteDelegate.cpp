@@ -21,6 +21,19 @@
 
 const QString DragDeleteWindowNotification = QStringLiteral("DragDeleteWindowNotification");
 
+namespace {
+// The nearest widget around the list that controls it: usually its window,
+// or a panel that sits inside a larger window.
+DragDeleteController *controllerOf(QWidget *list)
+{
+    for (QWidget *widget = list->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto *controller = dynamic_cast<DragDeleteController *>(widget))
+            return controller;
+    }
+    return nullptr;
+}
+} // namespace
+
 DragDeleteDelegate::DragDeleteDelegate(const QString &dataType, QAbstractItemView *sender)
     : QObject(sender)
     , m_dataType(dataType)
@@ -239,7 +252,7 @@ void DragDeleteDelegate::finishDrag(const QList<int> &draggedRows, DragDeleteEnd
     }
     m_dropPoint = end.releasePoint;
 
-    if (auto *controller = dynamic_cast<DragDeleteController *>(m_sender->window()))
+    if (DragDeleteController *controller = controllerOf(m_sender))
         controller->deleteWindowDragEnd(*this);
     NotificationCenter::defaultCenter().post(DragDeleteWindowNotification, this);
 }

@@ -26,9 +26,10 @@ extern const QString DragDeleteWindowNotification;
 // the list's selected rows: the rows travel as a QDataStream of row numbers
 // under the controller's own `dataType`. Let go on the list, they move there
 // (through the model's moveRows); let go outside the list where no drop
-// target takes them, they are handed to the controller of the list's window
-// (a DragDeleteController) to be removed, and the puff of smoke shows where
-// they vanished. Outside the list the drag shows the delete cursor.
+// target takes them, they are handed to the list's controller (the nearest
+// widget around the list that is a DragDeleteController, usually its window)
+// to be removed, and the puff of smoke shows where they vanished. Outside
+// the list the drag shows the delete cursor.
 //
 // The delegate keeps the view's drag start on (so pressing one of several
 // selected rows keeps them all selected) and takes over the drag itself.

@@ -38,12 +38,14 @@ public:
 };
 
 // A list window whose controller removes what is let go outside, as every
-// window with a drag-to-delete list does.
+// window with a drag-to-delete list does; with a parent, a panel inside a
+// larger window.
 class ListWindow : public QWidget, public DragDeleteController
 {
 public:
-    ListWindow()
-        : list(new RestingListView(this))
+    explicit ListWindow(QWidget *parent = nullptr)
+        : QWidget(parent)
+        , list(new RestingListView(this))
         , model(new QStringListModel(letters("ABCDE"), this))
     {
         list->setModel(model);
@@ -204,6 +206,18 @@ TEST_F(DragDeleteTest, RowsLetGoOutsideEverythingAreRemovedWithAPuffWhereTheyWen
     const QList<DisappearingItemEffect *> effects = shownEffects();
     ASSERT_EQ(effects.size(), 1);
     EXPECT_EQ(QRectF(effects.at(0)->geometry()).center(), QPointF(release));
+}
+
+TEST_F(DragDeleteTest, APanelInsideAWindowControlsItsOwnList)
+{
+    QWidget outer;
+    outer.setGeometry(0, 0, 400, 400);
+    auto *panel = new ListWindow(&outer);
+    outer.show();
+    panel->select({0});
+    panel->delegate->setDragRunner(endingAt({outer.frameGeometry().topRight() + QPoint(50, 0), Qt::IgnoreAction, false}));
+    panel->delegate->startDrag();
+    EXPECT_EQ(panel->model->stringList(), letters("BCDE"));
 }
 
 TEST_F(DragDeleteTest, TheRowsTravelAsRowNumbersUnderTheControllersType)
