@@ -155,7 +155,7 @@ void DragDeleteDelegate::startDrag()
     decorate(*drag, rows);
 
     // The list takes drops only while its own rows are dragged: at other
-    // times drops over it belong to whatever lies beneath as before.
+    // times a drop over it goes to the widgets around it, as it did before.
     QWidget *viewport = m_sender->viewport();
     const bool acceptedDrops = viewport->acceptDrops();
     viewport->setAcceptDrops(true);
@@ -204,7 +204,7 @@ DragDeleteEnd DragDeleteDelegate::runDrag(QDrag &drag)
 
 bool DragDeleteDelegate::takeOwnDrop(QDropEvent *event)
 {
-    if (!event->mimeData() || !event->mimeData()->hasFormat(m_dataType))
+    if (!event->mimeData() || !event->mimeData()->hasFormat(m_dataType) || !m_sender->model())
         return false;
     event->setDropAction(Qt::MoveAction);
     event->accept();
@@ -242,10 +242,11 @@ void DragDeleteDelegate::finishDrag(const QList<int> &draggedRows, DragDeleteEnd
     m_draggedItems.clear();
 
     m_dragResult.clear();
+    QAbstractItemModel *model = m_sender->model();
     if (m_dropBefore) {
         end.releasePoint = m_dropInside;
-        const int destination = m_dropBefore->isValid() ? m_dropBefore->row() : m_sender->model()->rowCount();
-        moveRowsBefore(*m_sender->model(), rows, destination);
+        if (model)
+            moveRowsBefore(*model, rows, m_dropBefore->isValid() ? m_dropBefore->row() : model->rowCount());
         m_dropBefore.reset();
     } else if (dragDeleteRemovesRows(m_exceptScreenRect, end)) {
         m_dragResult = rows;
