@@ -9,6 +9,7 @@
 #include "ui/controls/CellButton.h"
 #include "ui/controls/CellDelegate.h"
 #include "ui/controls/ColorButtonCell.h"
+#include "ui/controls/DragFileImport.h"
 #include "ui/controls/DrawObject.h"
 #include "ui/controls/DrawSingleLine.h"
 #include "ui/controls/ListGropButtonView.h"
@@ -28,7 +29,11 @@
 #include "ui/controls/TransitionBGView.h"
 #include "ui/controls/UserInfoView.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QGridLayout>
+#include <QMimeData>
+#include <QUrl>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -177,6 +182,26 @@ QWidget *backgrounds()
     return holder;
 }
 
+QWidget *dropTarget()
+{
+    auto *area = new QLabel(QStringLiteral("Drop PDF files here to import them"));
+    area->setAlignment(Qt::AlignCenter);
+    area->setMinimumHeight(44);
+    auto *drop = new DragFileImport(area);
+    drop->setFilters({QStringLiteral("pdf")});
+    return area;
+}
+
+// Holds a PDF over the drop area, so the picture shows its highlight.
+void holdFileOver(QWidget *window)
+{
+    auto *drop = window->findChild<DragFileImport *>();
+    QMimeData held;
+    held.setUrls({QUrl::fromLocalFile(TourSamples::manualPdf())});
+    QDragEnterEvent enter(drop->rect().center(), Qt::CopyAction, &held, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(drop, &enter);
+}
+
 QWidget *pageReview(const QList<QImage> &pages)
 {
     auto *list = new QListView;
@@ -217,12 +242,15 @@ const TourStopRegistration gallery(QStringLiteral("controls-gallery"), [] {
     grid->addWidget(section(QStringLiteral("Backgrounds, line and status icons"), backgrounds()), 1, 1);
     grid->addWidget(section(QStringLiteral("Conversion status"), batchStatus()), 2, 0);
     grid->addWidget(section(QStringLiteral("Page images"), pageReview(pages)), 2, 1);
-    grid->addWidget(section(QStringLiteral("Assistant picker"), picker(pages)), 0, 2, 3, 1);
+    grid->addWidget(section(QStringLiteral("Drop target"), dropTarget()), 3, 0, 1, 2);
+    grid->addWidget(section(QStringLiteral("Assistant picker"), picker(pages)), 0, 2, 4, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     window->resize(1280, 800);
     window->move(0, 0);
+    window->show();
+    holdFileOver(window.get());
     return window;
 });
 } // namespace
