@@ -1,9 +1,15 @@
-// The small shared windows: the loading window over a window at work, and the
-// page-converter options sheet.
+// The small shared windows: the loading window over a window at work, the
+// page-converter options sheet and the open panel choosing PDFs.
 #include "TourStop.h"
 
 #include "ui/controls/LoadingWindowDelegate.h"
 #include "ui/controls/SWFAdvancedDelegate.h"
+#include "ui/controls/SvPanel.h"
+
+#include "TourSamples.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -43,6 +49,18 @@ const TourStopRegistration swfOptions(QStringLiteral("swf-options-sheet"), [] {
     sheet->setSwfMaxTime(90);
     sheet->setSwfTryFlag(SWFAdvancedDelegate::kDefaultTryFlag);
     sheet->open();
+    return owner;
+});
+const TourStopRegistration openPanel(QStringLiteral("open-panel"), [] {
+    auto owner = ownerWindow(QStringLiteral("Import PDF"), {900, 600});
+    SvPanel panel;
+    panel.setIsOpenPanel(true);
+    panel.setTitle(QStringLiteral("Choose the PDF to import"));
+    panel.setTypes({QStringLiteral("pdf")});
+    panel.setDirectory(QFileInfo(TourSamples::manualPdf()).absolutePath());
+    panel.setOwer(owner.get());
+    QFileDialog *dialog = panel.runModel();
+    dialog->selectFile(TourSamples::manualPdf());
     return owner;
 });
 } // namespace
