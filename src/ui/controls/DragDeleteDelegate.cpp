@@ -88,6 +88,19 @@ void DragDeleteDelegate::refresh()
 
 bool DragDeleteDelegate::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only mouse and drag events are ours: the view also sends events here
+    // while it is being destroyed, when it is no longer a list view.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
     if (!m_sender || watched != m_sender->viewport())
         return false;
     switch (event->type()) {

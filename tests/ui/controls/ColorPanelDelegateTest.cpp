@@ -24,12 +24,15 @@ const QColor kPicked(10, 120, 240);
 // whether the dialog was seen.
 void whenDialogShows(bool &seen, const std::function<void(QColorDialog &)> &act)
 {
+    // The poll holds itself only weakly; each pending timer holds it.
     auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [&seen, act, poll](int triesLeft) {
+    std::weak_ptr<std::function<void(int)>> self = poll;
+    *poll = [&seen, act, self](int triesLeft) {
         auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) {
-            if (triesLeft > 0)
-                QTimer::singleShot(10, [poll, triesLeft] { (*poll)(triesLeft - 1); });
+            const auto again = self.lock();
+            if (again && triesLeft > 0)
+                QTimer::singleShot(10, [again, triesLeft] { (*again)(triesLeft - 1); });
             return;
         }
         seen = true;

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 const QString rowsType = QStringLiteral("application/x-sorvane-test-rows");
 
@@ -232,8 +234,8 @@ TEST_F(DragDeleteTest, TheRowsTravelAsRowNumbersUnderTheControllersType)
     });
     window.delegate->startDrag();
     EXPECT_EQ(carried, (QList<int>{0, 3}));
-    EXPECT_EQ(DragDeleteDelegate::rowsFromData(window.delegate->mimeDataForRows({2, 4})->data(rowsType)),
-              (QList<int>{2, 4}));
+    const std::unique_ptr<QMimeData> data(window.delegate->mimeDataForRows({2, 4}));
+    EXPECT_EQ(DragDeleteDelegate::rowsFromData(data->data(rowsType)), (QList<int>{2, 4}));
     EXPECT_TRUE(DragDeleteDelegate::rowsFromData("not rows").isEmpty());
 }
 
