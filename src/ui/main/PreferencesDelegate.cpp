@@ -16,7 +16,6 @@
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QToolBar>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -61,6 +60,8 @@ constexpr const char *kLoadTypes[] = {"Flash-HTML5", "HTML5-Flash", "Flash only"
 constexpr const char *kQualityLevels[] = {"Highest", "High", "Medium", "Low", "Lowest"};
 
 constexpr int kToolBarIconSide = 32;
+// Room for a folder path of a usual depth, in average characters.
+constexpr int kPathFieldChars = 44;
 
 QString withoutMnemonic(QString text)
 {
@@ -100,6 +101,7 @@ PreferencesDelegate::PreferencesDelegate(PreferencesSettings &preferences, const
     m_renderEngineType = new QButtonGroup(this);
     m_renderEngineType->addButton(m_ui->renderEngineSWF, 0);
     m_renderEngineType->addButton(m_ui->renderEngineJPG, 1);
+    m_ui->txtOutputFolder->setMinimumWidth(fontMetrics().averageCharWidth() * kPathFieldChars);
 
     localiseTexts();
     fillLists();
@@ -186,10 +188,9 @@ void PreferencesDelegate::buildToolBar()
     m_paneActions = new QActionGroup(this);
     m_paneActions->setExclusive(true);
     for (const PaneInfo &info : kPanes) {
-        const Pane pane{QLatin1String(info.identifier), localised(QLatin1String(info.title)),
-                        QLatin1String(info.iconName), nullptr};
+        const Pane pane{QLatin1String(info.identifier), localised(QLatin1String(info.title)), nullptr};
         m_panes.append(pane);
-        QAction *action = m_toolBar->addAction(AppIcon::named(pane.iconName), pane.title);
+        QAction *action = m_toolBar->addAction(AppIcon::named(QLatin1String(info.iconName)), pane.title);
         action->setObjectName(QStringLiteral("pane") + pane.identifier);
         action->setData(pane.identifier);
         action->setCheckable(true);

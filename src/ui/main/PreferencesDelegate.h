@@ -10,7 +10,6 @@
 #include <memory>
 #include <utility>
 
-class QAbstractButton;
 class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
@@ -66,7 +65,6 @@ private:
     {
         QString identifier;
         QString title;
-        QString iconName;
         QWidget *page;
     };
 
