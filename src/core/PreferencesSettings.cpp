@@ -181,7 +181,14 @@ PreferencesSettings::PreferencesSettings(const QString &filePath, AppSettings &s
 void PreferencesSettings::setDefaultValues()
 {
     for (int index = 0; index < kItemCount; ++index)
-        m_values[index] = itemTable()[index].defaultValue;
+        m_values[index] = defaultValueAtIndex(index);
+}
+
+QVariant PreferencesSettings::defaultValueAtIndex(int index)
+{
+    if (index < 0 || index >= kItemCount)
+        return QVariant();
+    return itemTable()[index].defaultValue;
 }
 
 bool PreferencesSettings::loadPreferences()

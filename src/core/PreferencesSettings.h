@@ -99,6 +99,8 @@ public:
 
     // Puts every item to its default.
     void setDefaultValues();
+    // The value setDefaultValues() gives the item; nothing for a number outside 0 to 52.
+    static QVariant defaultValueAtIndex(int index);
     // Reads the file, or takes the values from AppSettings when there is no
     // file. False when the file exists but cannot be deciphered or parsed:
     // every item then has its default.

@@ -235,3 +235,17 @@ TEST(PreferencesSettings, NoSecretReachesAFileInHome)
     EXPECT_EQ(reloadedPreferences.strOnlinePassword(), online);
     EXPECT_EQ(reloadedPreferences.strFtpPassword(), ftp);
 }
+
+TEST_F(PreferencesSettingsTest, DefaultValuesCanBeReadWithoutResettingTheStore)
+{
+    PreferencesSettings preferences(path, settings, secrets);
+    preferences.setStrTitle(QStringLiteral("Kept"));
+    EXPECT_EQ(PreferencesSettings::defaultValueAtIndex(int(Item::strTitle)), QVariant(QStringLiteral("Demo")));
+    EXPECT_EQ(preferences.strTitle(), QStringLiteral("Kept"));
+    EXPECT_FALSE(PreferencesSettings::defaultValueAtIndex(-1).isValid());
+    EXPECT_FALSE(PreferencesSettings::defaultValueAtIndex(PreferencesSettings::kItemCount).isValid());
+
+    preferences.setDefaultValues();
+    for (int i = 0; i < PreferencesSettings::kItemCount; ++i)
+        EXPECT_EQ(PreferencesSettings::defaultValueAtIndex(i), preferences.valueAtIndex(i)) << i;
+}
