@@ -112,6 +112,8 @@ QWidget *MainWindow::makeRightPane()
     m_pageStrip->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pageStrip->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pageStrip->setDragEnabled(false);
+    // White pages stand out on a backdrop a shade darker, in light and dark palettes alike.
+    m_pageStrip->viewport()->setBackgroundRole(QPalette::Mid);
     m_previewStack->addWidget(m_pageStrip);
     return m_previewStack;
 }

@@ -97,7 +97,6 @@ private:
     QToolBar *m_toolBar = nullptr;
     QMenu *m_editMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
-    QAction *m_editMenuTop = nullptr;
     QAction *m_applyAction = nullptr;
     QAction *m_quitAction = nullptr;
     QAction *m_preferencesAction = nullptr;

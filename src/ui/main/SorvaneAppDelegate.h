@@ -3,7 +3,6 @@
 #include "pages/FlashPageSource.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
