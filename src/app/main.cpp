@@ -1,10 +1,11 @@
 #include "app/ConvertCommand.h"
+#include "app/GuiStart.h"
+#include "app/ProcessSetUp.h"
 #include "app/ServeCommand.h"
 #include "app/WriteBookCommand.h"
 #include "core/AppLanguage.h"
 #include "core/AppLog.h"
 #include "core/PreferencesSettings.h"
-#include "pages/PdfReaderMessages.h"
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
@@ -27,14 +28,15 @@ void printVersion()
 
 int main(int argc, char **argv)
 {
+    QStringList commandLine;
+    for (int i = 0; i < argc; ++i)
+        commandLine.append(QString::fromLocal8Bit(argv[i]));
+    if (isGuiStart(commandLine))
+        return runGui(argc, argv);
+
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(AppPaths::appName().trimmed());
-    QCoreApplication::setApplicationVersion(AppPaths::version());
-    PdfReaderMessages::sendToLog();
     const QStringList args = app.arguments();
-    // The interface language is the one on the command line, English without it.
-    const QString code = AppLanguage::languageCodeFromArguments(args);
-    AppLanguage::setDefaultLanguageCode(code.isEmpty() ? QStringLiteral("en") : code);
+    setUpProcess(args);
     if (args.contains(QStringLiteral("--version"))) {
         printVersion();
         return 0;

@@ -1,0 +1,3 @@
+#include "book/FlashTmplProValueChangedNotification.h"
+
+const QString FlashTmplProValueChangedNotification = QStringLiteral("FlashTmplProValueChangedNotification");

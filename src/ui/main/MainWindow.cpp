@@ -1,0 +1,263 @@
+#include "ui/main/MainWindow.h"
+
+#include "core/AppStrings.h"
+#include "core/PageThumbnailModel.h"
+#include "core/ToolbarConfigurationFile.h"
+#include "output/ProductIdentity.h"
+#include "platform/AppPaths.h"
+#include "ui/controls/AppIcon.h"
+#include "ui/controls/MainTabHeaderView.h"
+#include "ui/controls/MainTabView.h"
+#include "ui/controls/MainTabViewItem.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kLeftPaneWidth = 380;
+constexpr int kRightPaneWidth = 900;
+constexpr int kThumbnailBox = 180;
+const QString kStateKey = QStringLiteral("windowState");
+const QString kSplitKey = QStringLiteral("mainSplit");
+
+QString text(const char *key, const char *english)
+{
+    return loadAppString(QString::fromLatin1(key), QString::fromLatin1(english));
+}
+
+QAction *makeAction(QObject *owner, const QString &title, const QString &iconName = QString())
+{
+    auto *action = new QAction(title, owner);
+    if (!iconName.isEmpty())
+        action->setIcon(AppIcon::named(iconName));
+    return action;
+}
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(windowTitleText());
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("mainSplit"));
+    m_split->setChildrenCollapsible(false);
+    m_split->addWidget(makeLeftPane());
+    m_split->addWidget(makeRightPane());
+    // A wider window gives its room to the pages.
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({kLeftPaneWidth, kRightPaneWidth});
+    setCentralWidget(m_split);
+    makeActions();
+    makeMenus();
+    makeToolBar();
+}
+
+QWidget *MainWindow::makeLeftPane()
+{
+    auto *pane = new QWidget;
+    pane->setObjectName(QStringLiteral("viewLeft"));
+    m_tabView = new MainTabView(pane);
+    m_tabHeader = new MainTabHeaderView(pane);
+    m_tabHeader->setTabView(m_tabView);
+
+    auto *design = new MainTabViewItem(QStringLiteral("Design"), m_tabView);
+    design->setLabel(text("SorvaneAppD-Design", "Design"));
+    m_designPage = new QWidget;
+    m_designPage->setObjectName(QStringLiteral("designPage"));
+    auto *designLayout = new QVBoxLayout(m_designPage);
+    designLayout->setContentsMargins(0, 0, 0, 0);
+    design->setView(m_designPage);
+    m_tabView->addItem(design);
+
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabHeader);
+    layout->addWidget(m_tabView, 1);
+    return pane;
+}
+
+QWidget *MainWindow::makeRightPane()
+{
+    m_previewStack = new QStackedWidget;
+    m_previewStack->setObjectName(QStringLiteral("viewRight"));
+
+    auto *noPages = new QLabel(text("SorvaneAppD-This book has no pages yet.", "This book has no pages yet."));
+    noPages->setAlignment(Qt::AlignCenter);
+    noPages->setEnabled(false);
+    m_noPagesPage = noPages;
+    m_previewStack->addWidget(m_noPagesPage);
+
+    m_pageModel = new PageThumbnailModel(this);
+    m_pageModel->setThumbnailSize({kThumbnailBox, kThumbnailBox});
+    m_pageStrip = new QListView;
+    m_pageStrip->setObjectName(QStringLiteral("pageStrip"));
+    m_pageStrip->setAccessibleName(text("SorvaneAppD-Pages", "Pages"));
+    m_pageStrip->setModel(m_pageModel);
+    m_pageStrip->setViewMode(QListView::IconMode);
+    m_pageStrip->setMovement(QListView::Static);
+    m_pageStrip->setResizeMode(QListView::Adjust);
+    m_pageStrip->setWrapping(true);
+    m_pageStrip->setUniformItemSizes(true);
+    m_pageStrip->setIconSize({kThumbnailBox, kThumbnailBox});
+    m_pageStrip->setSpacing(12);
+    m_pageStrip->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pageStrip->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pageStrip->setDragEnabled(false);
+    // White pages stand out on a backdrop a shade darker, in light and dark palettes alike.
+    m_pageStrip->viewport()->setBackgroundRole(QPalette::Mid);
+    m_previewStack->addWidget(m_pageStrip);
+    return m_previewStack;
+}
+
+void MainWindow::makeActions()
+{
+    m_applyAction = makeAction(this, text("SorvaneAppD-Apply", "Apply"), QStringLiteral("apply"));
+    m_applyAction->setObjectName(QStringLiteral("applyAction"));
+    m_applyAction->setShortcut(Qt::Key_F5);
+    m_applyAction->setToolTip(text("SorvaneAppD-Preview the changed settings (F5)", "Preview the changed settings (F5)"));
+
+    m_quitAction = makeAction(this, text("SorvaneAppD-Quit", "Quit"));
+    m_quitAction->setObjectName(QStringLiteral("quitAction"));
+    m_quitAction->setShortcut(QKeySequence::Quit);
+    m_quitAction->setMenuRole(QAction::QuitRole);
+
+    m_preferencesAction = makeAction(this, text("SorvaneAppD-Preferences...", "Preferences..."),
+                                     QStringLiteral("preferences-system"));
+    m_preferencesAction->setObjectName(QStringLiteral("preferencesAction"));
+    m_preferencesAction->setShortcut(QKeySequence::Preferences);
+    m_preferencesAction->setMenuRole(QAction::PreferencesRole);
+    connect(m_preferencesAction, &QAction::triggered, this, &MainWindow::preferencesRequested);
+
+    m_aboutAction = makeAction(this, text("SorvaneAppD-About %1", "About %1").arg(AppPaths::appName().trimmed()),
+                               QStringLiteral("help-about"));
+    m_aboutAction->setObjectName(QStringLiteral("aboutAction"));
+    m_aboutAction->setMenuRole(QAction::AboutRole);
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::aboutRequested);
+
+    m_contactUsAction = makeAction(this, text("SorvaneAppD-Contact Us", "Contact Us"));
+    m_contactUsAction->setObjectName(QStringLiteral("contactUsAction"));
+    connect(m_contactUsAction, &QAction::triggered, this, [] { QDesktopServices::openUrl(contactUsUrl()); });
+
+    // No menu shows it: it only gives the key to this window.
+    m_closeDragDeleteAction = new QAction(this);
+    m_closeDragDeleteAction->setObjectName(QStringLiteral("closeDragDeleteAction"));
+    m_closeDragDeleteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
+    addAction(m_closeDragDeleteAction);
+}
+
+void MainWindow::makeMenus()
+{
+    QMenu *file = menuBar()->addMenu(text("SorvaneAppD-&File", "&File"));
+    file->addAction(m_quitAction);
+
+    m_editMenu = menuBar()->addMenu(text("SorvaneAppD-&Edit", "&Edit"));
+    m_editMenu->addAction(m_applyAction);
+    m_editMenu->addSeparator();
+    m_editMenu->addAction(m_preferencesAction);
+
+    m_toolBar = new QToolBar(text("SorvaneAppD-Toolbar", "Toolbar"), this);
+    m_toolBar->setObjectName(QStringLiteral("mainToolBar"));
+    QMenu *view = menuBar()->addMenu(text("SorvaneAppD-&View", "&View"));
+    QAction *showToolBar = m_toolBar->toggleViewAction();
+    showToolBar->setText(text("SorvaneAppD-Show Toolbar", "Show Toolbar"));
+    view->addAction(showToolBar);
+
+    m_helpMenu = menuBar()->addMenu(text("SorvaneAppD-&Help", "&Help"));
+    m_helpMenu->addAction(m_contactUsAction);
+    m_helpMenu->addSeparator();
+    m_helpMenu->addAction(m_aboutAction);
+}
+
+void MainWindow::makeToolBar()
+{
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->addAction(m_applyAction);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+}
+
+void MainWindow::setDesignArea(QWidget *area)
+{
+    if (area == m_designArea)
+        return;
+    delete m_designArea;
+    m_designArea = area;
+    if (area)
+        m_designPage->layout()->addWidget(area);
+}
+
+void MainWindow::addToolBarActions(const QList<QAction *> &actions)
+{
+    m_toolBar->addActions(actions);
+}
+
+void MainWindow::addEditMenuActions(const QList<QAction *> &actions)
+{
+    if (actions.isEmpty())
+        return;
+    QAction *first = m_editMenu->actions().constFirst();
+    m_editMenu->insertActions(first, actions);
+    if (first == m_applyAction)
+        m_editMenu->insertSeparator(m_applyAction);
+}
+
+void MainWindow::setPreviewPages(const QStringList &pageFiles)
+{
+    m_pageModel->setPageFiles(pageFiles);
+    m_previewStack->setCurrentWidget(pageFiles.isEmpty() ? m_noPagesPage : m_pageStrip);
+}
+
+QStringList MainWindow::previewPages() const
+{
+    return m_pageModel->pageFiles();
+}
+
+bool MainWindow::isShowingPages() const
+{
+    return m_previewStack->currentWidget() == m_pageStrip;
+}
+
+QString MainWindow::windowTitleText()
+{
+    return QStringLiteral("%1 - %2").arg(AppPaths::appName().trimmed(), AppPaths::version());
+}
+
+QUrl MainWindow::contactUsUrl()
+{
+    QString site = ProductIdentity::companyWebsite();
+    if (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return QUrl(site + QStringLiteral("/contact.html"));
+}
+
+QVariantMap MainWindow::toolbarConfiguration() const
+{
+    return {{kStateKey, saveState(ToolbarConfigurationFile::currentVersion)}, {kSplitKey, m_split->saveState()}};
+}
+
+bool MainWindow::applyToolbarConfiguration(const QVariantMap &configuration)
+{
+    const bool stateTaken =
+        restoreState(configuration.value(kStateKey).toByteArray(), ToolbarConfigurationFile::currentVersion);
+    const bool splitTaken = m_split->restoreState(configuration.value(kSplitKey).toByteArray());
+    return stateTaken && splitTaken;
+}
+
+void MainWindow::saveToolbarConfiguration() const
+{
+    ToolbarConfigurationFile::inApplicationFolder().save(toolbarConfiguration());
+}
+
+bool MainWindow::restoreToolbarConfiguration()
+{
+    const std::optional<QVariantMap> saved = ToolbarConfigurationFile::inApplicationFolder().restore();
+    return saved && applyToolbarConfiguration(*saved);
+}

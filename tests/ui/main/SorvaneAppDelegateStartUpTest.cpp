@@ -1,0 +1,149 @@
+#include "ui/main/SorvaneAppDelegate.h"
+
+#include "book/BookSecurity.h"
+#include "book/FlashTemplate.h"
+#include "core/ToolbarConfigurationFile.h"
+#include "platform/AppPaths.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MainWindowFrame.h"
+
+#include "support/ProgramHome.h"
+#include "support/QStringPrinter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+using Item = PreferencesSettings::Item;
+
+const QStringList kStartUpOrder{
+    QStringLiteral("security library"),     QStringLiteral("skip flash player"),
+    QStringLiteral("settings"),             QStringLiteral("interface language"),
+    QStringLiteral("ocr settings"),         QStringLiteral("skip ocr program"),
+    QStringLiteral("skip reader application"), QStringLiteral("skip swf snapshot program"),
+    QStringLiteral("skip online account"),  QStringLiteral("preferences"),
+    QStringLiteral("skip start panel"),     QStringLiteral("main window"),
+    QStringLiteral("backup project"),       QStringLiteral("demo pages"),
+    QStringLiteral("template"),             QStringLiteral("undo history"),
+    QStringLiteral("book language"),        QStringLiteral("work folders"),
+    QStringLiteral("page size"),            QStringLiteral("refresh timer"),
+    QStringLiteral("resource data"),        QStringLiteral("book security"),
+    QStringLiteral("notifications"),        QStringLiteral("preview requested"),
+    QStringLiteral("skip update check"),    QStringLiteral("running"),
+};
+
+QRect availableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+} // namespace
+
+TEST(SorvaneAppDelegateStartUp, FirstRunOpensTheDemoBookWithTheDefaultsInOrder)
+{
+    ProgramHome::makeFresh();
+    SorvaneAppDelegate delegate;
+    delegate.startUp();
+
+    EXPECT_EQ(delegate.startUpSteps(), kStartUpOrder);
+    EXPECT_TRUE(delegate.isApplicationRun());
+    // Each step this system lacks left exactly one line in the new log.
+    for (const char *name : {"flash player", "ocr program", "reader application", "swf snapshot program",
+                                "online account", "start panel", "update check"})
+        EXPECT_EQ(ProgramHome::logLinesContaining(QStringLiteral("Start-up: %1 skipped").arg(QLatin1String(name))), 1) << name;
+
+    const FlashTemplate *tmpl = delegate.flashTemplate();
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_EQ(tmpl->tmplName(), QStringLiteral("Neat"));
+    EXPECT_EQ(tmpl->styleName(), QStringLiteral("Black"));
+    EXPECT_EQ(tmpl->valueOfProperty(QStringLiteral("languageSetting")), QStringLiteral("English"));
+    EXPECT_EQ(tmpl->valueOfProperty(QStringLiteral("pageWidth")), QStringLiteral("1080"));
+    EXPECT_EQ(tmpl->valueOfProperty(QStringLiteral("pageHeight")), QStringLiteral("1440"));
+    ASSERT_NE(BookSecurity::shareInstance(), nullptr);
+    EXPECT_EQ(BookSecurity::shareInstance()->securityType(), BookSecurity::NoSecurity);
+
+    // No saved size: the window takes the screen's usable area.
+    MainWindow *window = delegate.mainWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(window->mainToolBar()->isVisible(), true);
+    EXPECT_EQ(window->toolBarArea(window->mainToolBar()), Qt::TopToolBarArea);
+
+    // The shipped build has no demo images: an empty book.
+    ASSERT_NE(delegate.flashPageSource(), nullptr);
+    EXPECT_EQ(delegate.flashPageSource()->pages().size(),
+              QDir(AppPaths::resourcePath(QStringLiteral("DemoImgs"))).entryList({QStringLiteral("*.jpg")}).size());
+    EXPECT_EQ(window->isShowingPages(), !delegate.flashPageSource()->pages().isEmpty());
+
+    EXPECT_TRUE(QFileInfo(delegate.downloadCfgWorkspace() + QStringLiteral("/.info")).isFile());
+    EXPECT_TRUE(QFileInfo(delegate.changeIconWorkspace()).isDir());
+    EXPECT_NE(delegate.downloadCfgWorkspace(), delegate.changeIconWorkspace());
+    EXPECT_TRUE(delegate.isRefreshTimerRunning());
+    EXPECT_TRUE(delegate.isLoadProject());
+    EXPECT_TRUE(delegate.isNeedChagePage());
+    EXPECT_EQ(delegate.previewChangeFlag(), SorvaneAppDelegate::allPreviewParts);
+    delegate.shutDown();
+}
+
+TEST(SorvaneAppDelegateStartUp, LaterRunTakesTheSavedPreferencesAndLayout)
+{
+    ProgramHome::makeFresh();
+    ProgramHome::savePreferences({{Item::strFlashTheme, QStringLiteral("Neat#Blue")},
+                                  {Item::strFlashLanguage, QStringLiteral("Deutsch")},
+                                  {Item::isCustomSize, 1},
+                                  {Item::iWindowWidth, 640},
+                                  {Item::iWindowHeight, 480}});
+    {
+        // The layout a previous run left: the toolbar on the left.
+        MainWindow previous;
+        previous.addToolBar(Qt::LeftToolBarArea, previous.mainToolBar());
+        previous.saveToolbarConfiguration();
+    }
+    SorvaneAppDelegate delegate;
+    delegate.startUp();
+
+    EXPECT_EQ(delegate.startUpSteps(), kStartUpOrder);
+    EXPECT_EQ(delegate.flashTemplate()->styleName(), QStringLiteral("Blue"));
+    EXPECT_EQ(delegate.flashTemplate()->valueOfProperty(QStringLiteral("languageSetting")), QStringLiteral("Deutsch"));
+    MainWindow *window = delegate.mainWindow();
+    EXPECT_EQ(window->toolBarArea(window->mainToolBar()), Qt::LeftToolBarArea);
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->geometry(), mainWindowFrame(availableArea(), QSize(640, 480)));
+    delegate.shutDown();
+}
+
+TEST(SorvaneAppDelegateStartUp, TemplateComesFromTheThemePreferenceOrFallsBackToNeatBlack)
+{
+    struct Case
+    {
+        const char *theme;
+        const char *style;
+    };
+    const Case cases[] = {
+        {"Neat#White", "White"},
+        {"Neat", "Black"},           // no style part
+        {"Neat#White#Extra", "Black"}, // three parts
+        {"Removed#White", "Black"},  // a template that is not installed
+    };
+    for (const Case &row : cases) {
+        ProgramHome::makeFresh();
+        ProgramHome::savePreferences({{Item::strFlashTheme, QString::fromLatin1(row.theme)}});
+        SorvaneAppDelegate delegate;
+        delegate.startUp();
+        EXPECT_EQ(delegate.flashTemplate()->tmplName(), QStringLiteral("Neat")) << row.theme;
+        EXPECT_EQ(delegate.flashTemplate()->styleName(), QString::fromLatin1(row.style)) << row.theme;
+        delegate.shutDown();
+    }
+}
+
+TEST(SorvaneAppDelegateStartUp, WindowTitleNamesTheProductAndVersion)
+{
+    SorvaneAppDelegate delegate;
+    delegate.startUp();
+    EXPECT_EQ(delegate.mainWindow()->windowTitle(), QStringLiteral("Sorvane Studio - ") + AppPaths::version());
+    delegate.shutDown();
+}

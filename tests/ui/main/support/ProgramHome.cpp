@@ -1,0 +1,53 @@
+#include "ProgramHome.h"
+
+#include "core/AppLog.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QWidget>
+
+namespace ProgramHome {
+
+void makeFresh()
+{
+    QDir(AppPaths::userAppFolderPath()).removeRecursively();
+}
+
+void savePreferences(const QList<std::pair<PreferencesSettings::Item, QVariant>> &items)
+{
+    PreferencesSettings &preferences = PreferencesSettings::shareInstance();
+    preferences.setDefaultValues();
+    for (const auto &[item, value] : items)
+        preferences.setValue(value, item);
+    preferences.saveToSettingsFile();
+}
+
+int logLinesContaining(const QString &text)
+{
+    QFile log(AppLog::logFilePath());
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    return int(QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')).filter(text).size());
+}
+
+bool waitUntil(const std::function<bool()> &done, int limitMs)
+{
+    for (int waited = 0; !done(); waited += 10) {
+        if (waited >= limitMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+bool activate(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+} // namespace ProgramHome

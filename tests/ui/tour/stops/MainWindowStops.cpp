@@ -1,0 +1,44 @@
+// The main window: with the pages of a book, at two screen sizes, and with
+// a book that has no pages.
+#include "TourStop.h"
+
+#include "TourSamples.h"
+#include "pages/FlashPageSourceImg.h"
+#include "support/TestEnvironment.h"
+#include "ui/main/MainWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+// Thumbnails of the first pages of the sample manual, as large as the
+// book's page source makes them.
+QStringList samplePageThumbnails()
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("tour-pages"));
+    const QList<QImage> pages = TourSamples::manualPages(14, FlashPageSourceImg::kThumbBox);
+    QStringList thumbnails;
+    for (int index = 0; index < pages.size(); ++index) {
+        thumbnails.append(QStringLiteral("%1/page%2.jpg").arg(folder).arg(index + 1));
+        pages.at(index).save(thumbnails.last(), "jpg", 90);
+    }
+    return thumbnails;
+}
+
+std::unique_ptr<QWidget> openMainWindow(const QSize &size, const QStringList &pages)
+{
+    auto window = std::make_unique<MainWindow>();
+    window->setPreviewPages(pages);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window->setGeometry(QRect(screen.topLeft(), size.boundedTo(screen.size())));
+    window->show();
+    return window;
+}
+
+const TourStopRegistration mainWindow(QStringLiteral("main-window"),
+                                      [] { return openMainWindow({1280, 800}, samplePageThumbnails()); });
+const TourStopRegistration mainWindowLarge(QStringLiteral("main-window-1920"),
+                                           [] { return openMainWindow({1920, 1080}, samplePageThumbnails()); });
+const TourStopRegistration mainWindowEmpty(QStringLiteral("main-window-empty"),
+                                           [] { return openMainWindow({1280, 800}, {}); });
+} // namespace
