@@ -7,6 +7,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const h = require('./support/harness');
+const { openBarePage } = require('./support/barePage');
 const { writePdfBook, wordsOfPage } = require('./support/pdfBook');
 
 // The larger manual: 397 text pages with many links and a large page text.
@@ -27,11 +28,10 @@ async function waitForShown(page, wanted) {
 
 const historyLength = (page) => page.evaluate(() => history.length);
 
-// Private memory in KiB of the busiest Chromium renderer of this run: its own, and the
-// discardable shared memory where Chromium keeps decoded images (capped by
-// Chromium, given back under memory pressure). Reported, not judged: it
-// depends on the browser's caches rather than on what the page holds.
-function rendererMemory() {
+// Private memory in KiB of the busiest Chromium renderer under process `root`:
+// its own, and the discardable shared memory where Chromium keeps decoded
+// images (given back under memory pressure).
+function rendererMemory(root) {
   const processes = fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name));
   const parentOf = {};
   for (const pid of processes) {
@@ -39,7 +39,7 @@ function rendererMemory() {
       parentOf[pid] = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1];
     } catch (error) { /* gone meanwhile */ }
   }
-  const ours = new Set([String(process.pid)]);
+  const ours = new Set([String(root)]);
   let grew = true;
   while (grew) {
     grew = false;
@@ -263,42 +263,49 @@ describe('loading and history', () => {
     assert.ok(best.pageAt <= 3000, `page 1 painted at ${Math.round(best.pageAt)} ms`);
   });
 
+  // Measured in a page whose network nothing follows: Playwright's pages keep a
+  // copy of every page image fetched (see support/barePage.js).
   it('keeps memory bounded over a long quick read', async (t) => {
-    const page = await h.newPage(browser);
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Performance.enable');
-    await page.goto(h.fileUrl(largeIndex));
-    await h.waitForPages(page, [1]);
-    const measure = async () => {
-      await cdp.send('HeapProfiler.collectGarbage');
-      await cdp.send('HeapProfiler.collectGarbage');
-      const { metrics } = await cdp.send('Performance.getMetrics');
-      const value = (name) => metrics.find((metric) => metric.name === name).value;
-      return { heap: value('JSHeapUsedSize'), nodes: value('Nodes'), listeners: value('JSEventListeners') };
-    };
-    let turned = 0;
-    const turnTo = async (count) => {
-      for (; turned < count; turned++) {
-        await page.keyboard.press('ArrowRight');
-        await page.waitForTimeout(25);
+    const page = await openBarePage(h.fileUrl(largeIndex));
+    try {
+      await page.send('Performance.enable');
+      await h.waitForPages(page, [1]);
+      // What the page holds once it has let go of all it can.
+      const measure = async () => {
+        await page.send('HeapProfiler.collectGarbage');
+        await page.send('HeapProfiler.collectGarbage');
+        await page.send('Memory.simulatePressureNotification', { level: 'critical' });
+        await page.waitForTimeout(500);
+        const { metrics } = await page.send('Performance.getMetrics');
+        const value = (name) => metrics.find((metric) => metric.name === name).value;
+        const renderer = rendererMemory(page.pid);
+        return { heap: value('JSHeapUsedSize'), nodes: value('Nodes'), listeners: value('JSEventListeners'),
+          renderer: renderer.own + renderer.decodedImages };
+      };
+      let turned = 0;
+      const turnTo = async (count) => {
+        for (; turned < count; turned++) {
+          await page.keyboard.press('ArrowRight');
+          await page.waitForTimeout(25);
+        }
+        await page.waitForTimeout(1000);
+      };
+      await turnTo(10);
+      const early = await measure();
+      await turnTo(150);
+      const late = await measure();
+      t.diagnostic(`after 10 turns ${JSON.stringify(early)}, after 150 ${JSON.stringify(late)} (renderer in KiB)`);
+      assert.deepEqual(await h.shownPages(page), [300, 301], 'the quick read reached the spread of its last turn');
+      for (const key of ['heap', 'nodes', 'listeners', 'renderer']) {
+        assert.ok(late[key] <= early[key] * 1.5, `${key}: ${early[key]} after 10 turns, ${late[key]} after 150`);
       }
-      await page.waitForTimeout(1000);
-    };
-    await turnTo(10);
-    const early = await measure();
-    t.diagnostic(`renderer memory: ${JSON.stringify(rendererMemory())}`);
-    await turnTo(150);
-    const late = await measure();
-    t.diagnostic(`after 10 turns ${JSON.stringify(early)}, after 150 ${JSON.stringify(late)}`);
-    t.diagnostic(`renderer memory: ${JSON.stringify(rendererMemory())}`);
-    for (const key of ['heap', 'nodes', 'listeners']) {
-      assert.ok(late[key] <= early[key] * 1.5, `${key}: ${early[key]} after 10 turns, ${late[key]} after 150`);
+      // Only the pages of the spread are on the stage, each with its image.
+      const images = await page.$$eval('img[src*="files/mobile/"]', (nodes) => nodes.length);
+      assert.ok(images <= 4, `${images} page images in the document`);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
     }
-    // Only the pages of the spread are on the stage, each with its image.
-    const images = await page.$$eval('img[src*="files/mobile/"]', (nodes) => nodes.length);
-    assert.ok(images <= 4, `${images} page images in the document`);
-    assert.deepEqual(page.errors, []);
-    await page.context().close();
   });
 
   it('lets deciphered pages of a protected book go once the reader is far from them', async () => {

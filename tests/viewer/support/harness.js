@@ -8,13 +8,14 @@ const { pathToFileURL } = require('node:url');
 const { chromium } = require('playwright-core');
 
 const CHROMIUM = process.env.SV_CHROMIUM || '/usr/bin/chromium';
+const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--mute-audio'];
 const OUT = process.env.SV_VIEWER_OUT || path.resolve(__dirname, '../../../build/viewer-tests');
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css',
   '.jpg': 'image/jpeg', '.png': 'image/png', '.svg': 'image/svg+xml' };
 
 async function launch() {
-  return chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox', '--disable-gpu', '--mute-audio'] });
+  return chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
 }
 
 // A page whose requests never leave this machine: outside addresses get an
@@ -90,4 +91,4 @@ function pageTexts(page) {
   return page.evaluate(() => new Promise((done) => SV.loader.texts(() => done(window.textForPages))));
 }
 
-module.exports = { OUT, launch, newPage, serve, fileUrl, shot, waitForPages, shownPages, pageTexts };
+module.exports = { CHROMIUM, CHROMIUM_ARGS, OUT, launch, newPage, serve, fileUrl, shot, waitForPages, shownPages, pageTexts };
