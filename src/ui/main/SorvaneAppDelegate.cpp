@@ -11,6 +11,7 @@
 #include "core/AppSettings.h"
 #include "core/AppUtility.h"
 #include "core/PreferencesSettings.h"
+#include "core/PreferencesToSettings.h"
 #include "core/WorkingFolders.h"
 #include "pages/FlashPageSourceImg.h"
 #include "platform/AppPaths.h"
@@ -23,6 +24,7 @@
 #include "ui/main/LoadingWindowProgress.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MainWindowFrame.h"
+#include "ui/main/PreferencesDelegate.h"
 #include "ui/main/QuitWhileWritingQuestion.h"
 
 #include <QAction>
@@ -76,6 +78,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     connect(window->applyAction(), &QAction::triggered, this, &SorvaneAppDelegate::onApplyChange);
     connect(window->quitAction(), &QAction::triggered, this, &SorvaneAppDelegate::requestQuit);
     connect(window->closeDragDeleteAction(), &QAction::triggered, this, &SorvaneAppDelegate::closeDragDeleteWindow);
+    connect(window, &MainWindow::preferencesRequested, this, &SorvaneAppDelegate::onPreferences);
     window->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &SorvaneAppDelegate::onApplicationStateChanged);
 }
@@ -243,6 +246,30 @@ void SorvaneAppDelegate::loadTemplate()
     step("book language");
     m_flashTemplate->setValueOfProperty(QStringLiteral("languageSetting"),
                                         PreferencesSettings::shareInstance().strFlashLanguage());
+    applyPreferences();
+}
+
+void SorvaneAppDelegate::applyPreferences()
+{
+    step("preferences to settings");
+    AppSettings &settings = AppSettings::shareInstance();
+    if (applyPreferencesToSettings(PreferencesSettings::shareInstance(), settings))
+        settings.saveSettings();
+}
+
+void SorvaneAppDelegate::onPreferences()
+{
+    // The command cannot be chosen again while its window is open.
+    QAction *command = m_mainWindow->preferencesAction();
+    command->setEnabled(false);
+    {
+        PreferencesDelegate preferences(m_mainWindow.get());
+        preferences.exec();
+    }
+    AppSettings &settings = AppSettings::shareInstance();
+    if (applyPreferencesToSettings(PreferencesSettings::shareInstance(), settings))
+        settings.saveSettings();
+    command->setEnabled(true);
 }
 
 void SorvaneAppDelegate::makeWorkFolders()

@@ -99,6 +99,9 @@ public slots:
     void onRefreshTimer();
     // Ctrl+Shift+Q: closes the first drag-to-delete window that is open.
     void closeDragDeleteWindow();
+    // The Preferences command: the window runs modally, then the program
+    // takes the preferences into its settings.
+    void onPreferences();
 
 signals:
     // The preview should be rebuilt for `flags`, which the request takes
@@ -121,6 +124,7 @@ private:
     void openDemoPages();
     void loadTemplate();
     void makeWorkFolders();
+    void applyPreferences();
     void makeBookSecurity();
     void observeNotifications();
     void requestPreviewRebuild();
