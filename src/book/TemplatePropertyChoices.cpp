@@ -2,7 +2,14 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace TemplatePropertyChoices {
+
+QString titleOf(const FlashTemplateProperty &property)
+{
+    return property.title().isEmpty() ? property.key() : property.title();
+}
 
 bool isEditableKind(qint32 propertyType)
 {
@@ -61,15 +68,20 @@ QString switchValue(const FlashTemplateProperty &property, bool on)
     return on ? choices.first().value : choices.last().value;
 }
 
-int decimalsOf(const QString &number)
+NumberFormat numberFormatOf(const QString &number)
 {
+    NumberFormat format;
     const qsizetype point = number.indexOf(QLatin1Char('.'));
     if (point < 0)
-        return 0;
+        return format;
     int digits = 0;
     for (qsizetype i = point + 1; i < number.size() && number.at(i).isDigit(); ++i)
         ++digits;
-    return digits;
+    if (digits > 0) {
+        format.decimals = std::max(digits, 2);
+        format.step = 0.1;
+    }
+    return format;
 }
 
 QString numberText(double value)

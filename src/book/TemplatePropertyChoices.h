@@ -17,6 +17,9 @@ struct Choice
     QString label; // what the user sees
 };
 
+// The title shown for the property: its own, or its key when it has none.
+QString titleOf(const FlashTemplateProperty &property);
+
 // Kinds a plain editor can change: text, number, colour, list and switch.
 bool isEditableKind(qint32 propertyType);
 
@@ -34,8 +37,18 @@ QString labelOfValue(const FlashTemplateProperty &property);
 bool isSwitchedOn(const FlashTemplateProperty &property);
 QString switchValue(const FlashTemplateProperty &property, bool on);
 
-// Digits after the decimal point of a number text ("0.45" gives 2, "40" gives 0).
-int decimalsOf(const QString &number);
+// How a number box shows a number text. Whole numbers step by 1 and show no
+// decimals; fractions step by 0.1 and show their digits, at least two, so one
+// more digit can be typed. The templates' numbers are sizes and strengths,
+// none below zero.
+struct NumberFormat
+{
+    int decimals = 0;
+    double step = 1;
+    double minimum = 0;
+    double maximum = 100000;
+};
+NumberFormat numberFormatOf(const QString &number);
 // The text a number editor stores: the shortest that reads back as `value`.
 QString numberText(double value);
 

@@ -130,7 +130,7 @@ QVariant TemplatePropertyModel::data(const QModelIndex &index, int role) const
         break;
     }
     if (index.column() == TitleColumn)
-        return role == Qt::DisplayRole ? QVariant(property->title().isEmpty() ? property->key() : property->title())
+        return role == Qt::DisplayRole ? QVariant(TemplatePropertyChoices::titleOf(*property))
                                        : QVariant();
     return valueData(*property, role);
 }

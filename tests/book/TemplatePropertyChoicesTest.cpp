@@ -68,9 +68,22 @@ TEST(TemplatePropertyChoices, SwitchesStoreTheFirstChoiceWhenOn)
 
 TEST(TemplatePropertyChoices, NumbersKeepTheirPrecision)
 {
-    EXPECT_EQ(TemplatePropertyChoices::decimalsOf(QStringLiteral("40")), 0);
-    EXPECT_EQ(TemplatePropertyChoices::decimalsOf(QStringLiteral("0.45")), 2);
-    EXPECT_EQ(TemplatePropertyChoices::decimalsOf(QStringLiteral("1.5e3")), 1);
+    struct Case
+    {
+        QString number;
+        int decimals;
+        double step;
+    };
+    const Case cases[] = {
+        {QStringLiteral("40"), 0, 1},    {QStringLiteral("0.4"), 2, 0.1}, {QStringLiteral("0.125"), 3, 0.1},
+        {QStringLiteral("40."), 0, 1},   {QStringLiteral(""), 0, 1},
+    };
+    for (const Case &c : cases) {
+        const TemplatePropertyChoices::NumberFormat format = TemplatePropertyChoices::numberFormatOf(c.number);
+        EXPECT_EQ(format.decimals, c.decimals) << qPrintable(c.number);
+        EXPECT_EQ(format.step, c.step) << qPrintable(c.number);
+        EXPECT_EQ(format.minimum, 0);
+    }
     EXPECT_EQ(TemplatePropertyChoices::numberText(40.0), QStringLiteral("40"));
     EXPECT_EQ(TemplatePropertyChoices::numberText(0.4), QStringLiteral("0.4"));
     EXPECT_EQ(TemplatePropertyChoices::numberText(123456.25), QStringLiteral("123456.25"));
