@@ -6,6 +6,7 @@
 #include "core/AppStrings.h"
 #include "core/ColorText.h"
 
+#include <QFont>
 #include <QStringList>
 
 namespace {
@@ -129,9 +130,17 @@ QVariant TemplatePropertyModel::data(const QModelIndex &index, int role) const
     default:
         break;
     }
-    if (index.column() == TitleColumn)
-        return role == Qt::DisplayRole ? QVariant(TemplatePropertyChoices::titleOf(*property))
-                                       : QVariant();
+    if (index.column() == TitleColumn) {
+        if (role == Qt::DisplayRole)
+            return TemplatePropertyChoices::titleOf(*property);
+        if (role == Qt::FontRole && property->propertyType() == FlashTemplateProperty::pt_composite) {
+            // Groups of settings stand out from the settings themselves.
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    }
     return valueData(*property, role);
 }
 

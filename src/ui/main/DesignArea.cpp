@@ -68,8 +68,13 @@ DesignArea::~DesignArea()
 void DesignArea::setFlashTemplate(FlashTemplate *flashTemplate)
 {
     m_flashTemplate = flashTemplate;
-    for (TemplatePropertyGroup *group : std::as_const(m_groups))
+    int labelWidth = 0;
+    for (TemplatePropertyGroup *group : std::as_const(m_groups)) {
         group->setFlashTemplate(flashTemplate);
+        labelWidth = std::max(labelWidth, group->labelColumnWidth());
+    }
+    for (TemplatePropertyGroup *group : std::as_const(m_groups))
+        group->setLabelColumnWidth(labelWidth);
     m_propertyModel->setFlashTemplate(flashTemplate);
     m_advancedView->expandAll();
 }

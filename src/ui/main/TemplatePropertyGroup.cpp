@@ -14,7 +14,8 @@
 namespace {
 const QColor kTitleColor(115, 115, 115);
 const QList<QColor> kExpandedColors{Qt::white, QColor(218, 226, 236)};
-const QList<QColor> kCollapsedColors{QColor(244, 244, 244), QColor(126, 126, 126)};
+// Darker when folded, but light enough to keep the grey title readable.
+const QList<QColor> kCollapsedColors{QColor(244, 244, 244), QColor(196, 196, 196)};
 } // namespace
 
 TemplatePropertyGroup::TemplatePropertyGroup(const SimpleModeGroup &description, QWidget *parent)
@@ -64,6 +65,7 @@ void TemplatePropertyGroup::setFlashTemplate(FlashTemplate *flashTemplate)
     while (m_rows->rowCount() > 0)
         m_rows->removeRow(0);
     m_editors.clear();
+    m_labels.clear();
     if (flashTemplate) {
         for (FlashTemplateProperty *property : SimpleModeGroups::propertiesOf(m_description, *flashTemplate)) {
             auto *editor = new TemplatePropertyEditor(*flashTemplate, *property, m_body);
@@ -74,6 +76,7 @@ void TemplatePropertyGroup::setFlashTemplate(FlashTemplate *flashTemplate)
                 label->setBuddy(editor->control());
                 label->setToolTip(property->desc());
                 m_rows->addRow(label, editor);
+                m_labels.append(label);
             }
             m_editors.append(editor);
         }
@@ -85,6 +88,20 @@ void TemplatePropertyGroup::refreshValues()
 {
     for (TemplatePropertyEditor *editor : std::as_const(m_editors))
         editor->refresh();
+}
+
+int TemplatePropertyGroup::labelColumnWidth() const
+{
+    int width = 0;
+    for (const QLabel *label : m_labels)
+        width = std::max(width, label->sizeHint().width());
+    return width;
+}
+
+void TemplatePropertyGroup::setLabelColumnWidth(int width)
+{
+    for (QLabel *label : std::as_const(m_labels))
+        label->setMinimumWidth(width);
 }
 
 TemplatePropertyEditor *TemplatePropertyGroup::editorOf(const QString &key) const

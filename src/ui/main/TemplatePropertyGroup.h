@@ -7,6 +7,7 @@
 
 class FlashTemplate;
 class QFormLayout;
+class QLabel;
 class QToolButton;
 class SimpleItemTitleBG;
 class TemplatePropertyEditor;
@@ -30,6 +31,11 @@ public:
     QList<TemplatePropertyEditor *> editors() const { return m_editors; }
     TemplatePropertyEditor *editorOf(const QString &key) const;
 
+    // The width the labels of the rows need; groups stacked together share
+    // the widest so their fields line up.
+    int labelColumnWidth() const;
+    void setLabelColumnWidth(int width);
+
     bool isExpand() const { return m_isExpand; }
     void setIsExpand(bool isExpand);
     QToolButton *header() const { return m_header; }
@@ -44,5 +50,6 @@ private:
     QWidget *m_body;
     QFormLayout *m_rows;
     QList<TemplatePropertyEditor *> m_editors;
+    QList<QLabel *> m_labels;
     bool m_isExpand = true;
 };

@@ -74,6 +74,16 @@ TEST_F(DesignAreaTest, TheBarSwitchesBetweenTheTwoModes)
     EXPECT_TRUE(area.advancedView()->isVisible());
 }
 
+TEST_F(DesignAreaTest, TheFieldsOfAllGroupsLineUp)
+{
+    QTest::mouseClick(area.topView()->button(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto leftOf = [this](QWidget *field) { return field->mapTo(&area, QPoint(0, 0)).x(); };
+    const int flip = leftOf(simpleControl<QComboBox>(QStringLiteral("FlipStyle")));
+    EXPECT_EQ(leftOf(simpleControl<QLineEdit>(QStringLiteral("btnHomeURL"))), flip);
+    EXPECT_EQ(leftOf(simpleControl<QDoubleSpinBox>(QStringLiteral("pageShadowAlpha"))), flip);
+}
+
 TEST_F(DesignAreaTest, AnEditInOneModeShowsInTheOther)
 {
     QAbstractItemModel *model = area.advancedView()->model();
