@@ -21,13 +21,13 @@ namespace {
 constexpr int kSwatchSide = 24;
 } // namespace
 
-TemplatePropertyEditor::TemplatePropertyEditor(FlashTemplate &flashTemplate, FlashTemplateProperty &property,
+TemplatePropertyEditor::TemplatePropertyEditor(FlashTemplate &flashTemplate, const FlashTemplateProperty &property,
                                                QWidget *parent)
     : QWidget(parent)
     , m_flashTemplate(flashTemplate)
-    , m_property(property)
+    , m_key(property.key())
 {
-    build();
+    build(property);
     m_control->setAccessibleName(TemplatePropertyChoices::titleOf(property));
     m_control->setToolTip(property.desc());
     setFocusProxy(m_control);
@@ -36,7 +36,7 @@ TemplatePropertyEditor::TemplatePropertyEditor(FlashTemplate &flashTemplate, Fla
 
 QString TemplatePropertyEditor::key() const
 {
-    return m_property.key();
+    return m_key;
 }
 
 bool TemplatePropertyEditor::showsOwnTitle() const
@@ -44,11 +44,11 @@ bool TemplatePropertyEditor::showsOwnTitle() const
     return m_checkBox != nullptr;
 }
 
-void TemplatePropertyEditor::build()
+void TemplatePropertyEditor::build(const FlashTemplateProperty &property)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    switch (m_property.propertyType()) {
+    switch (property.propertyType()) {
     case FlashTemplateProperty::pt_color: {
         m_swatch = new CellButton(std::make_unique<RoundButtonCell>(), this);
         m_swatch->setFixedSize(kSwatchSide, kSwatchSide);
@@ -62,15 +62,17 @@ void TemplatePropertyEditor::build()
         break;
     }
     case FlashTemplateProperty::pt_bool:
-        m_checkBox = new QCheckBox(TemplatePropertyChoices::titleOf(m_property), this);
-        connect(m_checkBox, &QCheckBox::toggled, this,
-                [this](bool on) { apply(TemplatePropertyChoices::switchValue(m_property, on)); });
+        m_checkBox = new QCheckBox(TemplatePropertyChoices::titleOf(property), this);
+        connect(m_checkBox, &QCheckBox::toggled, this, [this](bool on) {
+            if (const FlashTemplateProperty *current = m_flashTemplate.propertyByKey(m_key))
+                apply(TemplatePropertyChoices::switchValue(*current, on));
+        });
         layout->addWidget(m_checkBox);
         m_control = m_checkBox;
         break;
     case FlashTemplateProperty::pt_list:
         m_comboBox = new QComboBox(this);
-        for (const TemplatePropertyChoices::Choice &choice : TemplatePropertyChoices::choicesOf(m_property))
+        for (const TemplatePropertyChoices::Choice &choice : TemplatePropertyChoices::choicesOf(property))
             m_comboBox->addItem(choice.label, choice.value);
         connect(m_comboBox, &QComboBox::activated, this,
                 [this](int index) { apply(m_comboBox->itemData(index).toString()); });
@@ -98,17 +100,20 @@ void TemplatePropertyEditor::build()
 
 void TemplatePropertyEditor::refresh()
 {
-    const QString value = m_property.value();
+    const FlashTemplateProperty *property = m_flashTemplate.propertyByKey(m_key);
+    if (!property)
+        return;
+    const QString value = property->value();
     if (m_swatch) {
         m_swatch->cellAs<RoundButtonCell>()->setBackgroundColor(ColorText::colorFromHexRGB(value));
         m_swatch->update();
         m_colorText->setText(value);
     } else if (m_checkBox) {
         const QSignalBlocker blocker(m_checkBox);
-        m_checkBox->setChecked(TemplatePropertyChoices::isSwitchedOn(m_property));
+        m_checkBox->setChecked(TemplatePropertyChoices::isSwitchedOn(*property));
     } else if (m_comboBox) {
         const QSignalBlocker blocker(m_comboBox);
-        int index = TemplatePropertyChoices::choiceIndexOf(m_property);
+        int index = TemplatePropertyChoices::choiceIndexOf(*property);
         if (index < 0) {
             // A value the list does not offer is shown as it is.
             index = m_comboBox->findData(value);
@@ -140,7 +145,7 @@ void TemplatePropertyEditor::chooseColor()
 
 void TemplatePropertyEditor::apply(const QString &value)
 {
-    TemplatePropertyEdit::setValue(m_flashTemplate, m_property.key(), value);
+    TemplatePropertyEdit::setValue(m_flashTemplate, m_key, value);
     // Show what the template kept (a colour normalised, a refused value undone).
     refresh();
 }

@@ -21,8 +21,12 @@ class TemplatePropertyEditor : public QWidget
 {
     Q_OBJECT
 public:
-    // Neither is owned; the property must belong to the template.
-    TemplatePropertyEditor(FlashTemplate &flashTemplate, FlashTemplateProperty &property, QWidget *parent = nullptr);
+    // Neither is owned; the property must belong to the template. The editor
+    // keeps its key and finds the property again for each read and write, so
+    // a template that loaded another tree meanwhile is never read through a
+    // stale node (a key it no longer has leaves the editor as it is).
+    TemplatePropertyEditor(FlashTemplate &flashTemplate, const FlashTemplateProperty &property,
+                           QWidget *parent = nullptr);
 
     QString key() const;
     // A switch carries its title itself; the others need a label beside them.
@@ -35,11 +39,11 @@ public:
     void chooseColor();
 
 private:
-    void build();
+    void build(const FlashTemplateProperty &property);
     void apply(const QString &value);
 
     FlashTemplate &m_flashTemplate;
-    FlashTemplateProperty &m_property;
+    const QString m_key;
     QWidget *m_control = nullptr;
     CellButton *m_swatch = nullptr;
     QLabel *m_colorText = nullptr;

@@ -215,6 +215,20 @@ TEST_F(TemplatePropertyGroupTest, TheHeaderFoldsTheGroup)
     EXPECT_EQ(book->groupHeight(), expanded);
 }
 
+TEST_F(TemplatePropertyGroupTest, EditorsReadTheTreeTheTemplateHoldsNow)
+{
+    // Loading a style of the template again replaces its whole tree.
+    ASSERT_TRUE(flashTemplate.loadTemplate(QStringLiteral("Neat"),
+                                           FlashTemplate::stylePathOfTemplate(QStringLiteral("Neat"),
+                                                                              QStringLiteral("White"))));
+    for (TemplatePropertyGroup *group : std::as_const(groups))
+        group->refreshValues();
+    auto *swatch = control<CellButton>(QStringLiteral("mainColor"));
+    EXPECT_EQ(swatch->cellAs<ColorButtonCell>()->backgroundColor(), QColor(0xF2, 0xF2, 0xF2));
+    control<QCheckBox>(QStringLiteral("enablePrint"))->click();
+    EXPECT_EQ(valueOf(QStringLiteral("enablePrint")), QStringLiteral("Yes"));
+}
+
 TEST_F(TemplatePropertyGroupTest, AnotherTemplateBringsItsOwnRows)
 {
     FlashTemplate mobile;
