@@ -58,6 +58,16 @@ QString BackupSettings::newStepName() const
 
 bool BackupSettings::backup()
 {
+    return record(Compare::WithLast);
+}
+
+bool BackupSettings::backupAfterCurrent()
+{
+    return record(Compare::WithCurrent);
+}
+
+bool BackupSettings::record(Compare compare)
+{
     std::lock_guard lock(m_mutex);
     const QString name = newStepName();
     if (m_workspace.isEmpty() || name.isNull() || !m_flashTemplate)
@@ -65,9 +75,15 @@ bool BackupSettings::backup()
     const QString path = m_workspace + QLatin1Char('/') + name;
     if (!m_flashTemplate->saveStyleSettingsToFile(path, false))
         return false;
-    if (!m_files.isEmpty() && digestOf(pathOf(m_files.size() - 1)) == digestOf(path)) {
+    const bool hasCurrent = m_undoIndex >= 0 && m_undoIndex < m_files.size();
+    const qsizetype compared = compare == Compare::WithCurrent && hasCurrent ? m_undoIndex : m_files.size() - 1;
+    if (!m_files.isEmpty() && digestOf(pathOf(compared)) == digestOf(path)) {
         QFile::remove(path);
         return false;
+    }
+    if (compare == Compare::WithCurrent && hasCurrent) {
+        while (m_files.size() > m_undoIndex + 1)
+            QFile::remove(m_workspace + QLatin1Char('/') + m_files.takeLast());
     }
     if (m_files.size() >= maxSteps)
         m_files.removeFirst();

@@ -28,6 +28,12 @@ public:
     // was recorded (no template, nothing changed since the last step, or no
     // file could be written).
     bool backup();
+    // Records the template's values as the step after the current one: the
+    // steps redo would have reached are dropped (with their files) first, so
+    // undo after an edit made following some undos returns to the state the
+    // edit started from. Nothing is recorded (and the redo steps stay) when
+    // the values equal the current step's.
+    bool backupAfterCurrent();
     // The file of the step before / after the current one, which becomes
     // current; null when there is none.
     QString undo();
@@ -46,6 +52,8 @@ public:
     QString workspace() const;
 
 private:
+    enum class Compare { WithLast, WithCurrent };
+    bool record(Compare compare);
     // A free file name for a step made now; null after 100 names in use.
     QString newStepName() const;
     QString pathOf(qsizetype index) const;

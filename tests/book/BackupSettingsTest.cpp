@@ -68,6 +68,30 @@ TEST_F(BackupSettingsTest, UndoAndRedoWalkTheStepsAndANewStepGoesLast)
     EXPECT_TRUE(holds(history.undo(), 6103));
 }
 
+TEST_F(BackupSettingsTest, AStepAfterUndosReplacesTheStepsRedoWouldReach)
+{
+    const auto recordAfterCurrent = [this](int width) {
+        flashTemplate.setValueOfProperty(QStringLiteral("pageWidth"), QString::number(width));
+        return history.backupAfterCurrent();
+    };
+    ASSERT_TRUE(recordAfterCurrent(6101));
+    ASSERT_TRUE(recordAfterCurrent(6102));
+    ASSERT_TRUE(recordAfterCurrent(6103));
+    const QString droppedFile = history.files().last();
+    ASSERT_TRUE(holds(history.undo(), 6102));
+
+    // The values of the current step again: nothing recorded, redo still there.
+    EXPECT_FALSE(recordAfterCurrent(6102));
+    EXPECT_TRUE(history.canReDo());
+
+    ASSERT_TRUE(recordAfterCurrent(6104));
+    EXPECT_EQ(history.files().size(), 3);
+    EXPECT_FALSE(history.canReDo());
+    EXPECT_FALSE(QFileInfo::exists(history.workspace() + QLatin1Char('/') + droppedFile));
+    EXPECT_TRUE(holds(history.undo(), 6102));
+    EXPECT_TRUE(holds(history.undo(), 6101));
+}
+
 TEST_F(BackupSettingsTest, ResetStartsAHistoryWhoseFirstStepCannotBeUndone)
 {
     ASSERT_TRUE(record(6101));

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class FlashTemplate;
+
+// Posted after an editor changed a template property's value; the object is
+// the changed FlashTemplateProperty, there is no user info. The main window
+// records an undo step and marks the book for the next preview on it.
+extern const QString FlashTmplProValueChangedNotification;
+
+// The one way editors change a template value, so every change is announced.
+namespace TemplatePropertyEdit {
+
+// Sets the value of the property `key` through the template (file values
+// resolved, colours normalised) and posts FlashTmplProValueChangedNotification
+// when the stored value changed. False when there is no such property, the
+// template refused the value or it stayed as it was (nothing is posted then).
+bool setValue(FlashTemplate &flashTemplate, const QString &key, const QString &value);
+
+} // namespace TemplatePropertyEdit

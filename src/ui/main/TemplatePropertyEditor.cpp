@@ -1,0 +1,151 @@
+#include "ui/main/TemplatePropertyEditor.h"
+
+#include "book/FlashTemplate.h"
+#include "book/TemplatePropertyChoices.h"
+#include "book/TemplatePropertyEdit.h"
+#include "core/ColorText.h"
+#include "ui/controls/CellButton.h"
+#include "ui/controls/ColorPanelDelegate.h"
+#include "ui/controls/RoundButtonCell.h"
+#include "ui/main/NumberBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace {
+constexpr int kSwatchSide = 24;
+} // namespace
+
+TemplatePropertyEditor::TemplatePropertyEditor(FlashTemplate &flashTemplate, const FlashTemplateProperty &property,
+                                               QWidget *parent)
+    : QWidget(parent)
+    , m_flashTemplate(flashTemplate)
+    , m_key(property.key())
+{
+    build(property);
+    m_control->setAccessibleName(TemplatePropertyChoices::titleOf(property));
+    m_control->setToolTip(property.desc());
+    setFocusProxy(m_control);
+    refresh();
+}
+
+QString TemplatePropertyEditor::key() const
+{
+    return m_key;
+}
+
+bool TemplatePropertyEditor::showsOwnTitle() const
+{
+    return m_checkBox != nullptr;
+}
+
+void TemplatePropertyEditor::build(const FlashTemplateProperty &property)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    switch (property.propertyType()) {
+    case FlashTemplateProperty::pt_color: {
+        m_swatch = new CellButton(std::make_unique<RoundButtonCell>(), this);
+        m_swatch->setFixedSize(kSwatchSide, kSwatchSide);
+        connect(m_swatch, &CellButton::clicked, this, &TemplatePropertyEditor::chooseColor);
+        m_colorText = new QLabel(this);
+        m_colorText->setForegroundRole(QPalette::PlaceholderText);
+        m_colorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(m_swatch);
+        layout->addWidget(m_colorText, 1);
+        m_control = m_swatch;
+        break;
+    }
+    case FlashTemplateProperty::pt_bool:
+        m_checkBox = new QCheckBox(TemplatePropertyChoices::titleOf(property), this);
+        connect(m_checkBox, &QCheckBox::toggled, this, [this](bool on) {
+            if (const FlashTemplateProperty *current = m_flashTemplate.propertyByKey(m_key))
+                apply(TemplatePropertyChoices::switchValue(*current, on));
+        });
+        layout->addWidget(m_checkBox);
+        m_control = m_checkBox;
+        break;
+    case FlashTemplateProperty::pt_list:
+        m_comboBox = new QComboBox(this);
+        for (const TemplatePropertyChoices::Choice &choice : TemplatePropertyChoices::choicesOf(property))
+            m_comboBox->addItem(choice.label, choice.value);
+        connect(m_comboBox, &QComboBox::activated, this,
+                [this](int index) { apply(m_comboBox->itemData(index).toString()); });
+        layout->addWidget(m_comboBox, 1);
+        m_control = m_comboBox;
+        break;
+    case FlashTemplateProperty::pt_number:
+        m_spinBox = new QDoubleSpinBox(this);
+        // Typing changes the value once, when the box is left or Return pressed.
+        m_spinBox->setKeyboardTracking(false);
+        connect(m_spinBox, &QDoubleSpinBox::valueChanged, this,
+                [this](double value) { apply(TemplatePropertyChoices::numberText(value)); });
+        layout->addWidget(m_spinBox, 1);
+        m_control = m_spinBox;
+        break;
+    default:
+        m_lineEdit = new QLineEdit(this);
+        m_lineEdit->setClearButtonEnabled(true);
+        connect(m_lineEdit, &QLineEdit::editingFinished, this, [this] { apply(m_lineEdit->text()); });
+        layout->addWidget(m_lineEdit, 1);
+        m_control = m_lineEdit;
+        break;
+    }
+}
+
+void TemplatePropertyEditor::refresh()
+{
+    const FlashTemplateProperty *property = m_flashTemplate.propertyByKey(m_key);
+    if (!property)
+        return;
+    const QString value = property->value();
+    if (m_swatch) {
+        m_swatch->cellAs<RoundButtonCell>()->setBackgroundColor(ColorText::colorFromHexRGB(value));
+        m_swatch->update();
+        m_colorText->setText(value);
+    } else if (m_checkBox) {
+        const QSignalBlocker blocker(m_checkBox);
+        m_checkBox->setChecked(TemplatePropertyChoices::isSwitchedOn(*property));
+    } else if (m_comboBox) {
+        const QSignalBlocker blocker(m_comboBox);
+        int index = TemplatePropertyChoices::choiceIndexOf(*property);
+        if (index < 0) {
+            // A value the list does not offer is shown as it is.
+            index = m_comboBox->findData(value);
+            if (index < 0) {
+                m_comboBox->addItem(value, value);
+                index = m_comboBox->count() - 1;
+            }
+        }
+        m_comboBox->setCurrentIndex(index);
+    } else if (m_spinBox) {
+        const QSignalBlocker blocker(m_spinBox);
+        showNumber(m_spinBox, value);
+    } else if (m_lineEdit && m_lineEdit->text() != value) {
+        m_lineEdit->setText(value);
+    }
+}
+
+void TemplatePropertyEditor::chooseColor()
+{
+    if (!m_swatch)
+        return;
+    ColorPanelDelegate panel;
+    panel.setOwer(this);
+    panel.setCell(m_swatch);
+    const QPointer<TemplatePropertyEditor> self(this);
+    if (panel.runPanel() && self)
+        apply(ColorText::colorToHexRGB(m_swatch->cellAs<RoundButtonCell>()->backgroundColor()));
+}
+
+void TemplatePropertyEditor::apply(const QString &value)
+{
+    TemplatePropertyEdit::setValue(m_flashTemplate, m_key, value);
+    // Show what the template kept (a colour normalised, a refused value undone).
+    refresh();
+}

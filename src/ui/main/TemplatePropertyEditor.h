@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class CellButton;
+class FlashTemplate;
+class FlashTemplateProperty;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+
+// The control of one template property in the simple mode, chosen by the
+// property's kind: a colour swatch with its hex text, a check box, a choice
+// list, a number box or a text field. Every change goes to the template
+// through TemplatePropertyEdit (so it is announced); refresh() reads the
+// value again after a change made elsewhere (undo, another view).
+class TemplatePropertyEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    // Neither is owned; the property must belong to the template. The editor
+    // keeps its key and finds the property again for each read and write, so
+    // a template that loaded another tree meanwhile is never read through a
+    // stale node (a key it no longer has leaves the editor as it is).
+    TemplatePropertyEditor(FlashTemplate &flashTemplate, const FlashTemplateProperty &property,
+                           QWidget *parent = nullptr);
+
+    QString key() const;
+    // A switch carries its title itself; the others need a label beside them.
+    bool showsOwnTitle() const;
+    void refresh();
+
+    // The control that takes the focus and the edits.
+    QWidget *control() const { return m_control; }
+    // Runs the colour dialog of a colour property and stores the chosen colour.
+    void chooseColor();
+
+private:
+    void build(const FlashTemplateProperty &property);
+    void apply(const QString &value);
+
+    FlashTemplate &m_flashTemplate;
+    const QString m_key;
+    QWidget *m_control = nullptr;
+    CellButton *m_swatch = nullptr;
+    QLabel *m_colorText = nullptr;
+    QCheckBox *m_checkBox = nullptr;
+    QComboBox *m_comboBox = nullptr;
+    QDoubleSpinBox *m_spinBox = nullptr;
+    QLineEdit *m_lineEdit = nullptr;
+};

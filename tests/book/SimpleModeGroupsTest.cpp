@@ -1,0 +1,63 @@
+#include "book/BackgroundItem.h"
+#include "book/FlashTemplate.h"
+#include "book/SimpleModeGroups.h"
+#include "book/TemplatePropertyChoices.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+QStringList keysOf(const QList<FlashTemplateProperty *> &properties)
+{
+    QStringList keys;
+    for (const FlashTemplateProperty *property : properties)
+        keys.append(property->key());
+    return keys;
+}
+} // namespace
+
+TEST(SimpleModeGroups, EveryRowIsASettingOfTheShippedBookTemplate)
+{
+    FlashTemplate neat;
+    ASSERT_EQ(neat.tmplName(), QStringLiteral("Neat"));
+    QSet<QString> shown;
+    for (const SimpleModeGroup &group : SimpleModeGroups::groups()) {
+        const QList<FlashTemplateProperty *> properties = SimpleModeGroups::propertiesOf(group, neat);
+        EXPECT_EQ(properties.size(), group.rows.size()) << qPrintable(group.defaultTitle);
+        EXPECT_TRUE(group.titleKey.endsWith(QLatin1Char('-') + group.defaultTitle));
+        for (const FlashTemplateProperty *property : properties) {
+            EXPECT_TRUE(TemplatePropertyChoices::isEditableKind(property->propertyType()));
+            EXPECT_FALSE(shown.contains(property->key())) << "shown twice: " << qPrintable(property->key());
+            shown.insert(property->key());
+        }
+    }
+}
+
+TEST(SimpleModeGroups, TheMobileTemplateShowsItsOwnKeysForTheSameSettings)
+{
+    FlashTemplate mobile;
+    ASSERT_TRUE(mobile.loadTemplateXmlFile(BackgroundItem::mobileTemplateFile()));
+    const QList<SimpleModeGroup> groups = SimpleModeGroups::groups();
+    ASSERT_EQ(groups.size(), 4);
+    EXPECT_EQ(keysOf(SimpleModeGroups::propertiesOf(groups.at(0), mobile)),
+              (QStringList{QStringLiteral("FlipStyle"), QStringLiteral("showDoublePage"),
+                           QStringLiteral("HardPageEnable"), QStringLiteral("FlipSound")}));
+    EXPECT_EQ(keysOf(SimpleModeGroups::propertiesOf(groups.at(1), mobile)),
+              (QStringList{QStringLiteral("mainColor"), QStringLiteral("toolbarColor"),
+                           QStringLiteral("LinkDownColor"), QStringLiteral("LinkAlpha")}));
+}
+
+TEST(SimpleModeGroups, RowsThatCannotBeEditedPlainlyAreLeftOut)
+{
+    FlashTemplate neat;
+    neat.propertyByKey(QStringLiteral("FlipStyle"))->setReadOnly(true);
+    neat.propertyByKey(QStringLiteral("showDoublePage"))->setPropertyType(FlashTemplateProperty::pt_form_other);
+    neat.removePropertyByKey(QStringLiteral("isHardCover"));
+    const SimpleModeGroup book = SimpleModeGroups::groups().first();
+    // The hard cover falls back to the key the mobile template uses for it,
+    // which this template keeps for small screens.
+    EXPECT_EQ(keysOf(SimpleModeGroups::propertiesOf(book, neat)),
+              (QStringList{QStringLiteral("HardPageEnable"), QStringLiteral("isRightToLeft"),
+                           QStringLiteral("enableFlipSound")}));
+}
