@@ -1,13 +1,17 @@
 #include "app/ConvertCommand.h"
+#include "app/GuiStart.h"
+#include "app/ProcessSetup.h"
 #include "app/ServeCommand.h"
 #include "app/WriteBookCommand.h"
 #include "core/AppLanguage.h"
 #include "core/AppLog.h"
 #include "core/PreferencesSettings.h"
-#include "pages/PdfReaderMessages.h"
 #include "platform/AppPaths.h"
+#include "platform/GuiDisplay.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QMainWindow>
 #include <QTextStream>
 
 namespace {
@@ -23,18 +27,50 @@ void printVersion()
         << "resources folder:   " << AppPaths::resourcesFolder() << '\n'
         << "interface language: " << AppLanguage::defaultLanguageCode() << '\n';
 }
+
+// The command line as the application object would see it, before one exists:
+// whether that is to be a window application depends on it.
+QStringList commandLine(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
+}
+
+bool namesCommand(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("--version")) || ConvertCommand::handles(arguments)
+           || WriteBookCommand::handles(arguments) || ServeCommand::handles(arguments);
+}
+
+// Until the main window comes, an empty window with the program's name.
+QWidget *makeMainWindow()
+{
+    auto *window = new QMainWindow;
+    window->setWindowTitle(AppPaths::appName().trimmed());
+    window->resize(1024, 768);
+    return window;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const QStringList arguments = commandLine(argc, argv);
+    // No command: the main window, with the files named, if any.
+    if (!namesCommand(arguments) && guiStartFiles(arguments)) {
+        if (!GuiDisplay::isAvailable(QProcessEnvironment::systemEnvironment())) {
+            QTextStream(stderr) << "sorvanestudio: the main window needs a display, and there is none "
+                                   "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                                   "To make a book without one: sorvanestudio convert FILE.pdf --out FOLDER\n";
+            return 1;
+        }
+        return runGui(argc, argv, makeMainWindow);
+    }
+
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(AppPaths::appName().trimmed());
-    QCoreApplication::setApplicationVersion(AppPaths::version());
-    PdfReaderMessages::sendToLog();
+    setUpProcess(app.arguments());
     const QStringList args = app.arguments();
-    // The interface language is the one on the command line, English without it.
-    const QString code = AppLanguage::languageCodeFromArguments(args);
-    AppLanguage::setDefaultLanguageCode(code.isEmpty() ? QStringLiteral("en") : code);
     if (args.contains(QStringLiteral("--version"))) {
         printVersion();
         return 0;
@@ -45,7 +81,7 @@ int main(int argc, char **argv)
         return WriteBookCommand::run(args);
     if (ServeCommand::handles(args))
         return ServeCommand::run(args);
-    QTextStream(stderr) << "usage: sorvanestudio --version | convert INPUT.pdf --out FOLDER [options] | write-book --pdf FILE --out FOLDER\n"
-                           "       | serve FOLDER [--port N] [--lan]\n";
+    QTextStream(stderr) << "usage: sorvanestudio [FILE.pdf...] | --version | convert INPUT.pdf --out FOLDER [options]\n"
+                           "       | write-book --pdf FILE --out FOLDER | serve FOLDER [--port N] [--lan]\n";
     return 2;
 }

@@ -1,0 +1,16 @@
+#include "app/ProcessSetup.h"
+
+#include "core/AppLanguage.h"
+#include "pages/PdfReaderMessages.h"
+#include "platform/AppPaths.h"
+
+#include <QCoreApplication>
+
+void setUpProcess(const QStringList &arguments)
+{
+    QCoreApplication::setApplicationName(AppPaths::appName().trimmed());
+    QCoreApplication::setApplicationVersion(AppPaths::version());
+    PdfReaderMessages::sendToLog();
+    const QString code = AppLanguage::languageCodeFromArguments(arguments);
+    AppLanguage::setDefaultLanguageCode(code.isEmpty() ? QStringLiteral("en") : code);
+}
