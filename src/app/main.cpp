@@ -1,14 +1,16 @@
 #include "app/ConvertCommand.h"
 #include "app/GuiStart.h"
-#include "app/ProcessSetUp.h"
+#include "app/ProcessSetup.h"
 #include "app/ServeCommand.h"
 #include "app/WriteBookCommand.h"
 #include "core/AppLanguage.h"
 #include "core/AppLog.h"
 #include "core/PreferencesSettings.h"
 #include "platform/AppPaths.h"
+#include "platform/GuiDisplay.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -24,19 +26,41 @@ void printVersion()
         << "resources folder:   " << AppPaths::resourcesFolder() << '\n'
         << "interface language: " << AppLanguage::defaultLanguageCode() << '\n';
 }
+
+// The command line as the application object would see it, before one exists:
+// whether that is to be a window application depends on it.
+QStringList commandLine(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
+}
+
+bool namesCommand(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("--version")) || ConvertCommand::handles(arguments)
+           || WriteBookCommand::handles(arguments) || ServeCommand::handles(arguments);
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QStringList commandLine;
-    for (int i = 0; i < argc; ++i)
-        commandLine.append(QString::fromLocal8Bit(argv[i]));
-    if (isGuiStart(commandLine))
+    const QStringList arguments = commandLine(argc, argv);
+    // No command: the main window, with the files named, if any.
+    if (!namesCommand(arguments) && guiStartFiles(arguments)) {
+        if (!GuiDisplay::isAvailable(QProcessEnvironment::systemEnvironment())) {
+            QTextStream(stderr) << "sorvanestudio: the main window needs a display, and there is none "
+                                   "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                                   "To make a book without one: sorvanestudio convert FILE.pdf --out FOLDER\n";
+            return 1;
+        }
         return runGui(argc, argv);
+    }
 
     QCoreApplication app(argc, argv);
+    setUpProcess(app.arguments());
     const QStringList args = app.arguments();
-    setUpProcess(args);
     if (args.contains(QStringLiteral("--version"))) {
         printVersion();
         return 0;
@@ -47,7 +71,7 @@ int main(int argc, char **argv)
         return WriteBookCommand::run(args);
     if (ServeCommand::handles(args))
         return ServeCommand::run(args);
-    QTextStream(stderr) << "usage: sorvanestudio --version | convert INPUT.pdf --out FOLDER [options] | write-book --pdf FILE --out FOLDER\n"
-                           "       | serve FOLDER [--port N] [--lan]\n";
+    QTextStream(stderr) << "usage: sorvanestudio [FILE.pdf...] | --version | convert INPUT.pdf --out FOLDER [options]\n"
+                           "       | write-book --pdf FILE --out FOLDER | serve FOLDER [--port N] [--lan]\n";
     return 2;
 }

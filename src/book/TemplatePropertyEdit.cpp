@@ -3,8 +3,6 @@
 #include "book/FlashTemplate.h"
 #include "platform/NotificationCenter.h"
 
-const QString FlashTmplProValueChangedNotification = QStringLiteral("FlashTmplProValueChangedNotification");
-
 namespace TemplatePropertyEdit {
 
 bool setValue(FlashTemplate &flashTemplate, const QString &key, const QString &value)

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "book/FlashTmplProValueChangedNotification.h"
+
 #include <QString>
 
 class FlashTemplate;
-
-// Posted after an editor changed a template property's value; the object is
-// the changed FlashTemplateProperty, there is no user info. The main window
-// records an undo step and marks the book for the next preview on it.
-extern const QString FlashTmplProValueChangedNotification;
 
 // The one way editors change a template value, so every change is announced.
 namespace TemplatePropertyEdit {

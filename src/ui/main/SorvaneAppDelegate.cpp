@@ -6,6 +6,7 @@
 #include "book/FlashTemplate.h"
 #include "book/FlashTmplProValueChangedNotification.h"
 #include "book/OCRSettings.h"
+#include "book/TemplateSettingsHistory.h"
 #include "core/AppLanguageBundle.h"
 #include "core/AppLog.h"
 #include "core/AppSettings.h"
@@ -21,11 +22,13 @@
 #include "platform/security/SecurityBridge.h"
 #include "ui/controls/MainTabView.h"
 #include "ui/main/ApplyIconAnimation.h"
+#include "ui/main/DesignArea.h"
 #include "ui/main/LoadingWindowProgress.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MainWindowFrame.h"
 #include "ui/main/PreferencesDelegate.h"
 #include "ui/main/QuitWhileWritingQuestion.h"
+#include "ui/main/TemplateUndoButtons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +36,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -79,6 +83,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     connect(window->quitAction(), &QAction::triggered, this, &SorvaneAppDelegate::requestQuit);
     connect(window->closeDragDeleteAction(), &QAction::triggered, this, &SorvaneAppDelegate::closeDragDeleteWindow);
     connect(window, &MainWindow::preferencesRequested, this, &SorvaneAppDelegate::onPreferences);
+    makeDesignArea();
     window->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &SorvaneAppDelegate::onApplicationStateChanged);
 }
@@ -93,6 +98,29 @@ SorvaneAppDelegate::~SorvaneAppDelegate()
     m_mainWindow->removeEventFilter(this);
     // The loading window stands over the main window: it goes first.
     m_loadingProgress.reset();
+}
+
+void SorvaneAppDelegate::makeDesignArea()
+{
+    m_history = new TemplateSettingsHistory(this);
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_undoButtons = new TemplateUndoButtons(*m_history, page);
+    m_designArea = new DesignArea(page);
+    layout->addWidget(m_undoButtons, 0, Qt::AlignLeft);
+    layout->addWidget(m_designArea, 1);
+    m_mainWindow->setDesignArea(page);
+    m_mainWindow->addEditMenuActions({m_undoButtons->undoAction(), m_undoButtons->redoAction()});
+
+    // An undo or redo puts other values in the template: the editors show
+    // them and the next tick previews the template files again.
+    connect(m_history, &TemplateSettingsHistory::settingsRestored, m_designArea, &DesignArea::refreshValues);
+    connect(m_history, &TemplateSettingsHistory::stateChanged, this, &SorvaneAppDelegate::undoStateChanged);
+    connect(m_undoButtons, &TemplateUndoButtons::previewChangeRequested, this, [this](quint32 flags) {
+        m_previewChangeFlag |= flags;
+        m_isNeedChagePage = true;
+    });
 }
 
 void SorvaneAppDelegate::step(const char *name)
@@ -240,7 +268,9 @@ void SorvaneAppDelegate::loadTemplate()
     }
 
     step("undo history");
-    BackupSettings::shareInstance().reset();
+    m_history->setDesktopTemplate(m_flashTemplate.get());
+    m_history->resetHistory();
+    m_designArea->setFlashTemplate(m_flashTemplate.get());
     onTemplateSettingsChanged();
 
     step("book language");
@@ -329,10 +359,7 @@ void SorvaneAppDelegate::onTemplateSettingsChanged()
 {
     m_applyAnimation->start();
     m_isNeedAutoSave = true;
-    BackupSettings &backup = BackupSettings::shareInstance();
-    backup.setFlashTemplate(m_flashTemplate.get());
-    backup.backup();
-    emit undoStateChanged();
+    m_history->onTemplateSettingsChanged();
 }
 
 void SorvaneAppDelegate::onRefreshTimer()
@@ -441,6 +468,8 @@ void SorvaneAppDelegate::shutDown()
         settings.saveSettings();
         BackupSettings::shareInstance().setFlashTemplate(nullptr);
     }
+    m_designArea->setFlashTemplate(nullptr);
+    m_history->setDesktopTemplate(nullptr);
     m_flashTemplate.reset();
     setFlashPageSource(nullptr);
 

@@ -13,7 +13,10 @@
 class ApplyIconAnimation;
 class FlashTemplate;
 class LoadingWindowProgress;
+class DesignArea;
 class MainWindow;
+class TemplateSettingsHistory;
+class TemplateUndoButtons;
 
 // The spine of the program: it holds the open book (template, pages, work
 // folders), starts the program and shuts it down, keeps the main window's
@@ -125,6 +128,7 @@ private:
     void loadTemplate();
     void makeWorkFolders();
     void applyPreferences();
+    void makeDesignArea();
     void makeBookSecurity();
     void observeNotifications();
     void requestPreviewRebuild();
@@ -134,6 +138,9 @@ private:
     void cleanUpBeforeQuit();
 
     std::unique_ptr<MainWindow> m_mainWindow;
+    TemplateSettingsHistory *m_history = nullptr;
+    DesignArea *m_designArea = nullptr;
+    TemplateUndoButtons *m_undoButtons = nullptr;
     std::unique_ptr<LoadingWindowProgress> m_loadingProgress;
     ApplyIconAnimation *m_applyAnimation = nullptr;
     QTimer m_refreshTimer;

@@ -142,7 +142,7 @@ const char *const kNamesInUse[] = {
     "media-playback-start", "media-playback-pause", "edit-find", "help-about", "preferences-system",
     "dialog-information", "dialog-warning", "dialog-error", "emblem-ok", "window-close", "upload", "network-server",
     "view-preview", "document-properties", "insert-image", "insert-link", "format-text", "audio-volume-high",
-    "page-flip",
+    "page-flip", "sorvanestudio",
     // Assistant, snapshot review, main window
     "recordManage", "AssistantMore", "imagePreview", "imageRetry", "imageReplace", "preview", "retry", "replace",
     "apply", "undo", "redo", "computer_logo", "mobile_logo", "RecentFileLogo", "bmkMoveUp", "bmkMoveDown",

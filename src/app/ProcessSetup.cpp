@@ -1,4 +1,4 @@
-#include "app/ProcessSetUp.h"
+#include "app/ProcessSetup.h"
 
 #include "core/AppLanguage.h"
 #include "pages/PdfReaderMessages.h"

@@ -1,0 +1,146 @@
+// The program started without a command: it needs a display, and one
+// instance per user takes the files of later starts.
+#include "platform/InstanceChannel.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Finished
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    return environment;
+}
+
+QProcessEnvironment withWindows()
+{
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+void start(QProcess &program, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(SV_PROGRAM), arguments);
+    ASSERT_TRUE(program.waitForStarted(30000));
+}
+
+Finished runToEnd(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess program;
+    start(program, arguments, environment);
+    Finished finished;
+    if (!program.waitForFinished(60000))
+        return finished;
+    finished.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    finished.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    finished.err = QString::fromLocal8Bit(program.readAllStandardError());
+    return finished;
+}
+
+QString samplePdf()
+{
+    const QString path = TestEnvironment::makeScratchFolder(QStringLiteral("pdf")) + QStringLiteral("/book.pdf");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+    return path;
+}
+
+// Ends a program left running, as the desktop ends it at log-out.
+void stop(QProcess &program)
+{
+    program.terminate();
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished(30000);
+    }
+}
+
+// Whether `instance` is still running and answers on the user's channel.
+bool listens(QProcess &instance)
+{
+    const QString socket = InstanceChannel().socketPath();
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            if (instance.state() != QProcess::Running)
+                return true;
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            return probe.waitForConnected(200);
+        },
+        30000);
+    return answered && instance.state() == QProcess::Running;
+}
+} // namespace
+
+TEST(ProgramStart, WithoutADisplayTheWindowIsRefusedAndConvertIsSuggested)
+{
+    // Files to open and the interface language are no command either.
+    for (const QStringList &arguments : {QStringList(), QStringList{samplePdf()},
+                                         QStringList{QStringLiteral("-AppleLanguages"), QStringLiteral("(de)")}}) {
+        const Finished run = runToEnd(arguments, withoutDisplay());
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.exitCode, -1) << "it ends by itself, without crashing";
+        EXPECT_TRUE(run.err.contains(QStringLiteral("needs a display"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("sorvanestudio convert"))) << run.err.toStdString();
+    }
+}
+
+TEST(ProgramStart, CommandsStillRunWithoutADisplay)
+{
+    const Finished version = runToEnd({QStringLiteral("--version")}, withoutDisplay());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("Sorvane Studio "))) << version.out.toStdString();
+    const Finished mistyped = runToEnd({QStringLiteral("conver"), samplePdf()}, withoutDisplay());
+    EXPECT_EQ(mistyped.exitCode, 2) << "a word that is neither a command nor a file";
+    EXPECT_TRUE(mistyped.err.startsWith(QStringLiteral("usage:"))) << mistyped.err.toStdString();
+}
+
+TEST(ProgramStart, LaterStartsHandTheirFilesToTheRunningInstanceAndEnd)
+{
+    QProcess running;
+    start(running, {}, withWindows());
+    ASSERT_TRUE(listens(running)) << running.readAllStandardError().toStdString();
+
+    for (const QStringList &arguments : {QStringList{samplePdf()}, QStringList()}) {
+        const Finished later = runToEnd(arguments, withWindows());
+        EXPECT_EQ(later.exitCode, 0) << later.err.toStdString();
+    }
+    EXPECT_EQ(running.state(), QProcess::Running);
+    stop(running);
+}
+
+TEST(ProgramStart, AKilledInstanceDoesNotBlockTheNextStart)
+{
+    {
+        QProcess killed;
+        start(killed, {}, withWindows());
+        ASSERT_TRUE(listens(killed));
+        killed.kill();
+        ASSERT_TRUE(killed.waitForFinished(30000));
+    }
+    ASSERT_TRUE(QFileInfo::exists(InstanceChannel().socketPath())) << "the killed instance left its socket";
+
+    QProcess next;
+    start(next, {}, withWindows());
+    ASSERT_TRUE(listens(next)) << next.readAllStandardError().toStdString();
+    EXPECT_EQ(runToEnd({samplePdf()}, withWindows()).exitCode, 0);
+    stop(next);
+}
