@@ -90,6 +90,9 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
 
 SorvaneAppDelegate::~SorvaneAppDelegate()
 {
+    // The design area's views point into the template, which goes first.
+    m_designArea->setFlashTemplate(nullptr);
+    m_history->setDesktopTemplate(nullptr);
     NotificationCenter::defaultCenter().removeObservers(this);
     m_refreshTimer.stop();
     BackupSettings &backup = BackupSettings::shareInstance();

@@ -6,7 +6,7 @@ std::vector<TourStop> &TourStops::all()
     return stops;
 }
 
-TourStopRegistration::TourStopRegistration(const QString &name, std::function<std::unique_ptr<QWidget>()> open)
+TourStopRegistration::TourStopRegistration(const QString &name, TourStopOpener open)
 {
     TourStops::all().push_back({name, std::move(open)});
 }

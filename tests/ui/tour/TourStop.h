@@ -8,11 +8,14 @@
 
 // One window of the tour: `open` builds it with sample content and shows it
 // (with any sheet or tool window it brings); the tour then photographs every
-// window on screen and deletes what `open` returned, children included.
+// window on screen and deletes what `open` returned: the window itself, or
+// the object that owns the windows.
+using TourStopOpener = std::function<std::unique_ptr<QObject>()>;
+
 struct TourStop
 {
     QString name;
-    std::function<std::unique_ptr<QWidget>()> open;
+    TourStopOpener open;
 };
 
 // The stops of the tour, in the order they were registered. Each window file
@@ -25,5 +28,5 @@ public:
 
 struct TourStopRegistration
 {
-    TourStopRegistration(const QString &name, std::function<std::unique_ptr<QWidget>()> open);
+    TourStopRegistration(const QString &name, TourStopOpener open);
 };

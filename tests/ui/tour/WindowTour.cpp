@@ -54,16 +54,27 @@ void settle()
         QTest::qWait(50);
 }
 
+// The first window on screen: the one to wait for.
+QWidget *firstShownWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
 bool visit(const TourStop &stop, const QDir &folder)
 {
-    std::unique_ptr<QWidget> window = stop.open();
-    if (!window) {
+    std::unique_ptr<QObject> opened = stop.open();
+    if (auto *window = qobject_cast<QWidget *>(opened.get()); window && !window->isVisible())
+        window->show();
+    QWidget *window = firstShownWindow();
+    if (!opened || !window) {
         std::fprintf(stderr, "ui_tour: %s: no window\n", qPrintable(stop.name));
         return false;
     }
-    if (!window->isVisible())
-        window->show();
-    if (!QTest::qWaitForWindowExposed(window.get())) {
+    if (!QTest::qWaitForWindowExposed(window)) {
         std::fprintf(stderr, "ui_tour: %s: the window was never shown\n", qPrintable(stop.name));
         return false;
     }
@@ -72,7 +83,7 @@ bool visit(const TourStop &stop, const QDir &folder)
     const QImage picture = QGuiApplication::primaryScreen()
                                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                                .toImage();
-    window.reset();
+    opened.reset();
     QApplication::processEvents();
     const QString file = folder.filePath(stop.name + QStringLiteral(".png"));
     if (isBlank(picture) || !picture.save(file)) {

@@ -6,6 +6,7 @@
 #include "pages/FlashPageSourceImg.h"
 #include "support/TestEnvironment.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/SorvaneAppDelegate.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,14 +26,17 @@ QStringList samplePageThumbnails()
     return thumbnails;
 }
 
-std::unique_ptr<QWidget> openMainWindow(const QSize &size, const QStringList &pages)
+// The program as it starts (the delegate's start-up), showing `pages`.
+std::unique_ptr<QObject> openMainWindow(const QSize &size, const QStringList &pages)
 {
-    auto window = std::make_unique<MainWindow>();
+    auto delegate = std::make_unique<SorvaneAppDelegate>();
+    delegate->startUp();
+    MainWindow *window = delegate->mainWindow();
     window->setPreviewPages(pages);
+    window->showNormal();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     window->setGeometry(QRect(screen.topLeft(), size.boundedTo(screen.size())));
-    window->show();
-    return window;
+    return delegate;
 }
 
 const TourStopRegistration mainWindow(QStringLiteral("main-window"),
