@@ -1,5 +1,5 @@
-// The main window: with the pages of a book, at two screen sizes, and with
-// a book that has no pages.
+// The main window: with its demo book, with the pages of a manual on a large
+// screen, and with a book that has no pages.
 #include "TourStop.h"
 
 #include "TourSamples.h"
@@ -10,6 +10,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <optional>
 
 namespace {
 // Thumbnails of the first pages of the sample manual, as large as the
@@ -26,13 +28,15 @@ QStringList samplePageThumbnails()
     return thumbnails;
 }
 
-// The program as it starts (the delegate's start-up), showing `pages`.
-std::unique_ptr<QObject> openMainWindow(const QSize &size, const QStringList &pages)
+// The program as it starts (the delegate's start-up, with its demo book),
+// showing `pages` instead of the demo's when given.
+std::unique_ptr<QObject> openMainWindow(const QSize &size, const std::optional<QStringList> &pages)
 {
     auto delegate = std::make_unique<SorvaneAppDelegate>();
     delegate->startUp();
     MainWindow *window = delegate->mainWindow();
-    window->setPreviewPages(pages);
+    if (pages)
+        window->setPreviewPages(*pages);
     window->showNormal();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     window->setGeometry(QRect(screen.topLeft(), size.boundedTo(screen.size())));
@@ -40,9 +44,9 @@ std::unique_ptr<QObject> openMainWindow(const QSize &size, const QStringList &pa
 }
 
 const TourStopRegistration mainWindow(QStringLiteral("main-window"),
-                                      [] { return openMainWindow({1280, 800}, samplePageThumbnails()); });
+                                      [] { return openMainWindow({1280, 800}, std::nullopt); });
 const TourStopRegistration mainWindowLarge(QStringLiteral("main-window-1920"),
                                            [] { return openMainWindow({1920, 1080}, samplePageThumbnails()); });
 const TourStopRegistration mainWindowEmpty(QStringLiteral("main-window-empty"),
-                                           [] { return openMainWindow({1280, 800}, {}); });
+                                           [] { return openMainWindow({1280, 800}, QStringList()); });
 } // namespace
