@@ -12,6 +12,13 @@ QLinearGradient upward(const QRectF &rect)
     return QLinearGradient(rect.bottomLeft(), rect.topLeft());
 }
 
+QLinearGradient upward(const QRectF &rect, const QGradientStops &stops)
+{
+    QLinearGradient gradient = upward(rect);
+    gradient.setStops(stops);
+    return gradient;
+}
+
 QLinearGradient rightward(const QRectF &rect)
 {
     return QLinearGradient(rect.topLeft(), rect.topRight());

@@ -1,6 +1,6 @@
 #include "ui/controls/ListSelectCell.h"
 
-#include "ui/controls/UpwardGradient.h"
+#include "ui/controls/CellPaint.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -112,7 +112,7 @@ void ListSelectCell::drawWithFrame(QPainter &painter, const QRectF &frame) const
         QGradientStops stops;
         for (qsizetype i = 0; i < fill.gradientColors.size(); ++i)
             stops.append({m_bgLocations.at(i), fill.gradientColors.at(i)});
-        painter.fillPath(shape(frame), upwardGradient(frame, stops));
+        painter.fillPath(shape(frame), CellPaint::upward(frame, stops));
     } else if (fill.kind == ListSelectFill::Kind::Solid) {
         painter.fillPath(shape(frame), fill.solidColor);
     }

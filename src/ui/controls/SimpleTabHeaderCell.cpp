@@ -1,6 +1,6 @@
 #include "ui/controls/SimpleTabHeaderCell.h"
 
-#include "ui/controls/UpwardGradient.h"
+#include "ui/controls/CellPaint.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -59,7 +59,7 @@ void SimpleTabHeaderCell::drawWithFrame(QPainter &painter, const QRectF &frame) 
 {
     if (isTransparent())
         return;
-    painter.fillRect(frame, upwardGradient(frame, simpleTabHeaderStops(*this)));
+    painter.fillRect(frame, CellPaint::upward(frame, simpleTabHeaderStops(*this)));
     QPainterPath outline;
     outline.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     painter.strokePath(outline, QPen(simpleTabHeaderTinted(m_buttonCSS, 0.7), 1));
