@@ -279,12 +279,12 @@ void SorvaneAppDelegate::loadTemplate()
     step("book language");
     m_flashTemplate->setValueOfProperty(QStringLiteral("languageSetting"),
                                         PreferencesSettings::shareInstance().strFlashLanguage());
+    step("preferences to settings");
     applyPreferences();
 }
 
 void SorvaneAppDelegate::applyPreferences()
 {
-    step("preferences to settings");
     AppSettings &settings = AppSettings::shareInstance();
     if (applyPreferencesToSettings(PreferencesSettings::shareInstance(), settings))
         settings.saveSettings();
@@ -299,9 +299,7 @@ void SorvaneAppDelegate::onPreferences()
         PreferencesDelegate preferences(m_mainWindow.get());
         preferences.exec();
     }
-    AppSettings &settings = AppSettings::shareInstance();
-    if (applyPreferencesToSettings(PreferencesSettings::shareInstance(), settings))
-        settings.saveSettings();
+    applyPreferences();
     command->setEnabled(true);
 }
 

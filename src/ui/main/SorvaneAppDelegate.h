@@ -127,6 +127,7 @@ private:
     void openDemoPages();
     void loadTemplate();
     void makeWorkFolders();
+    // Copies the preferences into the settings and saves them when anything changed.
     void applyPreferences();
     void makeDesignArea();
     void makeBookSecurity();
