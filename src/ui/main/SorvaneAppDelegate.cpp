@@ -90,14 +90,9 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
 
 SorvaneAppDelegate::~SorvaneAppDelegate()
 {
-    // The design area's views point into the template, which goes first.
-    m_designArea->setFlashTemplate(nullptr);
-    m_history->setDesktopTemplate(nullptr);
+    letGoOfTemplate();
     NotificationCenter::defaultCenter().removeObservers(this);
     m_refreshTimer.stop();
-    BackupSettings &backup = BackupSettings::shareInstance();
-    if (m_flashTemplate && backup.flashTemplate() == m_flashTemplate.get())
-        backup.setFlashTemplate(nullptr);
     m_mainWindow->removeEventFilter(this);
     // The loading window stands over the main window: it goes first.
     m_loadingProgress.reset();
@@ -124,6 +119,15 @@ void SorvaneAppDelegate::makeDesignArea()
         m_previewChangeFlag |= flags;
         m_isNeedChagePage = true;
     });
+}
+
+void SorvaneAppDelegate::letGoOfTemplate()
+{
+    m_designArea->setFlashTemplate(nullptr);
+    m_history->setDesktopTemplate(nullptr);
+    BackupSettings &backup = BackupSettings::shareInstance();
+    if (m_flashTemplate && backup.flashTemplate() == m_flashTemplate.get())
+        backup.setFlashTemplate(nullptr);
 }
 
 void SorvaneAppDelegate::step(const char *name)
@@ -467,10 +471,8 @@ void SorvaneAppDelegate::shutDown()
         AppSettings &settings = AppSettings::shareInstance();
         settings.setLastUsedTemplateName(m_flashTemplate->tmplName());
         settings.saveSettings();
-        BackupSettings::shareInstance().setFlashTemplate(nullptr);
     }
-    m_designArea->setFlashTemplate(nullptr);
-    m_history->setDesktopTemplate(nullptr);
+    letGoOfTemplate();
     m_flashTemplate.reset();
     setFlashPageSource(nullptr);
 

@@ -130,6 +130,9 @@ private:
     // Copies the preferences into the settings and saves them when anything changed.
     void applyPreferences();
     void makeDesignArea();
+    // The views, the undo history and the backup steps point into the
+    // template: they let go of it before it goes.
+    void letGoOfTemplate();
     void makeBookSecurity();
     void observeNotifications();
     void requestPreviewRebuild();
