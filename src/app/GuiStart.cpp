@@ -2,14 +2,18 @@
 
 #include "app/ProcessSetup.h"
 #include "core/AppLanguage.h"
+#include "core/AppUtility.h"
 #include "platform/InstanceChannel.h"
 #include "ui/controls/AppIcon.h"
+#include "ui/main/ProjectPanel.h"
 #include "ui/main/SorvaneAppDelegate.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QStyleFactory>
+
+#include <unistd.h>
 
 namespace {
 // The arguments after the program's path without the interface-language pair.
@@ -29,6 +33,15 @@ QStringList withoutLanguage(const QStringList &arguments)
     return rest;
 }
 
+// The preview's web engine cannot sandbox its pages for the superuser and
+// refuses to start then; the program would end with it. Only then does it
+// run without the sandbox (it shows nothing but the book's own preview).
+void allowWebEngineForSuperuser()
+{
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
 void postFileOpens(const QStringList &files)
 {
     for (const QString &file : files)
@@ -40,7 +53,7 @@ std::optional<QStringList> guiStartFiles(const QStringList &arguments)
 {
     QStringList files;
     for (const QString &argument : withoutLanguage(arguments)) {
-        if (argument.startsWith(QLatin1Char('-')) || !QFileInfo(argument).isFile())
+        if (argument.startsWith(QLatin1Char('-')) || !QFileInfo::exists(argument))
             return std::nullopt;
         files.append(QFileInfo(argument).absoluteFilePath());
     }
@@ -49,6 +62,7 @@ std::optional<QStringList> guiStartFiles(const QStringList &arguments)
 
 int runGui(int argc, char **argv)
 {
+    allowWebEngineForSuperuser();
     QApplication app(argc, argv);
     setUpProcess(QApplication::arguments());
     const QStringList files = guiStartFiles(QApplication::arguments()).value_or(QStringList());
@@ -71,7 +85,14 @@ int runGui(int argc, char **argv)
         delegate.reopen();
         postFileOpens(paths);
     });
-    delegate.startUp();
-    postFileOpens(files);
+    delegate.setStartPanelRunner([](ProjectPanel &panel) { return panel.exec(); });
+    // The first file given on the command line may be a project to open in
+    // place of the start panel; the others follow once the window is up.
+    if (!files.isEmpty())
+        delegate.setReceiveDropFile(files.first());
+    if (!delegate.startUp())
+        return 0;
+    const bool firstWasProject = !files.isEmpty() && AppUtility::isFlipProject(files.first());
+    postFileOpens(firstWasProject ? files.mid(1) : files);
     return QApplication::exec();
 }

@@ -71,7 +71,7 @@ int main(int argc, char **argv)
         return WriteBookCommand::run(args);
     if (ServeCommand::handles(args))
         return ServeCommand::run(args);
-    QTextStream(stderr) << "usage: sorvanestudio [FILE.pdf...] | --version | convert INPUT.pdf --out FOLDER [options]\n"
+    QTextStream(stderr) << "usage: sorvanestudio [FILE.pdf | BOOK...] | --version | convert INPUT.pdf --out FOLDER [options]\n"
                            "       | write-book --pdf FILE --out FOLDER | serve FOLDER [--port N] [--lan]\n";
     return 2;
 }

@@ -71,3 +71,9 @@ QString loadAppString(const QString &key, const QString &defaultText)
 {
     return AppStrings::shared().loadAppString(key, defaultText);
 }
+
+QString loadAppText(const char *prefix, const char *english)
+{
+    const QString source = QString::fromUtf8(english);
+    return loadAppString(QString::fromUtf8(prefix) + source, source);
+}

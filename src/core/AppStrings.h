@@ -45,3 +45,5 @@ private:
 
 // The text for `key` in the interface language (AppStrings::shared()).
 QString loadAppString(const QString &key, const QString &defaultText);
+// The text of the key `prefix` + `english` (UTF-8), defaulting to `english`.
+QString loadAppText(const char *prefix, const char *english);

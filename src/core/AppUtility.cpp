@@ -29,6 +29,9 @@ const QString kVersionFile = QStringLiteral(".ver");
 const QString kPackageTag = QStringLiteral("sdapp");
 constexpr int kCipherBits = 256;
 const QString kToolsWantedVersion = QStringLiteral("1.00");
+// The two forms of a book's configuration, in its "files" folder.
+const QString kConfigXmlName = QStringLiteral("config.xml");
+const QString kBookBinName = QStringLiteral("book.bin");
 
 QMutex toolFolderMutex;
 QString toolFolder; // guarded by toolFolderMutex
@@ -380,14 +383,30 @@ bool AppUtility::isFlipProject(const QString &path)
         QString base = info.filePath();
         if (info.suffix() == QLatin1String("app"))
             base += QStringLiteral("/Contents/Resources");
-        const QString files = base + QStringLiteral("/files");
-        return QFileInfo(files).isDir()
-               && (QFileInfo(files + QStringLiteral("/config.xml")).isFile()
-                   || QFileInfo(files + QStringLiteral("/book.bin")).isFile())
-               && QFileInfo(base + QStringLiteral("/book.swf")).isFile();
+        // Our books carry their configuration; a viewer movie is not needed.
+        const QString files = base + QStringLiteral("/files/");
+        return QFileInfo(files + kConfigXmlName).isFile() || QFileInfo(files + kBookBinName).isFile();
     }
     const QString suffix = info.suffix().toLower();
-    return suffix == QLatin1String("zip") || suffix == QLatin1String("sdapp");
+    if (suffix == QLatin1String("sdapp"))
+        return true;
+    if (suffix != QLatin1String("zip"))
+        return false;
+    // The central directory alone tells whether the archive holds a book.
+    const ZipArchive archive = ZipArchive::openFile(info.filePath());
+    if (!archive.isOpen())
+        return false;
+    const QList<ZipArchive::Entry> entries = archive.entries();
+    return std::any_of(entries.cbegin(), entries.cend(), [](const ZipArchive::Entry &entry) {
+        if (entry.isFolder || entry.name.startsWith(QLatin1String("__MACOSX/")))
+            return false;
+        for (const QString &name : {kConfigXmlName, kBookBinName}) {
+            const QString inFiles = QStringLiteral("files/") + name;
+            if (entry.name == inFiles || entry.name.endsWith(QLatin1Char('/') + inFiles))
+                return true;
+        }
+        return false;
+    });
 }
 
 void AppUtility::saveLanguageCode(const QString &code)

@@ -77,7 +77,10 @@ public:
     static void makeDiractoryTrustByFlash(const QString &folder);
     // Adds `folder` as a line of the UTF-16 trust file at `flashPath` unless it is there.
     static void writeTrustedFolderContent(const QString &folder, const QString &flashPath);
-    // Whether `path` is a published book folder (or its HTML page), a ".zip" or a ".sdapp".
+    // Whether `path` is one of our books: a folder (or its HTML page, or an
+    // ".app" bundle's "Contents/Resources") whose "files" holds the book's
+    // configuration ("config.xml" or "book.bin"), a ".zip" holding one, or a
+    // sealed ".sdapp" (taken by its extension).
     static bool isFlipProject(const QString &path);
     // Writes the encoded language code to ".appLanguageCode" in the application folder.
     static void saveLanguageCode(const QString &code);

@@ -11,8 +11,6 @@
 
 namespace {
 const QString kEntryName = QStringLiteral("book.xml");
-// The whole configuration is held in memory; a larger first entry is not ours.
-constexpr qint64 kMaxDocumentBytes = 256 * 1024 * 1024;
 
 std::optional<QByteArray> rc4(const QByteArray &data, const QString &ownerKey)
 {
@@ -49,7 +47,8 @@ QByteArray BookConfigPacker::base64Document(const QByteArray &packed)
     return bytes;
 }
 
-std::optional<QByteArray> BookConfigPacker::unpack(const QByteArray &packed, const QString &ownerKey)
+std::optional<QByteArray> BookConfigPacker::unpack(const QByteArray &packed, const QString &ownerKey,
+                                                   qint64 maxDocumentBytes)
 {
     const std::optional<QByteArray> archiveData = rc4(packed, ownerKey);
     if (!archiveData)
@@ -60,7 +59,7 @@ std::optional<QByteArray> BookConfigPacker::unpack(const QByteArray &packed, con
     const QList<ZipArchive::Entry> entries = archive.entries();
     if (entries.isEmpty() || entries.first().name != kEntryName)
         return std::nullopt;
-    return archive.read(kEntryName, kMaxDocumentBytes);
+    return archive.read(kEntryName, maxDocumentBytes);
 }
 
 bool BookConfigPacker::writeToFile(const QByteArray &bookXml, const QString &path, bool asBase64)

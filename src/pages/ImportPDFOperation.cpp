@@ -1,14 +1,20 @@
 #include "pages/ImportPDFOperation.h"
 
+#include "book/ImportParament.h"
 #include "core/AppLog.h"
+#include "core/ImageUtility.h"
 #include "pages/FlashOutlinePDF.h"
 #include "pages/FlashPageSourcePDF.h"
 #include "pages/FlashPagesAnnotationsPDF.h"
+#include "pages/PDFToSWFPageConverter.h"
+#include "pages/PageRangeText.h"
 #include "pages/PDFSearch.h"
 #include "pages/PDFWidePage.h"
 #include "platform/TempFolders.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 #include <thread>
 
@@ -35,6 +41,24 @@ ImportPDFOperation::ImportPDFOperation(const QString &pdfPath, const QString &pa
 ImportPDFOperation::~ImportPDFOperation()
 {
     removeSplitPDF();
+}
+
+std::shared_ptr<ImportPDFOperation> ImportPDFOperation::fromImportParament(const ImportParament &parament,
+                                                                           const QString &password)
+{
+    const int level = parament.iQualityIndex();
+    auto operation = std::make_shared<ImportPDFOperation>(
+        parament.strImportFile(), PageRangeText::rangeFor(parament.iPageRangeType(), parament.strPageRange()),
+        ImageUtility::getImageDPIByLevel(level), ImageUtility::getImageQualityByLevel(level), password);
+    const bool swf = parament.iPageFormatIndex() == FlashPageSourcePDF::RenderSWF
+                     && PDFToSWFPageConverter::isSWFEngineAvailable();
+    operation->setRenderEngineType(swf ? FlashPageSourcePDF::RenderSWF : FlashPageSourcePDF::RenderJPG);
+    operation->setImportLinks(parament.isImportLinks() == 1);
+    operation->setImportBookmarks(parament.isImportBookMark() == 1);
+    operation->setImportSearch(parament.isImportSearch() == 1);
+    operation->setDetectWidePage(std::clamp(parament.detectWidePage(), int(PDFWidePage::NoWidePages),
+                                            int(PDFWidePage::AllPagesWide)));
+    return operation;
 }
 
 std::shared_ptr<FlashPageSourcePDF> ImportPDFOperation::flashPageSource() const

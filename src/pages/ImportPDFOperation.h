@@ -11,6 +11,7 @@
 #include <optional>
 
 class FlashOutlinePDF;
+class ImportParament;
 class FlashPageSourcePDF;
 class FlashPagesAnnotationsPDF;
 class PDFSearch;
@@ -29,6 +30,13 @@ public:
     ImportPDFOperation(const QString &pdfPath, const QString &pageRange, int dpi, int quality,
                        const QString &password);
     ~ImportPDFOperation() override;
+
+    // An import of `parament`'s PDF with its choices: pages, quality level,
+    // render engine (SWF pages only where a PDF-to-SWF converter is
+    // installed, JPG pages otherwise), links, outline, search text and wide
+    // pages. Threads and the task identifier are left to the caller.
+    static std::shared_ptr<ImportPDFOperation> fromImportParament(const ImportParament &parament,
+                                                                  const QString &password);
 
     // The results; nothing for a part that was not made or was dropped.
     std::shared_ptr<FlashPageSourcePDF> flashPageSource() const;

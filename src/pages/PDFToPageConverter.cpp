@@ -91,9 +91,10 @@ void PDFToPageConverter::cancelRunningTools()
     m_cancelled.store(true);
 }
 
-QSizeF PDFToPageConverter::pageSizeOfPDF(const QString &path)
+QSizeF PDFToPageConverter::pageSizeOfPDF(const QString &path, const QString &password)
 {
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    const QByteArray secret = password.toUtf8();
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path, secret, secret);
     if (!document || document->isLocked() || document->numPages() < 1)
         return {0, 0};
     const std::unique_ptr<Poppler::Page> first = document->page(0);

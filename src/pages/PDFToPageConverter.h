@@ -77,7 +77,7 @@ public:
 
     // Width and height in points of the first page's crop box; zero when the
     // file does not open or has no pages. The file is not unlocked.
-    static QSizeF pageSizeOfPDF(const QString &path);
+    static QSizeF pageSizeOfPDF(const QString &path, const QString &password = QString());
 
 protected:
     // True when the document is not encrypted, or is open with `password`.

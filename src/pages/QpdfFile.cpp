@@ -3,9 +3,11 @@
 #include <QFile>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <exception>
+#include <vector>
 
 std::unique_ptr<QPDF> QpdfFile::open(const QString &path, const QString &password)
 {
@@ -40,4 +42,28 @@ bool QpdfFile::write(QPDF &pdf, const QString &target)
         return false;
     }
     return true;
+}
+
+bool QpdfFile::writeFirstPages(const QStringList &pdfs, const QString &target)
+{
+    QPDF output;
+    // The pages are copied out of their documents when the output is written.
+    std::vector<std::unique_ptr<QPDF>> sources;
+    try {
+        output.emptyPDF();
+        QPDFPageDocumentHelper document(output);
+        for (const QString &path : pdfs) {
+            std::unique_ptr<QPDF> source = open(path, QString());
+            if (!source)
+                continue;
+            std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
+            if (pages.empty())
+                continue;
+            document.addPage(pages.front(), false);
+            sources.push_back(std::move(source));
+        }
+    } catch (const std::exception &) {
+        return false;
+    }
+    return !sources.empty() && write(output, target);
 }

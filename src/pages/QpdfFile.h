@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -17,4 +18,7 @@ public:
     // Writes `pdf` unencrypted to `target`, which appears only when the whole
     // file was written.
     static bool write(QPDF &pdf, const QString &target);
+    // Writes a PDF of the first page of each PDF that opens (without a
+    // password), in order; false when none does or the write fails.
+    static bool writeFirstPages(const QStringList &pdfs, const QString &target);
 };

@@ -92,8 +92,9 @@ bool listens(QProcess &instance)
 
 TEST(ProgramStart, WithoutADisplayTheWindowIsRefusedAndConvertIsSuggested)
 {
-    // Files to open and the interface language are no command either.
+    // Files and book folders to open and the interface language are no command either.
     for (const QStringList &arguments : {QStringList(), QStringList{samplePdf()},
+                                         QStringList{QFileInfo(samplePdf()).path()},
                                          QStringList{QStringLiteral("-AppleLanguages"), QStringLiteral("(de)")}}) {
         const Finished run = runToEnd(arguments, withoutDisplay());
         EXPECT_NE(run.exitCode, 0);

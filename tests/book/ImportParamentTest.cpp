@@ -1,5 +1,10 @@
 #include "book/ImportParament.h"
 
+#include "core/AppSettings.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 TEST(ImportParamentTest, FreshParametersImportEverything)
@@ -34,4 +39,41 @@ TEST(ImportParamentTest, CopyFromWritesAllFieldsIntoTheArgument)
     EXPECT_TRUE(target == source);
     EXPECT_TRUE(source == before);
     EXPECT_FALSE(target == ImportParament());
+}
+
+TEST(ImportParamentTest, TravelsThroughTheSettingsOfTheLastImport)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("import-settings"));
+    UserDefaults defaults(folder + QStringLiteral("/settings.ini"));
+    SecretStore secrets;
+    AppSettings settings(defaults, secrets);
+
+    ImportParament chosen;
+    chosen.setStrImportFile(QStringLiteral("/docs/Moorland Birds.pdf"));
+    chosen.setIPageRangeType(1);
+    chosen.setStrPageRange(QStringLiteral("3-9,12"));
+    chosen.setIPageFormatIndex(1);
+    chosen.setIQualityIndex(3);
+    chosen.setIsImportBookMark(0);
+    chosen.setIsImportLinks(1);
+    chosen.setIsImportSearch(0);
+    chosen.setDetectWidePage(2);
+    chosen.storeInAppSettings(settings);
+
+    EXPECT_EQ(settings.lastImportedFile(), chosen.strImportFile());
+    EXPECT_EQ(settings.importPageRangeType(), 1);
+    EXPECT_EQ(settings.importPageRange(), QStringLiteral("3-9,12"));
+    EXPECT_EQ(settings.renderEngineType(), 1);
+    EXPECT_EQ(settings.importQualityLevel(), 3);
+    EXPECT_EQ(settings.importBookmark(), 0);
+    EXPECT_EQ(settings.importLinks(), 1);
+    EXPECT_EQ(settings.importSearch(), 0);
+    EXPECT_EQ(settings.detectWidePage(), 2);
+    EXPECT_TRUE(ImportParament::fromAppSettings(settings) == chosen);
+
+    // Saved and read back by another instance, as at the next start.
+    ASSERT_TRUE(settings.saveSettings());
+    UserDefaults reread(folder + QStringLiteral("/settings.ini"));
+    AppSettings later(reread, secrets);
+    EXPECT_TRUE(ImportParament::fromAppSettings(later) == chosen);
 }

@@ -279,15 +279,25 @@ TEST_F(AppUtilityTest, IsFlipProjectTable)
         {"Book/files/config.xml", "<config/>"}, {"Book/book.swf", "swf"}, {"Book/index.html", "html"},
         {"BinBook/files/book.bin", "bin"}, {"BinBook/book.swf", "swf"},
         {"Book.app/Contents/Resources/files/config.xml", "<config/>"}, {"Book.app/Contents/Resources/book.swf", "swf"},
-        {"NoSwf/files/config.xml", "<config/>"},
+        {"NoSwf/files/book.bin", "bin"}, {"NoSwf/index.html", "html"},
         {"NoConfig/files/other.xml", "x"}, {"NoConfig/book.swf", "swf"},
         {"Flat.app/files/config.xml", "<config/>"}, {"Flat.app/book.swf", "swf"},
         {"anything.ZIP", "not really a zip"}, {"pack.sdapp", "x"}, {"doc.pdf", "x"},
     }));
+    ASSERT_TRUE(QDir().mkpath(scratch + QStringLiteral("/EmptyFiles/files")));
+    const auto zip = [&](const char *name, const QList<ZipArchive::MemoryEntry> &entries) {
+        return ZipArchive::writeEntries(entries, scratch + QLatin1Char('/') + QLatin1String(name));
+    };
+    ASSERT_TRUE(zip("nested.zip", {{"My Book/index.html", "html"}, {"My Book/files/book.bin", "bin"}}));
+    ASSERT_TRUE(zip("flat.zip", {{"index.html", "html"}, {"files/config.xml", "<config/>"}}));
+    ASSERT_TRUE(zip("pictures.zip", {{"files/page/1.jpg", "jpg"}, {"notfiles/book.bin", "bin"}}));
+    ASSERT_TRUE(zip("resourcefork.zip", {{"__MACOSX/files/book.bin", "fork"}}));
     const QList<std::pair<const char *, bool>> cases = {
         {"Book", true}, {"Book/index.html", true}, {"Book/INDEX.HTML", true}, {"BinBook", true},
-        {"Book.app", true}, {"NoSwf", false}, {"NoConfig", false}, {"Flat.app", false},
-        {"anything.ZIP", true}, {"pack.sdapp", true}, {"doc.pdf", false}, {"missing.zip", false},
+        {"Book.app", true}, {"NoSwf", true}, {"NoSwf/index.html", true}, {"NoConfig", false},
+        {"EmptyFiles", false}, {"Flat.app", false},
+        {"nested.zip", true}, {"flat.zip", true}, {"pictures.zip", false}, {"resourcefork.zip", false},
+        {"anything.ZIP", false}, {"pack.sdapp", true}, {"doc.pdf", false}, {"missing.zip", false},
         {"missing/page.html", false},
     };
     for (const auto &[path, expected] : cases)

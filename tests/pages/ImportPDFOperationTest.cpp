@@ -1,9 +1,11 @@
 #include "book/FlashOutlineItem.h"
+#include "book/ImportParament.h"
 #include "pages/FlashOutlinePDF.h"
 #include "pages/FlashPageSourcePDF.h"
 #include "pages/FlashPagesAnnotationsPDF.h"
 #include "pages/ImportPDFOperation.h"
 #include "pages/PDFSearch.h"
+#include "pages/PDFToSWFPageConverter.h"
 #include "support/NodeRunner.h"
 #include "support/PdfFixtures.h"
 #include "support/TestEnvironment.h"
@@ -222,4 +224,89 @@ TEST_F(ImportPDFOperationTest, ACancelledImportKeepsNothing)
     EXPECT_FALSE(operation->flashPageSource());
     EXPECT_FALSE(operation->pdfSearch());
     EXPECT_FALSE(operation->lastException());
+}
+
+TEST_F(ImportPDFOperationTest, AnImportMadeFromTheDialogsChoicesCarriesThemOut)
+{
+    // A spread between two single pages: found in mode 1, every page cut in mode 2.
+    const QString spreads = m_folder.filePath(QStringLiteral("spreads.pdf"));
+    ASSERT_TRUE(PdfFixtures::writePdf(spreads, {QSizeF(300, 420), QSizeF(600, 420), QSizeF(300, 420)}));
+    const struct
+    {
+        int rangeType;
+        const char *range;
+        int detectWidePage;
+        int bookPages;
+    } cases[] = {
+        {0, "2", 0, 3},
+        {0, "", 1, 4},
+        {0, "", 2, 6},
+        {1, "2-3", 1, 3},
+        {1, "3", 0, 1},
+        // Beyond the choices: the last one.
+        {0, "", 7, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rangeType << " \"" << c.range << "\" mode " << c.detectWidePage);
+        ImportParament parament;
+        parament.setStrImportFile(spreads);
+        parament.setIPageRangeType(c.rangeType);
+        parament.setStrPageRange(QString::fromUtf8(c.range));
+        parament.setIQualityIndex(4);
+        parament.setIsImportLinks(0);
+        parament.setIsImportSearch(0);
+        parament.setDetectWidePage(c.detectWidePage);
+        const auto operation = ImportPDFOperation::fromImportParament(parament, QString());
+        EXPECT_EQ(operation->detectWidePage(), std::min(c.detectWidePage, 2));
+        operation->start();
+        ASSERT_FALSE(operation->lastException()) << qPrintable(operation->lastException()->description());
+        ASSERT_TRUE(operation->flashPageSource());
+        EXPECT_EQ(operation->flashPageSource()->pages().size(), c.bookPages);
+    }
+}
+
+TEST_F(ImportPDFOperationTest, AnImportMadeFromTheDialogsChoicesTakesWhatWasTicked)
+{
+    ImportParament parament;
+    parament.setStrImportFile(m_pdf);
+    // The SWF engine is chosen but no converter is installed here: JPG pages.
+    ASSERT_FALSE(PDFToSWFPageConverter::isSWFEngineAvailable());
+    parament.setIPageFormatIndex(FlashPageSourcePDF::RenderSWF);
+    parament.setIsImportBookMark(0);
+    parament.setIsImportLinks(1);
+    parament.setIsImportSearch(0);
+    auto operation = ImportPDFOperation::fromImportParament(parament, QString());
+    EXPECT_EQ(operation->renderEngineType(), FlashPageSourcePDF::RenderJPG);
+    EXPECT_FALSE(operation->importBookmarks());
+    EXPECT_TRUE(operation->importLinks());
+    EXPECT_FALSE(operation->importSearch());
+
+    parament.setIsImportBookMark(1);
+    parament.setIsImportLinks(0);
+    parament.setIsImportSearch(1);
+    operation = ImportPDFOperation::fromImportParament(parament, QString());
+    EXPECT_TRUE(operation->importBookmarks());
+    EXPECT_FALSE(operation->importLinks());
+    EXPECT_TRUE(operation->importSearch());
+}
+
+TEST_F(ImportPDFOperationTest, AnImportMadeFromTheDialogsChoicesUnlocksWithThePasswordGiven)
+{
+    const QString locked = m_folder.filePath(QStringLiteral("locked.pdf"));
+    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(m_pdf, locked, kPassword));
+    ImportParament parament;
+    parament.setStrImportFile(locked);
+    parament.setIPageRangeType(1);
+    parament.setStrPageRange(QStringLiteral("2"));
+    parament.setIQualityIndex(4);
+    parament.setIsImportSearch(0);
+    const auto right = ImportPDFOperation::fromImportParament(parament, kPassword);
+    right->start();
+    ASSERT_TRUE(right->flashPageSource());
+    EXPECT_EQ(right->flashPageSource()->pages().size(), 1);
+    const auto wrong = ImportPDFOperation::fromImportParament(parament, QStringLiteral("wrong"));
+    wrong->start();
+    EXPECT_FALSE(wrong->flashPageSource());
+    ASSERT_TRUE(wrong->lastException());
+    EXPECT_EQ(wrong->lastException()->name(), QStringLiteral("unlock PDF failed!"));
 }

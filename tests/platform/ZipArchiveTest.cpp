@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 #include "platform/ZipArchive.h"
+#include "support/CraftedZip.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -10,8 +11,6 @@
 #include <QSet>
 #include <QUuid>
 #include <gtest/gtest.h>
-
-#include <zip.h>
 
 #include <sys/stat.h>
 
@@ -26,30 +25,7 @@ QSet<QString> namesIn(const ZipArchive &archive)
     return names;
 }
 
-// An entry as a hostile archive would carry it, written with libzip's raw calls.
-struct RawEntry
-{
-    QByteArray name;
-    QByteArray data;
-    mode_t unixMode = 0; // 0: leave libzip's default attributes
-};
-
-QString craftArchive(const QString &path, const QList<RawEntry> &entries)
-{
-    int code = 0;
-    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    EXPECT_NE(zip, nullptr);
-    for (const RawEntry &entry : entries) {
-        zip_source_t *source = zip_source_buffer(zip, entry.data.constData(), entry.data.size(), 0);
-        const zip_int64_t index = zip_file_add(zip, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
-        EXPECT_GE(index, 0) << entry.name.constData();
-        if (entry.unixMode != 0)
-            zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                             static_cast<zip_uint32_t>(entry.unixMode) << 16);
-    }
-    EXPECT_EQ(zip_close(zip), 0);
-    return path;
-}
+using RawEntry = CraftedZip::RawEntry;
 
 class ZipArchiveTest : public ::testing::Test
 {
@@ -178,7 +154,7 @@ TEST_F(ZipArchiveTest, HostileEntriesRefuseTheWholeArchiveAndWriteNothing)
     int n = 0;
     for (const QList<RawEntry> &entries : hostile) {
         const QString parent = scratch + QStringLiteral("/case%1").arg(n++);
-        const QString archivePath = craftArchive(scratch + QStringLiteral("/hostile%1.zip").arg(n), entries);
+        const QString archivePath = CraftedZip::write(scratch + QStringLiteral("/hostile%1.zip").arg(n), entries);
         QDir().mkpath(parent);
         for (Mode mode : {Mode::Replace, Mode::Merge}) {
             const ZipArchive archive = ZipArchive::openFile(archivePath);

@@ -42,6 +42,7 @@ const QHash<QString, QString> &sharedPictures()
         {QStringLiteral("bkDisplay"), QStringLiteral("view-preview")},
         {QStringLiteral("bkRefresh"), QStringLiteral("view-refresh")},
         {QStringLiteral("RecentFileLogo"), QStringLiteral("page-flip")},
+        {QStringLiteral("ProjectPanelOpen"), QStringLiteral("folder-open")},
         // A press looks the same on a selected row as on any other.
         {QStringLiteral("btn-selected-mouse"), QStringLiteral("btn-normal-mouse")},
         {QStringLiteral("info-selected-mouse"), QStringLiteral("info-normal-mouse")},

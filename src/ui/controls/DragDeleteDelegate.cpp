@@ -176,10 +176,14 @@ void DragDeleteDelegate::startDrag()
     m_dropBefore.reset();
 
     QPointer<DragDeleteDelegate> self(this);
+    emit dragStarted();
     const DragDeleteEnd end = m_runner ? m_runner(*drag) : runDrag(*drag);
     if (!self)
         return;
     m_dragging = false;
+    emit dragEnded();
+    if (!self)
+        return;
     if (m_sender)
         m_sender->viewport()->setAcceptDrops(acceptedDrops);
     const QList<int> dragged = drag ? rowsFromData(drag->mimeData()->data(m_dataType)) : rows;

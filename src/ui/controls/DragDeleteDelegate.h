@@ -69,6 +69,12 @@ public:
     // runner restores it.
     void setDragRunner(DragRunner runner) { m_runner = std::move(runner); }
 
+signals:
+    // A drag of the list's rows begins, and has ended (before the rows move
+    // or go). A drop target laid over the list stands aside in between.
+    void dragStarted();
+    void dragEnded();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

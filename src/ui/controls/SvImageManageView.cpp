@@ -4,6 +4,7 @@
 #include "ui/controls/AppIcon.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPixmap>
 
 namespace {
@@ -55,8 +56,18 @@ SdButton *SvImageManageView::makeButton(const QString &key, const QString &title
 
 void SvImageManageView::setImage(const QImage &image)
 {
-    m_imageView->setPixmap(QPixmap::fromImage(
-        image.scaled(m_imageView->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    if (image.isNull()) {
+        m_imageView->setPixmap(QPixmap());
+        return;
+    }
+    QImage shown = image.scaled(m_imageView->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+    // A hairline edge, so a white page stands out of a white row.
+    QPainter painter(&shown);
+    painter.setPen(QColor(0, 0, 0, 70));
+    painter.drawRect(shown.rect().adjusted(0, 0, -1, -1));
+    painter.end();
+    m_imageView->setPixmap(QPixmap::fromImage(shown));
 }
 
 void SvImageManageView::stampIdentifiers()

@@ -8,10 +8,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace {
-
-// Addresses a link label may open: web pages and mail, nothing local or scripted.
-bool isSafeLink(const QUrl &url)
+bool WindowUtility::isSafeLink(const QUrl &url)
 {
     if (!url.isValid())
         return false;
@@ -20,8 +17,6 @@ bool isSafeLink(const QUrl &url)
         return !url.host().isEmpty();
     return scheme == QLatin1String("mailto") && !url.path().isEmpty();
 }
-
-} // namespace
 
 QImage WindowUtility::snapRectInWindow(QWidget *window, const QRect &rect)
 {

@@ -23,6 +23,11 @@ public:
     // shown, or when the rectangle is empty or lies wholly outside it.
     static QImage snapRectInWindow(QWidget *window, const QRect &rect);
 
+    // Whether the program may hand `url` to the user's browser: http and
+    // https addresses with a host, and mailto addresses; nothing local or
+    // scripted.
+    static bool isSafeLink(const QUrl &url);
+
     // Shows `text` in `label` as a link to `url` that opens in the user's
     // browser. Only http, https (with a host) and mailto addresses become
     // links; any other address leaves the text as plain text, so a link

@@ -80,6 +80,8 @@ void LoadingWindowProgress::updateLoadingWindow(const QVariantMap &request)
         m_window->setMode(request.value(kMode).toInt());
         m_window->setIsDispDegree(request.value(kDegree).toBool());
         m_window->displayView();
+        if (m_cancelHandler)
+            m_window->setCancelHandler(m_cancelHandler);
     }
     if (!m_isLoadingWindowSet) {
         m_isLoadingWindowSet = true;
@@ -108,6 +110,13 @@ void LoadingWindowProgress::onConvertBookProgress(const QVariantMap &userInfo)
                          {kCount, integerOf(userInfo, kCount).value_or(0)}});
     if (*type == ConvertBookInfo::lastType)
         QTimer::singleShot(closeDelayMs, this, &LoadingWindowProgress::closeLoadingWindow);
+}
+
+void LoadingWindowProgress::setCancelHandler(std::function<void()> handler)
+{
+    m_cancelHandler = std::move(handler);
+    if (m_window)
+        m_window->setCancelHandler(m_cancelHandler);
 }
 
 void LoadingWindowProgress::closeLoadingWindow()

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 class QWidget;
@@ -45,6 +46,10 @@ public:
     void releaseLoadingWindow();
     // Keeps a shown window above its owner.
     void raiseIfVisible();
+    // Main thread: what the window's Cancel does for the work now shown, also
+    // when the window is made after this call (the show is queued); an empty
+    // handler takes Cancel away. The work that set it clears it as it ends.
+    void setCancelHandler(std::function<void()> handler);
 
     // The task the window belongs to; any thread.
     QString taskID() const;
@@ -58,6 +63,7 @@ private:
 
     QPointer<QWidget> m_owner;
     QPointer<LoadingWindowDelegate> m_window;
+    std::function<void()> m_cancelHandler;
     mutable std::mutex m_taskMutex;
     QString m_taskID; // guarded by m_taskMutex
     std::atomic<bool> m_isLoadingWindowSet{false};

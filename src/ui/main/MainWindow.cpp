@@ -6,6 +6,7 @@
 #include "output/ProductIdentity.h"
 #include "platform/AppPaths.h"
 #include "ui/controls/AppIcon.h"
+#include "ui/controls/DragFileImport.h"
 #include "ui/controls/MainTabHeaderView.h"
 #include "ui/controls/MainTabView.h"
 #include "ui/controls/MainTabViewItem.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -59,6 +61,39 @@ MainWindow::MainWindow(QWidget *parent)
     makeActions();
     makeMenus();
     makeToolBar();
+    makeDropTargets();
+    m_bookSummary = new QLabel(this);
+    m_bookSummary->setObjectName(QStringLiteral("bookSummary"));
+    statusBar()->addWidget(m_bookSummary);
+}
+
+void MainWindow::setBookSummary(const QString &title, int pageCount)
+{
+    setWindowTitle(title.isEmpty() ? windowTitleText() : title + QStringLiteral(" \u2014 ") + windowTitleText());
+    const QString pages = pageCount == 1 ? text("SorvaneAppD-1 page", "1 page")
+                                         : text("SorvaneAppD-%1 pages", "%1 pages").arg(pageCount);
+    m_bookSummary->setText(title.isEmpty() ? pages : title + QStringLiteral(": ") + pages);
+}
+
+QString MainWindow::bookSummaryText() const
+{
+    return m_bookSummary->text();
+}
+
+void MainWindow::makeDropTargets()
+{
+    m_projectDrop = new DragFileImport(m_previewStack);
+    m_projectDrop->setObjectName(QStringLiteral("projectDropTarget"));
+    m_projectDrop->setFilters({QStringLiteral("zip"), QStringLiteral("html"), QStringLiteral("sdapp"), QStringLiteral("app")});
+    m_projectDrop->setAllowDirectory(true);
+    connect(m_projectDrop, &DragFileImport::filesDropped, this,
+            [this](const QStringList &paths) { emit projectDropped(paths.first()); });
+
+    m_settingsDrop = new DragFileImport(m_split->widget(0));
+    m_settingsDrop->setObjectName(QStringLiteral("settingsDropTarget"));
+    m_settingsDrop->setFilters({QStringLiteral("txt"), QStringLiteral("thm"), QStringLiteral("xml")});
+    connect(m_settingsDrop, &DragFileImport::filesDropped, this,
+            [this](const QStringList &paths) { emit settingsFileDropped(paths.first()); });
 }
 
 QWidget *MainWindow::makeLeftPane()
@@ -90,7 +125,10 @@ QWidget *MainWindow::makeRightPane()
     m_previewStack = new QStackedWidget;
     m_previewStack->setObjectName(QStringLiteral("viewRight"));
 
-    auto *noPages = new QLabel(text("SorvaneAppD-This book has no pages yet.", "This book has no pages yet."));
+    auto *noPages = new QLabel(text("SorvaneAppD-This book has no pages yet.", "This book has no pages yet.")
+                               + QLatin1Char('\n')
+                               + text("SorvaneAppD-Import a PDF or images from the File menu.",
+                                      "Import a PDF or images from the File menu."));
     noPages->setAlignment(Qt::AlignCenter);
     noPages->setEnabled(false);
     m_noPagesPage = noPages;
@@ -147,6 +185,31 @@ void MainWindow::makeActions()
     m_contactUsAction->setObjectName(QStringLiteral("contactUsAction"));
     connect(m_contactUsAction, &QAction::triggered, this, [] { QDesktopServices::openUrl(contactUsUrl()); });
 
+    m_importPdfAction = makeAction(this, text("SorvaneAppD-Import PDF...", "Import PDF..."), QStringLiteral("import"));
+    m_importPdfAction->setObjectName(QStringLiteral("importPdfAction"));
+    m_importPdfAction->setIconText(text("SorvaneAppD-Import", "Import"));
+    m_importPdfAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    m_importImagesAction = makeAction(this, text("SorvaneAppD-Import Images...", "Import Images..."), QStringLiteral("insert-image"));
+    m_importImagesAction->setObjectName(QStringLiteral("importImagesAction"));
+    m_importImagesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    m_insertPagesAction = makeAction(this, text("SorvaneAppD-Insert Pages...", "Insert Pages..."));
+    m_insertPagesAction->setObjectName(QStringLiteral("insertPagesAction"));
+    m_insertPagesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
+    m_openProjectFolderAction = makeAction(this, text("SorvaneAppD-Open Project Folder...", "Open Project Folder..."));
+    m_openProjectFolderAction->setObjectName(QStringLiteral("openProjectFolderAction"));
+    m_openProjectFolderAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    m_openProjectZipAction = makeAction(this, text("SorvaneAppD-Open Project (*.zip)...", "Open Project (*.zip)..."),
+                                        QStringLiteral("document-open"));
+    m_openProjectZipAction->setObjectName(QStringLiteral("openProjectZipAction"));
+    m_openProjectZipAction->setShortcut(QKeySequence::Open);
+    m_saveProjectAction = makeAction(this, text("SorvaneAppD-Save Project", "Save Project"), QStringLiteral("document-save"));
+    m_saveProjectAction->setObjectName(QStringLiteral("saveProjectAction"));
+    m_saveProjectAction->setShortcut(QKeySequence::Save);
+    m_saveProjectAsAction = makeAction(this, text("SorvaneAppD-Save Project (*.zip)...", "Save Project (*.zip)..."),
+                                       QStringLiteral("document-save-as"));
+    m_saveProjectAsAction->setObjectName(QStringLiteral("saveProjectAsAction"));
+    m_saveProjectAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+
     // No menu shows it: it only gives the key to this window.
     m_closeDragDeleteAction = new QAction(this);
     m_closeDragDeleteAction->setObjectName(QStringLiteral("closeDragDeleteAction"));
@@ -157,6 +220,16 @@ void MainWindow::makeActions()
 void MainWindow::makeMenus()
 {
     QMenu *file = menuBar()->addMenu(text("SorvaneAppD-&File", "&File"));
+    file->addAction(m_importPdfAction);
+    file->addAction(m_importImagesAction);
+    file->addAction(m_insertPagesAction);
+    file->addSeparator();
+    file->addAction(m_openProjectZipAction);
+    file->addAction(m_openProjectFolderAction);
+    file->addSeparator();
+    file->addAction(m_saveProjectAction);
+    file->addAction(m_saveProjectAsAction);
+    file->addSeparator();
     file->addAction(m_quitAction);
 
     m_editMenu = menuBar()->addMenu(text("SorvaneAppD-&Edit", "&Edit"));
@@ -180,6 +253,7 @@ void MainWindow::makeMenus()
 void MainWindow::makeToolBar()
 {
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->addAction(m_importPdfAction);
     m_toolBar->addAction(m_applyAction);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
@@ -212,7 +286,19 @@ void MainWindow::addEditMenuActions(const QList<QAction *> &actions)
 void MainWindow::setPreviewPages(const QStringList &pageFiles)
 {
     m_pageModel->setPageFiles(pageFiles);
-    m_previewStack->setCurrentWidget(pageFiles.isEmpty() ? m_noPagesPage : m_pageStrip);
+    QWidget *pages = m_previewPane ? m_previewPane : m_pageStrip;
+    m_previewStack->setCurrentWidget(pageFiles.isEmpty() ? m_noPagesPage : pages);
+}
+
+void MainWindow::setPreviewPane(QWidget *pane)
+{
+    if (pane == m_previewPane)
+        return;
+    delete m_previewPane;
+    m_previewPane = pane;
+    m_previewStack->addWidget(pane);
+    if (m_previewStack->currentWidget() == m_pageStrip)
+        m_previewStack->setCurrentWidget(pane);
 }
 
 QStringList MainWindow::previewPages() const
@@ -222,7 +308,8 @@ QStringList MainWindow::previewPages() const
 
 bool MainWindow::isShowingPages() const
 {
-    return m_previewStack->currentWidget() == m_pageStrip;
+    QWidget *shown = m_previewStack->currentWidget();
+    return shown == m_pageStrip || (shown && shown == m_previewPane);
 }
 
 QString MainWindow::windowTitleText()

@@ -7,10 +7,12 @@
 #include <QUrl>
 #include <QVariantMap>
 
+class DragFileImport;
 class MainTabHeaderView;
 class MainTabView;
 class PageThumbnailModel;
 class QAction;
+class QLabel;
 class QListView;
 class QMenu;
 class QSplitter;
@@ -44,9 +46,17 @@ public:
     void setPreviewPages(const QStringList &pageFiles);
     QStringList previewPages() const;
     bool isShowingPages() const;
+    // The live preview of the book: once set, it stands in for the page
+    // strip whenever the book has pages.
+    void setPreviewPane(QWidget *pane);
+    QWidget *previewPane() const { return m_previewPane; }
 
     // "<product name> - <version>".
     static QString windowTitleText();
+    // The open book's title before the program's in the title bar, and its
+    // page count in the status bar.
+    void setBookSummary(const QString &title, int pageCount);
+    QString bookSummaryText() const;
     // The maker's contact page: "<company web site>/contact.html".
     static QUrl contactUsUrl();
 
@@ -66,6 +76,17 @@ public:
     QAction *aboutAction() const { return m_aboutAction; }
     QAction *contactUsAction() const { return m_contactUsAction; }
     QAction *closeDragDeleteAction() const { return m_closeDragDeleteAction; }
+    QAction *importPdfAction() const { return m_importPdfAction; }
+    QAction *importImagesAction() const { return m_importImagesAction; }
+    QAction *insertPagesAction() const { return m_insertPagesAction; }
+    QAction *openProjectFolderAction() const { return m_openProjectFolderAction; }
+    QAction *openProjectZipAction() const { return m_openProjectZipAction; }
+    QAction *saveProjectAction() const { return m_saveProjectAction; }
+    QAction *saveProjectAsAction() const { return m_saveProjectAsAction; }
+    // Drop targets: books and projects on the pages (right), template
+    // settings texts, theme packages and bookmark files on the settings (left).
+    DragFileImport *projectDropTarget() const { return m_projectDrop; }
+    DragFileImport *settingsDropTarget() const { return m_settingsDrop; }
     QToolBar *mainToolBar() const { return m_toolBar; }
     QMenu *editMenu() const { return m_editMenu; }
     QMenu *helpMenu() const { return m_helpMenu; }
@@ -77,6 +98,10 @@ public:
 signals:
     void preferencesRequested();
     void aboutRequested();
+    // The first path of a drop on the pages.
+    void projectDropped(const QString &path);
+    // The first path of a drop on the settings.
+    void settingsFileDropped(const QString &path);
 
 private:
     QWidget *makeLeftPane();
@@ -84,6 +109,7 @@ private:
     void makeActions();
     void makeMenus();
     void makeToolBar();
+    void makeDropTargets();
 
     QSplitter *m_split = nullptr;
     MainTabHeaderView *m_tabHeader = nullptr;
@@ -93,6 +119,7 @@ private:
     QStackedWidget *m_previewStack = nullptr;
     QWidget *m_noPagesPage = nullptr;
     QListView *m_pageStrip = nullptr;
+    QWidget *m_previewPane = nullptr;
     PageThumbnailModel *m_pageModel = nullptr;
     QToolBar *m_toolBar = nullptr;
     QMenu *m_editMenu = nullptr;
@@ -103,4 +130,14 @@ private:
     QAction *m_aboutAction = nullptr;
     QAction *m_contactUsAction = nullptr;
     QAction *m_closeDragDeleteAction = nullptr;
+    QAction *m_importPdfAction = nullptr;
+    QAction *m_importImagesAction = nullptr;
+    QAction *m_insertPagesAction = nullptr;
+    QAction *m_openProjectFolderAction = nullptr;
+    QAction *m_openProjectZipAction = nullptr;
+    QAction *m_saveProjectAction = nullptr;
+    QAction *m_saveProjectAsAction = nullptr;
+    QLabel *m_bookSummary = nullptr;
+    DragFileImport *m_projectDrop = nullptr;
+    DragFileImport *m_settingsDrop = nullptr;
 };

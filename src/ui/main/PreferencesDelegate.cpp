@@ -6,6 +6,7 @@
 #include "core/AppSettings.h"
 #include "core/AppStrings.h"
 #include "core/PreferenceInputRules.h"
+#include "server/LanPreviewSetting.h"
 #include "ui/controls/AppIcon.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/SWFAdvancedDelegate.h"
@@ -322,6 +323,7 @@ void PreferencesDelegate::loadPreferencesSettings()
     for (const auto &[field, item] : textFieldItems())
         field->setText(text(item));
 
+    m_ui->btnLanPreview->setChecked(LanPreviewSetting::isEnabled());
     m_ui->lblFlashLanguage->setText(shortLanguageName(text(Item::strFlashLanguage)));
     m_ui->lblFlashLanguage->setToolTip(text(Item::strFlashLanguage));
     m_ui->lblFlashTemplate->setText(text(Item::strFlashTheme));
@@ -366,6 +368,8 @@ void PreferencesDelegate::savePreferencesSettings()
         m_preferences.setValue(m_values[index], index);
     // The store reports its own failures to the log.
     m_preferences.saveToSettingsFile();
+    if (!LanPreviewSetting::setEnabled(m_ui->btnLanPreview->isChecked()))
+        logSave(QStringLiteral("The LAN preview setting could not be stored."));
     if (!m_loginStart.setEnabled(number(Item::isRunAtLoad) != 0)) {
         logSave(QStringLiteral("The login start entry \"%1\" could not be %2.")
                     .arg(m_loginStart.entryPath(),

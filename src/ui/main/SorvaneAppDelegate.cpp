@@ -1,32 +1,59 @@
 #include "ui/main/SorvaneAppDelegate.h"
 
 #include "book/AutoSaveProject.h"
+#include "book/BackgroundItem.h"
+#include "book/BackupProjectItem.h"
+#include "book/FlashTemplateStyle.h"
 #include "book/BackupSettings.h"
 #include "book/BookSecurity.h"
 #include "book/FlashTemplate.h"
 #include "book/FlashTmplProValueChangedNotification.h"
+#include "book/MobileSettingsTakeOver.h"
 #include "book/OCRSettings.h"
 #include "book/TemplateSettingsHistory.h"
 #include "core/AppLanguageBundle.h"
+#include "core/AppStrings.h"
 #include "core/AppLog.h"
 #include "core/AppSettings.h"
 #include "core/AppUtility.h"
 #include "core/PreferencesSettings.h"
 #include "core/PreferencesToSettings.h"
 #include "core/WorkingFolders.h"
+#include "output/BookProject.h"
+#include "output/FlashBookOutput.h"
+#include "output/HTMLConfigInfo.h"
+#include "output/OpenBook.h"
+#include "output/ProjectSaver.h"
 #include "pages/FlashPageSourceImg.h"
+#include "pages/PDFToPageConverter.h"
 #include "platform/AppPaths.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/TempFolders.h"
 #include "platform/security/SecurityBridge.h"
+#include "ui/controls/LogAlert.h"
+#include "ui/controls/MainTabHeaderView.h"
 #include "ui/controls/MainTabView.h"
+#include "ui/controls/MainTabViewItem.h"
+#include "ui/main/AboutWindowController.h"
 #include "ui/main/ApplyIconAnimation.h"
 #include "ui/main/DesignArea.h"
+#include "ui/main/DisplayModeBar.h"
+#include "ui/main/LanPreviewSwitch.h"
 #include "ui/main/LoadingWindowProgress.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MainWindowFrame.h"
+#include "ui/main/MobileFilesCheck.h"
+#include "ui/main/MobileThemeSettingView.h"
+#include "ui/main/MobileThemeTab.h"
+#include "ui/main/ProjectBackupTask.h"
+#include "ui/main/ProjectCommands.h"
+#include "ui/main/ProjectPanel.h"
 #include "ui/main/PreferencesDelegate.h"
+#include "ui/main/PreviewBuild.h"
+#include "ui/main/PreviewConnector.h"
+#include "ui/main/PreviewPane.h"
+#include "server/DemoServer.h"
 #include "ui/main/QuitWhileWritingQuestion.h"
 #include "ui/main/TemplateUndoButtons.h"
 
@@ -34,8 +61,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QFileOpenEvent>
 #include <QFileInfo>
 #include <QScreen>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -50,6 +81,11 @@ constexpr auto kNoSecurity = "No Security";
 constexpr auto kPageWidth = "1080";
 constexpr auto kPageHeight = "1440";
 constexpr unsigned kPreviewFolderMode = 0755;
+constexpr auto kMobileThemeTab = "mobile theme";
+constexpr auto kMobileTemplateName = "Mobile template";
+// The tabs of things only the desktop book has.
+const QStringList kDesktopOnlyTabs = {QStringLiteral("scene"), QStringLiteral("background"), QStringLiteral("theme"),
+                                      QStringLiteral("assistant"), QStringLiteral("plugin")};
 
 // The image files that show the pages: the thumbnail of each page where
 // there is one, else the page itself.
@@ -74,6 +110,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     , m_mainWindow(std::make_unique<MainWindow>())
     , m_loadingProgress(std::make_unique<LoadingWindowProgress>(m_mainWindow.get()))
     , m_applyAnimation(new ApplyIconAnimation(m_mainWindow->applyAction(), this))
+    , m_demoServer(std::make_unique<DemoServer>())
 {
     m_refreshTimer.setInterval(refreshIntervalMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &SorvaneAppDelegate::onRefreshTimer);
@@ -83,14 +120,35 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     connect(window->quitAction(), &QAction::triggered, this, &SorvaneAppDelegate::requestQuit);
     connect(window->closeDragDeleteAction(), &QAction::triggered, this, &SorvaneAppDelegate::closeDragDeleteWindow);
     connect(window, &MainWindow::preferencesRequested, this, &SorvaneAppDelegate::onPreferences);
+    connect(window, &MainWindow::aboutRequested, this,
+            [window] { AboutWindowController::OpenAboutWindow(true, window); });
     makeDesignArea();
+    initDisplayMode();
+    initMobileThemeSetting();
+    m_openBook = std::make_unique<OpenBook>();
+    m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
+    m_backupTask = new ProjectBackupTask([this](const QString &folder) { return makeBackupWriter(folder); }, this);
+    m_previewBuild = new PreviewBuild([this](const QString &folder) { return makePreviewWriter(folder); }, this);
+    connect(this, &SorvaneAppDelegate::previewRebuildRequested, this, &SorvaneAppDelegate::onPreviewRebuildRequested);
+    connect(m_previewBuild, &PreviewBuild::built, this, &SorvaneAppDelegate::onPreviewBuilt);
+    m_lanSwitch = new LanPreviewSwitch(*m_demoServer, this);
+    m_mobileFilesCheck = new MobileFilesCheck(window, this);
+    connect(m_mobileFilesCheck, &MobileFilesCheck::finished, this, &SorvaneAppDelegate::onPhoneImagesReviewed);
+    window->addToolBarActions({m_lanSwitch->switchAction(), m_lanSwitch->addressAction()});
+    connectProjectCommands();
     window->installEventFilter(this);
+    // Files the desktop or a second start hands over arrive as file-open events.
+    qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &SorvaneAppDelegate::onApplicationStateChanged);
 }
 
 SorvaneAppDelegate::~SorvaneAppDelegate()
 {
-    letGoOfTemplate();
+    qApp->removeEventFilter(this);
+    m_projectCommands->waitForOpen();
+    m_backupTask->stopAndWait();
+    m_previewBuild->stopAndWait();
+    letGoOfMobileTemplate();
     NotificationCenter::defaultCenter().removeObservers(this);
     m_refreshTimer.stop();
     m_mainWindow->removeEventFilter(this);
@@ -121,12 +179,141 @@ void SorvaneAppDelegate::makeDesignArea()
     });
 }
 
+void SorvaneAppDelegate::initDisplayMode()
+{
+    m_displayModeBar = new DisplayModeBar(m_mainWindow.get());
+    m_mainWindow->mainToolBar()->addWidget(m_displayModeBar);
+    connect(m_displayModeBar, &DisplayModeBar::modeChosen, this, &SorvaneAppDelegate::onChangedDisplayMode);
+
+    m_mobileTemplate = std::make_unique<FlashTemplate>();
+    QString error;
+    if (!m_mobileTemplate->loadTemplateXmlFile(BackgroundItem::mobileTemplateFile(), &error))
+        logSave(QStringLiteral("The mobile template could not be loaded: %1").arg(error));
+    m_mobileTemplate->setTmplName(QString::fromLatin1(kMobileTemplateName));
+    m_history->setMobileTemplate(m_mobileTemplate.get());
+}
+
+void SorvaneAppDelegate::applyMobileSettings()
+{
+    const AppSettings &settings = AppSettings::shareInstance();
+    m_mobileTemplate->setValueOfProperty(QStringLiteral("mainColor"), settings.strMobileBGColor());
+    m_mobileTemplate->setValueOfProperty(QStringLiteral("FlipStyle"), settings.strFlipStyle());
+    m_mobileTemplate->setValueOfProperty(QStringLiteral("showDoublePage"), settings.strDoublePageSlide());
+    m_mobileThemeTab->refreshValues();
+}
+
+void SorvaneAppDelegate::initMobileThemeSetting()
+{
+    m_mobileThemeTab = new MobileThemeTab;
+    m_mobileThemeTab->setObjectName(QStringLiteral("mobileThemeTab"));
+    m_mobileThemeTab->setMobileTemplate(m_mobileTemplate.get());
+    connect(m_mobileThemeTab->mobileThemeSettingView(), &MobileThemeSettingView::themeActivated, this,
+            &SorvaneAppDelegate::applyMobileTheme);
+    connect(m_history, &TemplateSettingsHistory::settingsRestored, m_mobileThemeTab, &MobileThemeTab::refreshValues);
+
+    MainTabView *tabs = m_mainWindow->tabView();
+    auto *item = new MainTabViewItem(QString::fromLatin1(kMobileThemeTab), tabs);
+    item->setLabel(loadAppString(QStringLiteral("SorvaneAppD-mobile theme1"), QStringLiteral("Mobile theme")));
+    item->setView(m_mobileThemeTab);
+    item->setIsHidden(true);
+    tabs->addItem(item);
+}
+
+FlashTemplate *SorvaneAppDelegate::editedTemplate() const
+{
+    return m_isHtml5Version ? m_mobileTemplate.get() : m_flashTemplate.get();
+}
+
+void SorvaneAppDelegate::onChangedDisplayMode(bool isHtml5Version)
+{
+    m_displayModeBar->setIsHtml5Version(isHtml5Version);
+    if (isHtml5Version == m_isHtml5Version)
+        return;
+    m_isHtml5Version = isHtml5Version;
+    changeTabView();
+    emit displayModeChanged(m_isHtml5Version);
+}
+
+void SorvaneAppDelegate::changeTabView()
+{
+    m_displayModeBar->setIsHtml5Version(m_isHtml5Version);
+    if (m_isHtml5Version) {
+        m_previewChangeFlag |= phonePagesPart;
+        if (m_flashTemplate)
+            MobileSettingsTakeOver::checkRefreashMobileSettings(*m_flashTemplate, *m_mobileTemplate,
+                                                                BackgroundItem::mobileTemplateFile());
+        if (m_flashTemplate && m_flashPageSource)
+            m_mobileFilesCheck->start(*m_flashPageSource, *m_flashTemplate);
+    }
+    if (m_previewPane)
+        m_previewPane->setPhoneView(m_isHtml5Version);
+    // Each mode has an undo history of its own template.
+    m_history->setIsHtml5Version(m_isHtml5Version);
+    m_designArea->setFlashTemplate(editedTemplate());
+    m_mobileThemeTab->refreshValues();
+
+    MainTabView *tabs = m_mainWindow->tabView();
+    for (int index = 0; index < tabs->itemCount(); ++index) {
+        MainTabViewItem *item = tabs->item(index);
+        const QString identifier = item->identifier();
+        item->setIsHidden(m_isHtml5Version ? kDesktopOnlyTabs.contains(identifier)
+                                           : identifier == QLatin1String(kMobileThemeTab));
+    }
+    if (const MainTabViewItem *selected = tabs->item(tabs->selectedIndex()); selected && selected->isHidden())
+        tabs->selectItem(0);
+    m_mainWindow->tabHeaderView()->resetLayout();
+
+    onTemplateSettingsChanged();
+    m_isNeedChagePage = true;
+}
+
+void SorvaneAppDelegate::applyMobileTheme(const BackgroundItem &theme)
+{
+    m_mobileTemplate->setStyleName(theme.bgName());
+    const QString settingsFile = QDir(theme.bgPath()).filePath(FlashTemplate::styleSettingsFileName());
+    for (const QString &reason : m_mobileTemplate->loadStyleSettingsFromFile(settingsFile))
+        logSave(QStringLiteral("Mobile theme \"%1\": %2").arg(theme.bgName(), reason));
+    // The theme is a new start: undo does not reach back behind it.
+    m_history->resetHistory();
+    m_designArea->refreshValues();
+    m_mobileThemeTab->refreshValues();
+    onTemplateSettingsChanged();
+    m_isNeedChagePage = true;
+    m_isNeedAutoSave = true;
+    m_previewChangeFlag |= templateFilesPart;
+}
+
+void SorvaneAppDelegate::connectProjectCommands()
+{
+    MainWindow *window = m_mainWindow.get();
+    ProjectCommands *commands = m_projectCommands;
+    connect(window->importPdfAction(), &QAction::triggered, commands, [commands] { commands->importPdfWithChoices(); });
+    connect(window->importImagesAction(), &QAction::triggered, commands, [commands] { commands->importImagesWithWindow(); });
+    connect(window->insertPagesAction(), &QAction::triggered, commands, &ProjectCommands::insertPages);
+    connect(window->openProjectZipAction(), &QAction::triggered, commands, &ProjectCommands::openZipProject);
+    connect(window->openProjectFolderAction(), &QAction::triggered, commands, &ProjectCommands::openProjectFromFolder);
+    connect(window->saveProjectAction(), &QAction::triggered, commands, &ProjectCommands::saveProject);
+    connect(window->saveProjectAsAction(), &QAction::triggered, commands, &ProjectCommands::saveZipProject);
+    connect(window, &MainWindow::projectDropped, commands, &ProjectCommands::openDroppedProject);
+    connect(window, &MainWindow::settingsFileDropped, commands, &ProjectCommands::applySettingsFile);
+}
+
 void SorvaneAppDelegate::letGoOfTemplate()
 {
     m_designArea->setFlashTemplate(nullptr);
     m_history->setDesktopTemplate(nullptr);
     BackupSettings &backup = BackupSettings::shareInstance();
     if (m_flashTemplate && backup.flashTemplate() == m_flashTemplate.get())
+        backup.setFlashTemplate(nullptr);
+}
+
+void SorvaneAppDelegate::letGoOfMobileTemplate()
+{
+    letGoOfTemplate();
+    m_mobileThemeTab->setMobileTemplate(nullptr);
+    m_history->setMobileTemplate(nullptr);
+    BackupSettings &backup = BackupSettings::shareInstance();
+    if (backup.flashTemplate() == m_mobileTemplate.get())
         backup.setFlashTemplate(nullptr);
 }
 
@@ -141,7 +328,7 @@ void SorvaneAppDelegate::skipStep(const char *name, const char *reason)
     logSave(QStringLiteral("Start-up: %1 skipped: %2").arg(QLatin1String(name), QLatin1String(reason)));
 }
 
-void SorvaneAppDelegate::startUp()
+bool SorvaneAppDelegate::startUp()
 {
     step("security library");
     loadSvSecurityDylib();
@@ -163,7 +350,11 @@ void SorvaneAppDelegate::startUp()
     PreferencesSettings &preferences = PreferencesSettings::shareInstance();
     preferences.setDefaultValues();
     preferences.loadPreferences();
-    skipStep("start panel", "the program opens with the demo book");
+    const int panelCode = runStartPanel();
+    if (panelCode == ProjectPanel::quitCode) {
+        step("quit at the start panel");
+        return false;
+    }
 
     showMainWindow();
     prepareBackupProject();
@@ -188,10 +379,66 @@ void SorvaneAppDelegate::startUp()
     m_isLoadProject = true;
     m_isNeedChagePage = true;
     m_previewChangeFlag = allPreviewParts;
+    openByStartPanelCode(panelCode);
     skipStep("update check", "updates come with the system's packages");
 
     step("running");
     m_isApplicationRun = true;
+    // A file handed over while the start panel was up is opened now.
+    if (!m_receiveDropFile.isEmpty())
+        m_projectCommands->openFile(std::exchange(m_receiveDropFile, QString()));
+    return true;
+}
+
+int SorvaneAppDelegate::runStartPanel()
+{
+    step("start panel");
+    m_startPanel.reset();
+    if (!m_receiveDropFile.isEmpty() && AppUtility::isFlipProject(m_receiveDropFile))
+        return handedOverProjectCode;
+    // A PDF handed over is the user's choice already: its import follows the start.
+    const bool isPdfHandedOver = m_receiveDropFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+        && QFileInfo(m_receiveDropFile).isFile();
+    m_receiveDropFile.clear();
+    if (isPdfHandedOver || preferenceNumber(Item::isOldStyle) != 0 || !m_startPanelRunner)
+        return ProjectPanel::demoCode;
+    m_startPanel = std::make_unique<ProjectPanel>();
+    return m_startPanelRunner(*m_startPanel);
+}
+
+void SorvaneAppDelegate::openByStartPanelCode(int code)
+{
+    step("open the start choice");
+    const std::unique_ptr<ProjectPanel> panel = std::move(m_startPanel);
+    QString path;
+    ProjectCommands::Origin origin = ProjectCommands::Origin::User;
+    if (code == ProjectPanel::backupCode) {
+        const QList<BackupProjectItem> backups = AutoSaveProject::backupProjectList();
+        if (backups.isEmpty())
+            return;
+        const BackupProjectItem &newest = backups.first();
+        AutoSaveProject &project = AutoSaveProject::shareInstance();
+        project.setIdentifier(newest.identifier);
+        project.setTitle(newest.title);
+        project.setPdfFile(newest.pdfFile);
+        path = QDir(AutoSaveProject::backupFolder()).filePath(newest.identifier + QStringLiteral(".zip"));
+        origin = ProjectCommands::Origin::Backup;
+    } else if (code == ProjectPanel::newProjectCode && panel) {
+        m_projectCommands->importNewBook(panel->importFiles(), panel->importKind() == ProjectPanel::ImportKind::Images);
+        return;
+    } else if (code == handedOverProjectCode) {
+        path = std::exchange(m_receiveDropFile, QString());
+    } else if (code >= ProjectPanel::recentProjectBase && panel) {
+        path = panel->getSelectedPath(code - ProjectPanel::recentProjectBase);
+    }
+    if (path.isEmpty())
+        return;
+    // A start choice that does not open leaves the demo book, and says so.
+    const ProjectCommands::FailureNote failure{
+        loadAppString(QStringLiteral("SorvaneAppD-Failed to open project!"), QStringLiteral("Failed to open project!")),
+        loadAppString(QStringLiteral("SorvaneAppD-The application will open a demo instead of."),
+                      QStringLiteral("The application will open a demo instead of."))};
+    m_projectCommands->openProjectAtPath(path, origin, failure);
 }
 
 void SorvaneAppDelegate::loadSettings()
@@ -201,6 +448,7 @@ void SorvaneAppDelegate::loadSettings()
     settings.loadSettings();
     settings.setOnlineStatus(0);
     settings.saveSettings();
+    applyMobileSettings();
 }
 
 void SorvaneAppDelegate::showMainWindow()
@@ -263,28 +511,197 @@ void SorvaneAppDelegate::loadTemplate()
     const bool named = parts.size() == 2;
     const QString name = named ? parts.at(0) : QString::fromLatin1(kDefaultTemplate);
     const QString style = named ? parts.at(1) : QString::fromLatin1(kDefaultStyle);
-    m_flashTemplate = std::make_unique<FlashTemplate>();
+    auto flashTemplate = std::make_unique<FlashTemplate>();
     QString error;
-    if (!m_flashTemplate->loadTemplate(name, FlashTemplate::stylePathOfTemplate(name, style), &error)) {
+    if (!flashTemplate->loadTemplate(name, FlashTemplate::stylePathOfTemplate(name, style), &error)) {
         // A template that was removed since: the shipped one takes its place.
         logSave(QStringLiteral("Start-up: the template \"%1\" could not be loaded (%2); \"%3\" is used.")
                     .arg(name, error, QLatin1String(kDefaultTemplate)));
         const QString fallback = QString::fromLatin1(kDefaultTemplate);
-        m_flashTemplate->loadTemplate(
+        flashTemplate->loadTemplate(
             fallback, FlashTemplate::stylePathOfTemplate(fallback, QString::fromLatin1(kDefaultStyle)));
     }
 
     step("undo history");
-    m_history->setDesktopTemplate(m_flashTemplate.get());
-    m_history->resetHistory();
-    m_designArea->setFlashTemplate(m_flashTemplate.get());
-    onTemplateSettingsChanged();
+    takeTemplate(std::move(flashTemplate));
 
     step("book language");
     m_flashTemplate->setValueOfProperty(QStringLiteral("languageSetting"),
                                         PreferencesSettings::shareInstance().strFlashLanguage());
     step("preferences to settings");
     applyPreferences();
+}
+
+void SorvaneAppDelegate::takeTemplate(std::unique_ptr<FlashTemplate> flashTemplate)
+{
+    letGoOfTemplate();
+    m_flashTemplate = std::move(flashTemplate);
+    BackupSettings::shareInstance().reset();
+    m_history->setDesktopTemplate(m_flashTemplate.get());
+    m_history->resetHistory();
+    m_designArea->setFlashTemplate(editedTemplate());
+    onTemplateSettingsChanged();
+}
+
+void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool importInformation)
+{
+    if (importInformation) {
+        AppSettings &settings = AppSettings::shareInstance();
+        const QVariantMap info = project.projectInfoDict();
+        if (info.contains(QStringLiteral("title")))
+            settings.setLastOutputFileTitle(info.value(QStringLiteral("title")).toString());
+        if (info.contains(QStringLiteral("keywords")))
+            settings.setLastOutputKeyWords(info.value(QStringLiteral("keywords")).toString());
+        if (info.contains(QStringLiteral("description")))
+            settings.setLastOutputDescription(info.value(QStringLiteral("description")).toString());
+        settings.saveSettings();
+    }
+    if (std::unique_ptr<FlashPageSourceImg> pages = project.takeFlashPageSource())
+        setFlashPageSource(std::move(pages));
+    if (std::unique_ptr<FlashTemplate> flashTemplate = project.takeFlashTemplate())
+        takeTemplate(std::move(flashTemplate));
+    if (std::shared_ptr<BookSecurity> security = project.bookSecurity())
+        BookSecurity::setShareInstance(security);
+    m_openBook->takePartsOf(project);
+
+    const QString downloads = project.downloadCfgWorkspace();
+    if (!downloads.isEmpty() && !m_downloadCfgWorkspace.isEmpty()) {
+        QDir(m_downloadCfgWorkspace).removeRecursively();
+        QDir().mkpath(m_downloadCfgWorkspace);
+        AppUtility::copyFromPath(downloads, m_downloadCfgWorkspace, true);
+        TempFolders::removeMade(downloads);
+    }
+    m_bookTitle = project.projectInfoDict().value(QStringLiteral("title")).toString();
+    showBookSummary();
+
+    m_mainWindow->activateWindow();
+    changeTabView();
+    m_isNeedChagePage = true;
+    m_isNeedAutoSave = true;
+    m_previewChangeFlag = allPreviewParts;
+}
+
+void SorvaneAppDelegate::takeNewBook(FlashPageSourceRef pages, const ImportedParts &parts, const QString &sourcePath)
+{
+    m_projectCommands->forgetProjectFile();
+    setFlashPageSource(std::move(pages));
+    m_openBook->setFlashOutline(parts.outline);
+    m_openBook->setFlashPagesAnnotations(parts.annotations);
+    m_openBook->setPdfSearch(parts.search);
+    // A widget made for the old pages does not come along.
+    m_openBook->dropPlugin();
+
+    if (!parts.pageSize.isEmpty()) {
+        m_flashTemplate->setValueOfProperty(QStringLiteral("pageWidth"), QString::number(int(parts.pageSize.width())));
+        m_flashTemplate->setValueOfProperty(QStringLiteral("pageHeight"), QString::number(int(parts.pageSize.height())));
+    }
+    // The files offered for download were the old document's.
+    m_flashTemplate->setValueOfProperty(QStringLiteral("downloadConfig"), QString());
+    emptyDownloadWorkspace();
+    AppSettings &settings = AppSettings::shareInstance();
+    // A book with search text shows its search button.
+    if (settings.importSearch() && parts.search)
+        m_flashTemplate->setValueOfProperty(QStringLiteral("searchButtonVisible"), QStringLiteral("Show"));
+    settings.setLastImportedFile(sourcePath);
+    settings.saveSettings();
+    AutoSaveProject &backup = AutoSaveProject::shareInstance();
+    backup.setIdentifier(AutoSaveProject::newBackupIdentifier());
+    backup.setTitle(QFileInfo(sourcePath).fileName());
+    backup.setPdfFile(sourcePath);
+    backup.setProjectFolder(QString());
+
+    m_bookTitle = QFileInfo(sourcePath).completeBaseName();
+    showBookSummary();
+    onTemplateSettingsChanged();
+    m_isLoadProject = false;
+    m_isNeedChagePage = true;
+    m_isNeedAutoSave = true;
+    m_previewChangeFlag = allPreviewParts;
+    m_mainWindow->activateWindow();
+}
+
+void SorvaneAppDelegate::emptyDownloadWorkspace()
+{
+    if (m_downloadCfgWorkspace.isEmpty())
+        return;
+    const QString infoPath = QDir(m_downloadCfgWorkspace).filePath(QStringLiteral(".info"));
+    QFile info(infoPath);
+    const QByteArray kept = info.open(QIODevice::ReadOnly) ? info.readAll() : QByteArray();
+    info.close();
+    QDir(m_downloadCfgWorkspace).removeRecursively();
+    QDir().mkpath(m_downloadCfgWorkspace);
+    QSaveFile restored(infoPath);
+    if (!restored.open(QIODevice::WriteOnly) || restored.write(kept) != kept.size() || !restored.commit())
+        logSave(QStringLiteral("Import: the download settings of the book could not be kept."));
+}
+
+BookPageParts SorvaneAppDelegate::bookPageParts() const
+{
+    return {m_flashPageSource, m_openBook->flashPagesAnnotations(), m_openBook->pdfSearch(), m_openBook->flashOutline()};
+}
+
+QSize SorvaneAppDelegate::bookPageSize() const
+{
+    if (!m_flashTemplate)
+        return {};
+    return {m_flashTemplate->valueOfProperty(QStringLiteral("pageWidth"), QString()).toInt(),
+            m_flashTemplate->valueOfProperty(QStringLiteral("pageHeight"), QString()).toInt()};
+}
+
+void SorvaneAppDelegate::takeInsertedPages(const BookPageParts &parts, int firstNewPage, int count)
+{
+    setFlashPageSource(parts.pages);
+    m_openBook->setFlashPagesAnnotations(parts.annotations);
+    m_openBook->setPdfSearch(parts.search);
+    m_openBook->setFlashOutline(parts.outline);
+    logSave(QStringLiteral("Pages: %1 new pages from page %2.").arg(count).arg(firstNewPage));
+    m_previewChangeFlag = allPreviewParts;
+    m_isNeedChagePage = true;
+    m_isNeedAutoSave = true;
+}
+
+int SorvaneAppDelegate::shownPage() const
+{
+    return m_previewPane ? m_previewPane->shownPage() : 1;
+}
+
+void SorvaneAppDelegate::showBookSummary()
+{
+    m_mainWindow->setBookSummary(m_bookTitle, m_flashPageSource ? int(m_flashPageSource->pages().size()) : 0);
+}
+
+void SorvaneAppDelegate::applyTemplateSettingsText(const QString &path)
+{
+    const QStringList refused = m_flashTemplate->loadStyleSettingsFromFile(path);
+    for (const QString &reason : refused)
+        logSave(QStringLiteral("Template settings \"%1\": %2").arg(path, reason));
+    m_designArea->refreshValues();
+    onTemplateSettingsChanged();
+    m_isNeedChagePage = true;
+    m_previewChangeFlag |= templateFilesPart;
+}
+
+void SorvaneAppDelegate::applyThemePackage(const QString &path)
+{
+    FlashTemplateStyle style;
+    const FlashTemplateStyle::ImportResult imported = style.importStyleFromFile(path);
+    if (imported.outcome != FlashTemplateStyle::ImportOutcome::Installed) {
+        LogAlert::showOKAlert(loadAppString(QStringLiteral("SorvaneAppD-The theme could not be imported."),
+                                            QStringLiteral("The theme could not be imported.")),
+                              imported.reason);
+        return;
+    }
+    auto flashTemplate = std::make_unique<FlashTemplate>();
+    QString error;
+    if (!flashTemplate->loadTemplate(style.templateName(), imported.styleFolder, &error)) {
+        LogAlert::showOKAlert(loadAppString(QStringLiteral("SorvaneAppD-The theme could not be imported."),
+                                            QStringLiteral("The theme could not be imported.")),
+                              error);
+        return;
+    }
+    takeTemplate(std::move(flashTemplate));
+    m_isNeedChagePage = true;
+    m_previewChangeFlag |= templateFilesPart;
 }
 
 void SorvaneAppDelegate::applyPreferences()
@@ -304,6 +721,7 @@ void SorvaneAppDelegate::onPreferences()
         preferences.exec();
     }
     applyPreferences();
+    m_lanSwitch->takeSetting();
     command->setEnabled(true);
 }
 
@@ -346,6 +764,7 @@ void SorvaneAppDelegate::setFlashPageSource(FlashPageSourceRef source)
 {
     m_flashPageSource = std::move(source);
     m_mainWindow->setPreviewPages(m_flashPageSource ? pageImageFiles(*m_flashPageSource) : QStringList());
+    showBookSummary();
 }
 
 bool SorvaneAppDelegate::isApplyPending() const
@@ -382,6 +801,131 @@ void SorvaneAppDelegate::requestPreviewRebuild()
     // The build takes the waiting changes over, the Apply picture included.
     m_applyAnimation->stop();
     emit previewRebuildRequested(std::exchange(m_previewChangeFlag, 0));
+    autoSaveProject();
+}
+
+void SorvaneAppDelegate::autoSaveProject()
+{
+    if (!m_isNeedAutoSave)
+        return;
+    m_isNeedAutoSave = false;
+    // The book start-up opened is already safe where it came from.
+    if (std::exchange(m_isLoadProject, false))
+        return;
+    m_backupTask->backUp();
+}
+
+std::unique_ptr<FlashBookOutput> SorvaneAppDelegate::makeBackupWriter(const QString &folder)
+{
+    ProjectSaver::prepareTemplate(*m_flashTemplate);
+    auto writer = std::make_unique<FlashBookOutput>(*m_flashPageSource, *m_flashTemplate, folder, QString());
+    ProjectSaver::configureWriter(*writer, *m_flashTemplate);
+    m_openBook->configureWriter(*writer);
+    return writer;
+}
+
+std::unique_ptr<FlashBookOutput> SorvaneAppDelegate::makePreviewWriter(const QString &folder)
+{
+    ProjectSaver::prepareTemplate(*m_flashTemplate);
+    auto writer = std::make_unique<FlashBookOutput>(*m_flashPageSource, *m_flashTemplate, folder,
+                                                    QStringLiteral("index.html"));
+    m_openBook->configureWriter(*writer);
+    auto htmlConfig = std::make_shared<HTMLConfigInfo>();
+    htmlConfig->setHTMLTitle(loadAppString(QStringLiteral("SorvaneAppD-Preview"), QStringLiteral("Preview")));
+    htmlConfig->extendKeyDict().insert(QStringLiteral("loadType"), QString());
+    htmlConfig->setOtherScript(m_flashTemplate->otherScript());
+    htmlConfig->setHasBasicHtml(false);
+    // The pane shows the HTML5 viewer, which is the mobile version's.
+    htmlConfig->setHasMobileVersion(true);
+    writer->setHTMLConfig(htmlConfig);
+    writer->setOuputTheMobileFiles(true);
+    writer->setIsHtml5Version(true);
+    writer->setIsConverBasicHtml(false);
+    writer->setNeedExtInterface(true);
+    writer->setDownloadCfgWorkspace(m_downloadCfgWorkspace);
+    const AppSettings &settings = AppSettings::shareInstance();
+    writer->setStrMobileBGColor(settings.strMobileBGColor());
+    writer->setStrFlipStyle(settings.strFlipStyle());
+    writer->setStrDoublePageSlide(settings.strDoublePageSlide());
+    // The phone view shows the phone book as the mobile theme designs it.
+    if (m_isHtml5Version)
+        writer->setMobileTemplate(m_mobileTemplate.get());
+    return writer;
+}
+
+void SorvaneAppDelegate::onPreviewRebuildRequested(quint32 flags)
+{
+    if (!m_flashTemplate || !m_flashPageSource || m_flashPageSource->pages().isEmpty())
+        return;
+    m_previewBuild->request(flags);
+}
+
+void SorvaneAppDelegate::onPreviewBuilt(const QString &startPage)
+{
+    if (startPage.isEmpty())
+        return;
+    m_flashPreviewFolder = m_previewBuild->previewFolder();
+    if (!restartServerWithFolder(m_flashPreviewFolder)) {
+        // The pane loads nothing but the server's pages: the page strip stays.
+        logSave(QStringLiteral("Preview: the preview server could not be started."));
+        return;
+    }
+    if (!m_previewPane) {
+        // The page strip stays until the first preview has loaded: no empty pane meanwhile.
+        m_previewPane = new PreviewPane(m_mainWindow.get());
+        m_previewPane->hide();
+        m_previewPane->setPhoneView(m_isHtml5Version);
+        connect(m_previewPane, &PreviewPane::loadFailed, this, &SorvaneAppDelegate::onPreviewLoadFailed,
+                Qt::QueuedConnection);
+        auto placed = std::make_shared<QMetaObject::Connection>();
+        *placed = connect(m_previewPane, &PreviewPane::loadFinished, this, [this, placed](bool ok) {
+            if (!ok)
+                return;
+            disconnect(*placed);
+            m_mainWindow->setPreviewPane(m_previewPane);
+        });
+    }
+    const QString page = QDir(m_flashPreviewFolder).relativeFilePath(startPage);
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(m_demoServer->port()) + page);
+    m_previewPane->connector()->setBookFolder(m_flashPreviewFolder);
+    m_previewPane->showBook(url, m_demoServer->port());
+}
+
+void SorvaneAppDelegate::onPreviewLoadFailed()
+{
+    // One question at a time, however many loads fail meanwhile.
+    if (std::exchange(m_isAskingPreviewFailure, true))
+        return;
+    const bool inBrowser = LogAlert::showYesNoAlert(
+        loadAppString(QStringLiteral("SorvaneAppD-Failed to preview book!"), QStringLiteral("Failed to preview book!")),
+        loadAppString(QStringLiteral("SorvaneAppD-Press OK to preview this book on Safari,otherwise not!"),
+                      QStringLiteral("Press YES to preview this book in your web browser, otherwise NO.")));
+    m_isAskingPreviewFailure = false;
+    if (inBrowser)
+        m_lanSwitch->openPreviewInBrowser();
+}
+
+void SorvaneAppDelegate::onPhoneImagesReviewed(bool accepted, const QStringList &images)
+{
+    if (!accepted || !m_flashPageSource)
+        return;
+    // Running writers work on copies of the pages: the next build takes these.
+    MobileFilesCheck::usePhoneImages(*m_flashPageSource, images);
+    m_previewChangeFlag |= phonePagesPart;
+    m_isNeedAutoSave = true;
+    m_isNeedChagePage = true;
+}
+
+bool SorvaneAppDelegate::restartServerWithFolder(const QString &folder)
+{
+    if (m_demoServer->status() && m_demoServer->documentRoot() == folder)
+        return true;
+    if (m_demoServer->status())
+        m_demoServer->stop();
+    m_demoServer->setDocumentRoot(folder);
+    const bool started = m_demoServer->start();
+    m_lanSwitch->refreshAddress();
+    return started;
 }
 
 void SorvaneAppDelegate::onApplicationStateChanged(Qt::ApplicationState state)
@@ -431,6 +975,14 @@ bool SorvaneAppDelegate::requestQuit()
 
 bool SorvaneAppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == qApp && event->type() == QEvent::FileOpen) {
+        const QString path = static_cast<QFileOpenEvent *>(event)->file();
+        if (!m_isApplicationRun)
+            m_receiveDropFile = path;
+        else if (!m_projectCommands->openFile(path))
+            logSave(QStringLiteral("A file handed to the program is no book project: \"%1\"").arg(path));
+        return true;
+    }
     if (watched == m_mainWindow.get() && event->type() == QEvent::Close && !handleMainWindowClose()) {
         event->ignore();
         return true;
@@ -493,6 +1045,8 @@ void SorvaneAppDelegate::cleanUpBeforeQuit()
 {
     if (!AutoSaveProject::shareInstance().waitUntilIdle(backupWaitAtQuitMs))
         logSave(QStringLiteral("Quit: a project backup was still running after %1 s.").arg(backupWaitAtQuitMs / 1000.0));
+    m_previewBuild->stopAndWait();
+    m_demoServer->stop();
     const QString preview = std::exchange(m_flashPreviewFolder, QString());
     if (!preview.isEmpty() && QFileInfo(preview).isDir()) {
         WorkingFolders::setFilePermissions(preview, kPreviewFolderMode);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "pages/FlashPageSource.h"
+#include "pages/PageInsertionTarget.h"
 
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -11,7 +13,25 @@
 #include <memory>
 
 class ApplyIconAnimation;
+class BackgroundItem;
+class DisplayModeBar;
+class MainTabViewItem;
+class MobileFilesCheck;
+class MobileThemeTab;
+class BookProject;
+class OpenBook;
+class FlashBookOutput;
+class DemoServer;
+class LanPreviewSwitch;
+class PreviewBuild;
+class PreviewPane;
+class ProjectBackupTask;
+class ProjectCommands;
+class ProjectPanel;
+class FlashOutline;
+class FlashPagesAnnotations;
 class FlashTemplate;
+class PDFSearch;
 class LoadingWindowProgress;
 class DesignArea;
 class MainWindow;
@@ -23,7 +43,7 @@ class TemplateUndoButtons;
 // timers and keys, and decides what the main window's commands do. One
 // instance lives from start-up until the program ends; everything here runs
 // on the main thread unless a member says otherwise.
-class SorvaneAppDelegate : public QObject
+class SorvaneAppDelegate : public QObject, public PageInsertionTarget
 {
     Q_OBJECT
 public:
@@ -32,15 +52,26 @@ public:
     // template-dependent files.
     static constexpr quint32 allPreviewParts = 0xFFFFFFFFu;
     static constexpr quint32 templateFilesPart = 0x8u;
+    static constexpr quint32 phonePagesPart = 0x80u;
     // The longest wait at quit for a running project backup.
     static constexpr int backupWaitAtQuitMs = 121 * 500;
 
     explicit SorvaneAppDelegate(QObject *parent = nullptr);
     ~SorvaneAppDelegate() override;
 
-    // Starts the program: settings, the main window shown, the demo book
-    // opened, the timers running. Call once.
-    void startUp();
+    // What start-up knows of a project handed over before it ended.
+    static constexpr int handedOverProjectCode = 4;
+
+    // Starts the program: settings, the start panel (when a runner is set),
+    // the main window shown, the demo book or the start choice opened, the
+    // timers running. Call once. False when the user quit at the start panel.
+    bool startUp();
+    // Shows the start panel and answers its close code; without one start-up
+    // opens the demo book (tests, and the program when asked to skip it).
+    void setStartPanelRunner(std::function<int(ProjectPanel &)> runner) { m_startPanelRunner = std::move(runner); }
+    // A file handed to the program before start-up: a project among them
+    // opens instead of the start panel.
+    void setReceiveDropFile(const QString &path) { m_receiveDropFile = path; }
     // The start-up steps in the order they ran; a step for something this
     // system does not have reads "skip <name>" (and left one log line).
     QStringList startUpSteps() const { return m_startUpSteps; }
@@ -57,6 +88,33 @@ public:
     void reopen();
 
     // --- The open book
+    // Takes the parts of a project read back into the open book; with
+    // `importInformation` its title, keywords and description become the
+    // output's.
+    void loadProjectIntoEditor(BookProject &project, bool importInformation);
+    // The parts an import made besides the pages; any may be missing.
+    struct ImportedParts
+    {
+        std::shared_ptr<FlashOutline> outline;
+        std::shared_ptr<FlashPagesAnnotations> annotations;
+        std::shared_ptr<PDFSearch> search;
+        // The document's page size; empty keeps the template's.
+        QSizeF pageSize;
+    };
+    // A new book made by an import from `sourcePath` replaces the open one's
+    // pages and parts; the template stays.
+    void takeNewBook(FlashPageSourceRef pages, const ImportedParts &parts, const QString &sourcePath);
+    // Pages inserted into the open book (the insertion sheet's target).
+    BookPageParts bookPageParts() const override;
+    QSize bookPageSize() const override;
+    void takeInsertedPages(const BookPageParts &parts, int firstNewPage, int count) override;
+    // The page the preview shows (from 1); 1 before there is a preview.
+    int shownPage() const;
+    // A template settings text, or a theme package, applied to the template.
+    void applyTemplateSettingsText(const QString &path);
+    void applyThemePackage(const QString &path);
+    const OpenBook &openBook() const { return *m_openBook; }
+    ProjectCommands *projectCommands() const { return m_projectCommands; }
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     FlashTemplate *flashTemplate() const { return m_flashTemplate.get(); }
     FlashPageSourceRef flashPageSource() const { return m_flashPageSource; }
@@ -64,9 +122,36 @@ public:
     // The folder of the last preview book; empty before the first preview.
     QString flashPreviewFolder() const { return m_flashPreviewFolder; }
     void setFlashPreviewFolder(const QString &folder) { m_flashPreviewFolder = folder; }
+    PreviewBuild &previewBuild() const { return *m_previewBuild; }
+    // The server of the preview book, and the pane that shows it (none
+    // before the first preview was written).
+    DemoServer &demoServer() const { return *m_demoServer; }
+    PreviewPane *previewPane() const { return m_previewPane; }
+    LanPreviewSwitch &lanPreviewSwitch() const { return *m_lanSwitch; }
     QString downloadCfgWorkspace() const { return m_downloadCfgWorkspace; }
     QString changeIconWorkspace() const { return m_changeIconWorkspace; }
     LoadingWindowProgress &loadingProgress() const { return *m_loadingProgress; }
+
+    // --- Display mode: the desktop book (designed with flashTemplate()) or
+    // the phone book (designed with mobileTemplate()). The preview follows
+    // displayModeChanged.
+    bool isHtml5Version() const { return m_isHtml5Version; }
+    FlashTemplate *mobileTemplate() const { return m_mobileTemplate.get(); }
+    // The template the design area and undo edit in the current mode.
+    FlashTemplate *editedTemplate() const;
+    // The mode bar's choice; choosing the current mode again does nothing.
+    void onChangedDisplayMode(bool isHtml5Version);
+    // Applies the current mode to the design area, the undo history and the
+    // tabs: the phone book has its own theme tab and none of the desktop
+    // book's scenes, backgrounds, themes, assistant or widgets.
+    void changeTabView();
+    // A mobile theme chosen by double click: its settings go into the mobile
+    // template and start a new undo history.
+    void applyMobileTheme(const BackgroundItem &theme);
+    DisplayModeBar *displayModeBar() const { return m_displayModeBar; }
+    MobileThemeTab *mobileThemeTab() const { return m_mobileThemeTab; }
+    // The review of phone page images the phone view may start.
+    MobileFilesCheck *mobileFilesCheck() const { return m_mobileFilesCheck; }
 
     // --- Preview requests: a set isNeedChagePage makes the next tick of the
     // refresh timer hand previewChangeFlag to previewRebuildRequested.
@@ -110,6 +195,8 @@ signals:
     // The preview should be rebuilt for `flags`, which the request takes
     // over (previewChangeFlag is 0 afterwards).
     void previewRebuildRequested(quint32 flags);
+    // The display mode changed (the preview shows the phone book when true).
+    void displayModeChanged(bool isHtml5Version);
     // A template change recorded an undo step.
     void undoStateChanged();
     // The program is about to quit.
@@ -130,9 +217,31 @@ private:
     // Copies the preferences into the settings and saves them when anything changed.
     void applyPreferences();
     void makeDesignArea();
+    void initDisplayMode();
+    void initMobileThemeSetting();
+    // The mobile template's phone settings from the application settings.
+    void applyMobileSettings();
     // The views, the undo history and the backup steps point into the
     // template: they let go of it before it goes.
     void letGoOfTemplate();
+    // The same for the mobile template too, on the way out.
+    void letGoOfMobileTemplate();
+    void takeTemplate(std::unique_ptr<FlashTemplate> flashTemplate);
+    void connectProjectCommands();
+    int runStartPanel();
+    void autoSaveProject();
+    std::unique_ptr<FlashBookOutput> makeBackupWriter(const QString &folder);
+    std::unique_ptr<FlashBookOutput> makePreviewWriter(const QString &folder);
+    void onPreviewRebuildRequested(quint32 flags);
+    void onPreviewBuilt(const QString &startPage);
+    void onPreviewLoadFailed();
+    // Empties the download work folder but for its ".info".
+    void emptyDownloadWorkspace();
+    void onPhoneImagesReviewed(bool accepted, const QStringList &images);
+    // Serves `folder`; the running server stays when it serves it already.
+    bool restartServerWithFolder(const QString &folder);
+    void openByStartPanelCode(int code);
+    void showBookSummary();
     void makeBookSecurity();
     void observeNotifications();
     void requestPreviewRebuild();
@@ -151,12 +260,30 @@ private:
     QStringList m_startUpSteps;
 
     std::unique_ptr<FlashTemplate> m_flashTemplate;
+    std::unique_ptr<FlashTemplate> m_mobileTemplate;
+    bool m_isHtml5Version = false;
+    DisplayModeBar *m_displayModeBar = nullptr;
+    MobileThemeTab *m_mobileThemeTab = nullptr;
+    MobileFilesCheck *m_mobileFilesCheck = nullptr;
     FlashPageSourceRef m_flashPageSource;
+    std::unique_ptr<OpenBook> m_openBook;
+    ProjectCommands *m_projectCommands = nullptr;
+    ProjectBackupTask *m_backupTask = nullptr;
+    PreviewBuild *m_previewBuild = nullptr;
+    std::unique_ptr<DemoServer> m_demoServer;
+    PreviewPane *m_previewPane = nullptr;
+    LanPreviewSwitch *m_lanSwitch = nullptr;
+    // A file handed to the program before start-up ended: opened by start-up.
+    QString m_receiveDropFile;
+    QString m_bookTitle;
+    std::function<int(ProjectPanel &)> m_startPanelRunner;
+    std::unique_ptr<ProjectPanel> m_startPanel;
     QString m_flashPreviewFolder;
     QString m_downloadCfgWorkspace;
     QString m_changeIconWorkspace;
 
     bool m_isNeedChagePage = false;
+    bool m_isAskingPreviewFailure = false;
     bool m_isNeedAutoSave = false;
     quint32 m_previewChangeFlag = 0;
     bool m_isLoadProject = false;

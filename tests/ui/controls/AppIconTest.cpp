@@ -160,6 +160,8 @@ const char *const kNamesInUse[] = {
     "fewer_up", "more_down", "bkDisplay", "bkHide", "bkNew", "bkHot", "bkRefresh", "bkDelete", "bkGroups",
     "bkPrivate", "bkEdit", "none", "OCR_Logo", "downloadIcon", "Downloading", "DownloadFailed", "ftpStartUpload",
     "ftpStopUpload", "shortCut",
+    // Start panel
+    "ProjectPanelDemo", "ProjectPanelNew", "ProjectPanelRestore", "ProjectPanelOpen", "VisitProductHomePage",
 };
 
 // A throw-away icon theme that holds `names` as plain red squares; the

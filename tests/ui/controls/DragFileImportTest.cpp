@@ -1,5 +1,6 @@
 #include "ui/controls/DragFileImport.h"
 
+#include "support/DesktopDrop.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "platform/NotificationCenter.h"
@@ -16,15 +17,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QMimeData *urlsOf(const QStringList &paths)
-{
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls.append(path.contains(QStringLiteral("://")) ? QUrl(path) : QUrl::fromLocalFile(path));
-    auto *data = new QMimeData;
-    data->setUrls(urls);
-    return data;
-}
+using DesktopDrop::urlsOf;
 
 // Counts DragReportNotification posts of one drop view.
 class ReportCounter
@@ -54,18 +47,7 @@ protected:
     }
     QString path(const char *name) const { return folder + QLatin1Char('/') + QLatin1String(name); }
 
-    // Sends a drag entering and a drop of `paths` to the view as a desktop
-    // would; returns whether the drop was accepted.
-    static bool drop(DragFileImport &view, const QStringList &paths)
-    {
-        std::unique_ptr<QMimeData> data(urlsOf(paths));
-        const QPointF at(10, 10);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&view, &enter);
-        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&view, &dropped);
-        return dropped.isAccepted();
-    }
+    static bool drop(DragFileImport &view, const QStringList &paths) { return DesktopDrop::drop(&view, paths); }
 
     QString folder;
     QWidget window;
@@ -162,13 +144,13 @@ TEST_F(DragFileImportTest, AnAcceptableDragIsFramedInGreyUntilItLeaves)
     const auto frameColourAtEdge = [&view] { return view.grab().toImage().pixelColor(2, view.height() / 2); };
     const QColor unframed = frameColourAtEdge();
 
-    std::unique_ptr<QMimeData> refused(urlsOf({path("d.txt")}));
+    std::unique_ptr<QMimeData> refused = urlsOf({path("d.txt")});
     QDragEnterEvent refusedEnter(QPoint(5, 5), Qt::CopyAction, refused.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &refusedEnter);
     EXPECT_FALSE(refusedEnter.isAccepted());
     EXPECT_FALSE(view.highlight());
 
-    std::unique_ptr<QMimeData> data(urlsOf({path("a.pdf")}));
+    std::unique_ptr<QMimeData> data = urlsOf({path("a.pdf")});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &enter);
     EXPECT_TRUE(enter.isAccepted());

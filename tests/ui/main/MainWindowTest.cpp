@@ -2,14 +2,17 @@
 
 #include "core/PageThumbnailModel.h"
 #include "platform/UserDefaults.h"
+#include "ui/controls/DragFileImport.h"
 #include "ui/controls/MainTabView.h"
 #include "ui/controls/MainTabViewItem.h"
 #include "ui/main/MainWindowFrame.h"
 #include "ui/main/SorvaneAppDelegate.h"
 
+#include "support/DesktopDrop.h"
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -17,22 +20,15 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QToolBar>
+
+#include "support/UrlCatcher.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-// Takes the addresses the program asks the desktop to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 QStringList makePageImages(int count)
 {
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("pages"));
@@ -99,7 +95,7 @@ TEST(MainWindow, OtherWorkAddsItsActionsToToolbarAndEditMenu)
     window.addEditMenuActions({undo, redo});
 
     const QList<QAction *> toolbar = window.mainToolBar()->actions();
-    EXPECT_EQ(toolbar, (QList<QAction *>{window.applyAction(), undo, redo}));
+    EXPECT_EQ(toolbar, (QList<QAction *>{window.importPdfAction(), window.applyAction(), undo, redo}));
     const QList<QAction *> edit = window.editMenu()->actions();
     ASSERT_GE(edit.size(), 4);
     EXPECT_EQ(edit.at(0), undo);
@@ -175,4 +171,32 @@ TEST(MainWindow, ToolbarAndSplitSurviveARestart)
     second.shutDown();
 }
 
-#include "MainWindowTest.moc"
+
+TEST(MainWindow, TheFileMenuOpensAndSavesProjectsAndDropsReachTheirPane)
+{
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    const QList<QAction *> file = window.menuBar()->actions().first()->menu()->actions();
+    for (QAction *command : {window.openProjectZipAction(), window.openProjectFolderAction(), window.saveProjectAction(),
+                             window.saveProjectAsAction()}) {
+        EXPECT_TRUE(file.contains(command)) << command->text().toStdString();
+        EXPECT_FALSE(command->shortcut().isEmpty()) << command->text().toStdString();
+    }
+
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("drops"));
+    for (const char *name : {"book.zip", "theme.thm", "settings.txt"})
+        ASSERT_TRUE(TestFiles::write(folder + QLatin1Char('/') + QLatin1String(name), "x"));
+    QStringList projects;
+    QStringList settings;
+    QObject::connect(&window, &MainWindow::projectDropped, [&](const QString &path) { projects.append(path); });
+    QObject::connect(&window, &MainWindow::settingsFileDropped, [&](const QString &path) { settings.append(path); });
+
+    EXPECT_TRUE(DesktopDrop::drop(window.projectDropTarget(), {folder + "/book.zip", folder + "/theme.thm"}));
+    EXPECT_TRUE(DesktopDrop::drop(window.projectDropTarget(), {folder}));
+    EXPECT_FALSE(DesktopDrop::drop(window.projectDropTarget(), {folder + "/settings.txt"}));
+    EXPECT_TRUE(DesktopDrop::drop(window.settingsDropTarget(), {folder + "/theme.thm"}));
+    EXPECT_FALSE(DesktopDrop::drop(window.settingsDropTarget(), {folder + "/book.zip"}));
+    EXPECT_EQ(projects, (QStringList{folder + "/book.zip", folder}));
+    EXPECT_EQ(settings, (QStringList{folder + "/theme.thm"}));
+}

@@ -9,6 +9,7 @@
 #include "ui/main/MainWindow.h"
 
 #include "support/ProgramHome.h"
+#include "support/StartedDelegate.h"
 #include "support/QStringPrinter.h"
 
 #include <QAction>
@@ -24,17 +25,6 @@ class DragDeleteWindow : public QWidget
     Q_OBJECT
 };
 
-// A started delegate whose start-up preview request was taken.
-struct StartedDelegate
-{
-    StartedDelegate()
-    {
-        delegate.startUp();
-        delegate.onRefreshTimer();
-    }
-    ~StartedDelegate() { delegate.shutDown(); }
-    SorvaneAppDelegate delegate;
-};
 } // namespace
 
 TEST(SorvaneAppDelegateKeys, F5AppliesOnlyWhileTheMainWindowIsActive)

@@ -54,6 +54,23 @@ void settle()
         QTest::qWait(50);
 }
 
+// A picture of the windows on screen, once they have painted: on a loaded
+// machine the first paint can come well after the window was exposed.
+QImage pictureOfShownWindows()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage picture;
+    do {
+        settle();
+        const QRect area = shownArea();
+        picture = QGuiApplication::primaryScreen()
+                      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                      .toImage();
+    } while (isBlank(picture) && timer.elapsed() < 20000);
+    return picture;
+}
+
 // The first window on screen: the one to wait for.
 QWidget *firstShownWindow()
 {
@@ -78,11 +95,7 @@ bool visit(const TourStop &stop, const QDir &folder)
         std::fprintf(stderr, "ui_tour: %s: the window was never shown\n", qPrintable(stop.name));
         return false;
     }
-    settle();
-    const QRect area = shownArea();
-    const QImage picture = QGuiApplication::primaryScreen()
-                               ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                               .toImage();
+    const QImage picture = pictureOfShownWindows();
     opened.reset();
     QApplication::processEvents();
     const QString file = folder.filePath(stop.name + QStringLiteral(".png"));
@@ -103,6 +116,8 @@ int main(int argc, char **argv)
         return 2;
     }
     TestEnvironment::setUp();
+    // The preview pane's web engine runs as root only without its sandbox.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     int failures = 0;
     {
         QApplication app(argc, argv);

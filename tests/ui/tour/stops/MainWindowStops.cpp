@@ -1,15 +1,22 @@
 // The main window: with its demo book, with the pages of a manual on a large
-// screen, and with a book that has no pages.
+// screen, with a book the user opened, with that book in the live preview
+// (desktop and phone views), and with a book that has no pages.
 #include "TourStop.h"
 
 #include "TourSamples.h"
 #include "pages/FlashPageSourceImg.h"
+#include "support/ConvertedBook.h"
 #include "support/TestEnvironment.h"
+#include "ui/controls/MainTabView.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/PreviewPane.h"
+#include "ui/main/ProjectCommands.h"
 #include "ui/main/SorvaneAppDelegate.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <optional>
 
@@ -47,6 +54,80 @@ const TourStopRegistration mainWindow(QStringLiteral("main-window"),
                                       [] { return openMainWindow({1280, 800}, std::nullopt); });
 const TourStopRegistration mainWindowLarge(QStringLiteral("main-window-1920"),
                                            [] { return openMainWindow({1920, 1080}, samplePageThumbnails()); });
+// The program after the user opened a book written from the manual.
+std::unique_ptr<QObject> openMainWindowWithBook()
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("tour-opened-book"));
+    QString log;
+    if (ConvertedBook::convert(folder, {QStringLiteral("--range"), QStringLiteral("1-12")}, &log).isEmpty())
+        qWarning("The tour's sample book was not written: %s", qPrintable(log));
+    std::unique_ptr<QObject> program = openMainWindow({1280, 800}, std::nullopt);
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    QEventLoop opened;
+    QObject::connect(delegate->projectCommands(), &ProjectCommands::projectOpenEnded, &opened, &QEventLoop::quit);
+    QTimer::singleShot(60000, &opened, &QEventLoop::quit);
+    delegate->projectCommands()->openProjectAtPath(folder, ProjectCommands::Origin::User);
+    opened.exec();
+    return program;
+}
+
+const TourStopRegistration mainWindowBook(QStringLiteral("main-window-book"), [] { return openMainWindowWithBook(); });
+// The same book in the phone view, with the mobile theme tab showing.
+const TourStopRegistration mainWindowMobile(QStringLiteral("main-window-mobile"), [] {
+    std::unique_ptr<QObject> program = openMainWindowWithBook();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    delegate->onChangedDisplayMode(true);
+    MainTabView *tabs = delegate->mainWindow()->tabView();
+    tabs->selectItem(tabs->itemCount() - 1);
+    return program;
+});
+
+// The opened book once its preview is written, served and drawn in the pane.
+std::unique_ptr<QObject> openMainWindowWithPreview()
+{
+    std::unique_ptr<QObject> program = openMainWindowWithBook();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    QEventLoop shown;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &shown, &QEventLoop::quit);
+    deadline.start(90000);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &shown, [&] {
+        PreviewPane *pane = delegate->previewPane();
+        if (!pane)
+            return;
+        poll.stop();
+        QObject::connect(pane, &PreviewPane::loadFinished, &shown, &QEventLoop::quit);
+    });
+    poll.start(100);
+    shown.exec();
+    if (!delegate->previewPane())
+        qWarning("The tour's preview was not shown.");
+    // The viewer lays out and draws its first pages after the load.
+    QEventLoop drawn;
+    QTimer::singleShot(2000, &drawn, &QEventLoop::quit);
+    drawn.exec();
+    return program;
+}
+
+const TourStopRegistration mainWindowPreview(QStringLiteral("main-window-preview"),
+                                             [] { return openMainWindowWithPreview(); });
+// The same preview in the phone view, rebuilt with the mobile theme.
+const TourStopRegistration mainWindowPreviewPhone(QStringLiteral("main-window-preview-phone"), [] {
+    std::unique_ptr<QObject> program = openMainWindowWithPreview();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    QEventLoop shown;
+    QObject::connect(delegate->previewPane(), &PreviewPane::loadFinished, &shown, &QEventLoop::quit);
+    QTimer::singleShot(90000, &shown, &QEventLoop::quit);
+    delegate->onChangedDisplayMode(true);
+    delegate->onRefreshTimer();
+    shown.exec();
+    QEventLoop drawn;
+    QTimer::singleShot(2000, &drawn, &QEventLoop::quit);
+    drawn.exec();
+    return program;
+});
 const TourStopRegistration mainWindowEmpty(QStringLiteral("main-window-empty"),
                                            [] { return openMainWindow({1280, 800}, QStringList()); });
 } // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDomElement>
+#include <QString>
+
+class BookProject;
+class BookSecurity;
+
+// The pages of a book being read back: for every `page` of the
+// configuration its normal, large, thumbnail and phone images, deciphered
+// when the book protects them, copied into the project's work folders and
+// listed in a new page source. Addresses that lead out of the book are
+// refused; a page whose images are missing is left out and named in the
+// project's missing parts.
+class BookPagesRestore
+{
+public:
+    BookPagesRestore(BookProject &project, const QString &baseFolder, const BookSecurity *security);
+
+    // False, with the project's error, when no page could be read or a
+    // protected page does not open with the book's key.
+    bool run(const QDomElement &pagesElement);
+
+private:
+    struct PageFiles
+    {
+        QString normal;
+        QString large;
+        QString thumb;
+        QString phone;
+    };
+    // The address of one image below the base folder; empty when it is
+    // missing (noted) or leads out of the book (noted).
+    QString imagePath(const QDomElement &page, const QString &name, int pageNumber);
+    bool isProtected(int position) const;
+    // Deciphers the file into `folder`; empty when the result is no page image.
+    QString decipher(const QString &file, const QString &folder) const;
+    bool makeFolders(bool protectedPages);
+
+    BookProject &m_project;
+    QString m_baseFolder;
+    const BookSecurity *m_security;
+    QString m_normalFolder;
+    QString m_largeFolder;
+    QString m_thumbFolder;
+    QString m_phoneFolder;
+    QString m_decipheredNormal;
+    QString m_decipheredLarge;
+    QString m_decipheredThumb;
+};

@@ -1,0 +1,19 @@
+#include "output/ProjectFileCopy.h"
+
+#include "platform/FileCopy.h"
+#include "platform/TempFolders.h"
+
+#include <QFileInfo>
+
+QString ProjectFileCopy::newFolder()
+{
+    return TempFolders::makeUnique(QStringLiteral("project/files"));
+}
+
+QString ProjectFileCopy::keep(const QString &file, const QString &folder, bool inPlace)
+{
+    if (inPlace || folder.isEmpty())
+        return file;
+    const QString copy = folder + QLatin1Char('/') + QFileInfo(file).fileName();
+    return FileCopy::copy(file, copy) ? copy : file;
+}

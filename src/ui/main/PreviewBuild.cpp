@@ -1,0 +1,87 @@
+#include "ui/main/PreviewBuild.h"
+
+#include "core/AppLog.h"
+#include "core/AppUtility.h"
+#include "output/FlashBookOutput.h"
+#include "output/PreviewFilesCleaning.h"
+#include "platform/AppPaths.h"
+#include "platform/TempFolders.h"
+
+#include <QFileInfo>
+
+#include <utility>
+
+PreviewBuild::PreviewBuild(WriterFactory makeWriter, QObject *parent)
+    : QObject(parent)
+    , m_makeWriter(std::move(makeWriter))
+{
+    connect(&m_writerThread, &BookWriterThread::finished, this,
+            [this](bool written, const std::shared_ptr<FlashBookOutput> &writer) { onWritten(written, *writer); });
+}
+
+PreviewBuild::~PreviewBuild()
+{
+    stopAndWait();
+    if (!m_folder.isEmpty())
+        TempFolders::removeMade(m_folder);
+}
+
+void PreviewBuild::request(quint32 flags)
+{
+    m_pendingFlags |= flags;
+    if (m_writerThread.isRunning()) {
+        m_isPending = true;
+        return;
+    }
+    start();
+}
+
+bool PreviewBuild::prepareFolder()
+{
+    if (!m_folder.isEmpty() && QFileInfo(m_folder).isDir())
+        return true;
+    // A folder that went away takes the whole book with it.
+    m_folder = AppUtility::forceTmpDiractory(AppPaths::appFolderName() + QStringLiteral("/preview"));
+    m_previewPagePath.clear();
+    m_pendingFlags = FlashBookOutput::AllFlags;
+    return !m_folder.isEmpty();
+}
+
+void PreviewBuild::start()
+{
+    m_isPending = false;
+    if (!prepareFolder()) {
+        logSave(QStringLiteral("Preview: no preview folder could be made."));
+        emit built(QString());
+        return;
+    }
+    const quint32 flags = std::exchange(m_pendingFlags, 0);
+    PreviewFilesCleaning::clean(m_folder, flags, m_previewPagePath);
+
+    std::shared_ptr<FlashBookOutput> writer = m_makeWriter(m_folder);
+    writer->setIsPreviewMode(true);
+    writer->setPreviewChangeFlag(flags);
+    if ((flags & FlashBookOutput::NormalPagesFlag) == 0 && !m_previewPagePath.isEmpty())
+        writer->setNormalPageFolder(m_previewPagePath);
+    m_writerThread.start(std::move(writer), [](FlashBookOutput &running) { return running.generateBook(); });
+}
+
+void PreviewBuild::onWritten(bool written, const FlashBookOutput &writer)
+{
+    if (written) {
+        m_previewPagePath = writer.normalPageFolder();
+    } else {
+        if (!writer.isStop())
+            logSave(QStringLiteral("Preview: the book was not written: %1").arg(writer.failureText()));
+        m_pendingFlags = FlashBookOutput::AllFlags; // a half-written book is redone whole next time
+    }
+    emit built(written ? writer.outputFileName() : QString());
+    if (m_isPending)
+        start();
+}
+
+void PreviewBuild::stopAndWait()
+{
+    m_isPending = false;
+    m_writerThread.stopAndWait();
+}

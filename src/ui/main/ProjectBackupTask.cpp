@@ -1,0 +1,84 @@
+#include "ui/main/ProjectBackupTask.h"
+
+#include "book/AutoSaveProject.h"
+#include "core/AppLog.h"
+#include "core/AppUtility.h"
+#include "core/WorkingFolders.h"
+#include "output/FlashBookOutput.h"
+#include "platform/AppPaths.h"
+#include "platform/FolderLock.h"
+#include "platform/TempFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+constexpr int kBackupWaitMs = 121 * 500;
+} // namespace
+
+ProjectBackupTask::ProjectBackupTask(WriterFactory makeWriter, QObject *parent)
+    : QObject(parent)
+    , m_makeWriter(std::move(makeWriter))
+{
+    connect(&m_writerThread, &BookWriterThread::finished, this,
+            [this](bool written, const std::shared_ptr<FlashBookOutput> &) { onWritten(written); });
+}
+
+ProjectBackupTask::~ProjectBackupTask()
+{
+    stopAndWait();
+    if (!m_folder.isEmpty())
+        TempFolders::removeMade(QFileInfo(m_folder).path());
+}
+
+void ProjectBackupTask::backUp()
+{
+    if (m_writerThread.isRunning()) {
+        m_isPending = true;
+        return;
+    }
+    m_isPending = false;
+    if (m_folder.isEmpty()) {
+        // The work folder stays held by this run: the book goes in a folder of its own inside.
+        const QString work = AppUtility::forceTmpDiractory(AppPaths::appFolderName());
+        if (!work.isEmpty() && QDir().mkpath(work + QStringLiteral("/book")))
+            m_folder = work + QStringLiteral("/book");
+    }
+    if (m_folder.isEmpty()) {
+        logSave(QStringLiteral("Project backup: no work folder could be made."));
+        emit backupQueued(false);
+        return;
+    }
+    const QString folder = m_folder;
+    m_writerThread.start(m_makeWriter(folder), [folder](FlashBookOutput &writer) {
+        // The backup of the last book copies this folder and closes it
+        // afterwards: the new book waits for it, then opens the folder again.
+        AutoSaveProject::shareInstance().waitUntilIdle(kBackupWaitMs);
+        WorkingFolders::setFilePermissions(folder, WorkingFolders::openMode);
+        const FolderLock lock(folder);
+        const bool written = lock.isHeld() && writer.generateBook();
+        if (!written && !writer.isStop())
+            logSave(QStringLiteral("Project backup: the book was not written: %1")
+                        .arg(lock.isHeld() ? writer.failureText() : QStringLiteral("its folder is in use")));
+        return written;
+    });
+}
+
+void ProjectBackupTask::onWritten(bool written)
+{
+    bool queued = false;
+    if (written) {
+        AutoSaveProject &backups = AutoSaveProject::shareInstance();
+        backups.setProjectFolder(m_folder);
+        queued = backups.backup();
+    }
+    emit backupQueued(queued);
+    if (m_isPending)
+        backUp();
+}
+
+void ProjectBackupTask::stopAndWait()
+{
+    m_isPending = false;
+    m_writerThread.stopAndWait();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "output/BookWriterThread.h"
+
+#include <QObject>
+#include <QString>
+
+// Backs the open book up after a change: the book is written into the
+// backup's work folder on a thread of its own, then handed to the project
+// backups (AutoSaveProject), which zip it beside the other backups. A change
+// made while a backup is written is backed up right after it.
+class ProjectBackupTask : public QObject
+{
+    Q_OBJECT
+public:
+    using WriterFactory = BookWriterThread::WriterFactory;
+
+    explicit ProjectBackupTask(WriterFactory makeWriter, QObject *parent = nullptr);
+    ~ProjectBackupTask() override;
+
+    // Backs the book up now, or once the running backup has ended.
+    void backUp();
+    bool isRunning() const { return m_writerThread.isRunning(); }
+    // Stops a book being written and waits for it (at shut-down).
+    void stopAndWait();
+    // The folder the book is written into; empty before the first backup.
+    QString bookFolder() const { return m_folder; }
+
+signals:
+    // The book was written and its zip queued (true), or it could not be
+    // written (false; the earlier backup stays).
+    void backupQueued(bool queued);
+
+private:
+    void onWritten(bool written);
+
+    WriterFactory m_makeWriter;
+    QString m_folder;
+    BookWriterThread m_writerThread;
+    bool m_isPending = false;
+};

@@ -1,0 +1,26 @@
+#include "support/ConvertedBook.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+QString ConvertedBook::manualPath()
+{
+    const QString manual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+    return QFileInfo(manual).isFile() ? manual : QString();
+}
+
+QString ConvertedBook::convert(const QString &outFolder, const QStringList &options, QString *log)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"),
+                  QStringList{QStringLiteral("convert"), manualPath(), QStringLiteral("--out"), outFolder} + options);
+    process.closeWriteChannel();
+    const bool ended = process.waitForStarted(30000) && process.waitForFinished(240000);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    *log = out + QString::fromUtf8(process.readAllStandardError());
+    if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    static const QRegularExpression bookLine(QStringLiteral("^book: (.*)$"), QRegularExpression::MultilineOption);
+    return bookLine.match(out).captured(1).trimmed();
+}

@@ -1,0 +1,316 @@
+#include "ui/main/SorvaneAppDelegate.h"
+
+#include "book/AutoSaveProject.h"
+#include "book/FlashTemplate.h"
+#include "book/RecentProjectItem.h"
+#include "core/AppSettings.h"
+#include "core/AppUtility.h"
+#include "ui/controls/LogAlert.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ProjectCommands.h"
+#include "ui/main/ProjectPanel.h"
+
+#include "support/ConvertedBook.h"
+#include "support/CraftedZip.h"
+#include "support/FileSizeLimit.h"
+#include "support/ProgramHome.h"
+#include "support/QStringPrinter.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+// One book of the manual's first pages, written once for the whole file.
+QString convertedBookFolder()
+{
+    static const QString folder = [] {
+        const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("opened-book"));
+        QString log;
+        const QString book = ConvertedBook::convert(out, {QStringLiteral("--range"), QStringLiteral("1-4"),
+                                                          QStringLiteral("--title"), QStringLiteral("Tasn manual")},
+                                                    &log);
+        EXPECT_FALSE(book.isEmpty()) << log.toStdString();
+        return book.isEmpty() ? QString() : out;
+    }();
+    return folder;
+}
+
+// Waits for the open of `path` to end; whether it opened.
+bool openAndWait(SorvaneAppDelegate &delegate, const QString &path)
+{
+    QSignalSpy ended(delegate.projectCommands(), &ProjectCommands::projectOpenEnded);
+    delegate.projectCommands()->openProjectAtPath(path, ProjectCommands::Origin::User);
+    if (!ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000))
+        return false;
+    return ended.first().at(1).toBool();
+}
+
+// Starts the program and lets its first preview tick pass, which ends the
+// start: from then on what the user opens is recorded.
+void startAndSettle(SorvaneAppDelegate &delegate)
+{
+    ASSERT_TRUE(delegate.startUp());
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !delegate.isLoadProject(); }));
+}
+
+class ProjectOpening : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (ConvertedBook::manualPath().isEmpty())
+            GTEST_SKIP() << "the sample manual is not installed";
+        ProgramHome::makeFresh();
+        LogAlert::setTestAnswers({true, true, true});
+    }
+    void TearDown() override { LogAlert::clearTestAnswers(); }
+};
+} // namespace
+
+TEST_F(ProjectOpening, ABookWrittenByConvertOpensWithItsTitlePagesAndTemplate)
+{
+    const QString book = convertedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    SorvaneAppDelegate delegate;
+    startAndSettle(delegate);
+
+    ASSERT_TRUE(openAndWait(delegate, book));
+    EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
+    ASSERT_NE(delegate.flashPageSource(), nullptr);
+    EXPECT_EQ(delegate.flashPageSource()->pages().size(), 4);
+    EXPECT_EQ(delegate.mainWindow()->previewPages().size(), 4);
+    EXPECT_EQ(delegate.mainWindow()->bookSummaryText(), QStringLiteral("Tasn manual: 4 pages"));
+    EXPECT_TRUE(delegate.mainWindow()->windowTitle().startsWith(QStringLiteral("Tasn manual")));
+    // The manual's pages are taller than the demo's: the template holds the book's own size.
+    EXPECT_NE(delegate.flashTemplate()->valueOfProperty(QStringLiteral("pageWidth")), QStringLiteral("1080"));
+    EXPECT_EQ(AppSettings::shareInstance().lastOutputFileTitle(), QStringLiteral("Tasn manual"));
+    // Opened by the user: first in the recent projects.
+    const QList<RecentProjectItem> recent = RecentProjectItem::recentProjectList();
+    ASSERT_FALSE(recent.isEmpty());
+    EXPECT_EQ(recent.first().path(), book);
+    delegate.shutDown();
+}
+
+TEST_F(ProjectOpening, WhatCannotBeOpenedIsNamedAndTheOpenBookStays)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("refused"));
+    const QString hostile = folder + QStringLiteral("/hostile.zip");
+    CraftedZip::write(hostile, {{"../escaped.txt", "x"}, {"files/book.bin", "x"}});
+    const QString notABook = folder + QStringLiteral("/plain");
+    ASSERT_TRUE(QDir().mkpath(notABook + QStringLiteral("/files")));
+
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    const qsizetype demoPages = delegate.flashPageSource()->pages().size();
+    for (const QString &path : {hostile, notABook, folder + QStringLiteral("/missing.zip")}) {
+        LogAlert::setTestAnswers({true});
+        EXPECT_FALSE(openAndWait(delegate, path)) << path.toStdString();
+        ASSERT_EQ(LogAlert::askedAlerts().size(), 1) << path.toStdString();
+        EXPECT_EQ(LogAlert::askedAlerts().first().message, QStringLiteral("The project could not be opened."));
+        EXPECT_FALSE(LogAlert::askedAlerts().first().text.trimmed().endsWith(QDir::toNativeSeparators(path)))
+            << "no reason given for " << path.toStdString();
+        EXPECT_EQ(delegate.flashPageSource()->pages().size(), demoPages);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/escaped.txt")));
+    EXPECT_TRUE(RecentProjectItem::recentProjectList().isEmpty());
+    delegate.shutDown();
+}
+
+TEST_F(ProjectOpening, StartUpOpensTheStartPanelsChoiceOrAHandedOverProject)
+{
+    const QString book = convertedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    RecentProjectItem item;
+    item.setName(QStringLiteral("Manual"));
+    item.setPath(book);
+    item.saveToFile();
+
+    {
+        SorvaneAppDelegate delegate;
+        int shown = 0;
+        delegate.setStartPanelRunner([&](ProjectPanel &) { return ++shown, int(ProjectPanel::quitCode); });
+        EXPECT_FALSE(delegate.startUp());
+        EXPECT_EQ(shown, 1);
+    }
+    {
+        SorvaneAppDelegate delegate;
+        delegate.setStartPanelRunner([](ProjectPanel &) { return int(ProjectPanel::recentProjectBase); });
+        QSignalSpy ended(delegate.projectCommands(), &ProjectCommands::projectOpenEnded);
+        ASSERT_TRUE(delegate.startUp());
+        ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
+        EXPECT_TRUE(ended.first().at(1).toBool());
+        EXPECT_EQ(delegate.flashPageSource()->pages().size(), 4);
+        delegate.shutDown();
+    }
+    {
+        // A recent project that no longer reads: the demo stays, and one alert says so with the reason.
+        QFile::rename(book + QStringLiteral("/files/book.bin"), book + QStringLiteral("/files/book.bin.away"));
+        SorvaneAppDelegate delegate;
+        delegate.setStartPanelRunner([](ProjectPanel &) { return int(ProjectPanel::recentProjectBase); });
+        QSignalSpy ended(delegate.projectCommands(), &ProjectCommands::projectOpenEnded);
+        LogAlert::setTestAnswers({true});
+        ASSERT_TRUE(delegate.startUp());
+        ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
+        QFile::rename(book + QStringLiteral("/files/book.bin.away"), book + QStringLiteral("/files/book.bin"));
+        EXPECT_FALSE(ended.first().at(1).toBool());
+        ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
+        EXPECT_EQ(LogAlert::askedAlerts().first().message, QStringLiteral("Failed to open project!"));
+        EXPECT_TRUE(LogAlert::askedAlerts().first().text.startsWith(QStringLiteral("The application will open a demo")));
+        EXPECT_GT(LogAlert::askedAlerts().first().text.size(), 60) << "the reason follows";
+        delegate.shutDown();
+    }
+    {
+        SorvaneAppDelegate delegate;
+        int shown = 0;
+        delegate.setStartPanelRunner([&](ProjectPanel &) { return ++shown, int(ProjectPanel::demoCode); });
+        delegate.setReceiveDropFile(book + QStringLiteral("/index.html"));
+        QSignalSpy ended(delegate.projectCommands(), &ProjectCommands::projectOpenEnded);
+        ASSERT_TRUE(delegate.startUp());
+        EXPECT_EQ(shown, 0);
+        ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
+        EXPECT_EQ(delegate.flashPageSource()->pages().size(), 4);
+        delegate.shutDown();
+    }
+    {
+        // A PDF handed over is imported after the start; no start panel asks first.
+        SorvaneAppDelegate delegate;
+        int shown = 0;
+        delegate.setStartPanelRunner([&](ProjectPanel &) { return ++shown, int(ProjectPanel::quitCode); });
+        delegate.setReceiveDropFile(ConvertedBook::manualPath());
+        ASSERT_TRUE(delegate.startUp());
+        EXPECT_EQ(shown, 0);
+        delegate.shutDown();
+    }
+}
+
+TEST_F(ProjectOpening, FilesHandedOverWhileRunningOpenOrApplyByTheirKind)
+{
+    const QString book = convertedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+
+    // A settings text made from a look with another main colour.
+    const QString settings = TestEnvironment::makeScratchFolder(QStringLiteral("handed")) + QStringLiteral("/look.txt");
+    delegate.flashTemplate()->setValueOfProperty(QStringLiteral("mainColor"), QStringLiteral("0x123456"));
+    ASSERT_TRUE(delegate.flashTemplate()->saveStyleSettingsToFile(settings, false));
+
+    QSignalSpy ended(delegate.projectCommands(), &ProjectCommands::projectOpenEnded);
+    QFileOpenEvent project(book);
+    QCoreApplication::sendEvent(qApp, &project);
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
+    EXPECT_TRUE(ended.first().at(1).toBool());
+    EXPECT_EQ(delegate.flashPageSource()->pages().size(), 4);
+    const QString bookWidth = delegate.flashTemplate()->valueOfProperty(QStringLiteral("pageWidth"));
+    ASSERT_NE(delegate.flashTemplate()->valueOfProperty(QStringLiteral("mainColor")), QStringLiteral("0x123456"));
+
+    // The text sets its values but never the page size.
+    QFileOpenEvent text(settings);
+    QCoreApplication::sendEvent(qApp, &text);
+    EXPECT_EQ(delegate.flashTemplate()->valueOfProperty(QStringLiteral("mainColor")), QStringLiteral("0x123456"));
+    EXPECT_EQ(delegate.flashTemplate()->valueOfProperty(QStringLiteral("pageWidth")), bookWidth);
+    delegate.shutDown();
+}
+
+TEST_F(ProjectOpening, SavedProjectsReopenAndAFailedSaveKeepsTheEarlierOne)
+{
+    const QString book = convertedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    ASSERT_TRUE(openAndWait(delegate, book));
+
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("saved"));
+    EXPECT_EQ(delegate.projectCommands()->saveProjectZip(QStringLiteral("Manual"), folder), QString());
+    const QString saved = folder + QStringLiteral("/Manual.zip");
+    ASSERT_TRUE(QFileInfo(saved).isFile());
+    EXPECT_EQ(RecentProjectItem::recentProjectList().first().path(), saved);
+    const QByteArray savedBytes = TestFiles::read(saved);
+
+    {
+        // Every write past a few bytes fails, as on a full disk.
+        const FileSizeLimit diskFull(64);
+        const QString reason = delegate.projectCommands()->saveProjectZip(QStringLiteral("Manual.zip"), folder);
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("The application can't export the project"))) << qPrintable(reason);
+    }
+    EXPECT_EQ(TestFiles::read(saved), savedBytes);
+
+    delegate.shutDown();
+    SorvaneAppDelegate reopening;
+    ASSERT_TRUE(reopening.startUp());
+    ASSERT_TRUE(openAndWait(reopening, saved));
+    EXPECT_EQ(reopening.flashPageSource()->pages().size(), 4);
+    EXPECT_EQ(reopening.mainWindow()->bookSummaryText(), QStringLiteral("Tasn manual: 4 pages"));
+
+    // Save writes back into the project the book came from, asking nothing.
+    EXPECT_EQ(reopening.projectCommands()->projectFile(), saved);
+    reopening.flashTemplate()->setValueOfProperty(QStringLiteral("mainColor"), QStringLiteral("0x0A0B0C"));
+    reopening.mainWindow()->saveProjectAction()->trigger();
+    EXPECT_NE(TestFiles::read(saved), savedBytes);
+    ASSERT_TRUE(openAndWait(reopening, saved));
+    EXPECT_EQ(reopening.flashTemplate()->valueOfProperty(QStringLiteral("mainColor")), QStringLiteral("0x0A0B0C"));
+    reopening.shutDown();
+}
+
+TEST_F(ProjectOpening, AChangedBookIsBackedUpAndTheStartPanelRestoresIt)
+{
+    const QString book = convertedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    {
+        SorvaneAppDelegate delegate;
+        startAndSettle(delegate);
+        ASSERT_TRUE(openAndWait(delegate, book));
+        // The opened book is backed up first.
+        ASSERT_TRUE(ProgramHome::waitUntil([] { return !AutoSaveProject::backupProjectList().isEmpty(); }, 60000));
+        const QString zip = AutoSaveProject::shareInstance().backupZipPath();
+        ASSERT_TRUE(ProgramHome::waitUntil([] { return AutoSaveProject::shareInstance().status() == 0; }, 60000));
+        const QByteArray opened = TestFiles::read(zip);
+
+        delegate.flashTemplate()->setValueOfProperty(QStringLiteral("mainColor"), QStringLiteral("0x654321"));
+        delegate.onTemplateSettingsChanged();
+        delegate.onApplyChange();
+        // The next tick previews the change, then the changed book replaces the backup.
+        ASSERT_TRUE(ProgramHome::waitUntil(
+            [&] { return AutoSaveProject::shareInstance().status() == 0 && TestFiles::read(zip) != opened; }, 90000));
+        delegate.shutDown();
+    }
+    ASSERT_TRUE(AutoSaveProject::shareInstance().waitUntilIdle(60000));
+    SorvaneAppDelegate restoring;
+    restoring.setStartPanelRunner([](ProjectPanel &) { return int(ProjectPanel::backupCode); });
+    QSignalSpy ended(restoring.projectCommands(), &ProjectCommands::projectOpenEnded);
+    ASSERT_TRUE(restoring.startUp());
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
+    EXPECT_TRUE(ended.first().at(1).toBool());
+    EXPECT_EQ(restoring.flashPageSource()->pages().size(), 4);
+    EXPECT_EQ(restoring.flashTemplate()->valueOfProperty(QStringLiteral("mainColor")), QStringLiteral("0x654321"));
+    restoring.shutDown();
+}
+
+TEST_F(ProjectOpening, ABookMissingFilesOpensAsFarAsItCanAndListsWhatWasMissing)
+{
+    const QString book = convertedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    const QString damaged = TestEnvironment::makeScratchFolder(QStringLiteral("damaged-book"));
+    AppUtility::copyFromPath(book, damaged, true);
+    ASSERT_TRUE(QFile::remove(damaged + QStringLiteral("/files/page/3.jpg")));
+
+    SorvaneAppDelegate delegate;
+    startAndSettle(delegate);
+    LogAlert::setTestAnswers({true});
+    ASSERT_TRUE(openAndWait(delegate, damaged));
+    ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
+    EXPECT_EQ(LogAlert::askedAlerts().first().message,
+              QStringLiteral("The project was opened, but some of its files are missing."));
+    EXPECT_TRUE(LogAlert::askedAlerts().first().text.contains(QStringLiteral("Page 3")))
+        << qPrintable(LogAlert::askedAlerts().first().text);
+    EXPECT_EQ(delegate.flashPageSource()->pages().size(), 3);
+    delegate.shutDown();
+}

@@ -1,0 +1,113 @@
+// The phone view of the live preview, as the program runs it: the book in a
+// phone's screen, one page at a time, in the colours of the mobile theme.
+#include "ui/main/SorvaneAppDelegate.h"
+
+#include "book/FlashTemplate.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/PreviewBuild.h"
+#include "ui/main/PreviewPane.h"
+#include "ui/main/PreviewWebPage.h"
+
+#include "support/ProgramHome.h"
+#include "support/QStringPrinter.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace {
+class SorvaneAppDelegatePhoneViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ProgramHome::makeFresh();
+        ASSERT_TRUE(m_delegate.startUp());
+        MainWindow *window = m_delegate.mainWindow();
+        window->showNormal();
+        window->setGeometry(0, 0, 1280, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    void TearDown() override { m_delegate.shutDown(); }
+
+    // Lets the refresh timer's next tick start the build, and waits until the
+    // new book is loaded in the pane.
+    void rebuildAndLoad()
+    {
+        QSignalSpy built(&m_delegate.previewBuild(), &PreviewBuild::built);
+        m_delegate.onRefreshTimer();
+        ASSERT_TRUE(ProgramHome::waitUntil([&] { return !built.isEmpty() && !m_delegate.previewBuild().isRunning(); },
+                                           60000));
+        ASSERT_FALSE(built.last().at(0).toString().isEmpty());
+        ASSERT_NE(m_delegate.previewPane(), nullptr);
+        QSignalSpy loaded(m_delegate.previewPane(), &PreviewPane::loadFinished);
+        ASSERT_TRUE(loaded.wait(30000));
+        ASSERT_TRUE(loaded.last().at(0).toBool());
+        // The viewer draws its first pages after the load.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.querySelector('.sv-page img') !== null").toBool(); }, 20000));
+        QTest::qWait(800);
+    }
+
+    QVariant evaluate(const char *script)
+    {
+        QVariant result;
+        bool done = false;
+        m_delegate.previewPane()->page()->runJavaScript(QString::fromLatin1(script), [&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        return result;
+    }
+
+    // What the screen shows of the book.
+    QImage shownBook()
+    {
+        QWidget *view = m_delegate.previewPane()->findChild<QWebEngineView *>();
+        const QRect area(view->mapToGlobal(QPoint()), view->size());
+        return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    }
+
+    SorvaneAppDelegate m_delegate;
+};
+
+bool isNear(const QColor &seen, const QColor &expected)
+{
+    return std::abs(seen.red() - expected.red()) < 10 && std::abs(seen.green() - expected.green()) < 10
+        && std::abs(seen.blue() - expected.blue()) < 10;
+}
+} // namespace
+
+TEST_F(SorvaneAppDelegatePhoneViewTest, ThePhoneViewShowsOnePageInTheMobileThemesColour)
+{
+    m_delegate.setIsNeedChagePage(true);
+    ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
+    ASSERT_TRUE(m_delegate.mainWindow()->previewPane() == m_delegate.previewPane());
+    EXPECT_EQ(evaluate("document.querySelectorAll('.sv-double').length").toInt(), 1);
+
+    m_delegate.onChangedDisplayMode(true);
+    EXPECT_TRUE(m_delegate.previewPane()->isPhoneView());
+    const QColor green(0x1e, 0x8c, 0x50);
+    ASSERT_TRUE(m_delegate.mobileTemplate()->setValueOfProperty(QStringLiteral("mainColor"), QStringLiteral("0x1E8C50")));
+    m_delegate.onTemplateSettingsChanged();
+    ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
+
+    EXPECT_EQ(evaluate("document.querySelectorAll('.sv-single').length").toInt(), 1);
+    EXPECT_EQ(evaluate("[...document.querySelectorAll('.sv-page')].filter(p => p.offsetWidth > 0).length").toInt(), 1);
+    const QImage book = shownBook();
+    // Below the toolbar, above the page: the screen behind the book.
+    const QPoint behind(book.width() / 2, book.height() / 8);
+    EXPECT_TRUE(isNear(book.pixelColor(behind), green)) << qPrintable(book.pixelColor(behind).name());
+
+    // Back on the desktop, the book fills the pane again in the desktop colours.
+    m_delegate.onChangedDisplayMode(false);
+    EXPECT_FALSE(m_delegate.previewPane()->isPhoneView());
+    ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
+    const QImage desktop = shownBook();
+    EXPECT_FALSE(isNear(desktop.pixelColor(desktop.width() / 2, desktop.height() / 8), green));
+    EXPECT_EQ(evaluate("document.querySelectorAll('.sv-double').length").toInt(), 1);
+}
