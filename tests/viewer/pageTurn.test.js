@@ -212,9 +212,18 @@ describe('page turn', () => {
       window.turnFrames = [];
       const run = window.requestAnimationFrame;
       let held = null;
+      // The page's clock moves on by one frame at most between two frames,
+      // so a busy machine that drops frames still shows every step of a turn.
+      let clock = performance.now();
+      let lastFrame = null;
+      performance.now = () => clock;
       window.requestAnimationFrame = (callback) => run((time) => {
+        if (lastFrame !== time) {
+          if (lastFrame !== null) clock += Math.min(Math.max(time - lastFrame, 0), 17);
+          lastFrame = time;
+        }
         if (held) held.push(callback);
-        else callback(time);
+        else callback(clock);
       });
       window.releaseFrames = () => {
         const waiting = held;
