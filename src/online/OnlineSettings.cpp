@@ -111,3 +111,12 @@ void OnlineSettings::resetDomain()
     std::lock_guard lock(domainMutex);
     switchedDomain.reset();
 }
+
+void OnlineSettings::useServiceAddressForRun(const QString &address)
+{
+    QString trimmed = address.trimmed();
+    while (trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    std::lock_guard lock(domainMutex);
+    switchedDomain = trimmed;
+}

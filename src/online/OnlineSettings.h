@@ -43,4 +43,7 @@ public:
     static bool switchDomainToPlainHttp();
     // Forgets the fallback (a new service address was set).
     static void resetDomain();
+    // Uses `address` as the service for the rest of the run, without
+    // changing the setting (the developer command's --service).
+    static void useServiceAddressForRun(const QString &address);
 };
