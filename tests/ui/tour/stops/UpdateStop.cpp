@@ -2,6 +2,7 @@
 #include "TourStop.h"
 
 #include "online/UpdateManagement.h"
+#include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 #include "ui/main/UpdateDelegate.h"
 
@@ -24,6 +25,7 @@ const TourStopRegistration updateWindow(QStringLiteral("update-window"), [] {
                                         "- Books upload in parallel parts{/n}- Faster page import{/n}"
                                         "- The viewer remembers the last page read"),
                          QString()});
+    UserDefaults::standard().setValue(QStringLiteral("online/appHomePage"), QStringLiteral("https://example.org/studio"));
     auto *window = new UpdateDelegate(owner.get());
     window->setUpdateManagement(manager);
     window->show();
