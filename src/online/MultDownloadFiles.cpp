@@ -101,16 +101,7 @@ bool MultDownloadFiles::prepare()
 
 QVariantMap MultDownloadFiles::taskInfo(int position, int total) const
 {
-    QVariantMap info{{mkDownloadIndex, QString::number(position)}, {mkDownloadTotal, QString::number(total)}};
-    if (!identifier().isEmpty())
-        info.insert(QStringLiteral("id"), identifier());
-    return info;
-}
-
-void MultDownloadFiles::announceTask(const QVariantMap &info)
-{
-    if (!identifier().isEmpty())
-        NotificationCenter::defaultCenter().post(DownloadBookNotification, nullptr, info);
+    return {{mkDownloadIndex, QString::number(position)}, {mkDownloadTotal, QString::number(total)}};
 }
 
 bool MultDownloadFiles::performTask(const QVariantMap &info)

@@ -37,7 +37,7 @@ public:
 protected:
     bool prepare() override;
     QVariantMap taskInfo(int position, int total) const override;
-    void announceTask(const QVariantMap &info) override;
+    QString startNotificationName() const override { return DownloadBookNotification; }
     bool performTask(const QVariantMap &info) override;
     void ended(int status) override;
 

@@ -1,6 +1,7 @@
 #include "online/MultTaskOperation.h"
 
 #include "online/HttpProtocal.h"
+#include "platform/NotificationCenter.h"
 
 #include <QMetaObject>
 
@@ -77,6 +78,8 @@ void MultTaskOperation::main()
             const QVariantMap extra = taskInfo(next, total);
             for (auto it = extra.cbegin(); it != extra.cend(); ++it)
                 info.insert(it.key(), it.value());
+            if (!m_identifier.isEmpty())
+                info.insert(QStringLiteral("id"), m_identifier);
             lock.unlock();
             announceTask(info);
             m_threads.emplace_back(&MultTaskOperation::runTaskThread, this, info, next);
@@ -132,4 +135,10 @@ void MultTaskOperation::runTaskThread(QVariantMap info, int position)
     if (!done && !cancelled && !isCancelled() && !m_stopping)
         ++m_errorCount;
     m_changed.notify_all();
+}
+
+void MultTaskOperation::announceTask(const QVariantMap &info) const
+{
+    if (!m_identifier.isEmpty())
+        NotificationCenter::defaultCenter().post(startNotificationName(), nullptr, info);
 }

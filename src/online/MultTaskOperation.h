@@ -50,9 +50,10 @@ protected:
     // Before the tasks run (a download fetches its list here); false ends
     // the run as cancelled.
     virtual bool prepare() { return true; }
-    // The entries a started task carries besides its own.
+    // The entries a started task carries besides its own and "id".
     virtual QVariantMap taskInfo(int position, int total) const = 0;
-    virtual void announceTask(const QVariantMap &info) = 0;
+    // The notification that announces a started task when an identifier is set.
+    virtual QString startNotificationName() const = 0;
     // One attempt; true when the task arrived.
     virtual bool performTask(const QVariantMap &info) = 0;
     virtual void ended(int status) { Q_UNUSED(status) }
@@ -63,6 +64,7 @@ protected:
 
 private:
     void runTaskThread(QVariantMap info, int position);
+    void announceTask(const QVariantMap &info) const;
     void touch();
 
     std::atomic<int> m_status{0};

@@ -4,7 +4,6 @@
 #include "online/ServicePath.h"
 #include "online/UploadBook.h"
 #include "online/UploadList.h"
-#include "platform/NotificationCenter.h"
 
 #include <QFile>
 
@@ -41,16 +40,7 @@ std::optional<MultUploadFile::Piece> MultUploadFile::pieceOfTask(const QString &
 
 QVariantMap MultUploadFile::taskInfo(int position, int) const
 {
-    QVariantMap info{{mkUploadIndex, QString::number(position)}};
-    if (!identifier().isEmpty())
-        info.insert(QStringLiteral("id"), identifier());
-    return info;
-}
-
-void MultUploadFile::announceTask(const QVariantMap &info)
-{
-    if (!identifier().isEmpty())
-        NotificationCenter::defaultCenter().post(UploadMessageNotification, nullptr, info);
+    return {{mkUploadIndex, QString::number(position)}};
 }
 
 bool MultUploadFile::performTask(const QVariantMap &info)

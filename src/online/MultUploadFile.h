@@ -32,7 +32,7 @@ public:
 
 protected:
     QVariantMap taskInfo(int position, int total) const override;
-    void announceTask(const QVariantMap &info) override;
+    QString startNotificationName() const override { return UploadMessageNotification; }
     bool performTask(const QVariantMap &info) override;
 
 private:

@@ -1,18 +1,7 @@
 #include "online/OnlineBook.h"
 
 #include "core/AppUtility.h"
-#include "core/Xml2Dict.h"
 #include "online/ServiceXml.h"
-
-namespace {
-QList<QDomElement> childElements(const QDomElement &parent, const QString &name)
-{
-    QList<QDomElement> children;
-    for (QDomElement child = parent.firstChildElement(name); !child.isNull(); child = child.nextSiblingElement(name))
-        children.append(child);
-    return children;
-}
-} // namespace
 
 const std::array<QString, OnlineBook::FieldCount> &OnlineBook::xmlNames()
 {
@@ -29,20 +18,14 @@ const std::array<QString, OnlineBook::FieldCount> &OnlineBook::xmlNames()
 
 std::optional<QList<OnlineBook>> OnlineBook::bookListWithXml(const QDomElement &reply)
 {
-    const QDomElement list = reply.firstChildElement(QStringLiteral("HostItems"));
-    if (list.isNull())
-        return std::nullopt;
-    const QList<QDomElement> items = childElements(list, QStringLiteral("Item"));
-    if (ServiceXml::intValue(list.attribute(QStringLiteral("Count"))) != items.size())
+    const std::optional<QList<QDomElement>> items = ServiceXml::countedItems(reply, QStringLiteral("HostItems"));
+    if (!items)
         return std::nullopt;
     QList<OnlineBook> books;
-    for (const QDomElement &item : items) {
+    for (const QDomElement &item : *items) {
         OnlineBook book;
-        const QVariantMap values = xml2dict(item);
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            if (it.value().typeId() == QMetaType::QString)
-                book.setValueByXmlName(it.value().toString(), it.key());
-        }
+        for (const auto &[name, value] : ServiceXml::childTexts(item))
+            book.setValueByXmlName(value, name);
         for (const Field field : {BookTitle, BookDescription, BookAccess}) {
             if (!book.m_values[field])
                 book.m_values[field] = QString();
@@ -54,35 +37,21 @@ std::optional<QList<OnlineBook>> OnlineBook::bookListWithXml(const QDomElement &
 
 void OnlineBook::setValueByXmlName(const std::optional<QString> &value, const QString &name)
 {
-    if (!value)
-        return;
-    const auto &names = xmlNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) {
-            m_values[i] = value;
-            return;
-        }
-    }
+    ServiceXml::setByName(m_values, xmlNames(), value, name);
 }
 
 QString OnlineBook::fingerprintOfBook(const OnlineBook &book)
 {
-    QString all = QString::number(book.m_selected);
-    for (const auto &value : book.m_values)
-        all += value.value_or(QStringLiteral("(null)"));
-    return AppUtility::MD5StringOfString(all);
+    return AppUtility::MD5StringOfString(ServiceXml::joined(book.m_values, QString::number(book.m_selected)));
 }
 
 std::optional<QList<BookGroup>> BookGroup::groupListWithXml(const QDomElement &reply)
 {
-    const QDomElement list = reply.firstChildElement(QStringLiteral("Items"));
-    if (list.isNull())
-        return std::nullopt;
-    const QList<QDomElement> items = childElements(list, QStringLiteral("Item"));
-    if (ServiceXml::intValue(list.attribute(QStringLiteral("Count"))) != items.size())
+    const std::optional<QList<QDomElement>> items = ServiceXml::countedItems(reply, QStringLiteral("Items"));
+    if (!items)
         return std::nullopt;
     QList<BookGroup> groups;
-    for (const QDomElement &item : items) {
+    for (const QDomElement &item : *items) {
         BookGroup group;
         group.GroupID = ServiceXml::childText(item, QStringLiteral("Id"));
         group.GroupName = ServiceXml::childText(item, QStringLiteral("Name"));

@@ -1,7 +1,6 @@
 #include "online/OnlineUserInf.h"
 
 #include "core/AppUtility.h"
-#include "core/Xml2Dict.h"
 #include "online/ServiceXml.h"
 #include "platform/security/SecurityBridge.h"
 
@@ -27,11 +26,8 @@ OnlineUserInf OnlineUserInf::userInfoWithXmlString(const QDomElement &item)
 {
     OnlineUserInf info;
     if (!item.isNull()) {
-        const QVariantMap values = xml2dict(item);
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            if (it.value().typeId() == QMetaType::QString)
-                info.setValueByXmlName(it.value().toString(), it.key());
-        }
+        for (const auto &[name, value] : ServiceXml::childTexts(item))
+            info.setValueByXmlName(value, name);
     }
     info.m_md5 = fingerprintOfUserInfo(&info);
     return info;
@@ -39,25 +35,14 @@ OnlineUserInf OnlineUserInf::userInfoWithXmlString(const QDomElement &item)
 
 void OnlineUserInf::setValueByXmlName(const std::optional<QString> &value, const QString &name)
 {
-    if (!value)
-        return;
-    const auto &names = xmlNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) {
-            m_values[i] = value;
-            return;
-        }
-    }
+    ServiceXml::setByName(m_values, xmlNames(), value, name);
 }
 
 QString OnlineUserInf::fingerprintOfUserInfo(const OnlineUserInf *info)
 {
     if (!info)
         return QStringLiteral("D41D8CD98F00B204E9800998ECF8427E");
-    QString all;
-    for (const auto &value : info->m_values)
-        all += value.value_or(QStringLiteral("(null)"));
-    return AppUtility::MD5StringOfString(all);
+    return AppUtility::MD5StringOfString(ServiceXml::joined(info->m_values));
 }
 
 QDomElement OnlineUserInf::XmlUserInf(QDomDocument &document, const QString &email, const QString &password,

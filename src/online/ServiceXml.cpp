@@ -1,5 +1,7 @@
 #include "online/ServiceXml.h"
 
+#include "core/Xml2Dict.h"
+
 #include <optional>
 
 int ServiceXml::intValue(const QString &text)
@@ -34,4 +36,29 @@ QDomElement ServiceXml::textElement(QDomDocument &document, const QString &name,
     QDomElement element = document.createElement(name);
     element.appendChild(document.createTextNode(text));
     return element;
+}
+
+std::optional<QList<QDomElement>> ServiceXml::countedItems(const QDomElement &reply, const QString &listName)
+{
+    const QDomElement list = reply.firstChildElement(listName);
+    if (list.isNull())
+        return std::nullopt;
+    QList<QDomElement> items;
+    for (QDomElement item = list.firstChildElement(QStringLiteral("Item")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("Item")))
+        items.append(item);
+    if (intValue(list.attribute(QStringLiteral("Count"))) != items.size())
+        return std::nullopt;
+    return items;
+}
+
+QList<std::pair<QString, QString>> ServiceXml::childTexts(const QDomElement &element)
+{
+    QList<std::pair<QString, QString>> texts;
+    const QVariantMap values = xml2dict(element);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.value().typeId() == QMetaType::QString)
+            texts.append({it.key(), it.value().toString()});
+    }
+    return texts;
 }
