@@ -9,6 +9,7 @@
 #include "online/RequestBody.h"
 #include "online/UploadBook.h"
 #include "platform/NotificationCenter.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,29 +21,17 @@
 #include <QTest>
 
 namespace {
-QByteArray randomBytes(qint64 size)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    QRandomGenerator generator(42);
-    for (char &c : data)
-        c = static_cast<char>(generator.bounded(256));
-    return data;
-}
-
 int filesBelow(const QString &folder)
 {
     int count = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        ++count;
-    }
+    for (const QString &path : TestFiles::tree(folder))
+        count += path.endsWith(QLatin1Char('/')) ? 0 : 1;
     return count;
 }
 
 QString md5Hex(const QString &text)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+    return TestFiles::md5Hex(text.toUtf8());
 }
 } // namespace
 
@@ -295,7 +284,7 @@ TEST_F(HttpProtocalTest, HttpsFallsBackToHttpOnlyWhenAllowed)
 
 TEST_F(HttpProtocalTest, ADownloadStreamsThroughChunksIntoOneEqualFile)
 {
-    const QByteArray big = randomBytes(1048576 + 1);
+    const QByteArray big = TestFiles::randomBytes(1048576 + 1);
     service->addBook(email, QStringLiteral("big"), QStringLiteral("Big"), {{QStringLiteral("files/big.bin"), big}});
     QString cacheFolder;
     {

@@ -4,6 +4,7 @@
 #include "online/UploadFile.h"
 #include "online/UploadList.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,18 +21,6 @@ QDomDocument parse(const QString &text)
     return document;
 }
 
-QString md5(const QByteArray &data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 } // namespace
 
 TEST(OnlineUserInfTest, ReadsKnownNamesExactlyAndFingerprintsTheRest)
@@ -56,7 +45,7 @@ TEST(OnlineUserInfTest, ReadsKnownNamesExactlyAndFingerprintsTheRest)
         else
             expected += QStringLiteral("(null)");
     }
-    EXPECT_EQ(user.UserMD5(), md5(expected.toUtf8()));
+    EXPECT_EQ(user.UserMD5(), TestFiles::md5Hex(expected.toUtf8()));
     OnlineUserInf changed = user;
     changed.setValue(OnlineUserInf::UserTel, QStringLiteral("1"));
     EXPECT_NE(OnlineUserInf::fingerprintOfUserInfo(&changed), user.UserMD5());
@@ -137,11 +126,11 @@ TEST(UploadListTest, FilesLongerThanOnePartAreListedInParts)
     const QByteArray tiny(10, 't');
     const QByteArray exact(UploadList::partSize, 'e');
     const QByteArray over = QByteArray(UploadList::partSize, 'o') + 'z';
-    writeFile(folder + QStringLiteral("/tiny.txt"), tiny);
-    writeFile(folder + QStringLiteral("/exact.bin"), exact);
-    writeFile(folder + QStringLiteral("/sub/over.bin"), over);
-    writeFile(folder + QStringLiteral("/empty.txt"), QByteArray());
-    writeFile(folder + QStringLiteral("/.DS_Store"), "junk");
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/tiny.txt"), tiny));
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/exact.bin"), exact));
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/sub/over.bin"), over));
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/empty.txt"), QByteArray()));
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/.DS_Store"), "junk"));
 
     EXPECT_EQ(UploadList::partCount(0), 0);
     EXPECT_EQ(UploadList::partCount(1), 1);
@@ -165,16 +154,16 @@ TEST(UploadListTest, FilesLongerThanOnePartAreListedInParts)
         EXPECT_FALSE(items[whole].hasAttribute(QStringLiteral("part"))) << whole.toStdString();
         EXPECT_TRUE(items[whole].firstChildElement(QStringLiteral("Parts")).isNull()) << whole.toStdString();
     }
-    EXPECT_EQ(items[QStringLiteral("empty.txt")].firstChildElement(QStringLiteral("Value")).text(), md5({}));
+    EXPECT_EQ(items[QStringLiteral("empty.txt")].firstChildElement(QStringLiteral("Value")).text(), TestFiles::md5Hex({}));
     const QDomElement split = items[QStringLiteral("sub/over.bin")];
     EXPECT_EQ(split.attribute(QStringLiteral("part")), QStringLiteral("True"));
-    EXPECT_EQ(split.firstChildElement(QStringLiteral("Value")).text(), md5(over));
+    EXPECT_EQ(split.firstChildElement(QStringLiteral("Value")).text(), TestFiles::md5Hex(over));
     const QDomElement parts = split.firstChildElement(QStringLiteral("Parts"));
     EXPECT_EQ(parts.attribute(QStringLiteral("count")), QStringLiteral("2"));
     const QDomElement second = parts.lastChildElement();
     EXPECT_EQ(second.attribute(QStringLiteral("index")), QStringLiteral("2"));
     EXPECT_EQ(second.firstChildElement(QStringLiteral("Key")).text(), QStringLiteral("sub/over.bin.part2"));
-    EXPECT_EQ(second.firstChildElement(QStringLiteral("Value")).text(), md5("z"));
+    EXPECT_EQ(second.firstChildElement(QStringLiteral("Value")).text(), TestFiles::md5Hex("z"));
 
     // A file that cannot be read stops the list instead of being listed empty.
     QFile::setPermissions(folder + QStringLiteral("/tiny.txt"), QFileDevice::Permissions());

@@ -11,6 +11,7 @@
 #include "online/UploadList.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,40 +20,11 @@
 #include <QRandomGenerator>
 
 namespace {
-QByteArray randomBytes(qint64 size, quint32 seed)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &c : data)
-        c = static_cast<char>(generator.bounded(256));
-    return data;
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QString md5(const QByteArray &data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
-
-int runToEnd(const std::shared_ptr<Operation> &operation)
+void runToEnd(const std::shared_ptr<Operation> &operation)
 {
     OperationQueue queue;
     queue.addOperation(operation);
     queue.waitUntilAllOperationsAreFinished();
-    return 0;
 }
 
 // The largest number of requests to `path` that were open at one time.
@@ -76,10 +48,10 @@ using OnlineTransfersTest = StandInServiceFixture;
 TEST_F(OnlineTransfersTest, PartsAndWholeFilesAtTheBoundary)
 {
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("upload"));
-    const QByteArray exact = randomBytes(UploadList::partSize, 1);
-    const QByteArray over = randomBytes(UploadList::partSize + 1, 2);
-    writeFile(folder + QStringLiteral("/exact.bin"), exact);
-    writeFile(folder + QStringLiteral("/sub/over.bin"), over);
+    const QByteArray exact = TestFiles::randomBytes(UploadList::partSize, 1);
+    const QByteArray over = TestFiles::randomBytes(UploadList::partSize + 1, 2);
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/exact.bin"), exact));
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/sub/over.bin"), over));
 
     HttpProtocal begin;
     UploadBook(begin).beginUploadOfUser(email, password, QStringLiteral("1"), nullptr);
@@ -135,9 +107,9 @@ TEST_F(OnlineTransfersTest, PartsAndWholeFilesAtTheBoundary)
 TEST_F(OnlineTransfersTest, AWholeUploadArrivesAssembled)
 {
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("book"));
-    const QByteArray page = randomBytes(3 * UploadList::partSize + 17, 3);
-    writeFile(folder + QStringLiteral("/index.html"), "<html></html>");
-    writeFile(folder + QStringLiteral("/files/page1.jpg"), page);
+    const QByteArray page = TestFiles::randomBytes(3 * UploadList::partSize + 17, 3);
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/index.html"), "<html></html>"));
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/files/page1.jpg"), page));
 
     HttpProtocal create;
     UploadBook(create).operateBookOfUser(email, password, nullptr, 0);
@@ -191,8 +163,8 @@ TEST_F(OnlineTransfersTest, AWholeUploadArrivesAssembled)
     ASSERT_TRUE(end.waitForEnd());
     EXPECT_EQ(end.replyStatus(), 1);
     const QString hosted = service->bookFolder(email, QStringLiteral("book") + bookID);
-    EXPECT_TRUE(readFile(hosted + QStringLiteral("/files/page1.jpg")) == page);
-    EXPECT_EQ(readFile(hosted + QStringLiteral("/index.html")), QByteArray("<html></html>"));
+    EXPECT_TRUE(TestFiles::read(hosted + QStringLiteral("/files/page1.jpg")) == page);
+    EXPECT_EQ(TestFiles::read(hosted + QStringLiteral("/index.html")), QByteArray("<html></html>"));
 }
 
 TEST_F(OnlineTransfersTest, OnePartAtATimeOrEightTogether)
@@ -200,7 +172,7 @@ TEST_F(OnlineTransfersTest, OnePartAtATimeOrEightTogether)
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("parallel"));
     QList<QVariantMap> tasks;
     for (int i = 0; i < 8; ++i) {
-        writeFile(folder + QStringLiteral("/p%1.jpg").arg(i), randomBytes(1000, 10 + i));
+        ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/p%1.jpg").arg(i), TestFiles::randomBytes(1000, 10 + i)));
         tasks.append({{MultUploadFile::ikFileName, QStringLiteral("p%1.jpg").arg(i)}});
     }
     HttpProtocal begin;
@@ -237,7 +209,7 @@ TEST_F(OnlineTransfersTest, CancellingStopsTheRunWithinASecond)
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("cancel"));
     QList<QVariantMap> tasks;
     for (int i = 0; i < 4; ++i) {
-        writeFile(folder + QStringLiteral("/p%1.jpg").arg(i), "x");
+        ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/p%1.jpg").arg(i), "x"));
         tasks.append({{MultUploadFile::ikFileName, QStringLiteral("p%1.jpg").arg(i)}});
     }
     StandInService::Fault slow;
@@ -265,7 +237,7 @@ protected:
     void SetUp() override
     {
         OnlineTransfersTest::SetUp();
-        page = randomBytes(UploadList::partSize * 2 + 5, 7);
+        page = TestFiles::randomBytes(UploadList::partSize * 2 + 5, 7);
         bookID = service->addBook(email, QStringLiteral("trip"), QStringLiteral("Trip"),
                                   {{QStringLiteral("index.html"), "<html/>"}, {QStringLiteral("files/p1.jpg"), page}});
         saveFolder = TestEnvironment::makeScratchFolder(QStringLiteral("save"));
@@ -303,8 +275,8 @@ TEST_F(ProjectDownloadTest, BothListModesFetchEveryFile)
         EXPECT_EQ(operation->status(), MultDownloadFiles::statusAllDone) << status;
         EXPECT_EQ(ended.value(QStringLiteral("status")).toInt(), MultDownloadFiles::statusAllDone);
         EXPECT_EQ(ended.value(QStringLiteral("pkg")).toString(), QStringLiteral("ann_trip"));
-        EXPECT_TRUE(readFile(saveFolder + QStringLiteral("/ann/trip/files/p1.jpg")) == page) << status;
-        EXPECT_EQ(readFile(saveFolder + QStringLiteral("/ann/trip/index.html")), QByteArray("<html/>"));
+        EXPECT_TRUE(TestFiles::read(saveFolder + QStringLiteral("/ann/trip/files/p1.jpg")) == page) << status;
+        EXPECT_EQ(TestFiles::read(saveFolder + QStringLiteral("/ann/trip/index.html")), QByteArray("<html/>"));
         const int byScript = service->requests(QStringLiteral("/download/downloadfile.php")).size();
         EXPECT_EQ(byScript, status == 2 ? 2 : 0);
     }
@@ -322,7 +294,7 @@ TEST_F(ProjectDownloadTest, AClimbingPathInTheListWritesNothing)
     for (const QString &path : {QStringLiteral("../escaped.txt"), QStringLiteral("/tmp/escaped.txt"),
                                 QStringLiteral("ann/../../escaped.txt")}) {
         service->clearLog();
-        service->setExtraDownloadEntries({{path, md5("x")}});
+        service->setExtraDownloadEntries({{path, TestFiles::md5Hex("x")}});
         auto operation = download();
         runToEnd(operation);
         EXPECT_EQ(operation->status(), MultDownloadFiles::statusFailed) << path.toStdString();
@@ -334,15 +306,15 @@ TEST_F(ProjectDownloadTest, AClimbingPathInTheListWritesNothing)
 
 TEST_F(ProjectDownloadTest, AFileThatFailsItsMD5KeepsTheOldOne)
 {
-    writeFile(saveFolder + QStringLiteral("/ann/trip/files/p1.jpg"), "older copy");
+    ASSERT_TRUE(TestFiles::write(saveFolder + QStringLiteral("/ann/trip/files/p1.jpg"), "older copy"));
     // The listed MD5 is not the file's.
-    service->setExtraDownloadEntries({{QStringLiteral("ann/trip/files/p1.jpg"), md5("something else")}});
+    service->setExtraDownloadEntries({{QStringLiteral("ann/trip/files/p1.jpg"), TestFiles::md5Hex("something else")}});
     auto operation = download();
     operation->setMultThreadLimit(1);
     runToEnd(operation);
     EXPECT_EQ(operation->status(), MultDownloadFiles::statusFailed);
     // The true entry may have replaced it first; the wrong one never writes.
-    const QByteArray kept = readFile(saveFolder + QStringLiteral("/ann/trip/files/p1.jpg"));
+    const QByteArray kept = TestFiles::read(saveFolder + QStringLiteral("/ann/trip/files/p1.jpg"));
     EXPECT_TRUE(kept == page || kept == QByteArray("older copy"));
 
     // A refused list fetches nothing and ends cancelled.
@@ -360,10 +332,10 @@ TEST_F(OnlineTransfersTest, DownloadOperationReplacesOnlyWithACompleteFile)
 {
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("downloads"));
     DownloadOperation::setTemplateDownloadPath(folder + QLatin1Char('/'));
-    const QByteArray package = randomBytes(300000, 9);
+    const QByteArray package = TestFiles::randomBytes(300000, 9);
     service->putPublicFile(QStringLiteral("gallery/My%20Style.zip"), package);
     service->putPublicFile(QStringLiteral("gallery/My Style.zip"), package);
-    writeFile(folder + QStringLiteral("/My Style.zip"), "older");
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/My Style.zip"), "older"));
 
     int progress = 0;
     QVariantMap ended;
@@ -373,24 +345,24 @@ TEST_F(OnlineTransfersTest, DownloadOperationReplacesOnlyWithACompleteFile)
         DownloadOperation::endTemplateDownloadNotification, nullptr, [&](const Notification &n) { ended = n.userInfo; });
     auto operation = std::make_shared<DownloadOperation>(service->address() + QStringLiteral("/gallery/My%20Style.zip"),
                                                          QStringLiteral("s1"), 1);
-    operation->setExpectedMD5(md5(package));
+    operation->setExpectedMD5(TestFiles::md5Hex(package));
     runToEnd(operation);
     EXPECT_EQ(operation->status(), DownloadOperation::Finished);
     EXPECT_EQ(operation->saveFile(), folder + QStringLiteral("/My Style.zip"));
-    EXPECT_TRUE(readFile(folder + QStringLiteral("/My Style.zip")) == package);
+    EXPECT_TRUE(TestFiles::read(folder + QStringLiteral("/My Style.zip")) == package);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/My Style.zip.downloading")));
     EXPECT_GT(progress, 1);
     EXPECT_EQ(ended.value(QStringLiteral("status")).toInt(), DownloadOperation::Finished);
     EXPECT_EQ(ended.value(QStringLiteral("percent")).toInt(), 100);
 
     // Wrong checksum, then a missing file: the older file stays.
-    writeFile(folder + QStringLiteral("/My Style.zip"), "older");
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/My Style.zip"), "older"));
     auto mismatch = std::make_shared<DownloadOperation>(service->address() + QStringLiteral("/gallery/My%20Style.zip"),
                                                         QStringLiteral("s2"), 1);
-    mismatch->setExpectedMD5(md5("other"));
+    mismatch->setExpectedMD5(TestFiles::md5Hex("other"));
     runToEnd(mismatch);
     EXPECT_EQ(mismatch->status(), DownloadOperation::Failed);
-    EXPECT_EQ(readFile(folder + QStringLiteral("/My Style.zip")), QByteArray("older"));
+    EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/My Style.zip")), QByteArray("older"));
     service->clearLog();
     auto missing = std::make_shared<DownloadOperation>(service->address() + QStringLiteral("/gallery/none.zip"),
                                                        QStringLiteral("s3"), 0);
