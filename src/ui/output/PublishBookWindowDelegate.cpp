@@ -2,6 +2,7 @@
 
 #include "book/FlashTemplate.h"
 #include "book/RecentProjectItem.h"
+#include "core/AppSettings.h"
 #include "core/AppStrings.h"
 #include "output/ConvertBookInfo.h"
 #include "output/ConvertBookNotification.h"
@@ -98,7 +99,7 @@ PublishBookWindowDelegate::~PublishBookWindowDelegate()
 
 QString PublishBookWindowDelegate::defaultOutputFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Tamberlo/");
+    return AppSettings::defaultOutputFolder() + QLatin1Char('/');
 }
 
 QString PublishBookWindowDelegate::nameProblem(const QString &name)
