@@ -2,13 +2,25 @@
 
 #include "core/AppLog.h"
 #include "platform/AppPaths.h"
+#include "ui/main/ProjectCommands.h"
+#include "ui/main/SorvaneAppDelegate.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
 namespace ProgramHome {
+
+bool openProjectAndWait(SorvaneAppDelegate &delegate, const QString &path)
+{
+    QSignalSpy ended(delegate.projectCommands(), &ProjectCommands::projectOpenEnded);
+    delegate.projectCommands()->openProjectAtPath(path, ProjectCommands::Origin::User);
+    if (!waitUntil([&] { return !ended.isEmpty(); }, 60000))
+        return false;
+    return ended.first().at(1).toBool();
+}
 
 void makeFresh()
 {
