@@ -95,6 +95,16 @@ OutputWindowDelegate::OutputWindowDelegate(QWidget *parent)
     resize(640, 480);
 }
 
+void OutputWindowDelegate::addOutputType(int kind, const QString &title)
+{
+    auto *radio = new QRadioButton(title, m_boxType);
+    m_mOutputType->addButton(radio, kind);
+    auto *row = static_cast<QBoxLayout *>(m_boxType->layout());
+    row->insertWidget(row->count() - 1, radio);
+    if (m_mOutputType->buttons().size() == 1)
+        radio->setChecked(true);
+}
+
 void OutputWindowDelegate::initMobileSettingView()
 {
     if (m_mobileSettingCtrl)

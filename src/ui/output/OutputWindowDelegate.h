@@ -26,6 +26,8 @@ class OutputWindowDelegate : public QDialog
 public:
     explicit OutputWindowDelegate(QWidget *parent = nullptr);
 
+    // Adds the radio button of an output kind (the subclass's kinds, in order).
+    void addOutputType(int kind, const QString &title);
     // Builds the dimmed overlay holding the mobile settings pane.
     void initMobileSettingView();
     // Shows the overlay with the kept mobile values; the path fields wait.
