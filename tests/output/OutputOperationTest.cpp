@@ -21,15 +21,6 @@
 namespace {
 using Files = QMap<QString, QByteArray>;
 
-Files filesIn(const QString &folder)
-{
-    Files files;
-    for (const QString &path : TestFiles::tree(folder)) {
-        if (!path.endsWith(QLatin1Char('/')))
-            files.insert(path, TestFiles::read(folder + QLatin1Char('/') + path));
-    }
-    return files;
-}
 
 class OutputOperationTest : public ::testing::Test
 {
@@ -147,7 +138,7 @@ TEST_F(OutputOperationTest, CancelAndFailureLeaveTheEarlierBookAsItWas)
     ASSERT_TRUE(run(first)) << first.failureText().toStdString();
     ASSERT_TRUE(TestFiles::write(m_out + QStringLiteral("/notes.txt"), "the user's own"));
     ASSERT_TRUE(TestFiles::write(m_out + QStringLiteral("/files/letter.txt"), "also the user's"));
-    const Files before = filesIn(m_out);
+    const Files before = TestFiles::contents(m_out);
     ASSERT_TRUE(before.contains(QStringLiteral("book.html")));
     // The next book differs, so a half-swapped folder would show.
     m_template.setValueOfProperty(QStringLiteral("pageWidth"), QStringLiteral("777"));
@@ -171,7 +162,7 @@ TEST_F(OutputOperationTest, CancelAndFailureLeaveTheEarlierBookAsItWas)
     EXPECT_FALSE(steps.contains(16));
     EXPECT_EQ(cancelled.status(), OutputOperation::Cancelled);
     EXPECT_TRUE(cancelled.failureText().isEmpty());
-    EXPECT_TRUE(filesIn(m_out) == before) << "after the cancel";
+    EXPECT_TRUE(TestFiles::contents(m_out) == before) << "after the cancel";
 
     OutputOperation failed(para(OutputOperation::FlashThenHtml5, false));
     {
@@ -180,12 +171,12 @@ TEST_F(OutputOperationTest, CancelAndFailureLeaveTheEarlierBookAsItWas)
     }
     EXPECT_EQ(failed.status(), OutputOperation::Failed);
     EXPECT_TRUE(failed.failureText().contains(QStringLiteral("File too large"))) << failed.failureText().toStdString();
-    EXPECT_TRUE(filesIn(m_out) == before) << "after the failed write";
+    EXPECT_TRUE(TestFiles::contents(m_out) == before) << "after the failed write";
 
     // The same publish, let run, replaces the book and keeps the user's files.
     OutputOperation replaced(para(OutputOperation::FlashThenHtml5, false));
     ASSERT_TRUE(run(replaced));
-    const Files after = filesIn(m_out);
+    const Files after = TestFiles::contents(m_out);
     EXPECT_EQ(after.value(QStringLiteral("notes.txt")), QByteArray("the user's own"));
     EXPECT_EQ(after.value(QStringLiteral("files/letter.txt")), QByteArray("also the user's"));
     EXPECT_FALSE(after.contains(QStringLiteral("files/page/3.jpg")));

@@ -32,15 +32,6 @@
 namespace {
 using Files = QMap<QString, QByteArray>;
 
-Files filesIn(const QString &folder)
-{
-    Files files;
-    for (const QString &path : TestFiles::tree(folder)) {
-        if (!path.endsWith(QLatin1Char('/')))
-            files.insert(path, TestFiles::read(folder + QLatin1Char('/') + path));
-    }
-    return files;
-}
 
 class PublishDialogTest : public ::testing::Test
 {
@@ -132,7 +123,7 @@ TEST_F(PublishDialogTest, CancelDuringTheRunKeepsTheEarlierBookAndTheDialogOpen)
     ASSERT_TRUE(waitForEnd());
     QTest::qWait(50);
     ASSERT_TRUE(TestFiles::write(m_out + QStringLiteral("/notes.txt"), "the user's own"));
-    const Files before = filesIn(m_out);
+    const Files before = TestFiles::contents(m_out);
     ASSERT_TRUE(before.contains(QStringLiteral("manual.html")));
 
     // The same dialog again, as the next Publish opens it.
@@ -147,7 +138,7 @@ TEST_F(PublishDialogTest, CancelDuringTheRunKeepsTheEarlierBookAndTheDialogOpen)
     EXPECT_FALSE(m_dialog->btnCancel()->isEnabled());
     ASSERT_TRUE(waitForEnd());
     QTest::qWait(50);
-    EXPECT_TRUE(filesIn(m_out) == before);
+    EXPECT_TRUE(TestFiles::contents(m_out) == before);
     EXPECT_TRUE(finished.isEmpty());
     EXPECT_TRUE(m_dialog->isVisible());
     EXPECT_TRUE(m_dialog->btnPublic()->isEnabled());
@@ -168,7 +159,7 @@ TEST_F(PublishDialogTest, CancelDuringTheRunKeepsTheEarlierBookAndTheDialogOpen)
 TEST_F(PublishDialogTest, ReplacingIsAskedAndNoKeepsEverything)
 {
     ASSERT_TRUE(TestFiles::write(m_out + QStringLiteral("/files/page/1.jpg"), "another project's page"));
-    const Files before = filesIn(m_out);
+    const Files before = TestFiles::contents(m_out);
     LogAlert::setTestAnswers({false});
     QTest::mouseClick(m_dialog->btnPublic(), Qt::LeftButton);
     EXPECT_FALSE(m_dialog->isStart());
@@ -177,7 +168,7 @@ TEST_F(PublishDialogTest, ReplacingIsAskedAndNoKeepsEverything)
     EXPECT_EQ(LogAlert::askedAlerts().first().message,
               QStringLiteral("\"files\" folder already exists in the folder \"%1\". Do you want to replace it?")
                   .arg(QDir(m_out).dirName()));
-    EXPECT_TRUE(filesIn(m_out) == before);
+    EXPECT_TRUE(TestFiles::contents(m_out) == before);
 }
 
 TEST_F(PublishDialogTest, NamesThatAreNotOnePlainFileNameAreRefusedInPlace)
