@@ -25,7 +25,7 @@
 namespace {
 QString text(const char *english)
 {
-    return loadAppString(QStringLiteral("AdvancedS-") + QString::fromLatin1(english), QString::fromLatin1(english));
+    return loadAppText("AdvancedS-", english);
 }
 
 constexpr int kIconSize = 64;

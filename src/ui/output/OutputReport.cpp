@@ -14,7 +14,7 @@
 namespace {
 QString text(const char *english)
 {
-    return loadAppString(QStringLiteral("OutputReport-") + QString::fromLatin1(english), QString::fromLatin1(english));
+    return loadAppText("OutputReport-", english);
 }
 
 QPushButton *makeButton(const QString &title, const char *name, QWidget *parent)

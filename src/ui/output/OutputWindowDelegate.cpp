@@ -22,7 +22,7 @@
 namespace {
 QString text(const char *english)
 {
-    return loadAppString(QStringLiteral("OutputWindowD-") + QString::fromLatin1(english), QString::fromLatin1(english));
+    return loadAppText("OutputWindowD-", english);
 }
 
 // The white panel's margin around the pane.

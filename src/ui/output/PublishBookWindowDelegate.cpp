@@ -34,14 +34,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const QString &english)
-{
-    return loadAppString(QStringLiteral("OutputWindowD-") + english, english);
-}
-
 QString text(const char *english)
 {
-    return text(QString::fromUtf8(english));
+    return loadAppText("OutputWindowD-", english);
 }
 
 // Every kind the publish dialog knows, in the order of its buttons; only
