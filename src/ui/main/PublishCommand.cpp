@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "output/FlashBookOutput.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/MobileFilesCheck.h"
 #include "ui/main/SorvaneAppDelegate.h"
 #include "ui/output/PublishBookWindowDelegate.h"
 
@@ -64,6 +65,9 @@ void PublishCommand::onConvertToZideZido()
         window, m_desktop);
     m_outputWindowDelegate = dialog;
     dialog->setConvertPara(paramentFromSettings());
+    dialog->setPhonePagesCheck(
+        [this] { return MobileFilesCheck::isOutOfStep(*m_delegate.flashPageSource()); },
+        [this] { m_delegate.mobileFilesCheck()->start(*m_delegate.flashPageSource(), *m_delegate.flashTemplate()); });
     connect(dialog, &PublishBookWindowDelegate::runningChanged, this, [this, dialog](bool running) {
         m_delegate.setIsWritingBook(running);
         m_delegate.setStopBookWritingHandler(running ? std::function<void()>([dialog] { dialog->stopAndWait(); })

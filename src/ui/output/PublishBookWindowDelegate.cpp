@@ -337,6 +337,26 @@ bool PublishBookWindowDelegate::askAboutEmptyNameOrTitle()
     return false;
 }
 
+void PublishBookWindowDelegate::setPhonePagesCheck(std::function<bool()> missing, std::function<void()> make)
+{
+    m_phonePagesMissing = std::move(missing);
+    m_makePhonePages = std::move(make);
+}
+
+bool PublishBookWindowDelegate::checkPhonePages()
+{
+    if (!m_phonePagesMissing || m_mtxLoadType->checkedId() == OutputOperation::FlashOnly || !m_phonePagesMissing())
+        return true;
+    if (!LogAlert::showOKCancelAlert(text("No any images for mobile version!"),
+                                     text("Press enter key and try to generate the mobile version."))) {
+        m_mtxLoadType->button(OutputOperation::FlashOnly)->setChecked(true);
+        return true;
+    }
+    if (m_makePhonePages)
+        m_makePhonePages();
+    return false;
+}
+
 QString PublishBookWindowDelegate::prepareOutputFolder(bool &existed)
 {
     QString folder = m_txtOutputFolder->text().trimmed();
@@ -394,6 +414,8 @@ void PublishBookWindowDelegate::onPublish()
         m_txtOutputName->setFocus();
         return;
     }
+    if (!checkPhonePages())
+        return;
     saveConvertPara();
     bool existed = false;
     const QString folder = prepareOutputFolder(existed);

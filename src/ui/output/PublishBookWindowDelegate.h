@@ -58,6 +58,10 @@ public:
     QString projectFilePath() const { return m_projectFilePath; }
     int closeMode() const { return m_closeMode; }
     void setReportRunner(ReportRunner runner) { m_reportRunner = std::move(runner); }
+    // Publish asks first when `missing` says the book has no page images for
+    // its mobile version: OK starts `make` (the images are reviewed, then the
+    // user publishes again), Cancel publishes without the mobile version.
+    void setPhonePagesCheck(std::function<bool()> missing, std::function<void()> make);
 
     // The default output folder: "Tamberlo/" in the user's documents.
     static QString defaultOutputFolder();
@@ -116,6 +120,8 @@ private:
     void saveConvertPara();
     void setButtonsStatus(bool enabled);
     bool askAboutEmptyNameOrTitle();
+    // False when the attempt ends for the mobile version's page images.
+    bool checkPhonePages();
     // The folder to publish into, made when missing; empty (after telling
     // the user) when it cannot be used. `existed` tells whether it was there.
     QString prepareOutputFolder(bool &existed);
@@ -127,6 +133,8 @@ private:
     WriterFactory m_makeWriter;
     DesktopFileManager *m_desktop;
     ReportRunner m_reportRunner;
+    std::function<bool()> m_phonePagesMissing;
+    std::function<void()> m_makePhonePages;
     ConvertParament m_convertPara;
     int m_openPanelNumber = 0;
     QString m_projectFilePath;

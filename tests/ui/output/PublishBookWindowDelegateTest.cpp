@@ -280,3 +280,37 @@ TEST_F(PublishDialogTest, AStoredKindWithoutAButtonOpensAsABookFolder)
     EXPECT_GE(m_dialog->minimumWidth(), 800);
     EXPECT_GE(m_dialog->minimumHeight(), 600);
 }
+
+TEST_F(PublishDialogTest, MissingMobilePageImagesAreMadeFirstOrTheBookGoesWithoutThem)
+{
+    int made = 0;
+    m_dialog->setPhonePagesCheck([] { return true; }, [&made] { ++made; });
+    // OK: the images are made and reviewed; this press writes nothing.
+    LogAlert::setTestAnswers({true});
+    QTest::mouseClick(m_dialog->btnPublic(), Qt::LeftButton);
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(m_dialog->isStart());
+    ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
+    EXPECT_EQ(LogAlert::askedAlerts().first().kind, LogAlert::Kind::OKCancel);
+    EXPECT_EQ(LogAlert::askedAlerts().first().message, QStringLiteral("No any images for mobile version!"));
+    EXPECT_TRUE(TestFiles::tree(m_out).isEmpty());
+
+    // Cancel: the book is published without its mobile version.
+    LogAlert::setTestAnswers({false});
+    QTest::mouseClick(m_dialog->btnPublic(), Qt::LeftButton);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(m_dialog->mtxLoadType()->checkedId(), 2);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(QFileInfo::exists(m_out + QStringLiteral("/manual.html")));
+    EXPECT_FALSE(QFileInfo::exists(m_out + QStringLiteral("/mobile")));
+    EXPECT_EQ(m_dialog->convertPara().loadType(), 2);
+    // Without the mobile version the images are not asked about: only the
+    // replacing of the book just written is (answered No here).
+    LogAlert::setTestAnswers({});
+    m_dialog->show();
+    QTest::mouseClick(m_dialog->btnPublic(), Qt::LeftButton);
+    ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
+    EXPECT_EQ(LogAlert::askedAlerts().first().kind, LogAlert::Kind::YesNo);
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(m_dialog->isStart());
+}
