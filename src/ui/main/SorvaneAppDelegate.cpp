@@ -981,8 +981,9 @@ bool SorvaneAppDelegate::requestQuit()
         QuitWhileWritingQuestion question(m_mainWindow.get());
         if (!question.ask())
             return false;
-        if (m_stopBookWriting)
-            m_stopBookWriting();
+        // A copy: the writer's owner lets go of the handler as the writer stops.
+        if (const std::function<void()> stop = m_stopBookWriting)
+            stop();
         m_isWritingBook = false;
     }
     m_isQuitting = true;

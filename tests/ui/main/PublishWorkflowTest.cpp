@@ -5,8 +5,11 @@
 #include "ui/main/PublishCommand.h"
 
 #include "core/AppSettings.h"
+#include "output/ConvertBookNotification.h"
+#include "platform/NotificationCenter.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/QuitWhileWritingQuestion.h"
 #include "ui/main/SorvaneAppDelegate.h"
 #include "ui/output/OutputReport.h"
 
@@ -16,6 +19,7 @@
 #include "support/QStringPrinter.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +30,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProgressBar>
+#include <QThread>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,6 +39,8 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 // Answers the output report whenever it shows: View book, then Close.
@@ -163,4 +171,55 @@ TEST(PublishWorkflow, APublishedBookOpensInTheBrowserAtItsFirstPage)
     EXPECT_TRUE(shown.value(QStringLiteral("errors")).toArray().isEmpty())
         << QJsonDocument(shown).toJson().toStdString();
     EXPECT_TRUE(QFileInfo(screenshot).size() > 0);
+}
+
+// Quitting while a book is published asks first; Quit stops the writer and
+// the book published before stays as it was.
+TEST(PublishWorkflow, QuittingDuringAPublishStopsItAndKeepsTheEarlierBook)
+{
+    ProgramHome::makeFresh();
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    delegate.onRefreshTimer();
+    RecordingDesktop desktop;
+    delegate.publishCommand()->setDesktop(&desktop);
+    const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("published-before-quit"));
+    const auto publish = [&] {
+        delegate.mainWindow()->publishAction()->trigger();
+        PublishBookWindowDelegate *dialog = delegate.publishCommand()->outputWindowDelegate();
+        EXPECT_NE(dialog, nullptr);
+        if (dialog) {
+            dialog->txtOutputFolder()->setText(out);
+            dialog->txtOutputName()->setText(QStringLiteral("demo"));
+            dialog->setReportRunner([](OutputReport &) {});
+            QTest::mouseClick(dialog->btnPublic(), Qt::LeftButton);
+        }
+        return dialog;
+    };
+    LogAlert::setTestAnswers({true, true});
+    QSignalSpy ended(delegate.publishCommand(), &PublishCommand::publishSheetEnded);
+    ASSERT_NE(publish(), nullptr);
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
+    const QMap<QString, QByteArray> before = TestFiles::contents(out);
+    ASSERT_TRUE(before.contains(QStringLiteral("demo.html")));
+
+    // The writer is held a moment at step 3, so the quit comes mid-way.
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    const NotificationCenter::Token token = NotificationCenter::defaultCenter().addObserver(
+        ConvertBookNotification::name, nullptr, [held](const Notification &note) {
+            if (note.userInfo.value(QStringLiteral("index")).toInt() == 3 && !held->exchange(true))
+                QThread::msleep(1500);
+        });
+    PublishBookWindowDelegate *dialog = publish();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(delegate.isWritingBook());
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return dialog->prgBar()->value() > 0; }, 30000));
+    ProgramHome::answerQuitQuestion([](QuitWhileWritingQuestion &question) { return question.quitButton(); });
+    EXPECT_TRUE(delegate.requestQuit());
+    NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_FALSE(delegate.isWritingBook());
+    EXPECT_FALSE(dialog->isStart());
+    EXPECT_TRUE(TestFiles::contents(out) == before);
+    LogAlert::clearTestAnswers();
+    delegate.shutDown();
 }

@@ -3,10 +3,14 @@
 #include "core/AppLog.h"
 #include "platform/AppPaths.h"
 #include "ui/main/ProjectCommands.h"
+#include "ui/main/QuitWhileWritingQuestion.h"
 #include "ui/main/SorvaneAppDelegate.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -20,6 +24,20 @@ bool openProjectAndWait(SorvaneAppDelegate &delegate, const QString &path)
     if (!waitUntil([&] { return !ended.isEmpty(); }, 60000))
         return false;
     return ended.first().at(1).toBool();
+}
+
+void answerQuitQuestion(std::function<QPushButton *(QuitWhileWritingQuestion &)> choose)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, choose] {
+        if (auto *question = qobject_cast<QuitWhileWritingQuestion *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            choose(*question)->click();
+        }
+    });
+    poll->start();
 }
 
 void makeFresh()

@@ -9,6 +9,8 @@
 #include <utility>
 
 class QWidget;
+class QPushButton;
+class QuitWhileWritingQuestion;
 class SorvaneAppDelegate;
 
 // The per-user state a start of the program finds, inside the test sandbox.
@@ -25,6 +27,8 @@ bool waitUntil(const std::function<bool()> &done, int limitMs = 5000);
 // Opens the book or project at `path` as the user does and waits for the
 // open to end; whether it opened.
 bool openProjectAndWait(SorvaneAppDelegate &delegate, const QString &path);
+// Answers the quit question with the button `choose` picks, once it shows.
+void answerQuitQuestion(std::function<QPushButton *(QuitWhileWritingQuestion &)> choose);
 // Makes `window` the active window; whether it became active.
 bool activate(QWidget *window);
 } // namespace ProgramHome
