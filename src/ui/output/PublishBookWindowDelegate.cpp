@@ -536,6 +536,14 @@ void PublishBookWindowDelegate::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+void PublishBookWindowDelegate::reject()
+{
+    if (m_isStart)
+        onCancel();
+    else
+        closeWindowWithCode(0);
+}
+
 void PublishBookWindowDelegate::setButtonsStatus(bool enabled)
 {
     for (QAbstractButton *button : m_mtxLoadType->buttons())

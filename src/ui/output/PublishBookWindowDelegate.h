@@ -109,6 +109,9 @@ signals:
     // A publish started (true) or ended (false).
     void runningChanged(bool running);
 
+    // Escape: cancels a run, else ends the dialog with 0.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -134,8 +134,10 @@ TEST_F(PublishDialogTest, CancelDuringTheRunKeepsTheEarlierBookAndTheDialogOpen)
     LogAlert::setTestAnswers({true}); // replace the book
     QTest::mouseClick(m_dialog->btnPublic(), Qt::LeftButton);
     ASSERT_TRUE(m_dialog->isStart());
-    QTest::mouseClick(m_dialog->btnCancel(), Qt::LeftButton);
+    // Escape cancels the run as the Cancel button does; the dialog stays.
+    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(m_dialog->btnCancel()->isEnabled());
+    EXPECT_TRUE(m_dialog->isVisible());
     ASSERT_TRUE(waitForEnd());
     QTest::qWait(50);
     EXPECT_TRUE(TestFiles::contents(m_out) == before);
