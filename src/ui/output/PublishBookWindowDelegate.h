@@ -73,6 +73,8 @@ public:
     QString taskID() const { return m_taskID; }
     // Stops a running publish and waits for it (quitting the program).
     void stopAndWait();
+    // Escape: cancels a run, else ends the dialog with 0.
+    void reject() override;
 
     // --- Actions
     void onChooseOutputTupe(int kind);
@@ -108,9 +110,6 @@ public:
 signals:
     // A publish started (true) or ended (false).
     void runningChanged(bool running);
-
-    // Escape: cancels a run, else ends the dialog with 0.
-    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
