@@ -1,5 +1,5 @@
 # Every library comes from a Debian package; scripts/setup-deps installs them.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Xml Concurrent Test WebEngineWidgets WebChannel)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Xml Concurrent Test DBus WebEngineWidgets WebChannel)
 find_package(Qt6Keychain REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)

@@ -53,16 +53,6 @@ bool writeFiles(const QString &folder, const Files &files)
     return ok;
 }
 
-// Every file below `folder` with its content.
-Files filesIn(const QString &folder)
-{
-    Files files;
-    for (const QString &path : TestFiles::tree(folder)) {
-        if (!path.endsWith(QLatin1Char('/')))
-            files.insert(path, TestFiles::read(folder + QLatin1Char('/') + path));
-    }
-    return files;
-}
 
 // What the target should hold with `book` in place: the book, its list of
 // files and the user's files.
@@ -111,11 +101,11 @@ std::string describe(const Files &files)
 TEST(StagedBookFolder, ReplacesOnlyTheEarlierBookAndKeepsTheUsersFilesInAndBesideIt)
 {
     const QString target = targetWithFirstBook();
-    ASSERT_EQ(filesIn(target), expectedWith(firstBook())) << describe(filesIn(target));
+    ASSERT_EQ(TestFiles::contents(target), expectedWith(firstBook())) << describe(TestFiles::contents(target));
     QString problem;
     ASSERT_TRUE(stage(target, secondBook(), {}, &problem)) << problem.toStdString();
     // The first book's mobile version went; the user's photo in it stayed.
-    EXPECT_EQ(filesIn(target), expectedWith(secondBook())) << describe(filesIn(target));
+    EXPECT_EQ(TestFiles::contents(target), expectedWith(secondBook())) << describe(TestFiles::contents(target));
     EXPECT_TRUE(QFileInfo(target + QStringLiteral("/mobile")).isDir());
 }
 
@@ -138,7 +128,7 @@ TEST(StagedBookFolder, TheUsersFilesWhereTheBookGoesAreRefusedByNameAndNothingCh
         EXPECT_FALSE(staged.prepare(kNames));
         EXPECT_TRUE(staged.problem().contains(QStringLiteral("\"%1/%2\"").arg(target, test.named)))
             << staged.problem().toStdString();
-        EXPECT_EQ(filesIn(target), test.users);
+        EXPECT_EQ(TestFiles::contents(target), test.users);
     }
 }
 
@@ -154,16 +144,16 @@ TEST(StagedBookFolder, AUsersFileThatCameMeanwhileOrHasANameOfTheNewBookStopsThe
         EXPECT_FALSE(staged.commit());
         EXPECT_TRUE(staged.problem().contains(target + QStringLiteral("/index.html")));
     }
-    EXPECT_EQ(filesIn(target), (Files{{QStringLiteral("index.html"), "mine"}})) << describe(filesIn(target));
+    EXPECT_EQ(TestFiles::contents(target), (Files{{QStringLiteral("index.html"), "mine"}})) << describe(TestFiles::contents(target));
 
     // Put inside the earlier book under a name the new book writes.
     const QString shared = targetWithFirstBook();
     ASSERT_TRUE(TestFiles::write(shared + QStringLiteral("/files/search/1.js"), "mine"));
-    const Files before = filesIn(shared);
+    const Files before = TestFiles::contents(shared);
     QString problem;
     EXPECT_FALSE(stage(shared, secondBook(), {}, &problem));
     EXPECT_TRUE(problem.contains(shared + QStringLiteral("/files/search/1.js"))) << problem.toStdString();
-    EXPECT_EQ(filesIn(shared), before);
+    EXPECT_EQ(TestFiles::contents(shared), before);
 }
 
 // Killed at any step of the swap, the next run finds the earlier book or the
@@ -199,7 +189,7 @@ TEST(StagedBookFolder, AKillAtAnyStepLeavesTheOldOrTheNewBookWholeAfterTheNextSt
         }
         QString problem;
         ASSERT_TRUE(StagedBookFolder::recoverIn(target, &problem)) << problem.toStdString();
-        const Files found = filesIn(target);
+        const Files found = TestFiles::contents(target);
         const Files expected = found.value(QStringLiteral("index.html")) == "index one" ? expectedWith(firstBook())
                                                                                          : expectedWith(secondBook());
         EXPECT_EQ(found, expected) << describe(found);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QString>
@@ -70,5 +71,17 @@ public:
             paths.insert(QDir(folder).relativeFilePath(info.filePath()) + (isFolder ? QStringLiteral("/") : QString()));
         }
         return paths;
+    }
+
+    // Every file below `folder` (relative path) with its content: two calls
+    // that compare equal saw the same tree byte for byte.
+    static QMap<QString, QByteArray> contents(const QString &folder)
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &path : tree(folder)) {
+            if (!path.endsWith(QLatin1Char('/')))
+                files.insert(path, read(folder + QLatin1Char('/') + path));
+        }
+        return files;
     }
 };

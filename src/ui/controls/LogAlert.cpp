@@ -47,6 +47,7 @@ Buttons buttonsFor(LogAlert::Kind kind)
     case LogAlert::Kind::OKCancel:
         return {"OK", "Cancel", false};
     case LogAlert::Kind::OK:
+    case LogAlert::Kind::Choice:
         break;
     }
     return {"OK", nullptr, false};
@@ -61,17 +62,23 @@ QString word(const char *key)
 
 void LogAlert::showOKAlert(const QString &message, const QString &text)
 {
-    run(Kind::OK, message, text);
+    run({Kind::OK, message, text});
 }
 
 bool LogAlert::showYesNoAlert(const QString &message, const QString &text)
 {
-    return run(Kind::YesNo, message, text);
+    return run({Kind::YesNo, message, text});
 }
 
 bool LogAlert::showOKCancelAlert(const QString &message, const QString &text)
 {
-    return run(Kind::OKCancel, message, text);
+    return run({Kind::OKCancel, message, text});
+}
+
+bool LogAlert::showChoiceAlert(const QString &message, const QString &text, const QString &first,
+                               const QString &second)
+{
+    return run({Kind::Choice, message, text, {first, second}});
 }
 
 void LogAlert::setTestAnswers(const QList<bool> &answers)
@@ -92,18 +99,23 @@ void LogAlert::clearTestAnswers()
     hook.reset();
 }
 
-bool LogAlert::run(Kind kind, const QString &message, const QString &text)
+bool LogAlert::run(const Request &request)
 {
-    if (const std::optional<bool> answer = testAnswer({kind, message, text}))
+    if (const std::optional<bool> answer = testAnswer(request))
         return *answer;
 
     QMessageBox box;
     box.setWindowTitle(AppPaths::appName().trimmed());
-    box.setText(message);
-    box.setInformativeText(text);
-    const Buttons buttons = buttonsFor(kind);
-    QPushButton *first = box.addButton(word(buttons.first), QMessageBox::AcceptRole);
-    QPushButton *second = buttons.second ? box.addButton(word(buttons.second), QMessageBox::RejectRole) : nullptr;
+    box.setText(request.message);
+    box.setInformativeText(request.text);
+    const bool choice = request.kind == Kind::Choice && request.buttons.size() == 2;
+    if (choice)
+        box.setIcon(QMessageBox::Warning);
+    const Buttons buttons = buttonsFor(request.kind);
+    QPushButton *first = box.addButton(choice ? request.buttons.at(0) : word(buttons.first), QMessageBox::AcceptRole);
+    QPushButton *second = choice ? box.addButton(request.buttons.at(1), QMessageBox::RejectRole)
+        : buttons.second         ? box.addButton(word(buttons.second), QMessageBox::RejectRole)
+                                 : nullptr;
     // Return takes one button and Escape the other (a lone OK takes both).
     box.setDefaultButton(buttons.returnGivesSecond ? second : first);
     box.setEscapeButton(second && !buttons.returnGivesSecond ? second : first);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The program's message and question boxes: a message text and an informative
 // text, modal to the whole application. Callers pass texts already localised;
@@ -13,12 +14,14 @@
 class LogAlert
 {
 public:
-    enum class Kind { OK, YesNo, OKCancel };
+    enum class Kind { OK, YesNo, OKCancel, Choice };
     struct Request
     {
         Kind kind;
         QString message;
         QString text;
+        // The two titles of a choice; empty for the other kinds.
+        QStringList buttons = {};
     };
 
     // One button, "OK" (Return and Escape both close it).
@@ -28,6 +31,10 @@ public:
     static bool showYesNoAlert(const QString &message, const QString &text);
     // "OK" (the default: Return) and "Cancel" (Escape); true for OK.
     static bool showOKCancelAlert(const QString &message, const QString &text);
+    // A warning with two buttons titled by the caller (already localised);
+    // Return takes the first, Escape the second. True for the first.
+    static bool showChoiceAlert(const QString &message, const QString &text, const QString &first,
+                                const QString &second);
 
     // Test hook: see above. Clears what was recorded before.
     static void setTestAnswers(const QList<bool> &answers);
@@ -37,5 +44,5 @@ public:
     static void clearTestAnswers();
 
 private:
-    static bool run(Kind kind, const QString &message, const QString &text);
+    static bool run(const Request &request);
 };

@@ -209,6 +209,11 @@ void MainWindow::makeActions()
                                        QStringLiteral("document-save-as"));
     m_saveProjectAsAction->setObjectName(QStringLiteral("saveProjectAsAction"));
     m_saveProjectAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    m_publishAction = makeAction(this, text("SorvaneAppD-Publish...", "Publish..."), QStringLiteral("publish"));
+    m_publishAction->setObjectName(QStringLiteral("publishAction"));
+    m_publishAction->setIconText(text("SorvaneAppD-Publish", "Publish"));
+    m_publishAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_publishAction->setToolTip(text("SorvaneAppD-Write the book for readers (Ctrl+P)", "Write the book for readers (Ctrl+P)"));
 
     // No menu shows it: it only gives the key to this window.
     m_closeDragDeleteAction = new QAction(this);
@@ -229,6 +234,8 @@ void MainWindow::makeMenus()
     file->addSeparator();
     file->addAction(m_saveProjectAction);
     file->addAction(m_saveProjectAsAction);
+    file->addSeparator();
+    file->addAction(m_publishAction);
     file->addSeparator();
     file->addAction(m_quitAction);
 
@@ -255,6 +262,7 @@ void MainWindow::makeToolBar()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->addAction(m_importPdfAction);
     m_toolBar->addAction(m_applyAction);
+    m_toolBar->addAction(m_publishAction);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
 

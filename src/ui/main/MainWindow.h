@@ -83,6 +83,7 @@ public:
     QAction *openProjectZipAction() const { return m_openProjectZipAction; }
     QAction *saveProjectAction() const { return m_saveProjectAction; }
     QAction *saveProjectAsAction() const { return m_saveProjectAsAction; }
+    QAction *publishAction() const { return m_publishAction; }
     // Drop targets: books and projects on the pages (right), template
     // settings texts, theme packages and bookmark files on the settings (left).
     DragFileImport *projectDropTarget() const { return m_projectDrop; }
@@ -137,6 +138,7 @@ private:
     QAction *m_openProjectZipAction = nullptr;
     QAction *m_saveProjectAction = nullptr;
     QAction *m_saveProjectAsAction = nullptr;
+    QAction *m_publishAction = nullptr;
     QLabel *m_bookSummary = nullptr;
     DragFileImport *m_projectDrop = nullptr;
     DragFileImport *m_settingsDrop = nullptr;

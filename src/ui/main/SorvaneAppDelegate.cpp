@@ -49,6 +49,7 @@
 #include "ui/main/ProjectBackupTask.h"
 #include "ui/main/ProjectCommands.h"
 #include "ui/main/ProjectPanel.h"
+#include "ui/main/PublishCommand.h"
 #include "ui/main/PreferencesDelegate.h"
 #include "ui/main/PreviewBuild.h"
 #include "ui/main/PreviewConnector.h"
@@ -127,6 +128,8 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     initMobileThemeSetting();
     m_openBook = std::make_unique<OpenBook>();
     m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
+    m_publishCommand = new PublishCommand(*this, this);
+    connect(window->publishAction(), &QAction::triggered, m_publishCommand, &PublishCommand::onConvertToZideZido);
     m_backupTask = new ProjectBackupTask([this](const QString &folder) { return makeBackupWriter(folder); }, this);
     m_previewBuild = new PreviewBuild([this](const QString &folder) { return makePreviewWriter(folder); }, this);
     connect(this, &SorvaneAppDelegate::previewRebuildRequested, this, &SorvaneAppDelegate::onPreviewRebuildRequested);
@@ -842,15 +845,30 @@ std::unique_ptr<FlashBookOutput> SorvaneAppDelegate::makePreviewWriter(const QSt
     writer->setIsHtml5Version(true);
     writer->setIsConverBasicHtml(false);
     writer->setNeedExtInterface(true);
-    writer->setDownloadCfgWorkspace(m_downloadCfgWorkspace);
-    const AppSettings &settings = AppSettings::shareInstance();
-    writer->setStrMobileBGColor(settings.strMobileBGColor());
-    writer->setStrFlipStyle(settings.strFlipStyle());
-    writer->setStrDoublePageSlide(settings.strDoublePageSlide());
+    configureMobileOutput(*writer);
     // The phone view shows the phone book as the mobile theme designs it.
     if (m_isHtml5Version)
         writer->setMobileTemplate(m_mobileTemplate.get());
     return writer;
+}
+
+std::unique_ptr<FlashBookOutput> SorvaneAppDelegate::makePublishWriter(const QString &folder, const QString &name)
+{
+    ProjectSaver::prepareTemplate(*m_flashTemplate);
+    auto writer = std::make_unique<FlashBookOutput>(*m_flashPageSource, *m_flashTemplate, folder, name);
+    m_openBook->configureWriter(*writer);
+    configureMobileOutput(*writer);
+    writer->setMobileTemplate(m_mobileTemplate.get());
+    return writer;
+}
+
+void SorvaneAppDelegate::configureMobileOutput(FlashBookOutput &writer) const
+{
+    writer.setDownloadCfgWorkspace(m_downloadCfgWorkspace);
+    const AppSettings &settings = AppSettings::shareInstance();
+    writer.setStrMobileBGColor(settings.strMobileBGColor());
+    writer.setStrFlipStyle(settings.strFlipStyle());
+    writer.setStrDoublePageSlide(settings.strDoublePageSlide());
 }
 
 void SorvaneAppDelegate::onPreviewRebuildRequested(quint32 flags)
@@ -963,8 +981,9 @@ bool SorvaneAppDelegate::requestQuit()
         QuitWhileWritingQuestion question(m_mainWindow.get());
         if (!question.ask())
             return false;
-        if (m_stopBookWriting)
-            m_stopBookWriting();
+        // A copy: the writer's owner lets go of the handler as the writer stops.
+        if (const std::function<void()> stop = m_stopBookWriting)
+            stop();
         m_isWritingBook = false;
     }
     m_isQuitting = true;

@@ -27,6 +27,7 @@ class PreviewBuild;
 class PreviewPane;
 class ProjectBackupTask;
 class ProjectCommands;
+class PublishCommand;
 class ProjectPanel;
 class FlashOutline;
 class FlashPagesAnnotations;
@@ -115,6 +116,9 @@ public:
     void applyThemePackage(const QString &path);
     const OpenBook &openBook() const { return *m_openBook; }
     ProjectCommands *projectCommands() const { return m_projectCommands; }
+    PublishCommand *publishCommand() const { return m_publishCommand; }
+    // The writer that publishes the open book into `folder` as `name`.
+    std::unique_ptr<FlashBookOutput> makePublishWriter(const QString &folder, const QString &name);
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     FlashTemplate *flashTemplate() const { return m_flashTemplate.get(); }
     FlashPageSourceRef flashPageSource() const { return m_flashPageSource; }
@@ -232,6 +236,8 @@ private:
     void autoSaveProject();
     std::unique_ptr<FlashBookOutput> makeBackupWriter(const QString &folder);
     std::unique_ptr<FlashBookOutput> makePreviewWriter(const QString &folder);
+    // The mobile version's work folder and phone settings, as the user set them.
+    void configureMobileOutput(FlashBookOutput &writer) const;
     void onPreviewRebuildRequested(quint32 flags);
     void onPreviewBuilt(const QString &startPage);
     void onPreviewLoadFailed();
@@ -268,6 +274,7 @@ private:
     FlashPageSourceRef m_flashPageSource;
     std::unique_ptr<OpenBook> m_openBook;
     ProjectCommands *m_projectCommands = nullptr;
+    PublishCommand *m_publishCommand = nullptr;
     ProjectBackupTask *m_backupTask = nullptr;
     PreviewBuild *m_previewBuild = nullptr;
     std::unique_ptr<DemoServer> m_demoServer;

@@ -5,7 +5,7 @@
 #include "output/FlashBookOutput.h"
 #include "pages/FlashPageSource.h"
 
-#include "output/support/PictureBook.h"
+#include "support/PictureBook.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -43,16 +43,6 @@ QString convertedBookFolder()
     return folder;
 }
 
-// Waits for the open of `path` to end; whether it opened.
-bool openAndWait(SorvaneAppDelegate &delegate, const QString &path)
-{
-    QSignalSpy ended(delegate.projectCommands(), &ProjectCommands::projectOpenEnded);
-    delegate.projectCommands()->openProjectAtPath(path, ProjectCommands::Origin::User);
-    if (!ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000))
-        return false;
-    return ended.first().at(1).toBool();
-}
-
 // Starts the program and lets its first preview tick pass, which ends the
 // start: from then on what the user opens is recorded.
 void startAndSettle(SorvaneAppDelegate &delegate)
@@ -82,7 +72,7 @@ TEST_F(ProjectOpening, ABookWrittenByConvertOpensWithItsTitlePagesAndTemplate)
     SorvaneAppDelegate delegate;
     startAndSettle(delegate);
 
-    ASSERT_TRUE(openAndWait(delegate, book));
+    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, book));
     EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
     ASSERT_NE(delegate.flashPageSource(), nullptr);
     EXPECT_EQ(delegate.flashPageSource()->pages().size(), 4);
@@ -112,7 +102,7 @@ TEST_F(ProjectOpening, WhatCannotBeOpenedIsNamedAndTheOpenBookStays)
     const qsizetype demoPages = delegate.flashPageSource()->pages().size();
     for (const QString &path : {hostile, notABook, folder + QStringLiteral("/missing.zip")}) {
         LogAlert::setTestAnswers({true});
-        EXPECT_FALSE(openAndWait(delegate, path)) << path.toStdString();
+        EXPECT_FALSE(ProgramHome::openProjectAndWait(delegate, path)) << path.toStdString();
         ASSERT_EQ(LogAlert::askedAlerts().size(), 1) << path.toStdString();
         EXPECT_EQ(LogAlert::askedAlerts().first().message, QStringLiteral("The project could not be opened."));
         EXPECT_FALSE(LogAlert::askedAlerts().first().text.trimmed().endsWith(QDir::toNativeSeparators(path)))
@@ -226,7 +216,7 @@ TEST_F(ProjectOpening, SavedProjectsReopenAndAFailedSaveKeepsTheEarlierOne)
     ASSERT_FALSE(book.isEmpty());
     SorvaneAppDelegate delegate;
     ASSERT_TRUE(delegate.startUp());
-    ASSERT_TRUE(openAndWait(delegate, book));
+    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, book));
 
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("saved"));
     EXPECT_EQ(delegate.projectCommands()->saveProjectZip(QStringLiteral("Manual"), folder), QString());
@@ -246,7 +236,7 @@ TEST_F(ProjectOpening, SavedProjectsReopenAndAFailedSaveKeepsTheEarlierOne)
     delegate.shutDown();
     SorvaneAppDelegate reopening;
     ASSERT_TRUE(reopening.startUp());
-    ASSERT_TRUE(openAndWait(reopening, saved));
+    ASSERT_TRUE(ProgramHome::openProjectAndWait(reopening, saved));
     EXPECT_EQ(reopening.flashPageSource()->pages().size(), 4);
     EXPECT_EQ(reopening.mainWindow()->bookSummaryText(), QStringLiteral("Tasn manual: 4 pages"));
 
@@ -255,7 +245,7 @@ TEST_F(ProjectOpening, SavedProjectsReopenAndAFailedSaveKeepsTheEarlierOne)
     reopening.flashTemplate()->setValueOfProperty(QStringLiteral("mainColor"), QStringLiteral("0x0A0B0C"));
     reopening.mainWindow()->saveProjectAction()->trigger();
     EXPECT_NE(TestFiles::read(saved), savedBytes);
-    ASSERT_TRUE(openAndWait(reopening, saved));
+    ASSERT_TRUE(ProgramHome::openProjectAndWait(reopening, saved));
     EXPECT_EQ(reopening.flashTemplate()->valueOfProperty(QStringLiteral("mainColor")), QStringLiteral("0x0A0B0C"));
     reopening.shutDown();
 }
@@ -267,7 +257,7 @@ TEST_F(ProjectOpening, AChangedBookIsBackedUpAndTheStartPanelRestoresIt)
     {
         SorvaneAppDelegate delegate;
         startAndSettle(delegate);
-        ASSERT_TRUE(openAndWait(delegate, book));
+        ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, book));
         // The opened book is backed up first.
         ASSERT_TRUE(ProgramHome::waitUntil([] { return !AutoSaveProject::backupProjectList().isEmpty(); }, 60000));
         const QString zip = AutoSaveProject::shareInstance().backupZipPath();
@@ -305,7 +295,7 @@ TEST_F(ProjectOpening, ABookMissingFilesOpensAsFarAsItCanAndListsWhatWasMissing)
     SorvaneAppDelegate delegate;
     startAndSettle(delegate);
     LogAlert::setTestAnswers({true});
-    ASSERT_TRUE(openAndWait(delegate, damaged));
+    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, damaged));
     ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
     EXPECT_EQ(LogAlert::askedAlerts().first().message,
               QStringLiteral("The project was opened, but some of its files are missing."));

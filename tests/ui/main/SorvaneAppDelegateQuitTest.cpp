@@ -27,21 +27,6 @@
 namespace {
 using Item = PreferencesSettings::Item;
 
-// Answers the quit question with the button `choose` picks, once it shows.
-void answerQuitQuestion(std::function<QPushButton *(QuitWhileWritingQuestion &)> choose)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, choose] {
-        if (auto *question = qobject_cast<QuitWhileWritingQuestion *>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            choose(*question)->click();
-        }
-    });
-    poll->start();
-}
-
 // A folder like the ones a run that crashed leaves: nobody holds it, and it is old.
 QString makeAbandonedFolder()
 {
@@ -111,14 +96,14 @@ TEST(SorvaneAppDelegateQuit, QuittingWhileABookIsWrittenAsksFirst)
     delegate.setStopBookWritingHandler([&] { ++stops; });
     delegate.setIsWritingBook(true);
 
-    answerQuitQuestion([](QuitWhileWritingQuestion &question) { return question.cancelButton(); });
+    ProgramHome::answerQuitQuestion([](QuitWhileWritingQuestion &question) { return question.cancelButton(); });
     EXPECT_FALSE(delegate.requestQuit());
     EXPECT_EQ(stops, 0);
     EXPECT_EQ(quitting.count(), 0);
     EXPECT_TRUE(delegate.isWritingBook());
     EXPECT_TRUE(delegate.isRefreshTimerRunning());
 
-    answerQuitQuestion([](QuitWhileWritingQuestion &question) { return question.quitButton(); });
+    ProgramHome::answerQuitQuestion([](QuitWhileWritingQuestion &question) { return question.quitButton(); });
     EXPECT_TRUE(delegate.requestQuit());
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(quitting.count(), 1);
@@ -155,7 +140,7 @@ TEST(SorvaneAppDelegateQuit, ClosingTheWindowQuitsOnlyWhenThePreferenceSaysSo)
         delegate.setIsWritingBook(row.writing);
         QSignalSpy quitting(&delegate, &SorvaneAppDelegate::quitting);
         if (row.writing)
-            answerQuitQuestion([](QuitWhileWritingQuestion &question) { return question.cancelButton(); });
+            ProgramHome::answerQuitQuestion([](QuitWhileWritingQuestion &question) { return question.cancelButton(); });
         delegate.mainWindow()->close();
         EXPECT_EQ(quitting.count(), row.expectQuit ? 1 : 0) << row.quitWhenClosed << row.writing;
         EXPECT_EQ(delegate.mainWindow()->isVisible(), row.expectVisible) << row.quitWhenClosed << row.writing;

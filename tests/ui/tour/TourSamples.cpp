@@ -1,5 +1,16 @@
 #include "TourSamples.h"
 
+#include "support/ConvertedBook.h"
+#include "support/TestEnvironment.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ProjectCommands.h"
+#include "ui/main/SorvaneAppDelegate.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
 #include <poppler-qt6.h>
 
 QString TourSamples::manualPdf()
@@ -21,4 +32,33 @@ QList<QImage> TourSamples::manualPages(int count, int width)
         pages.append(page->renderToImage(dpi, dpi));
     }
     return pages;
+}
+
+std::unique_ptr<QObject> TourSamples::openProgram(const QSize &size, const std::optional<QStringList> &pages)
+{
+    auto delegate = std::make_unique<SorvaneAppDelegate>();
+    delegate->startUp();
+    MainWindow *window = delegate->mainWindow();
+    if (pages)
+        window->setPreviewPages(*pages);
+    window->showNormal();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window->setGeometry(QRect(screen.topLeft(), size.boundedTo(screen.size())));
+    return delegate;
+}
+
+std::unique_ptr<QObject> TourSamples::openProgramWithManual(int pageCount)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("tour-opened-book"));
+    QString log;
+    if (ConvertedBook::convert(folder, {QStringLiteral("--range"), QStringLiteral("1-%1").arg(pageCount)}, &log).isEmpty())
+        qWarning("The tour's sample book was not written: %s", qPrintable(log));
+    std::unique_ptr<QObject> program = openProgram({1280, 800}, std::nullopt);
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    QEventLoop opened;
+    QObject::connect(delegate->projectCommands(), &ProjectCommands::projectOpenEnded, &opened, &QEventLoop::quit);
+    QTimer::singleShot(60000, &opened, &QEventLoop::quit);
+    delegate->projectCommands()->openProjectAtPath(folder, ProjectCommands::Origin::User);
+    opened.exec();
+    return program;
 }

@@ -2,7 +2,13 @@
 
 #include <QImage>
 #include <QList>
+#include <QObject>
+#include <QSize>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
 
 // Sample content for the tour's windows, taken from a real manual.
 class TourSamples
@@ -12,4 +18,11 @@ public:
     static QString manualPdf();
     // The first `count` pages of the manual, `width` pixels wide.
     static QList<QImage> manualPages(int count, int width);
+    // The program as it starts (the application delegate's start-up, with its
+    // demo book) in a window of `size`, showing `pages` instead of the demo's
+    // when given.
+    static std::unique_ptr<QObject> openProgram(const QSize &size, const std::optional<QStringList> &pages);
+    // The program after the user opened a book written from the manual's
+    // first `pageCount` pages.
+    static std::unique_ptr<QObject> openProgramWithManual(int pageCount = 12);
 };

@@ -2,13 +2,43 @@
 
 #include "core/AppLog.h"
 #include "platform/AppPaths.h"
+#include "ui/main/ProjectCommands.h"
+#include "ui/main/QuitWhileWritingQuestion.h"
+#include "ui/main/SorvaneAppDelegate.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
 namespace ProgramHome {
+
+bool openProjectAndWait(SorvaneAppDelegate &delegate, const QString &path)
+{
+    QSignalSpy ended(delegate.projectCommands(), &ProjectCommands::projectOpenEnded);
+    delegate.projectCommands()->openProjectAtPath(path, ProjectCommands::Origin::User);
+    if (!waitUntil([&] { return !ended.isEmpty(); }, 60000))
+        return false;
+    return ended.first().at(1).toBool();
+}
+
+void answerQuitQuestion(std::function<QPushButton *(QuitWhileWritingQuestion &)> choose)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, choose] {
+        if (auto *question = qobject_cast<QuitWhileWritingQuestion *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            choose(*question)->click();
+        }
+    });
+    poll->start();
+}
 
 void makeFresh()
 {

@@ -35,46 +35,14 @@ QStringList samplePageThumbnails()
     return thumbnails;
 }
 
-// The program as it starts (the delegate's start-up, with its demo book),
-// showing `pages` instead of the demo's when given.
-std::unique_ptr<QObject> openMainWindow(const QSize &size, const std::optional<QStringList> &pages)
-{
-    auto delegate = std::make_unique<SorvaneAppDelegate>();
-    delegate->startUp();
-    MainWindow *window = delegate->mainWindow();
-    if (pages)
-        window->setPreviewPages(*pages);
-    window->showNormal();
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    window->setGeometry(QRect(screen.topLeft(), size.boundedTo(screen.size())));
-    return delegate;
-}
-
 const TourStopRegistration mainWindow(QStringLiteral("main-window"),
-                                      [] { return openMainWindow({1280, 800}, std::nullopt); });
+                                      [] { return TourSamples::openProgram({1280, 800}, std::nullopt); });
 const TourStopRegistration mainWindowLarge(QStringLiteral("main-window-1920"),
-                                           [] { return openMainWindow({1920, 1080}, samplePageThumbnails()); });
-// The program after the user opened a book written from the manual.
-std::unique_ptr<QObject> openMainWindowWithBook()
-{
-    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("tour-opened-book"));
-    QString log;
-    if (ConvertedBook::convert(folder, {QStringLiteral("--range"), QStringLiteral("1-12")}, &log).isEmpty())
-        qWarning("The tour's sample book was not written: %s", qPrintable(log));
-    std::unique_ptr<QObject> program = openMainWindow({1280, 800}, std::nullopt);
-    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
-    QEventLoop opened;
-    QObject::connect(delegate->projectCommands(), &ProjectCommands::projectOpenEnded, &opened, &QEventLoop::quit);
-    QTimer::singleShot(60000, &opened, &QEventLoop::quit);
-    delegate->projectCommands()->openProjectAtPath(folder, ProjectCommands::Origin::User);
-    opened.exec();
-    return program;
-}
-
-const TourStopRegistration mainWindowBook(QStringLiteral("main-window-book"), [] { return openMainWindowWithBook(); });
+                                           [] { return TourSamples::openProgram({1920, 1080}, samplePageThumbnails()); });
+const TourStopRegistration mainWindowBook(QStringLiteral("main-window-book"), [] { return TourSamples::openProgramWithManual(); });
 // The same book in the phone view, with the mobile theme tab showing.
 const TourStopRegistration mainWindowMobile(QStringLiteral("main-window-mobile"), [] {
-    std::unique_ptr<QObject> program = openMainWindowWithBook();
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithManual();
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
     delegate->onChangedDisplayMode(true);
     MainTabView *tabs = delegate->mainWindow()->tabView();
@@ -85,7 +53,7 @@ const TourStopRegistration mainWindowMobile(QStringLiteral("main-window-mobile")
 // The opened book once its preview is written, served and drawn in the pane.
 std::unique_ptr<QObject> openMainWindowWithPreview()
 {
-    std::unique_ptr<QObject> program = openMainWindowWithBook();
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithManual();
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
     QEventLoop shown;
     QTimer deadline;
@@ -129,5 +97,5 @@ const TourStopRegistration mainWindowPreviewPhone(QStringLiteral("main-window-pr
     return program;
 });
 const TourStopRegistration mainWindowEmpty(QStringLiteral("main-window-empty"),
-                                           [] { return openMainWindow({1280, 800}, QStringList()); });
+                                           [] { return TourSamples::openProgram({1280, 800}, QStringList()); });
 } // namespace

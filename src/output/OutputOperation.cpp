@@ -1,0 +1,111 @@
+#include "output/OutputOperation.h"
+
+#include "core/AppLog.h"
+#include "output/CancelPublish.h"
+#include "output/FlashBookOutput.h"
+#include "output/HTMLConfigInfo.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+OutputOperation::OutputOperation(const ConvertParament &para)
+    : m_para(para)
+{
+}
+
+bool OutputOperation::isKindAvailable(int kind)
+{
+    return kind == ConvertParament::HtmlFolder;
+}
+
+QString OutputOperation::outputExtension(int kind, bool compressToZip)
+{
+    if (compressToZip)
+        return QStringLiteral("zip");
+    switch (kind) {
+    case ConvertParament::HtmlFolder:
+        return QStringLiteral("html");
+    case ConvertParament::MacApplication:
+        return QStringLiteral("app");
+    case ConvertParament::WindowsExecutable:
+        return QStringLiteral("exe");
+    default:
+        return QStringLiteral("zip");
+    }
+}
+
+void OutputOperation::configureWriter(FlashBookOutput &writer, const QString &otherScript) const
+{
+    const int loadType = m_para.loadType();
+    auto config = std::make_shared<HTMLConfigInfo>();
+    config->setHTMLTitle(m_para.strTitle());
+    config->setHTMLKeywords(m_para.strKeywords());
+    config->setHTMLDescription(m_para.strDecription());
+    config->setHTMLScript(m_para.strScripts());
+    config->setOtherScript(otherScript);
+    config->extendKeyDict().insert(QStringLiteral("meta.shareImage"), QStringLiteral("files/shot.png"));
+    config->extendKeyDict().insert(QStringLiteral("loadType"),
+                                   loadType == Html5ThenFlash ? QStringLiteral("2") : QString());
+    config->setHasMobileVersion(loadType != FlashOnly);
+    config->setHasBasicHtml(true);
+    writer.setHTMLConfig(config);
+    writer.setIsConverBasicHtml(m_para.isConvertBasicHtml() != 0);
+    writer.setOuputTheMobileFiles(loadType != FlashOnly);
+    if (loadType == Html5Only) {
+        writer.setIsHtml5Version(true);
+        writer.setOuputTheMobileFiles(true);
+    }
+}
+
+bool OutputOperation::main(FlashBookOutput &writer)
+{
+    m_status = Running;
+    m_failureText.clear();
+    {
+        std::lock_guard lock(m_writerMutex);
+        m_writer = &writer;
+        if (m_cancelled)
+            writer.setStop(true);
+    }
+    const int kind = m_para.iOutputType();
+    const bool zipped = m_para.compressToZip() != 0;
+    bool written = false;
+    if (!isKindAvailable(kind)) {
+        m_failureText = QStringLiteral("this kind of output (%1) cannot be written yet").arg(kind);
+    } else {
+        try {
+            written = zipped ? writer.generateZipBook() : writer.generateBook();
+            if (!written)
+                m_failureText = writer.failureText();
+        } catch (const CancelPublish &) {
+            written = false;
+        }
+    }
+    {
+        std::lock_guard lock(m_writerMutex);
+        m_writer = nullptr;
+    }
+    if (m_cancelled) {
+        m_status = Cancelled;
+        return false;
+    }
+    if (!written) {
+        if (m_failureText.isEmpty())
+            m_failureText = QStringLiteral("the book was not written");
+        logSave(QStringLiteral("publish error:") + m_failureText);
+        m_status = Failed;
+        return false;
+    }
+    m_projectFilePath = zipped ? writer.zipFilePath() : QFileInfo(writer.outputFileName()).absolutePath();
+    m_status = Finished;
+    return true;
+}
+
+void OutputOperation::cancel()
+{
+    std::lock_guard lock(m_writerMutex);
+    m_cancelled = true;
+    if (m_writer)
+        m_writer->setStop(true);
+}

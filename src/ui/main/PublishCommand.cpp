@@ -1,0 +1,91 @@
+#include "ui/main/PublishCommand.h"
+
+#include "core/AppSettings.h"
+#include "output/FlashBookOutput.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MobileFilesCheck.h"
+#include "ui/main/SorvaneAppDelegate.h"
+#include "ui/output/PublishBookWindowDelegate.h"
+
+#include <QAction>
+
+PublishCommand::PublishCommand(SorvaneAppDelegate &delegate, QObject *parent)
+    : QObject(parent)
+    , m_delegate(delegate)
+{
+}
+
+PublishCommand::~PublishCommand()
+{
+    delete m_outputWindowDelegate;
+}
+
+ConvertParament PublishCommand::paramentFromSettings()
+{
+    const AppSettings &settings = AppSettings::shareInstance();
+    ConvertParament para;
+    para.setIOutputType(settings.outputType());
+    para.setStrOutputFolder(settings.lastOutputFileFolder());
+    para.setStrOutputName(settings.lastOutputFileName());
+    para.setStrTitle(settings.lastOutputFileTitle());
+    para.setStrKeywords(settings.lastOutputKeyWords());
+    para.setStrDecription(settings.lastOutputDescription());
+    para.setStrScripts(settings.lastOutputAddScript());
+    para.setLoadType(settings.loadType());
+    para.setCompressToZip(settings.compressToZip());
+    para.setIsConvertBasicHtml(settings.convertBasicHtml());
+    return para;
+}
+
+void PublishCommand::storeInSettings(const ConvertParament &para)
+{
+    AppSettings &settings = AppSettings::shareInstance();
+    settings.setOutputType(para.iOutputType());
+    settings.setLastOutputFileFolder(para.strOutputFolder());
+    settings.setLastOutputFileName(para.strOutputName());
+    settings.setLastOutputFileTitle(para.strTitle());
+    settings.setLastOutputKeyWords(para.strKeywords());
+    settings.setLastOutputDescription(para.strDecription());
+    settings.setLastOutputAddScript(para.strScripts());
+    settings.setLoadType(para.loadType());
+    settings.setCompressToZip(para.compressToZip());
+    settings.setConvertBasicHtml(para.isConvertBasicHtml());
+    settings.saveSettings();
+}
+
+void PublishCommand::onConvertToZideZido()
+{
+    if (m_outputWindowDelegate || !m_delegate.flashTemplate() || !m_delegate.flashPageSource()
+        || m_delegate.flashPageSource()->pages().isEmpty())
+        return;
+    MainWindow *window = m_delegate.mainWindow();
+    window->publishAction()->setEnabled(false);
+    auto *dialog = new PublishBookWindowDelegate(
+        [this](const QString &folder, const QString &name) { return m_delegate.makePublishWriter(folder, name); },
+        window, m_desktop);
+    m_outputWindowDelegate = dialog;
+    dialog->setConvertPara(paramentFromSettings());
+    dialog->setPhonePagesCheck(
+        [this] { return MobileFilesCheck::isOutOfStep(*m_delegate.flashPageSource()); },
+        [this] { m_delegate.mobileFilesCheck()->start(*m_delegate.flashPageSource(), *m_delegate.flashTemplate()); });
+    connect(dialog, &PublishBookWindowDelegate::runningChanged, this, [this, dialog](bool running) {
+        m_delegate.setIsWritingBook(running);
+        m_delegate.setStopBookWritingHandler(running ? std::function<void()>([dialog] { dialog->stopAndWait(); })
+                                                     : std::function<void()>());
+    });
+    connect(dialog, &QDialog::finished, this, &PublishCommand::publishSheetDidEnd);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+}
+
+void PublishCommand::publishSheetDidEnd(int code)
+{
+    PublishBookWindowDelegate *dialog = m_outputWindowDelegate;
+    m_delegate.mainWindow()->publishAction()->setEnabled(true);
+    if (!dialog)
+        return;
+    storeInSettings(dialog->convertPara());
+    m_outputWindowDelegate = nullptr;
+    dialog->deleteLater();
+    emit publishSheetEnded(code);
+}

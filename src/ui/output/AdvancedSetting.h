@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class DragFileImport;
+class QButtonGroup;
+class QCheckBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+
+// The advanced output settings sheet: the index page's title, keywords,
+// description and script; the application's icon, title, version,
+// identifier, close mode and window size; the sealed book's password. The
+// base gives the controls, the output kind, the icon choice (file dialog or a
+// file dropped on the icon), the window-size choice and its number filter;
+// a subclass fills the controls from its parameters, shows the panes of the
+// kind and stores the values back.
+class AdvancedSetting : public QDialog
+{
+    Q_OBJECT
+public:
+    // Window sizes, by the id of their radio button.
+    enum WindowSize { LargestWindow = 0, FullScreen = 1, CustomSize = 2 };
+
+    explicit AdvancedSetting(QWidget *parent = nullptr);
+
+    int outputType() const { return m_outputType; }
+    void setOutputType(int type) { m_outputType = type; }
+    QString iconFileName() const { return m_iconFileName; }
+    void setIconFileName(const QString &path);
+    bool isClose() const { return m_isClose; }
+    void setIsClose(bool closed) { m_isClose = closed; }
+    int closeMode() const { return m_closeMode; }
+
+    // The absolute value of the text's leading whole number, as text ("0"
+    // when it has none).
+    static QString CheckInputNumber(const QString &text);
+    // Both size fields take input only for the custom size.
+    void onWindowSizeItemsChange();
+    // Chooses the icon with a file dialog of the kind's picture types.
+    void onImageViewClick();
+    // The file types an icon of the kind may have.
+    QStringList iconFileTypes() const;
+
+    // --- Controls
+    QTabWidget *tabAdvanced() const { return m_tabAdvanced; }
+    QWidget *htmlView() const { return m_htmlView; }
+    QWidget *appView() const { return m_appView; }
+    QWidget *sdappView() const { return m_sdappView; }
+    QLineEdit *txtPageTitle() const { return m_txtPageTitle; }
+    QLineEdit *txtPageWords() const { return m_txtPageWords; }
+    QLineEdit *txtPageDescription() const { return m_txtPageDescription; }
+    QPlainTextEdit *txtScriptInput() const { return m_txtScriptInput; }
+    QToolButton *btnIcon() const { return m_btnIcon; }
+    QLineEdit *txtAppTitle() const { return m_txtAppTitle; }
+    QLineEdit *txtAppVersion() const { return m_txtAppVersion; }
+    QLineEdit *txtAppIdentifier() const { return m_txtAppIdentifier; }
+    QCheckBox *btnCloseMode() const { return m_btnCloseMode; }
+    QButtonGroup *windowSizeItems() const { return m_windowSizeItems; }
+    QLineEdit *txtWindowWidth() const { return m_txtWindowWidth; }
+    QLineEdit *txtWindowHeight() const { return m_txtWindowHeight; }
+    QLineEdit *txtPassword() const { return m_txtPassword; }
+    QDialogButtonBox *buttons() const { return m_buttons; }
+
+protected:
+    // The subclass ends the sheet with these; the code is kept in closeMode.
+    void closeWithCode(int code);
+    // Shows only the panes of the kind.
+    void showPanesOfKind();
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *makeHtmlView();
+    QWidget *makeAppView();
+    QWidget *makeSdappView();
+    void filterSizeField(QLineEdit *field);
+
+    int m_outputType = 0;
+    QString m_iconFileName;
+    bool m_isClose = false;
+    int m_closeMode = 0;
+    QTabWidget *m_tabAdvanced = nullptr;
+    QWidget *m_htmlView = nullptr;
+    QWidget *m_appView = nullptr;
+    QWidget *m_sdappView = nullptr;
+    QLineEdit *m_txtPageTitle = nullptr;
+    QLineEdit *m_txtPageWords = nullptr;
+    QLineEdit *m_txtPageDescription = nullptr;
+    QPlainTextEdit *m_txtScriptInput = nullptr;
+    QToolButton *m_btnIcon = nullptr;
+    DragFileImport *m_dragFileImport = nullptr;
+    QLineEdit *m_txtAppTitle = nullptr;
+    QLineEdit *m_txtAppVersion = nullptr;
+    QLineEdit *m_txtAppIdentifier = nullptr;
+    QCheckBox *m_btnCloseMode = nullptr;
+    QButtonGroup *m_windowSizeItems = nullptr;
+    QLineEdit *m_txtWindowWidth = nullptr;
+    QLineEdit *m_txtWindowHeight = nullptr;
+    QLineEdit *m_txtPassword = nullptr;
+    QDialogButtonBox *m_buttons = nullptr;
+};
