@@ -124,11 +124,13 @@ void OCROperation::recognise(const PageJob &job, int total)
         ++m_recognised;
     }
     double share = 0;
+    int finished = 0;
     {
         std::lock_guard lock(m_mutex);
         if (result == OCR::Result::Failed || result == OCR::Result::TimedOut)
             m_failures.insert(job.position + 1, ocr.errorText());
-        share = double(++m_finished) / double(total);
+        finished = ++m_finished;
+        share = double(finished) / double(total);
     }
     m_process = share;
     if (m_isMSG && result != OCR::Result::Cancelled) {
@@ -139,6 +141,8 @@ void OCROperation::recognise(const PageJob &job, int total)
                                                   {QStringLiteral("langs"), m_ocrLanguages},
                                                   {QStringLiteral("status"), 0},
                                                   {QStringLiteral("process"), share},
+                                                  {QStringLiteral("done"), finished},
+                                                  {QStringLiteral("total"), total},
                                                   {QStringLiteral("id"), m_taskID}});
     }
 }

@@ -22,7 +22,8 @@ class PDFSearch;
 //
 // Notifications (object: the operation), posted on worker threads:
 // "OCRProcessNotification" after each page ("input", "text", "rect",
-// "langs", "status" 0, "process" the share done, "id"), and
+// "langs", "status" 0, "process" the share done, "done" and "total" the
+// pages done and to do, "id"), and
 // "OCRFinishedNotification" at the end, also after a cancel ("status" 0,
 // "process" 1.0, "id").
 class OCROperation

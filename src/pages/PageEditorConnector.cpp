@@ -102,7 +102,7 @@ QStringList PageEditorConnector::addFiles(const QStringList &paths)
     return addresses;
 }
 
-QString PageEditorConnector::bookXML(const QSize &pageSize) const
+QString PageEditorConnector::bookXML(const QSize &pageSize, int startPage) const
 {
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("zidezido"));
@@ -110,6 +110,7 @@ QString PageEditorConnector::bookXML(const QSize &pageSize) const
     QDomElement pages = document.createElement(QStringLiteral("pages"));
     pages.setAttribute(QStringLiteral("width"), pageSize.width());
     pages.setAttribute(QStringLiteral("height"), pageSize.height());
+    pages.setAttribute(QStringLiteral("start"), std::clamp(startPage, 1, std::max(1, pageCount())));
     root.appendChild(pages);
     for (int position = 0; position < pageCount(); ++position) {
         FlashPageRef picture = m_flashPageSource->normalPageOfIndex(position + 1);

@@ -59,8 +59,9 @@ public:
     QStringList addFiles(const QStringList &paths);
     // What the page is handed at load ("initBookXML"): a `zidezido` document
     // with the page size, one `page` per book page (`src`: the file address
-    // of its picture) and a copy of the `pagesAnnos` tree.
-    QString bookXML(const QSize &pageSize) const;
+    // of its picture) and a copy of the `pagesAnnos` tree; `startPage` (from
+    // 1) is the page the editor shows first.
+    QString bookXML(const QSize &pageSize, int startPage = 1) const;
     // Whether a link address is one the viewer opens.
     static bool isAllowedLink(const QString &address);
 

@@ -27,6 +27,7 @@ class PreviewBuild;
 class PreviewPane;
 class ProjectBackupTask;
 class ProjectCommands;
+class PageTextCommands;
 class ProjectPanel;
 class FlashOutline;
 class FlashPagesAnnotations;
@@ -115,6 +116,14 @@ public:
     void applyThemePackage(const QString &path);
     const OpenBook &openBook() const { return *m_openBook; }
     ProjectCommands *projectCommands() const { return m_projectCommands; }
+    PageTextCommands *pageTextCommands() const { return m_pageTextCommands; }
+    // The page editor and the search text editor edit these in place, and
+    // put copies back when their edits are not kept.
+    void setBookAnnotations(std::shared_ptr<FlashPagesAnnotations> annotations);
+    void setBookSearch(std::shared_ptr<PDFSearch> search);
+    // The pages or their parts changed: the next tick rebuilds the whole
+    // preview, and the project is backed up.
+    void markWholeBookChanged();
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     FlashTemplate *flashTemplate() const { return m_flashTemplate.get(); }
     FlashPageSourceRef flashPageSource() const { return m_flashPageSource; }
@@ -268,6 +277,7 @@ private:
     FlashPageSourceRef m_flashPageSource;
     std::unique_ptr<OpenBook> m_openBook;
     ProjectCommands *m_projectCommands = nullptr;
+    PageTextCommands *m_pageTextCommands = nullptr;
     ProjectBackupTask *m_backupTask = nullptr;
     PreviewBuild *m_previewBuild = nullptr;
     std::unique_ptr<DemoServer> m_demoServer;

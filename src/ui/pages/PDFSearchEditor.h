@@ -62,6 +62,8 @@ public:
     void onClose();
 
 protected:
+    // Escape closes the window like its Close button.
+    void reject() override { close(); }
     void closeEvent(QCloseEvent *event) override;
 
 private:
