@@ -136,6 +136,7 @@ void PDFSearchEditor::makeControls()
             onAutoOCR();
     });
     m_progress = new QProgressBar(this);
+    m_progress->setMinimumWidth(240);
     m_progress->hide();
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
@@ -146,7 +147,8 @@ void PDFSearchEditor::makeControls()
     bottom->addWidget(languageLabel);
     bottom->addWidget(m_languages);
     bottom->addWidget(m_autoOCR);
-    bottom->addWidget(m_progress, 1);
+    bottom->addWidget(m_progress);
+    bottom->addStretch(1);
     bottom->addWidget(m_btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
