@@ -4,6 +4,7 @@
 #include "pages/FlashPagesAnnotations.h"
 #include "pages/PageEditorConnector.h"
 #include "platform/AppPaths.h"
+#include "ui/pages/ConnectorChannel.h"
 #include "ui/pages/PageEditorWebPage.h"
 
 #include <QCloseEvent>
@@ -15,10 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebChannel>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -119,28 +117,10 @@ int PageEditorWindowController::changeFlag() const
 
 void PageEditorWindowController::installBridge()
 {
-    auto *channel = new QWebChannel(m_page);
-    channel->registerObject(QStringLiteral("connector"), m_connector);
-    m_page->setWebChannel(channel);
-    QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    if (!channelScript.open(QIODevice::ReadOnly))
-        return;
-    static const QString bridge = QStringLiteral(R"(
-(function () {
-  if (typeof qt === 'undefined' || !qt.webChannelTransport) return;
-  new QWebChannel(qt.webChannelTransport, function (channel) {
-    window.connector = channel.objects.connector;
-    if (typeof window.onConnectorReady === 'function') window.onConnectorReady(window.connector);
-  });
-})();
-)");
-    QWebEngineScript script;
-    script.setName(QStringLiteral("connector"));
-    script.setSourceCode(QString::fromUtf8(channelScript.readAll()) + bridge);
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    m_page->scripts().insert(script);
+    // The page's own script is there by the time the document is ready.
+    ConnectorChannel::install(m_page, m_connector,
+                              QStringLiteral("    if (typeof window.onConnectorReady === 'function') window.onConnectorReady(connector);"),
+                              QWebEngineScript::DocumentReady);
 }
 
 void PageEditorWindowController::load()

@@ -19,6 +19,7 @@
 
 #include "support/ConvertedBook.h"
 #include "support/ProgramHome.h"
+#include "support/ShownProgramTest.h"
 #include "support/QStringPrinter.h"
 
 #include <QAction>
@@ -49,24 +50,14 @@ QVariant evaluateIn(QWebEnginePage &page, const QString &script)
     return result;
 }
 
-class PageTextWorkflow : public ::testing::Test
+class PageTextWorkflow : public ShownProgramTest
 {
 protected:
     void SetUp() override
     {
         if (ConvertedBook::manualPath().isEmpty())
             GTEST_SKIP() << "the sample manual is missing";
-        ProgramHome::makeFresh();
-        LogAlert::setTestAnswers({});
-        ASSERT_TRUE(m_delegate.startUp());
-        m_delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
-        m_delegate.mainWindow()->show();
-        ASSERT_TRUE(ProgramHome::waitUntil([&] { return !m_delegate.isLoadProject(); }));
-    }
-    void TearDown() override
-    {
-        m_delegate.shutDown();
-        LogAlert::clearTestAnswers();
+        startShownProgram();
     }
 
     void importManual()
@@ -99,7 +90,6 @@ protected:
         }, 30000);
     }
 
-    SorvaneAppDelegate m_delegate;
 };
 } // namespace
 
