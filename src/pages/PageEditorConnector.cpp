@@ -21,6 +21,24 @@ const QString kAnno = QStringLiteral("anno");
 const QString kAddressPrefix = QStringLiteral("./files/pageConfig/");
 constexpr int kLongestText = 20000;
 
+// Links of `page` to page `deleted` go; those to later pages follow them.
+void renumberPageLinks(QDomElement &page, int deleted)
+{
+    for (QDomElement anno = page.firstChildElement(kAnno); !anno.isNull();) {
+        const QDomElement next = anno.nextSiblingElement(kAnno);
+        QDomElement target = anno.firstChildElement(QStringLiteral("action")).firstChildElement(QStringLiteral("pageIndex"));
+        const int targetPage = target.text().trimmed().toInt();
+        if (!target.isNull() && targetPage == deleted) {
+            page.removeChild(anno);
+        } else if (!target.isNull() && targetPage > deleted) {
+            while (target.hasChildNodes())
+                target.removeChild(target.firstChild());
+            target.appendChild(target.ownerDocument().createTextNode(QString::number(targetPage - 1)));
+        }
+        anno = next;
+    }
+}
+
 bool isFraction(const QString &value)
 {
     bool ok = false;
@@ -290,16 +308,20 @@ void PageEditorConnector::removeAnnotationsOfPages(const QList<int> &descendingP
     QDomElement root = m_annotations->pagesAnnotationsNode();
     if (root.isNull())
         return;
-    // Annotations of deleted pages go; those after them move up with their pages.
+    // Annotations of deleted pages go, and so do links to them; those after
+    // them move up with their pages, and so do the targets of links.
     for (int position : descendingPositions) {
         const int deleted = position + 1;
         for (QDomElement page = root.firstChildElement(kPageAnnos); !page.isNull();) {
             const QDomElement next = page.nextSiblingElement(kPageAnnos);
             const int index = page.attribute(QStringLiteral("pageIndex")).toInt();
-            if (index == deleted)
+            if (index == deleted) {
                 root.removeChild(page);
-            else if (index > deleted)
-                page.setAttribute(QStringLiteral("pageIndex"), index - 1);
+            } else {
+                if (index > deleted)
+                    page.setAttribute(QStringLiteral("pageIndex"), index - 1);
+                renumberPageLinks(page, deleted);
+            }
             page = next;
         }
     }

@@ -150,9 +150,10 @@ TEST_F(PageEditorConnectorTest, SaveWithExitClosesAndTheScriptFormCarriesEveryKi
 TEST_F(PageEditorConnectorTest, DeletingPagesTakesTheirTextAndAnnotationsAlong)
 {
     ASSERT_EQ(m_connector.saveFlipPageEditorXML_(
-                  QStringLiteral("<pagesAnnos><pageAnnos pageIndex=\"1\">%1</pageAnnos><pageAnnos pageIndex=\"3\">%2"
+                  QStringLiteral("<pagesAnnos><pageAnnos pageIndex=\"1\">%1</pageAnnos><pageAnnos pageIndex=\"3\">%2%3%4"
                                  "</pageAnnos></pagesAnnos>")
-                      .arg(textAnno(QStringLiteral("one")), textAnno(QStringLiteral("three")))
+                      .arg(textAnno(QStringLiteral("one")), textAnno(QStringLiteral("three")), pageAnno(QStringLiteral("2")),
+                           pageAnno(QStringLiteral("3")))
                   + kSplit),
               QString());
     struct Case
@@ -174,6 +175,10 @@ TEST_F(PageEditorConnectorTest, DeletingPagesTakesTheirTextAndAnnotationsAlong)
     EXPECT_EQ(root.firstChildElement().attribute(QStringLiteral("pageIndex")), QStringLiteral("1"));
     EXPECT_EQ(root.firstChildElement().firstChildElement().firstChildElement(QStringLiteral("text")).text(),
               QStringLiteral("three"));
+    // The link to deleted page 2 went; the one to page 3 now leads to page 1.
+    const QDomNodeList targets = root.elementsByTagName(QStringLiteral("pageIndex"));
+    ASSERT_EQ(targets.count(), 1);
+    EXPECT_EQ(targets.at(0).toElement().text(), QStringLiteral("1"));
     EXPECT_EQ(m_connector.changeFlag(), PageEditorConnector::kPagesDeleted | PageEditorConnector::kAnnotationsChanged);
 }
 
