@@ -20,6 +20,7 @@
 #include "support/ConvertedBook.h"
 #include "support/ProgramHome.h"
 #include "support/ShownProgramTest.h"
+#include "support/TestEnvironment.h"
 #include "support/QStringPrinter.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -117,6 +119,17 @@ TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
         evaluateIn(page, "document.getElementById('redo').click()");
         EXPECT_EQ(evaluateIn(page, "document.querySelectorAll('.anno').length").toInt(), before + 2);
         linksBefore = before;
+        // A picture chosen by the user is copied into the editor's folder and placed.
+        const QString picture = TestEnvironment::makeScratchFolder(QStringLiteral("pictures")) + QStringLiteral("/logo.png");
+        QImage logo(120, 60, QImage::Format_RGB32);
+        logo.fill(QColor(0x33, 0x66, 0x99));
+        ASSERT_TRUE(logo.save(picture));
+        editor->setFileChooser([&](const QStringList &types) {
+            EXPECT_TRUE(types.contains(QStringLiteral("png")));
+            return QStringList{picture};
+        });
+        evaluateIn(page, "document.getElementById('addPicture').click()");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluateIn(page, "document.querySelectorAll('.anno-image img').length").toInt() == 1; }, 10000));
         EXPECT_EQ(evaluateIn(page, "NotChange('A')").toInt(), 0);
         driven = true;
         evaluateIn(page, "document.getElementById('saveExit').click()");
@@ -127,7 +140,7 @@ TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
     const auto annotations = m_delegate.openBook().flashPagesAnnotations();
     ASSERT_TRUE(annotations);
     EXPECT_EQ(annotations->pagesAnnotationsNode().firstChildElement().elementsByTagName(QStringLiteral("anno")).count(),
-              linksBefore + 2);
+              linksBefore + 3);
     EXPECT_TRUE(m_delegate.isNeedChagePage());
 
     ASSERT_TRUE(previewLoaded());
@@ -138,6 +151,10 @@ TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
     EXPECT_EQ(evaluateIn(preview, "document.querySelector('.sv-page[data-page=\"1\"] .sv-anno-text').textContent").toString(),
               QStringLiteral("Checked by the editor"));
     EXPECT_EQ(evaluateIn(preview, "document.querySelectorAll('.sv-page[data-page=\"1\"] a.sv-link[href=\"https://www.gnu.org/software/libtasn1/\"]').length").toInt(), 1);
+    // The picture went into the book with it.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return evaluateIn(preview, "(document.querySelector('.sv-page[data-page=\"1\"] .sv-anno-image') || {}).naturalWidth").toInt() == 120;
+    }, 10000));
 }
 
 TEST_F(PageTextWorkflow, ClosingTheEditorAfterDeletingAPageAsksAndCancelPutsThePageBack)
