@@ -1,5 +1,10 @@
 #include "pages/PageEditorConnector.h"
 
+#include "core/AppSettings.h"
+#include "core/ImageUtility.h"
+#include "pages/ConvertFailure.h"
+#include "pages/FlashPageImage.h"
+#include "pages/FlashPageSourceImg.h"
 #include "pages/FlashPagesAnnotations.h"
 #include "pages/LinkAddress.h"
 #include "pages/PDFSearch.h"
@@ -325,4 +330,88 @@ void PageEditorConnector::removeAnnotationsOfPages(const QList<int> &descendingP
             page = next;
         }
     }
+}
+
+QStringList PageEditorConnector::replacementFileTypes()
+{
+    return {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+            QStringLiteral("bmp")};
+}
+
+QString PageEditorConnector::onSelectReplacePage_(const QString &filter)
+{
+    QStringList types = fileTypesOf(filter);
+    const QStringList allowed = replacementFileTypes();
+    types.erase(std::remove_if(types.begin(), types.end(), [&](const QString &t) { return !allowed.contains(t); }),
+                types.end());
+    if (types.isEmpty())
+        return refused(QStringLiteral("No picture type a page can be made of: %1").arg(filter));
+    emit replaceFileRequested(types);
+    return {};
+}
+
+QString PageEditorConnector::takeReplacementFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || !replacementFileTypes().contains(file.suffix().toLower()))
+        return {};
+    const QString folder = QDir(m_baseFolder).filePath(QStringLiteral("files/replace"));
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(file.fileName());
+    QFile::remove(target);
+    return QFile::copy(path, target) ? target : QString();
+}
+
+QString PageEditorConnector::onReplayPage_(const QString &pathAndPosition)
+{
+    const QStringList pieces = pathAndPosition.split(QStringLiteral(";;"));
+    if (pieces.size() != 2)
+        return refused(QStringLiteral("Not a page replacement"));
+    bool ok = false;
+    const int position = pieces.at(1).trimmed().toInt(&ok);
+    if (!ok || position < 0 || position >= pageCount())
+        return refused(QStringLiteral("No such page: %1").arg(pieces.at(1)));
+    const QString path = pieces.at(0);
+    if (!ConfinedPath::isInside(path, m_baseFolder) || !QFileInfo(path).isFile()
+        || !replacementFileTypes().contains(QFileInfo(path).suffix().toLower()))
+        return refused(QStringLiteral("Not a picture of the editor's folder: %1").arg(path));
+
+    // Sized as an import of the chosen quality makes its pages.
+    const int level = AppSettings::shareInstance().importQualityLevel();
+    const int box = ImageUtility::getImageDPIByLevel(level) * 10;
+    FlashPageImage chosen(path, position + 1);
+    const FlashPageRef resized = chosen.resizedCopyInBox(box, ImageUtility::getImageQualityByLevel(level));
+    if (!resized)
+        return refused(QStringLiteral("The picture could not be read: %1").arg(path));
+    FlashPageSourceImg replacement;
+    replacement.addImagePage(resized->pageFilePath());
+    try {
+        replacement.generateNormalPages();
+        replacement.generateThumbPages();
+        replacement.generatePhonePages();
+    } catch (const ConvertFailure &failure) {
+        return refused(failure.reason());
+    }
+    const int page = position + 1;
+    const auto replace = [page](FlashPageList &list, const FlashPageList &from) {
+        const FlashPageRef record = FlashPageSource::pageOfIndex(from, 1);
+        if (!record)
+            return;
+        const FlashPageRef copy = record->pageCopyAs();
+        copy->setPageIndex(page);
+        for (FlashPageRef &old : list) {
+            if (old && old->pageIndex() == page) {
+                old = copy;
+                return;
+            }
+        }
+        FlashPageSource::insertAtPageIndex(list, copy);
+    };
+    replace(m_flashPageSource->pages(), replacement.pages());
+    replace(m_flashPageSource->normalPages(), replacement.normalPages());
+    replace(m_flashPageSource->thumbPages(), replacement.thumbPages());
+    replace(m_flashPageSource->phonePages(), replacement.phonePages());
+    // Asked about at close like any other change.
+    m_changeFlag |= kAnnotationsChanged;
+    return {};
 }

@@ -31,6 +31,8 @@ public:
     // Bits of changeFlag().
     static constexpr int kPagesDeleted = 1;
     static constexpr int kAnnotationsChanged = 2;
+    // Pictures a page may be replaced by.
+    static QStringList replacementFileTypes();
     static constexpr const char *kSplit = "_$Split$_";
     static constexpr const char *kPageConfigFolder = "files/pageConfig";
     // The kinds of annotation the editor makes.
@@ -76,9 +78,20 @@ public:
     // 0-based page positions joined by ";;": the pages, their search text
     // and their annotations go.
     Q_INVOKABLE QString onDeleteMultPages_(const QString &positions);
+    // Asks the window to let the user choose one picture to replace a page.
+    Q_INVOKABLE QString onSelectReplacePage_(const QString &filter);
+    // A picture of the editor's folder (as hasSelectedReplaceFile gave it)
+    // and a 0-based page position joined by ";;": the picture, resized as
+    // imports make pages, becomes that page.
+    Q_INVOKABLE QString onReplayPage_(const QString &pathAndPosition);
+
+    // Copies a picture chosen to replace a page into the editor's folder and
+    // answers its path there (empty when it is no picture or cannot be copied).
+    QString takeReplacementFile(const QString &path);
 
 signals:
     void filesRequested(const QStringList &types);
+    void replaceFileRequested(const QStringList &types);
     void closeRequested();
     void editorLoaded();
 

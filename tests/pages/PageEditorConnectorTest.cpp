@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QImage>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -208,4 +209,48 @@ TEST_F(PageEditorConnectorTest, BookHandedToThePageListsPicturesAndAnnotations)
     ASSERT_EQ(pages.elementsByTagName(QStringLiteral("page")).count(), 3);
     EXPECT_EQ(pages.firstChildElement().attribute(QStringLiteral("src")), QStringLiteral("file:///pages/1.jpg"));
     EXPECT_EQ(document.documentElement().firstChildElement(QStringLiteral("pagesAnnos")).elementsByTagName(QStringLiteral("anno")).count(), 1);
+}
+
+TEST_F(PageEditorConnectorTest, APageIsReplacedOnlyByAPictureOfTheEditorsFolder)
+{
+    const QString outside = QDir(m_outside).filePath(QStringLiteral("new page.png"));
+    QImage picture(300, 400, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(outside));
+    const QString inside = m_connector.takeReplacementFile(outside);
+    ASSERT_FALSE(inside.isEmpty());
+    EXPECT_TRUE(inside.startsWith(m_base + QLatin1Char('/')));
+    EXPECT_TRUE(m_connector.takeReplacementFile(QDir(m_outside).filePath(QStringLiteral("missing.png"))).isEmpty());
+
+    struct Case
+    {
+        const char *name;
+        QString text;
+    };
+    const QList<Case> refused = {
+        {"outside the editor's folder", outside + QStringLiteral(";;1")},
+        {"climbing out", m_base + QStringLiteral("/files/replace/")
+                             + QDir(m_base + QStringLiteral("/files/replace")).relativeFilePath(outside) + QStringLiteral(";;1")},
+        {"after the last page", inside + QStringLiteral(";;3")},
+        {"before the first page", inside + QStringLiteral(";;-1")},
+        {"no position", inside},
+        {"three pieces", inside + QStringLiteral(";;1;;2")},
+    };
+    for (const Case &c : refused)
+        EXPECT_FALSE(m_connector.onReplayPage_(c.text).isEmpty()) << c.name;
+    EXPECT_EQ(m_pages->pages().at(1)->pageFilePath(), QStringLiteral("/pages/2.jpg"));
+    EXPECT_EQ(m_connector.changeFlag(), 0);
+
+    EXPECT_EQ(m_connector.onReplayPage_(inside + QStringLiteral(";;1")), QString());
+    const FlashPageRef page = m_pages->pageAtPosition(1);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->pageIndex(), 2);
+    EXPECT_EQ(QImage(page->pageFilePath()).size().height() > 0, true);
+    for (const FlashPageList *list : {&m_pages->normalPages(), &m_pages->thumbPages(), &m_pages->phonePages()}) {
+        const FlashPageRef record = FlashPageSource::pageOfIndex(*list, 2);
+        ASSERT_TRUE(record);
+        EXPECT_FALSE(QImage(record->pageFilePath()).isNull());
+    }
+    EXPECT_EQ(m_pages->pages().size(), 3);
+    EXPECT_NE(m_connector.changeFlag(), 0) << "closing without saving asks whether to keep it";
 }

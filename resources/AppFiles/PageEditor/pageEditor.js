@@ -2,7 +2,8 @@
 // and talks to the program through the "connector" object of the web channel.
 // The program calls initBookXML, onMutilFilesSelected and NotChange; the page
 // calls the connector's saveFlipPageEditorXML_, exitWithoutSave_,
-// haveReceiveSelectFiles_, onDeleteMultPages_ and onLoadEditorEnd_.
+// haveReceiveSelectFiles_, onSelectReplacePage_, onReplayPage_,
+// onDeleteMultPages_ and onLoadEditorEnd_.
 (function () {
   'use strict';
 
@@ -116,6 +117,19 @@
     selected = annos[current].length - 1;
     render();
     return addresses.length;
+  };
+
+  // The picture the user chose to replace the shown page with (a copy in the
+  // editor's folder): the program makes the page of it.
+  window.hasSelectedReplaceFile = function (path) {
+    if (!connector || !pages.length) return;
+    var index = current;
+    connector.onReplayPage_(String(path) + ';;' + index, function (reason) {
+      if (reason) { status('Not replaced: ' + reason); return; }
+      pages[index].src = 'file://' + String(path).split('/').map(encodeURIComponent).join('/') + '?' + Date.now();
+      if (index === current) render();
+      status('Page ' + (index + 1) + ' replaced.');
+    });
   };
 
   // 1 when nothing changed since the last save, 0 otherwise.
@@ -439,6 +453,9 @@
   $('redo').addEventListener('click', function () { restore(redoStack, undoStack); });
   $('deleteAnno').addEventListener('click', deleteSelected);
   $('deletePage').addEventListener('click', deletePage);
+  $('replacePage').addEventListener('click', function () {
+    if (connector) connector.onSelectReplacePage_('Pictures|*.jpg;*.jpeg;*.png', function (reason) { if (reason) status(reason); });
+  });
   $('addPicture').addEventListener('click', function () {
     if (connector) connector.haveReceiveSelectFiles_('Pictures|*.jpg;*.jpeg;*.png;*.gif', function (reason) { if (reason) status(reason); });
   });

@@ -33,7 +33,7 @@ const QStringList kEditorFiles = {QStringLiteral("pageEditor.html"), QStringLite
 const QStringList &PageEditorWindowController::pageFunctions()
 {
     static const QStringList functions = {QStringLiteral("initBookXML"), QStringLiteral("onMutilFilesSelected"),
-                                          QStringLiteral("NotChange")};
+                                          QStringLiteral("hasSelectedReplaceFile"), QStringLiteral("NotChange")};
     return functions;
 }
 
@@ -62,6 +62,8 @@ PageEditorWindowController::PageEditorWindowController(const QString &baseFolder
     installBridge();
     connect(m_page, &QWebEnginePage::loadFinished, this, &PageEditorWindowController::onLoadFinished);
     connect(m_connector, &PageEditorConnector::filesRequested, this, &PageEditorWindowController::onFilesRequested);
+    connect(m_connector, &PageEditorConnector::replaceFileRequested, this,
+            &PageEditorWindowController::onReplaceFileRequested);
     // The page's call returns before the window goes.
     connect(m_connector, &PageEditorConnector::closeRequested, this, &PageEditorWindowController::myEditorClose,
             Qt::QueuedConnection);
@@ -161,6 +163,20 @@ void PageEditorWindowController::onFilesRequested(const QStringList &types)
     const QStringList addresses = m_connector->addFiles(files);
     if (!addresses.isEmpty())
         sendCommand(QStringLiteral("onMutilFilesSelected"), {addresses.join(QStringLiteral(";;"))});
+}
+
+void PageEditorWindowController::onReplaceFileRequested(const QStringList &types)
+{
+    QStringList patterns;
+    for (const QString &type : types)
+        patterns.append(QStringLiteral("*.") + type);
+    const QStringList chosen = m_fileChooser ? m_fileChooser(types)
+                                             : QStringList{QFileDialog::getOpenFileName(
+                                                   this, text("PageEditorWindowC-Replace Page", "Replace Page"), QString(),
+                                                   patterns.join(u' '))};
+    const QString copy = chosen.isEmpty() ? QString() : m_connector->takeReplacementFile(chosen.first());
+    if (!copy.isEmpty())
+        sendCommand(QStringLiteral("hasSelectedReplaceFile"), {copy});
 }
 
 void PageEditorWindowController::myEditorClose()

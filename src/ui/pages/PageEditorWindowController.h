@@ -44,7 +44,8 @@ public:
     void setPageSize(const QSize &size) { m_pageSize = size.isEmpty() ? QSize(1080, 1440) : size; }
     // The page shown first (from 1).
     void setStartPage(int page) { m_startPage = page; }
-    // Chooses the files to add for the given types; a file dialog unless set.
+    // Chooses the files to add (or the one to replace a page) for the given
+    // types; a file dialog unless set.
     void setFileChooser(std::function<QStringList(const QStringList &types)> chooser)
     {
         m_fileChooser = std::move(chooser);
@@ -76,6 +77,7 @@ private:
     void installBridge();
     void onLoadFinished(bool ok);
     void onFilesRequested(const QStringList &types);
+    void onReplaceFileRequested(const QStringList &types);
     void myEditorClose();
 
     QString m_baseFolder;
