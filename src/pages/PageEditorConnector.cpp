@@ -51,6 +51,15 @@ bool isFraction(const QString &value)
     return ok && number >= 0.0 && number <= 1.0;
 }
 
+// The types of a filter text that are among `allowed`.
+QStringList typesAmong(const QString &filter, const QStringList &allowed)
+{
+    QStringList types = PageEditorConnector::fileTypesOf(filter);
+    types.erase(std::remove_if(types.begin(), types.end(), [&](const QString &t) { return !allowed.contains(t); }),
+                types.end());
+    return types;
+}
+
 QString refused(const QString &what)
 {
     return what.isEmpty() ? QStringLiteral("Refused") : what;
@@ -155,10 +164,7 @@ QString PageEditorConnector::bookXML(const QSize &pageSize, int startPage) const
 
 QString PageEditorConnector::haveReceiveSelectFiles_(const QString &filter)
 {
-    QStringList types = fileTypesOf(filter);
-    const QStringList allowed = allowedFileTypes();
-    types.erase(std::remove_if(types.begin(), types.end(), [&](const QString &t) { return !allowed.contains(t); }),
-                types.end());
+    const QStringList types = typesAmong(filter, allowedFileTypes());
     if (types.isEmpty())
         return refused(QStringLiteral("No file type the editor can add: %1").arg(filter));
     emit filesRequested(types);
@@ -340,10 +346,7 @@ QStringList PageEditorConnector::replacementFileTypes()
 
 QString PageEditorConnector::onSelectReplacePage_(const QString &filter)
 {
-    QStringList types = fileTypesOf(filter);
-    const QStringList allowed = replacementFileTypes();
-    types.erase(std::remove_if(types.begin(), types.end(), [&](const QString &t) { return !allowed.contains(t); }),
-                types.end());
+    const QStringList types = typesAmong(filter, replacementFileTypes());
     if (types.isEmpty())
         return refused(QStringLiteral("No picture type a page can be made of: %1").arg(filter));
     emit replaceFileRequested(types);
