@@ -5,7 +5,10 @@
 #include "core/AppUtility.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/PhoneHTMLFiles.h"
+#include "pages/FlashPage.h"
+#include "pages/FlashPageSource.h"
 #include "pages/FlashPagesAnnotations.h"
+#include "pages/PageEditorConnector.h"
 #include "platform/BuiltInKeys.h"
 #include "platform/security/SecurityBridge.h"
 
@@ -387,4 +390,49 @@ TEST_F(PhoneHTMLFilesTest, AnnotationFilesAreAddressedFromTheViewerPage)
         const QString src = pages.first().toArray().first().toObject().value(QStringLiteral("src")).toString();
         EXPECT_EQ(src, html5 ? QStringLiteral("./files/pageConfig/photo.png") : QStringLiteral("../files/pageConfig/photo.png"));
     }
+}
+
+TEST_F(PhoneHTMLFilesTest, AnnotationsSavedByThePageEditorReachTheViewer)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    auto annotations = std::make_shared<FlashPagesAnnotations>();
+    auto pages = std::make_shared<FlashPageSource>();
+    for (int page = 1; page <= 3; ++page)
+        pages->pages() << FlashPage::pageForFile(QStringLiteral("/pages/%1.jpg").arg(page), page);
+    const QString editor = TestEnvironment::makeScratchFolder(QStringLiteral("editor"));
+    PageEditorConnector connector(editor, annotations);
+    connector.setFlashPageSource(pages);
+    const QString picture = TestEnvironment::makeScratchFolder(QStringLiteral("pictures")) + QStringLiteral("/p.png");
+    ASSERT_TRUE(TestFiles::write(picture, "png"));
+    ASSERT_EQ(connector.addFiles({picture}).size(), 1);
+    const QString location = QStringLiteral("<location x=\"0.100000\" y=\"0.200000\" width=\"0.300000\" height=\"0.050000\"/>");
+    const QString saveText =
+        QStringLiteral("<pagesAnnos><pageAnnos pageIndex=\"1\"/><pageAnnos pageIndex=\"2\">"
+                       "<anno annotype=\"%1\"><action triggerEventType=\"mouseDown\" actionType=\"%2\"><url>https://example.org/?a=1&amp;b=\"2\"</url></action>%3</anno>"
+                       "<anno annotype=\"%4\"><text>Two\nlines \"quoted\" &lt;b&gt;</text><style color=\"0x336699\" fontSize=\"0.040000\"/>%3</anno>"
+                       "<anno annotype=\"%5\"><image url=\"./files/pageConfig/p.png\"/>%3</anno>"
+                       "</pageAnnos></pagesAnnos>")
+            .arg(QString::fromLatin1(FlashPagesAnnotations::kLinkType), QString::fromLatin1(FlashPagesAnnotations::kOpenURLAction),
+                 location, QString::fromLatin1(PageEditorConnector::kTextType), QString::fromLatin1(PageEditorConnector::kImageType))
+        + QString::fromLatin1(PageEditorConnector::kSplit) + QStringLiteral("p.png");
+    ASSERT_EQ(connector.saveFlipPageEditorXML_(saveText), QString());
+
+    m_settings.annotations = annotations.get();
+    m_settings.isHtml5Version = true;
+    write();
+    const QJsonArray book = viewerGlobals().value(QStringLiteral("p")).toArray();
+    ASSERT_EQ(book.size(), 2);
+    EXPECT_TRUE(book.at(0).toArray().isEmpty());
+    const QJsonArray annos = book.at(1).toArray();
+    ASSERT_EQ(annos.size(), 3);
+    const QJsonObject link = annos.at(0).toObject();
+    EXPECT_EQ(link.value(QStringLiteral("action")).toObject().value(QStringLiteral("url")).toString(),
+              QStringLiteral("https://example.org/?a=1&b=\"2\""));
+    EXPECT_EQ(link.value(QStringLiteral("location")).toObject().value(QStringLiteral("width")).toString(),
+              QStringLiteral("0.300000"));
+    const QJsonObject text = annos.at(1).toObject();
+    EXPECT_EQ(text.value(QStringLiteral("text")).toString(), QStringLiteral("Two<br/>lines \"quoted\" <b>"));
+    EXPECT_EQ(text.value(QStringLiteral("style")).toObject().value(QStringLiteral("color")).toString(), QStringLiteral("0x336699"));
+    EXPECT_EQ(annos.at(2).toObject().value(QStringLiteral("image")).toObject().value(QStringLiteral("url")).toString(),
+              QStringLiteral("./files/pageConfig/p.png"));
 }

@@ -1,4 +1,6 @@
 #include "output/SearchFilesWriter.h"
+#include "pages/PDFSearch.h"
+#include "pages/SearchTextListModel.h"
 #include "pages/StopFlag.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -75,4 +77,28 @@ TEST(SearchFilesWriterTest, NoTextGivesAnEmptyListAndAStopWritesNothing)
     const QString stopped = TestEnvironment::makeScratchFolder(QStringLiteral("stopped"));
     EXPECT_FALSE(SearchFilesWriter::writeSearchFilesTo({pageText(1, false, QString(), QString())}, stopped, &stop));
     EXPECT_EQ(TestFiles::tree(stopped), QSet<QString>{});
+}
+
+TEST(SearchFilesWriterTest, TextCorrectedInTheSearchTextEditorReachesBookText)
+{
+    const QString texts = TestEnvironment::makeScratchFolder(QStringLiteral("texts"));
+    ASSERT_TRUE(TestFiles::writeTree(texts, {{QStringLiteral("1.txt"), "Tlie qnick brown fox"},
+                                             {QStringLiteral("1.xml"), "<rects count=\"20\"/>"}}));
+    auto search = std::make_shared<PDFSearch>();
+    search->pdfContent() << pageText(1, true, texts + QStringLiteral("/1.txt"), texts + QStringLiteral("/1.xml"))
+                         << pageText(2, true, QString(), QString());
+    SearchTextListModel model;
+    model.setPdfSearch(search);
+    model.setWorkspace(TestEnvironment::makeScratchFolder(QStringLiteral("edits")));
+    ASSERT_TRUE(model.setPageText(0, QStringLiteral("The quick brown fox")));
+    ASSERT_TRUE(model.setPageText(1, QStringLiteral("jumps over")));
+
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("book")) + QStringLiteral("/files/search");
+    ASSERT_TRUE(SearchFilesWriter::writeSearchFilesTo(search->pdfContent(), folder, nullptr));
+    const QString bookText = QString::fromUtf8(TestFiles::read(folder + QStringLiteral("/bookText.xml")));
+    EXPECT_TRUE(bookText.contains(QStringLiteral("<page Index=\"1\" isMAC=\"true\"><![CDATA[The quick brown fox]]></page>")))
+        << qPrintable(bookText);
+    EXPECT_TRUE(bookText.contains(QStringLiteral("<page Index=\"2\" isMAC=\"true\"><![CDATA[jumps over]]></page>")));
+    // The boxes of the old text no longer fit the corrected one: none are written.
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/search1.xml")));
 }

@@ -104,6 +104,48 @@ describe('generated books', () => {
     await page.context().close();
   });
 
+  it('shows the text boxes and pictures placed with the page editor', async () => {
+    const at = { x: '0.100000', y: '0.200000', width: '0.500000', height: '0.100000' };
+    const index = writeFixtureBook(path.join(h.OUT, 'placed-items'), {
+      total: 3,
+      pageImage: () => tinyPage,
+      title: 'Placed',
+      annotations: [[
+        { annotype: 'x.TAnnoText', text: 'First line<br/>' + HOSTILE, style: { color: '0x336699', fontSize: '0.050000' }, location: at },
+        { annotype: 'x.TAnnoImage', image: { url: '../files/pageConfig/photo.jpg' }, location: { ...at, y: '0.500000' } },
+        { annotype: 'x.TAnnoImage', image: { url: 'https://example.org/tracker.png' }, location: at },
+        { annotype: 'x.TAnnoImage', image: { url: '../files/pageConfig/../../secret.jpg' }, location: at },
+        { annotype: 'x.TAnnoLink', action: { actionType: 'x.TAnnoActionGotoPage', pageIndex: '3' }, location: { ...at, y: '0.700000' } },
+      ], [], []],
+    });
+    fs.mkdirSync(path.join(h.OUT, 'placed-items', 'files', 'pageConfig'), { recursive: true });
+    fs.writeFileSync(path.join(h.OUT, 'placed-items', 'files', 'pageConfig', 'photo.jpg'), tinyPage);
+    const page = await h.newPage(browser);
+    await page.goto(h.fileUrl(index));
+    await h.waitForPages(page, [1]);
+    await page.waitForSelector('.sv-anno-text');
+    const text = page.locator('.sv-anno-text');
+    assert.equal(await text.count(), 1);
+    assert.equal(await text.innerText(), 'First line\n' + HOSTILE);
+    assert.equal(await text.evaluate((e) => getComputedStyle(e).color), 'rgb(51, 102, 153)');
+    const box = await text.boundingBox();
+    const pageBox = await page.locator('.sv-page[data-page="1"]').boundingBox();
+    assert.ok(Math.abs(box.width - pageBox.width * 0.5) < 2, `text box ${box.width} of page ${pageBox.width}`);
+    const size = parseFloat(await text.evaluate((e) => getComputedStyle(e).fontSize));
+    assert.ok(Math.abs(size - pageBox.height * 0.05) < 1.5, `text size ${size} on a page ${pageBox.height} high`);
+    const pictures = page.locator('.sv-anno-image');
+    assert.equal(await pictures.count(), 1, 'only pictures of the book folder are shown');
+    await page.waitForFunction(() => document.querySelector('.sv-anno-image').naturalWidth > 0);
+    assert.equal(await page.locator('.sv-link').count(), 1);
+    await h.shot(page, 'placed-items');
+    await page.locator('.sv-link').click();
+    await h.waitForPages(page, [2, 3]);
+    assert.equal(await page.locator('img[src="x"]').count(), 0);
+    assert.deepEqual(page.dialogs, []);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
   const startPages = [
     { name: 'with a mobile version', mobile: 'true', basic: 'true', url: /\/mobile\/index\.html\?from=list#page=5$/, link: null },
     { name: 'with plain pages only', mobile: 'false', basic: 'true', url: /\/index\.html\?from=list#page=5$/,

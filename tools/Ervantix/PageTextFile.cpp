@@ -1,60 +1,12 @@
 #include "PageTextFile.h"
 
 #include "PageText.h"
+#include "pages/SearchRectsDocument.h"
 #include "platform/WorkFile.h"
-
-#include <charconv>
-#include <cmath>
-
-namespace {
-// Appends `name="value"` with four decimals. The document holds numbers only,
-// so it is written directly: an XML writer spends most of a page's time on
-// escaping and text conversion that these characters never need.
-void appendAttribute(QByteArray &document, char name, double value)
-{
-    char digits[64];
-    // Negative zero reads as zero, and so does anything that is no number.
-    double shown = std::isfinite(value) ? value + 0.0 : 0.0;
-    // A value exactly halfway between two four-decimal numbers rounds away
-    // from zero, as these files always had it (the formatter's own rule
-    // rounds it to the even neighbour).
-    constexpr double kLargestExactSteps = 9007199254740992.0; // 2^53
-    const double halfSteps = std::round(shown * 20000.0);
-    if (std::abs(halfSteps) < kLargestExactSteps && std::fma(shown, 20000.0, -halfSteps) == 0.0
-        && (static_cast<long long>(halfSteps) & 1) != 0)
-        shown = std::nextafter(shown, shown > 0 ? HUGE_VAL : -HUGE_VAL);
-    const auto written = std::to_chars(digits, digits + sizeof digits, shown, std::chars_format::fixed, 4);
-    document.append(' ').append(name).append("=\"");
-    document.append(digits, written.ec == std::errc() ? written.ptr - digits : 0).append('"');
-}
-
-QByteArray rectsDocument(const PageText &text)
-{
-    QByteArray document;
-    // About 60 bytes a character: one allocation for the page.
-    document.reserve(96 + text.boxes.size() * 64);
-    document.append(R"(<?xml version="1.0" encoding="UTF-8"?><rects count=")")
-        .append(QByteArray::number(text.boxes.size()))
-        .append("\">");
-    for (const QRectF &box : text.boxes) {
-        if (box.isNull()) {
-            document.append("<c/>");
-            continue;
-        }
-        document.append("<c");
-        appendAttribute(document, 'x', box.x());
-        appendAttribute(document, 'y', box.y());
-        appendAttribute(document, 'w', box.width());
-        appendAttribute(document, 'h', box.height());
-        document.append("/>");
-    }
-    return document.append("</rects>\n");
-}
-} // namespace
 
 bool PageTextFile::write(const PageText &text, const QString &textPath, const QString &rectPath)
 {
     // The rectangles first: a text file present means the page is done.
-    const QByteArray rects = rectsDocument(text);
+    const QByteArray rects = SearchRectsDocument::of(text.boxes);
     return !rects.isEmpty() && WorkFile::write(rectPath, rects) && WorkFile::write(textPath, text.text.toUtf8());
 }

@@ -195,6 +195,15 @@ void MainWindow::makeActions()
     m_insertPagesAction = makeAction(this, text("SorvaneAppD-Insert Pages...", "Insert Pages..."));
     m_insertPagesAction->setObjectName(QStringLiteral("insertPagesAction"));
     m_insertPagesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
+    m_editPageAction = makeAction(this, text("SorvaneAppD-Page Editor...", "Page Editor..."));
+    m_editPageAction->setObjectName(QStringLiteral("editPageAction"));
+    m_editPageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
+    m_searchTextAction = makeAction(this, text("SorvaneAppD-Search Text...", "Search Text..."));
+    m_searchTextAction->setObjectName(QStringLiteral("searchTextAction"));
+    m_searchTextAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
+    m_ocrPagesAction = makeAction(this, text("SorvaneAppD-Recognise Text of Pages (OCR)", "Recognise Text of Pages (OCR)"));
+    m_ocrPagesAction->setObjectName(QStringLiteral("ocrPagesAction"));
+    m_ocrPagesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
     m_openProjectFolderAction = makeAction(this, text("SorvaneAppD-Open Project Folder...", "Open Project Folder..."));
     m_openProjectFolderAction->setObjectName(QStringLiteral("openProjectFolderAction"));
     m_openProjectFolderAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
@@ -243,6 +252,12 @@ void MainWindow::makeMenus()
     m_editMenu->addAction(m_applyAction);
     m_editMenu->addSeparator();
     m_editMenu->addAction(m_preferencesAction);
+
+    QMenu *pages = menuBar()->addMenu(text("SorvaneAppD-&Pages", "&Pages"));
+    pages->addAction(m_editPageAction);
+    pages->addSeparator();
+    pages->addAction(m_searchTextAction);
+    pages->addAction(m_ocrPagesAction);
 
     m_toolBar = new QToolBar(text("SorvaneAppD-Toolbar", "Toolbar"), this);
     m_toolBar->setObjectName(QStringLiteral("mainToolBar"));

@@ -79,6 +79,9 @@ public:
     QAction *importPdfAction() const { return m_importPdfAction; }
     QAction *importImagesAction() const { return m_importImagesAction; }
     QAction *insertPagesAction() const { return m_insertPagesAction; }
+    QAction *editPageAction() const { return m_editPageAction; }
+    QAction *searchTextAction() const { return m_searchTextAction; }
+    QAction *ocrPagesAction() const { return m_ocrPagesAction; }
     QAction *openProjectFolderAction() const { return m_openProjectFolderAction; }
     QAction *openProjectZipAction() const { return m_openProjectZipAction; }
     QAction *saveProjectAction() const { return m_saveProjectAction; }
@@ -134,6 +137,9 @@ private:
     QAction *m_importPdfAction = nullptr;
     QAction *m_importImagesAction = nullptr;
     QAction *m_insertPagesAction = nullptr;
+    QAction *m_editPageAction = nullptr;
+    QAction *m_searchTextAction = nullptr;
+    QAction *m_ocrPagesAction = nullptr;
     QAction *m_openProjectFolderAction = nullptr;
     QAction *m_openProjectZipAction = nullptr;
     QAction *m_saveProjectAction = nullptr;

@@ -1,18 +1,18 @@
 #include "ui/main/PreviewPane.h"
 
+#include "ui/pages/ConnectorChannel.h"
+
 #include "core/AppStrings.h"
 #include "ui/main/PreviewConnector.h"
 #include "ui/main/PreviewWebPage.h"
+#include "ui/pages/ConnectorChannel.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -42,32 +42,11 @@ PreviewPane::PreviewPane(QWidget *parent)
 
 void PreviewPane::installBridge()
 {
-    auto *channel = new QWebChannel(m_page);
-    channel->registerObject(QStringLiteral("connector"), m_connector);
-    m_page->setWebChannel(channel);
-
-    QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    if (!channelScript.open(QIODevice::ReadOnly))
-        return;
     // The book calls shellrun(path) and downloadfile(url); both go to the connector.
-    static const QString bridge = QStringLiteral(R"(
-(function () {
-  if (typeof qt === 'undefined' || !qt.webChannelTransport) return;
-  new QWebChannel(qt.webChannelTransport, function (channel) {
-    var connector = channel.objects.connector;
-    window.connector = connector;
-    window.shellrun = function (path) { connector.openPreviewFile(String(path)); };
-    window.downloadfile = function (url) { connector.downloadPreviewFile(String(url)); };
-  });
-})();
-)");
-    QWebEngineScript script;
-    script.setName(QStringLiteral("connector"));
-    script.setSourceCode(QString::fromUtf8(channelScript.readAll()) + bridge);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    m_page->scripts().insert(script);
+    ConnectorChannel::install(m_page, m_connector,
+                              QStringLiteral("    window.shellrun = function (path) { connector.openPreviewFile(String(path)); };\n"
+                                             "    window.downloadfile = function (url) { connector.downloadPreviewFile(String(url)); };"),
+                              QWebEngineScript::DocumentCreation);
 }
 
 PreviewPane::~PreviewPane()

@@ -47,6 +47,7 @@
 #include "ui/main/MobileThemeSettingView.h"
 #include "ui/main/MobileThemeTab.h"
 #include "ui/main/ProjectBackupTask.h"
+#include "ui/main/PageTextCommands.h"
 #include "ui/main/ProjectCommands.h"
 #include "ui/main/ProjectPanel.h"
 #include "ui/main/PublishCommand.h"
@@ -130,6 +131,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
     m_publishCommand = new PublishCommand(*this, this);
     connect(window->publishAction(), &QAction::triggered, m_publishCommand, &PublishCommand::onConvertToZideZido);
+    m_pageTextCommands = new PageTextCommands(*this, *m_loadingProgress, this);
     m_backupTask = new ProjectBackupTask([this](const QString &folder) { return makeBackupWriter(folder); }, this);
     m_previewBuild = new PreviewBuild([this](const QString &folder) { return makePreviewWriter(folder); }, this);
     connect(this, &SorvaneAppDelegate::previewRebuildRequested, this, &SorvaneAppDelegate::onPreviewRebuildRequested);
@@ -293,6 +295,10 @@ void SorvaneAppDelegate::connectProjectCommands()
     connect(window->importPdfAction(), &QAction::triggered, commands, [commands] { commands->importPdfWithChoices(); });
     connect(window->importImagesAction(), &QAction::triggered, commands, [commands] { commands->importImagesWithWindow(); });
     connect(window->insertPagesAction(), &QAction::triggered, commands, &ProjectCommands::insertPages);
+    PageTextCommands *pageCommands = m_pageTextCommands;
+    connect(window->editPageAction(), &QAction::triggered, pageCommands, &PageTextCommands::onEditPage);
+    connect(window->searchTextAction(), &QAction::triggered, pageCommands, &PageTextCommands::onEditSearchText);
+    connect(window->ocrPagesAction(), &QAction::triggered, pageCommands, &PageTextCommands::onOCRPages);
     connect(window->openProjectZipAction(), &QAction::triggered, commands, &ProjectCommands::openZipProject);
     connect(window->openProjectFolderAction(), &QAction::triggered, commands, &ProjectCommands::openProjectFromFolder);
     connect(window->saveProjectAction(), &QAction::triggered, commands, &ProjectCommands::saveProject);
@@ -658,6 +664,21 @@ void SorvaneAppDelegate::takeInsertedPages(const BookPageParts &parts, int first
     m_openBook->setPdfSearch(parts.search);
     m_openBook->setFlashOutline(parts.outline);
     logSave(QStringLiteral("Pages: %1 new pages from page %2.").arg(count).arg(firstNewPage));
+    markWholeBookChanged();
+}
+
+void SorvaneAppDelegate::setBookAnnotations(std::shared_ptr<FlashPagesAnnotations> annotations)
+{
+    m_openBook->setFlashPagesAnnotations(std::move(annotations));
+}
+
+void SorvaneAppDelegate::setBookSearch(std::shared_ptr<PDFSearch> search)
+{
+    m_openBook->setPdfSearch(std::move(search));
+}
+
+void SorvaneAppDelegate::markWholeBookChanged()
+{
     m_previewChangeFlag = allPreviewParts;
     m_isNeedChagePage = true;
     m_isNeedAutoSave = true;

@@ -28,6 +28,7 @@ class PreviewPane;
 class ProjectBackupTask;
 class ProjectCommands;
 class PublishCommand;
+class PageTextCommands;
 class ProjectPanel;
 class FlashOutline;
 class FlashPagesAnnotations;
@@ -119,6 +120,14 @@ public:
     PublishCommand *publishCommand() const { return m_publishCommand; }
     // The writer that publishes the open book into `folder` as `name`.
     std::unique_ptr<FlashBookOutput> makePublishWriter(const QString &folder, const QString &name);
+    PageTextCommands *pageTextCommands() const { return m_pageTextCommands; }
+    // The page editor and the search text editor edit these in place, and
+    // put copies back when their edits are not kept.
+    void setBookAnnotations(std::shared_ptr<FlashPagesAnnotations> annotations);
+    void setBookSearch(std::shared_ptr<PDFSearch> search);
+    // The pages or their parts changed: the next tick rebuilds the whole
+    // preview, and the project is backed up.
+    void markWholeBookChanged();
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     FlashTemplate *flashTemplate() const { return m_flashTemplate.get(); }
     FlashPageSourceRef flashPageSource() const { return m_flashPageSource; }
@@ -275,6 +284,7 @@ private:
     std::unique_ptr<OpenBook> m_openBook;
     ProjectCommands *m_projectCommands = nullptr;
     PublishCommand *m_publishCommand = nullptr;
+    PageTextCommands *m_pageTextCommands = nullptr;
     ProjectBackupTask *m_backupTask = nullptr;
     PreviewBuild *m_previewBuild = nullptr;
     std::unique_ptr<DemoServer> m_demoServer;

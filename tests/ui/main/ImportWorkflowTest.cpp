@@ -19,6 +19,7 @@
 
 #include "support/ConvertedBook.h"
 #include "support/ProgramHome.h"
+#include "support/ShownProgramTest.h"
 #include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
 
@@ -80,24 +81,14 @@ QString evaluate(PreviewPane &pane, const QString &script)
     return result;
 }
 
-class ImportWorkflow : public ::testing::Test
+class ImportWorkflow : public ShownProgramTest
 {
 protected:
     void SetUp() override
     {
         if (longPdf().isEmpty())
             GTEST_SKIP() << "the sample manual or qpdf is missing";
-        ProgramHome::makeFresh();
-        LogAlert::setTestAnswers({});
-        ASSERT_TRUE(m_delegate.startUp());
-        m_delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
-        m_delegate.mainWindow()->show();
-        ASSERT_TRUE(ProgramHome::waitUntil([&] { return !m_delegate.isLoadProject(); }));
-    }
-    void TearDown() override
-    {
-        m_delegate.shutDown();
-        LogAlert::clearTestAnswers();
+        startShownProgram();
     }
 
     // The import dialog from the File menu, confirmed with `pdf` in it.
@@ -121,7 +112,6 @@ protected:
         }, 30000);
     }
 
-    SorvaneAppDelegate m_delegate;
 };
 } // namespace
 

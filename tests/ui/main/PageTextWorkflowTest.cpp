@@ -1,0 +1,232 @@
+// The page editor, the search text editor and OCR as the user reaches them
+// from the main window's Pages menu, on a book imported from a real PDF.
+#include "ui/main/SorvaneAppDelegate.h"
+
+#include "output/OpenBook.h"
+#include "pages/FlashPagesAnnotations.h"
+#include "pages/PDFSearch.h"
+#include "ui/controls/LogAlert.h"
+#include "ui/main/LoadingWindowProgress.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/PageTextCommands.h"
+#include "ui/main/PreviewBuild.h"
+#include "ui/main/PreviewPane.h"
+#include "ui/main/PreviewWebPage.h"
+#include "ui/pages/ImportWindowDelegate.h"
+#include "ui/pages/PDFSearchEditor.h"
+#include "ui/pages/PageEditorWebPage.h"
+#include "ui/pages/PageEditorWindowController.h"
+
+#include "support/ConvertedBook.h"
+#include "support/ProgramHome.h"
+#include "support/ShownProgramTest.h"
+#include "support/TestEnvironment.h"
+#include "support/QStringPrinter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+namespace {
+QVariant evaluateIn(QWebEnginePage &page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page.runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << qPrintable(script);
+    return result;
+}
+
+class PageTextWorkflow : public ShownProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        if (ConvertedBook::manualPath().isEmpty())
+            GTEST_SKIP() << "the sample manual is missing";
+        startShownProgram();
+    }
+
+    void importManual()
+    {
+        const int before = int(m_delegate.flashPageSource()->pages().size());
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+            if (auto *dialog = qobject_cast<ImportWindowDelegate *>(QApplication::activeModalWidget())) {
+                poll->deleteLater();
+                dialog->setImportFile(ConvertedBook::manualPath());
+                dialog->accept();
+            }
+        });
+        poll->start(20);
+        m_delegate.mainWindow()->importPdfAction()->trigger();
+        ASSERT_TRUE(ProgramHome::waitUntil(
+            [&] { return m_delegate.flashPageSource()->pages().size() != before && !m_delegate.isLoadProject(); }, 300000));
+    }
+
+    // The next preview, once the viewer in the pane has started.
+    bool previewLoaded()
+    {
+        QSignalSpy built(&m_delegate.previewBuild(), &PreviewBuild::built);
+        m_delegate.onRefreshTimer();
+        if (!ProgramHome::waitUntil([&] { return !built.isEmpty() && !m_delegate.previewBuild().isRunning(); }, 120000))
+            return false;
+        return ProgramHome::waitUntil([&] {
+            return m_delegate.previewPane()
+                   && evaluateIn(*m_delegate.previewPane()->page(), "typeof bookConfig").toString() == QLatin1String("object");
+        }, 30000);
+    }
+
+};
+} // namespace
+
+TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
+{
+    importManual();
+    ASSERT_TRUE(previewLoaded());
+    bool driven = false;
+    int linksBefore = 0;
+    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+        auto *editor = qobject_cast<PageEditorWindowController *>(window);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000)) << "the editor page did not load";
+        QWebEnginePage &page = *editor->page();
+        EXPECT_EQ(evaluateIn(page, "document.getElementById('pageCount').textContent").toInt(),
+                  int(m_delegate.flashPageSource()->pages().size()));
+        // The page's links taken from the PDF are there to edit.
+        const int before = evaluateIn(page, "document.querySelectorAll('.anno').length").toInt();
+        EXPECT_GT(before, 0);
+        EXPECT_EQ(evaluateIn(page, "addAnnotation('url', 0.1, 0.1, 0.3, 0.05, {url: 'https://www.gnu.org/software/libtasn1/'})").toInt(), before);
+        EXPECT_EQ(evaluateIn(page, "addAnnotation('text', 0.1, 0.8, 0.6, 0.1, {text: 'Checked by the editor', color: '0x993300'})").toInt(), before + 1);
+        // Undo takes the text away, redo brings it back.
+        evaluateIn(page, "document.getElementById('undo').click()");
+        EXPECT_EQ(evaluateIn(page, "document.querySelectorAll('.anno').length").toInt(), before + 1);
+        evaluateIn(page, "document.getElementById('redo').click()");
+        EXPECT_EQ(evaluateIn(page, "document.querySelectorAll('.anno').length").toInt(), before + 2);
+        linksBefore = before;
+        // A picture chosen by the user is copied into the editor's folder and placed.
+        const QString picture = TestEnvironment::makeScratchFolder(QStringLiteral("pictures")) + QStringLiteral("/logo.png");
+        QImage logo(120, 60, QImage::Format_RGB32);
+        logo.fill(QColor(0x33, 0x66, 0x99));
+        ASSERT_TRUE(logo.save(picture));
+        editor->setFileChooser([&](const QStringList &types) {
+            EXPECT_TRUE(types.contains(QStringLiteral("png")));
+            return QStringList{picture};
+        });
+        evaluateIn(page, "document.getElementById('addPicture').click()");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluateIn(page, "document.querySelectorAll('.anno-image img').length").toInt() == 1; }, 10000));
+        EXPECT_EQ(evaluateIn(page, "NotChange('A')").toInt(), 0);
+        driven = true;
+        evaluateIn(page, "document.getElementById('saveExit').click()");
+    });
+    m_delegate.mainWindow()->editPageAction()->trigger();
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(LogAlert::askedAlerts().isEmpty()) << "save and exit keeps the edits without asking";
+    const auto annotations = m_delegate.openBook().flashPagesAnnotations();
+    ASSERT_TRUE(annotations);
+    EXPECT_EQ(annotations->pagesAnnotationsNode().firstChildElement().elementsByTagName(QStringLiteral("anno")).count(),
+              linksBefore + 3);
+    EXPECT_TRUE(m_delegate.isNeedChagePage());
+
+    ASSERT_TRUE(previewLoaded());
+    QWebEnginePage &preview = *m_delegate.previewPane()->page();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return evaluateIn(preview, "document.querySelectorAll('.sv-page[data-page=\"1\"] .sv-anno-text').length").toInt() == 1;
+    }, 20000));
+    EXPECT_EQ(evaluateIn(preview, "document.querySelector('.sv-page[data-page=\"1\"] .sv-anno-text').textContent").toString(),
+              QStringLiteral("Checked by the editor"));
+    EXPECT_EQ(evaluateIn(preview, "document.querySelectorAll('.sv-page[data-page=\"1\"] a.sv-link[href=\"https://www.gnu.org/software/libtasn1/\"]').length").toInt(), 1);
+    // The picture went into the book with it.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return evaluateIn(preview, "(document.querySelector('.sv-page[data-page=\"1\"] .sv-anno-image') || {}).naturalWidth").toInt() == 120;
+    }, 10000));
+}
+
+TEST_F(PageTextWorkflow, ClosingTheEditorAfterDeletingAPageAsksAndCancelPutsThePageBack)
+{
+    importManual();
+    const int pages = int(m_delegate.flashPageSource()->pages().size());
+    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+        auto *editor = qobject_cast<PageEditorWindowController *>(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000));
+        LogAlert::setTestAnswers({true, false}); // delete the page; then do not keep the edits
+        evaluateIn(*editor->page(), "document.getElementById('deletePage').click()");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->changeFlag() != 0; }, 10000));
+        EXPECT_EQ(int(m_delegate.flashPageSource()->pages().size()), pages - 1);
+        editor->close();
+    });
+    m_delegate.mainWindow()->editPageAction()->trigger();
+    ASSERT_EQ(LogAlert::askedAlerts().size(), 2);
+    EXPECT_EQ(LogAlert::askedAlerts().last().message, QStringLiteral("Save settings"));
+    EXPECT_EQ(int(m_delegate.flashPageSource()->pages().size()), pages);
+}
+
+TEST_F(PageTextWorkflow, TextCorrectedInTheSearchTextEditorIsWhatThePreviewSearches)
+{
+    importManual();
+    ASSERT_TRUE(previewLoaded());
+    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+        auto *editor = qobject_cast<PDFSearchEditor *>(window);
+        ASSERT_NE(editor, nullptr);
+        editor->tableView()->selectRow(1);
+        EXPECT_FALSE(editor->textEdit()->toPlainText().isEmpty()) << "the PDF's own text is shown";
+        editor->textEdit()->setPlainText(QStringLiteral("Zyxwvut corrected words"));
+        editor->saveTextButton()->click();
+        editor->close();
+    });
+    m_delegate.mainWindow()->searchTextAction()->trigger();
+    EXPECT_TRUE(m_delegate.isNeedChagePage());
+    ASSERT_TRUE(previewLoaded());
+    // The preview book's search files hold the corrected text.
+    QStringList found;
+    QDirIterator it(m_delegate.flashPreviewFolder(), {QStringLiteral("bookText.xml"), QStringLiteral("search_config.js")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("Zyxwvut corrected words"))
+            found.append(QFileInfo(file).fileName());
+    }
+    found.sort();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("bookText.xml"), QStringLiteral("search_config.js")}));
+}
+
+TEST_F(PageTextWorkflow, OCROfThePagesGivesTextAndCancelStopsItWithinASecond)
+{
+    // The demo book's pages are pictures without text.
+    const int pages = int(m_delegate.flashPageSource()->pages().size());
+    ASSERT_GT(pages, 0);
+    PageTextCommands &commands = *m_delegate.pageTextCommands();
+    QSignalSpy finished(&commands, &PageTextCommands::ocrFinished);
+    m_delegate.mainWindow()->ocrPagesAction()->trigger();
+    ASSERT_TRUE(commands.isOCRRunning());
+    LoadingWindowProgress &loading = m_delegate.loadingProgress();
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return loading.loadingWindow() && loading.loadingWindow()->isVisible(); }, 10000));
+    const auto started = std::chrono::steady_clock::now();
+    QTest::keyClick(loading.loadingWindow(), Qt::Key_Escape);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_FALSE(commands.isOCRRunning());
+
+    m_delegate.mainWindow()->ocrPagesAction()->trigger();
+    ASSERT_TRUE(finished.wait(300000));
+    EXPECT_TRUE(finished.last().at(1).toStringList().isEmpty()) << finished.last().at(1).toStringList().join(u'\n').toStdString();
+    const auto search = m_delegate.openBook().pdfSearch();
+    ASSERT_TRUE(search);
+    ASSERT_EQ(int(search->pdfContent().size()), pages);
+    EXPECT_TRUE(m_delegate.isNeedChagePage());
+}

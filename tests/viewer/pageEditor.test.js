@@ -1,0 +1,117 @@
+'use strict';
+// The page editor's own page in Chromium, with a stand-in for the program's
+// connector that records what the page sends: drawing with the mouse, editing
+// an item's values, undo and redo, and the save text.
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const h = require('./support/harness');
+
+const EDITOR = path.resolve(__dirname, '../../resources/AppFiles/PageEditor');
+const MANUAL = '/usr/share/doc/libtasn1-doc/libtasn1.pdf';
+const LINK = 'com.teskary.zidezido.pageeditor.TAnnoLink';
+
+describe('page editor page', () => {
+  let browser;
+  let folder;
+  let bookXML;
+
+  before(async () => {
+    folder = path.join(h.OUT, 'page-editor');
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(folder, { recursive: true });
+    for (const name of fs.readdirSync(EDITOR)) fs.copyFileSync(path.join(EDITOR, name), path.join(folder, name));
+    execFileSync('pdftoppm', ['-r', '40', '-png', '-f', '1', '-l', '3', MANUAL, path.join(folder, 'page')]);
+    const pages = fs.readdirSync(folder).filter((name) => /^page-\d+\.png$/.test(name)).sort();
+    bookXML = '<zidezido><pages width="612" height="792" start="2">'
+      + pages.map((name, i) => `<page index="${i + 1}" src="${name}"/>`).join('')
+      + '</pages><pagesAnnos><pageAnnos pageIndex="2"><anno annotype="' + LINK + '"><action triggerEventType="mouseDown" '
+      + 'actionType="com.teskary.zidezido.pageeditor.TAnnoActionGotoPage"><pageIndex>3</pageIndex></action>'
+      + '<location x="0.1" y="0.1" width="0.2" height="0.05"/></anno></pageAnnos></pagesAnnos></zidezido>';
+    browser = await h.launch();
+  });
+  after(async () => { await browser.close(); });
+
+  async function openEditor() {
+    const page = await h.newPage(browser);
+    // The connector as the web channel gives it: methods that call back with the answer.
+    await page.addInitScript(() => {
+      window.sent = [];
+      const answer = (name) => (value, callback) => { window.sent.push([name, value]); if (callback) callback(''); };
+      window.connector = { saveFlipPageEditorXML_: answer('save'), exitWithoutSave_: answer('exit'),
+        haveReceiveSelectFiles_: answer('files'), onDeleteMultPages_: answer('delete'), onLoadEditorEnd_: answer('loaded') };
+    });
+    await page.goto(h.fileUrl(path.join(folder, 'pageEditor.html')));
+    assert.equal(await page.evaluate((xml) => initBookXML(xml, 'false', '', ''), bookXML), 3);
+    return page;
+  }
+
+  it('draws a text box with the mouse, edits it, undoes and saves', async () => {
+    const page = await openEditor();
+    assert.deepEqual(await page.evaluate(() => window.sent), [['loaded', '']]);
+    assert.equal(await page.inputValue('#pageNumber'), '2', 'it opens at the page the program asks for');
+    assert.equal(await page.locator('.anno').count(), 1, "the page's link is there to edit");
+
+    await page.keyboard.press('t');
+    const stage = await page.locator('#stage').boundingBox();
+    await page.mouse.move(stage.x + stage.width * 0.2, stage.y + stage.height * 0.5);
+    await page.mouse.down();
+    await page.mouse.move(stage.x + stage.width * 0.7, stage.y + stage.height * 0.6, { steps: 5 });
+    await page.mouse.up();
+    assert.equal(await page.locator('.anno-text.selected').count(), 1);
+    await page.fill('#textInput', 'Drawn by hand');
+    await page.locator('#textInput').blur();
+    assert.equal(await page.textContent('.anno-text'), 'Drawn by hand');
+    assert.equal(await page.evaluate(() => NotChange('A')), 0);
+    await h.shot(page, 'page-editor-drawn');
+
+    // Moving it by the mouse is one step of undo.
+    const box = await page.locator('.anno-text').boundingBox();
+    await page.mouse.move(box.x + 10, box.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 60, box.y + 40, { steps: 4 });
+    await page.mouse.up();
+    const moved = await page.locator('.anno-text').boundingBox();
+    assert.ok(Math.abs(moved.x - box.x - 50) < 2 && Math.abs(moved.y - box.y - 30) < 2);
+    await page.keyboard.press('Control+z');
+    assert.ok(Math.abs((await page.locator('.anno-text').boundingBox()).x - box.x) < 1, 'undo puts it back');
+    await page.keyboard.press('Control+z');
+    assert.equal(await page.textContent('.anno-text'), 'Text', 'undo takes the text back');
+    await page.keyboard.press('Control+Shift+z');
+    assert.equal(await page.textContent('.anno-text'), 'Drawn by hand', 'redo brings it again');
+
+    await page.keyboard.press('Control+s');
+    const saved = await page.evaluate(() => window.sent.filter((call) => call[0] === 'save').map((call) => call[1]));
+    assert.equal(saved.length, 1);
+    const [xml, files] = saved[0].split('_$Split$_');
+    assert.equal(files, '');
+    const doc = await page.evaluate((text) => {
+      const d = new DOMParser().parseFromString(text, 'application/xml');
+      return Array.from(d.querySelectorAll('pageAnnos')).map((p) => [p.getAttribute('pageIndex'),
+        Array.from(p.querySelectorAll('anno')).map((a) => a.getAttribute('annotype').split('.').pop()
+          + ':' + (a.querySelector('text, pageIndex') || {}).textContent)]);
+    }, xml);
+    assert.deepEqual(doc, [['1', []], ['2', ['TAnnoLink:3', 'TAnnoText:Drawn by hand']], ['3', []]]);
+    assert.equal(await page.evaluate(() => NotChange('A')), 1, 'nothing is unsaved after a save');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  it('names a web link without an address instead of sending it', async () => {
+    const page = await openEditor();
+    await page.evaluate(() => addAnnotation('url', 0.1, 0.5, 0.3, 0.05, { url: 'javascript:alert(1)' }));
+    await page.click('#saveExit');
+    assert.match(await page.textContent('#status'), /http, https or mailto/);
+    assert.deepEqual(await page.evaluate(() => window.sent.filter((call) => call[0] === 'save')), []);
+    await page.fill('#urlInput', 'https://www.gnu.org/');
+    await page.locator('#urlInput').blur();
+    await page.click('#saveExit');
+    const saved = await page.evaluate(() => window.sent.filter((call) => call[0] === 'save').map((call) => call[1]));
+    assert.equal(saved.length, 1);
+    assert.ok(saved[0].endsWith('_$Split$_EXIT'));
+    assert.match(saved[0], /<url>https:\/\/www\.gnu\.org\/<\/url>/);
+    await page.context().close();
+  });
+});
