@@ -7,7 +7,7 @@
 #include "ui/controls/CellButton.h"
 #include "ui/controls/ColorPanelDelegate.h"
 #include "ui/controls/RoundButtonCell.h"
-#include "ui/main/NumberBox.h"
+#include "ui/design/NumberBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
