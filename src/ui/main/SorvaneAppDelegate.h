@@ -116,6 +116,8 @@ public:
     const OpenBook &openBook() const { return *m_openBook; }
     ProjectCommands *projectCommands() const { return m_projectCommands; }
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
+    // The design tab's settings of the edited template.
+    DesignArea *designArea() const { return m_designArea; }
     FlashTemplate *flashTemplate() const { return m_flashTemplate.get(); }
     FlashPageSourceRef flashPageSource() const { return m_flashPageSource; }
     void setFlashPageSource(FlashPageSourceRef source);

@@ -10,6 +10,7 @@
 #include "ui/design/PropertySearchField.h"
 #include "ui/design/TemplatePropertyDelegate.h"
 #include "ui/design/TemplateSettingsOutline.h"
+#include "ui/design/support/OutlineCells.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -23,18 +24,6 @@
 namespace {
 using FlashTmplCellGeometry::Part;
 using FlashTmplCellGeometry::Shape;
-
-QModelIndex find(const QAbstractItemModel &model, const QString &key, const QModelIndex &parent = QModelIndex())
-{
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex title = model.index(row, TemplatePropertyModel::TitleColumn, parent);
-        if (title.data(TemplatePropertyModel::PropertyKeyRole).toString() == key)
-            return title.siblingAtColumn(TemplatePropertyModel::ValueColumn);
-        if (const QModelIndex found = find(model, key, title); found.isValid())
-            return found;
-    }
-    return {};
-}
 
 class TemplateSettingsOutlineTest : public ::testing::Test
 {
@@ -50,25 +39,10 @@ protected:
     }
     void TearDown() override { NotificationCenter::defaultCenter().removeObserver(token); }
 
-    QModelIndex value(const QString &key) const { return find(*outline.model(), key); }
+    QModelIndex value(const QString &key) const { return OutlineCells::valueOf(*outline.model(), key); }
     QTreeView *view() const { return outline.view(); }
-    // The middle of the button (or swatch) of the value cell of `key`, scrolled into view.
-    QPoint buttonOf(const QString &key)
-    {
-        const QModelIndex index = value(key);
-        view()->scrollTo(index);
-        const QRect cell = view()->visualRect(index);
-        const QFontMetrics metrics(view()->font());
-        const QString text = index.data().toString();
-        const Shape shape = outline.cells()->shapeOf(index).value_or(Shape::Button);
-        return FlashTmplCellGeometry::layout(shape, cell, {metrics.horizontalAdvance(text), metrics.height()})
-            .button.center();
-    }
-    void click(const QPoint &point)
-    {
-        QTest::mouseMove(view()->viewport(), point);
-        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, point);
-    }
+    QPoint buttonOf(const QString &key) { return OutlineCells::buttonOf(outline, key); }
+    void click(const QPoint &point) { OutlineCells::click(outline, point); }
 
     FlashTemplate flashTemplate;
     TemplateSettingsOutline outline;
