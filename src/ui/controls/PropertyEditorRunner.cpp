@@ -4,10 +4,15 @@
 
 int PropertyEditorRunner::run(QDialog &dialog) const
 {
-    if (m_owner) {
-        dialog.adjustSize();
-        const QRect over = m_owner->window()->frameGeometry();
-        dialog.move(over.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-    }
+    place(dialog);
     return m_run ? m_run(dialog) : dialog.exec();
+}
+
+void PropertyEditorRunner::place(QDialog &dialog) const
+{
+    if (!m_owner)
+        return;
+    dialog.adjustSize();
+    const QRect over = m_owner->window()->frameGeometry();
+    dialog.move(over.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
 }

@@ -23,7 +23,9 @@ public:
     // Replaces QDialog::exec(); an empty function restores it.
     void setRun(Run run) { m_run = std::move(run); }
 
+    // Centres the window over the owner's, then runs it.
     int run(QDialog &dialog) const;
+    void place(QDialog &dialog) const;
 
 private:
     QPointer<QWidget> m_owner;
