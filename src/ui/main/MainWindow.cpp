@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -64,7 +65,8 @@ MainWindow::MainWindow(QWidget *parent)
     for (int pane = 0; pane < m_split->count(); ++pane)
         m_split->widget(pane)->setMinimumWidth(kPaneMinimumWidth);
     setCentralWidget(m_split);
-    setMinimumSize(kWindowMinimumSize);
+    // A screen smaller than that still shows the whole window.
+    setMinimumSize(screen() ? kWindowMinimumSize.boundedTo(screen()->availableSize()) : kWindowMinimumSize);
     makeActions();
     makeMenus();
     makeToolBar();

@@ -16,6 +16,7 @@
 #include "ui/main/PreviewWebPage.h"
 #include "ui/main/ProjectCommands.h"
 
+#include "support/PreviewScript.h"
 #include "support/ConvertedBook.h"
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
@@ -78,14 +79,7 @@ protected:
 
     QVariant evaluate(const char *script)
     {
-        QVariant result;
-        bool done = false;
-        m_delegate.previewPane()->page()->runJavaScript(QString::fromLatin1(script), [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-        return result;
+        return evaluateInPreview(*m_delegate.previewPane(), QString::fromLatin1(script));
     }
 
     // Selects the row of `key`, which puts its value into editing, and hands

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -208,8 +209,10 @@ TEST(MainWindow, TheWindowAndItsSplitKeepTheirLeastSizes)
     window.resize(800, 500);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_GE(window.width(), 900);
-    EXPECT_GE(window.height(), 600);
+    // 900 by 600, or the whole screen when it is smaller.
+    const QSize least = QSize(900, 600).boundedTo(window.screen()->availableSize());
+    EXPECT_GE(window.width(), least.width());
+    EXPECT_GE(window.height(), least.height());
     // Dragging the divider to 120 leaves it at 300; so does dragging it past the other side.
     QSplitter *split = window.mainSplit();
     window.resize(1280, 800);
