@@ -257,8 +257,7 @@ bool TemplatePropertyModel::setData(const QModelIndex &index, const QVariant &va
         text = value.toString();
     else
         return false;
-    const std::optional<QString> checked = TemplatePropertyInput::checkedValue(*property, text);
-    if (!checked || !TemplatePropertyEdit::setValue(*m_flashTemplate, property->key(), *checked))
+    if (!TemplatePropertyEdit::setValue(*m_flashTemplate, property->key(), text))
         return false;
     emit dataChanged(index, index);
     return true;
