@@ -1,9 +1,11 @@
 #include "ui/design/ChooseFileDelegate.h"
 
+#include "book/FlashTemplateProperty.h"
 #include "book/TemplatePropertyInput.h"
 #include "core/AppStrings.h"
 #include "ui/controls/DragFileImport.h"
 #include "ui/controls/OKCancelButtonBox.h"
+#include "ui/controls/PropertyEditorRunner.h"
 #include "ui/controls/SvPanel.h"
 
 #include <QButtonGroup>
@@ -105,6 +107,16 @@ ChooseFileDelegate::~ChooseFileDelegate()
 {
     // A browse panel's end handler may still be on its way to this window.
     SvPanel::waitForEndHandlers(this);
+}
+
+std::optional<QString> ChooseFileDelegate::chooseFor(const FlashTemplateProperty &property, PropertyEditorRunner &runner)
+{
+    ChooseFileDelegate chooser(runner.owner() ? runner.owner()->window() : nullptr);
+    chooser.setFilters(TemplatePropertyInput::fileFilters(property.valueSource()));
+    chooser.setFileName(property.value());
+    if (runner.run(chooser) != QDialog::Accepted)
+        return std::nullopt;
+    return chooser.fileName();
 }
 
 ChooseFileDelegate::Kind ChooseFileDelegate::kindOf(const QString &text)

@@ -3,8 +3,12 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
+
 class DragFileImport;
+class FlashTemplateProperty;
 class OKCancelButtonBox;
+class PropertyEditorRunner;
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +25,10 @@ public:
 
     explicit ChooseFileDelegate(QWidget *parent = nullptr);
     ~ChooseFileDelegate() override;
+
+    // Runs the chooser for a file property (its value, the kinds its value
+    // source lists) through `runner`; the chosen value, or nothing when cancelled.
+    static std::optional<QString> chooseFor(const FlashTemplateProperty &property, PropertyEditorRunner &runner);
 
     QString fileName() const { return m_fileName; }
     // Stores the value and shows it with its kind: an existing file is a

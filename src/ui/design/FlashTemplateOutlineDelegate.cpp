@@ -1,7 +1,6 @@
 #include "ui/design/FlashTemplateOutlineDelegate.h"
 
 #include "book/FlashTemplateProperty.h"
-#include "book/TemplatePropertyInput.h"
 #include "book/TemplatePropertyModel.h"
 #include "core/AppStrings.h"
 #include "core/ColorText.h"
@@ -24,7 +23,7 @@ FlashTemplateOutlineDelegate::FlashTemplateOutlineDelegate(QTreeView &view, Temp
 {
     m_runner.setOwner(&view);
     m_launchers.insert(TemplatePropertyEditorKind::Font, &FlashTemplateOutlineDelegate::onSelectFontFamily);
-    m_launchers.insert(TemplatePropertyEditorKind::File, &FlashTemplateOutlineDelegate::onSelectFile);
+    m_launchers.insert(TemplatePropertyEditorKind::File, &ChooseFileDelegate::chooseFor);
     showButtonKinds();
     connect(&cells, &TemplatePropertyDelegate::buttonClicked, this,
             [this](const QModelIndex &index) { openEditor(index); });
@@ -132,15 +131,4 @@ std::optional<QString> FlashTemplateOutlineDelegate::onSelectFontFamily(const Fl
     if (runner.run(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.currentFont().family();
-}
-
-std::optional<QString> FlashTemplateOutlineDelegate::onSelectFile(const FlashTemplateProperty &property,
-                                                                  PropertyEditorRunner &runner)
-{
-    ChooseFileDelegate chooser(runner.owner() ? runner.owner()->window() : nullptr);
-    chooser.setFilters(TemplatePropertyInput::fileFilters(property.valueSource()));
-    chooser.setFileName(property.value());
-    if (runner.run(chooser) != QDialog::Accepted)
-        return std::nullopt;
-    return chooser.fileName();
 }

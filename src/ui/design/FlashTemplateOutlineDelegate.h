@@ -60,7 +60,6 @@ private:
     void onSelectionChanged();
     void showButtonKinds();
     static std::optional<QString> onSelectFontFamily(const FlashTemplateProperty &property, PropertyEditorRunner &runner);
-    static std::optional<QString> onSelectFile(const FlashTemplateProperty &property, PropertyEditorRunner &runner);
 
     QTreeView &m_view;
     TemplatePropertyModel &m_model;

@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "ui/main/DesignTopView.h"
 #include "ui/main/SimpleModeView.h"
+#include "ui/design/FlashTemplateOutlineDelegate.h"
 #include "ui/design/TemplateSettingsOutline.h"
 #include "ui/main/TemplatePropertyGroup.h"
 
@@ -24,6 +25,8 @@ DesignArea::DesignArea(QWidget *parent)
     QList<SimpleContentGroup *> items;
     for (const SimpleModeGroup &description : SimpleModeGroups::groups()) {
         auto *group = new TemplatePropertyGroup(description);
+        // The simple mode's windows run through the outline's runner too.
+        group->setEditorRunner(&m_outline->outlineDelegate()->runner());
         m_groups.append(group);
         items.append(group);
     }

@@ -14,6 +14,7 @@
 
 #include <QColorDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -216,6 +217,10 @@ TEST_F(TemplateSettingsOutlineTest, ATextRowEditsWhenSelectedAndACheckBoxRowTogg
     QCoreApplication::processEvents();
     auto *editor = qobject_cast<QLineEdit *>(view()->indexWidget(home));
     ASSERT_NE(editor, nullptr);
+    // The tip below the tree names the chosen setting and tells what it does.
+    EXPECT_TRUE(outline.tipBox()->text().contains(QLatin1String("Home address")));
+    EXPECT_TRUE(outline.tipBox()->text().contains(
+        flashTemplate.propertyByKey(QStringLiteral("btnHomeURL"))->desc().toHtmlEscaped()));
     editor->setText(QStringLiteral("example.org"));
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the editor hands its text over queued
