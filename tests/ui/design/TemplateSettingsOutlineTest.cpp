@@ -14,6 +14,8 @@
 
 #include <QColorDialog>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -281,4 +283,30 @@ TEST(PropertySearchFieldTest, ReturnKeepsTwentyRecentSearchesNewestFirst)
     actions.last()->trigger(); // Clear
     EXPECT_TRUE(field.recentSearches().isEmpty());
     EXPECT_FALSE(field.searchMenu()->actions().at(1)->isEnabled()); // "No recent searches"
+}
+
+TEST_F(TemplateSettingsOutlineTest, AFontListOpensTheFontDialogAndStoresTheFamily)
+{
+    // The shipped templates have no font setting; a template of another maker may.
+    auto font = std::make_unique<FlashTemplateProperty>();
+    font->setPropertyType(FlashTemplateProperty::pt_list_FromFunction);
+    font->setKey(QStringLiteral("titleFont"));
+    font->setTitle(QStringLiteral("Title font"));
+    font->setValueSource(QStringLiteral("GetFontList"));
+    font->setValue(QStringLiteral("Serif"));
+    flashTemplate.propertyByKey(QStringLiteral("bookGroup"))->appendChild(std::move(font));
+    outline.setFlashTemplate(&flashTemplate);
+
+    const QString family = QFontDatabase::families().value(0);
+    ASSERT_FALSE(family.isEmpty());
+    outline.outlineDelegate()->runner().setRun([&](QDialog &dialog) {
+        auto *fonts = qobject_cast<QFontDialog *>(&dialog);
+        EXPECT_NE(fonts, nullptr);
+        fonts->setCurrentFont(QFont(family, 18));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(outline.cells()->shapeOf(value(QStringLiteral("titleFont"))), Shape::Button);
+    click(buttonOf(QStringLiteral("titleFont")));
+    EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("titleFont")), QFont(family).family());
+    EXPECT_EQ(announced, 1);
 }
