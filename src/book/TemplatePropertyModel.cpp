@@ -175,6 +175,9 @@ QVariant TemplatePropertyModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::ToolTipRole:
+        // A value too long for its cell is read whole in its tip.
+        if (index.column() == ValueColumn && !property->value().isEmpty())
+            return property->value();
         return property->desc().isEmpty() ? QVariant() : QVariant(property->desc());
     case PropertyKeyRole:
         return property->key();

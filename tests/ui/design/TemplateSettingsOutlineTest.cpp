@@ -150,12 +150,21 @@ TEST_F(TemplateSettingsOutlineTest, AFileButtonOpensTheChooserAndTakesOnlyListed
     EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("mainbgImgUrl")), picture);
     EXPECT_EQ(announced, 1);
 
+    // The whole path is read in the value's tip.
+    EXPECT_EQ(value(QStringLiteral("mainbgImgUrl")).data(Qt::ToolTipRole).toString(), picture);
+
     // The chooser ignores a text file; OK then hands back what it showed.
     chosen = note;
     click(buttonOf(QStringLiteral("mainbgImgUrl")));
     EXPECT_EQ(offered, picture);
     EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("mainbgImgUrl")), picture);
     EXPECT_EQ(announced, 1);
+
+    // From the keyboard: Return on the row opens the chooser too.
+    offered = QStringLiteral("not opened");
+    view()->setCurrentIndex(value(QStringLiteral("mainbgImgUrl")).siblingAtColumn(TemplatePropertyModel::TitleColumn));
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(offered, picture);
 }
 
 TEST_F(TemplateSettingsOutlineTest, KindsWithoutAWindowShowNoButtonUntilOneIsAdded)
