@@ -22,6 +22,7 @@
 #include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
 
+#include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -153,4 +154,18 @@ TEST_F(DesignPanelPreviewTest, FiveKindsOfSettingsChangedInThePanelReachThePrevi
     EXPECT_TRUE(evaluate("document.querySelector('.sv-book').classList.contains('sv-style-slide')").toBool());
     EXPECT_EQ(evaluate("document.querySelector('.sv-page-total').textContent").toString(), QStringLiteral("of 4"));
     EXPECT_EQ(evaluate("document.querySelectorAll('.sv-single').length").toInt(), 1);
+
+    // Each change is a step of the undo history: UnDo takes the last one back
+    // and the panel shows it.
+    QAction *undo = nullptr;
+    for (QAction *action : m_delegate.mainWindow()->findChildren<QAction *>()) {
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_Z))
+            undo = action;
+    }
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(book.valueOfProperty(QStringLiteral("showDoublePage")), QStringLiteral("Yes"));
+    EXPECT_EQ(value(QStringLiteral("showDoublePage")).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    EXPECT_EQ(book.valueOfProperty(QStringLiteral("totalPageNumberCaptionStr")), QStringLiteral("of {total}"));
 }
