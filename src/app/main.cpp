@@ -1,5 +1,6 @@
 #include "app/ConvertCommand.h"
 #include "app/GuiStart.h"
+#include "app/OnlineCommand.h"
 #include "app/ProcessSetup.h"
 #include "app/ServeCommand.h"
 #include "app/WriteBookCommand.h"
@@ -40,7 +41,8 @@ QStringList commandLine(int argc, char **argv)
 bool namesCommand(const QStringList &arguments)
 {
     return arguments.contains(QStringLiteral("--version")) || ConvertCommand::handles(arguments)
-           || WriteBookCommand::handles(arguments) || ServeCommand::handles(arguments);
+           || WriteBookCommand::handles(arguments) || ServeCommand::handles(arguments)
+           || OnlineCommand::handles(arguments);
 }
 } // namespace
 
@@ -71,6 +73,8 @@ int main(int argc, char **argv)
         return WriteBookCommand::run(args);
     if (ServeCommand::handles(args))
         return ServeCommand::run(args);
+    if (OnlineCommand::handles(args))
+        return OnlineCommand::run(args);
     QTextStream(stderr) << "usage: sorvanestudio [FILE.pdf | BOOK...] | --version | convert INPUT.pdf --out FOLDER [options]\n"
                            "       | write-book --pdf FILE --out FOLDER | serve FOLDER [--port N] [--lan]\n";
     return 2;

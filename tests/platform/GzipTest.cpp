@@ -5,18 +5,11 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    QRandomGenerator generator(42);
-    for (char &c : data)
-        c = static_cast<char>(generator.bounded(256));
-    return data;
-}
-
 // Runs the system's gzip with `args` on `input`; empty when it is not installed.
 QByteArray runGzip(const QStringList &args, const QByteArray &input)
 {
@@ -35,7 +28,7 @@ QByteArray runGzip(const QStringList &args, const QByteArray &input)
 TEST(Gzip, RoundTripsDataOfEveryShapeAtEveryLevel)
 {
     const QList<QByteArray> inputs = {QByteArray(), QByteArray("x"), QByteArray("Sorvane Studio\n").repeated(1000),
-                                      randomBytes(1 << 20), QByteArray(10 << 20, '\0')};
+                                      TestFiles::randomBytes(1 << 20), QByteArray(10 << 20, '\0')};
     for (int level : {-1, 0, 1, 9}) {
         for (const QByteArray &input : inputs) {
             const QByteArray packed = Gzip::compress(input, level);
@@ -67,7 +60,7 @@ TEST(Gzip, JoinsConcatenatedMembers)
 
 TEST(Gzip, RefusesDamagedStreams)
 {
-    const QByteArray packed = Gzip::compress(randomBytes(5000));
+    const QByteArray packed = Gzip::compress(TestFiles::randomBytes(5000));
     QByteArray flipped = packed;
     flipped[packed.size() - 6] = static_cast<char>(flipped[packed.size() - 6] ^ 0x55); // inside the CRC
     const QList<QByteArray> damaged = {QByteArray(), QByteArray("not gzip at all"), packed.left(packed.size() / 2),

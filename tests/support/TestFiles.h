@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QString>
 
@@ -37,6 +39,22 @@ public:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // `size` bytes that look random, the same for the same seed.
+    static QByteArray randomBytes(qsizetype size, quint32 seed = 42)
+    {
+        QByteArray data(size, Qt::Uninitialized);
+        QRandomGenerator generator(seed);
+        for (char &c : data)
+            c = static_cast<char>(generator.bounded(256));
+        return data;
+    }
+
+    // The MD5 of `data` as 32 lower-case hexadecimal digits.
+    static QString md5Hex(const QByteArray &data)
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
     }
 
     // Every path below `folder`, relative to it, hidden ones included; folders end

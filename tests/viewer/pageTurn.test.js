@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./support/harness');
 const { writePdfBook } = require('./support/pdfBook');
-const { decodePng, spots, changed } = require('./support/pixels');
+const { decodePng, spots, changed, changedSpots } = require('./support/pixels');
 const { openPage, turnedTo, bookBox } = require('./support/turning');
 
 const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
@@ -46,6 +46,15 @@ async function captureWithoutShading(page) {
   const pixels = await capture(page);
   await style.evaluate((node) => node.remove());
   return pixels;
+}
+
+// The two pictures are alike (outside `box` when given). The antialiased
+// edges of the toolbar's icons may come out a few grey levels apart when the
+// browser rasterises them again during a turn, a pixel or two at most; a leaf
+// or a shadow drawn where it should not be changes hundreds.
+function assertAlike(before, after, what, box = null) {
+  const differing = changedSpots(before, after, { outside: box });
+  assert.ok(differing.length <= 2, `${what}: ${JSON.stringify(differing.slice(0, 8))}`);
 }
 
 // Which part of the turning leaf a spot of its frame belongs to, by the fold
@@ -172,7 +181,7 @@ describe('page turn', () => {
       await page.mouse.move(halfway.x, halfway.y, { steps: 12 });
       const shaded = await capture(page, `${reading.shots}-mid`);
       const plain = await captureWithoutShading(page);
-      assert.equal(changed(rest, shaded, { outside: box }), 0, 'nothing drawn outside the book');
+      assertAlike(rest, shaded, 'nothing drawn outside the book', box);
       const darker = shading(shaded, plain, frame, held, corner, w, box.height);
       assert.ok(darker.below > 0.1 && darker.flap > 0.05, `shading along the fold: ${JSON.stringify(darker)}`);
 
@@ -181,7 +190,7 @@ describe('page turn', () => {
       await page.mouse.up();
       await page.waitForSelector('.sv-leaf', { state: 'detached' });
       assert.deepEqual(await h.shownPages(page), [4, 5]);
-      assert.equal(changed(rest, await capture(page)), 0, 'back as it was');
+      assertAlike(rest, await capture(page), 'back as it was');
 
       // Let go past the middle: the turn completes.
       await page.mouse.move(down.x, down.y);
@@ -264,7 +273,7 @@ describe('page turn', () => {
         await page.waitForFunction(() => !window.holdPast);
         const mid = await capture(page, step.name, { drawn: false });
         await page.evaluate(() => window.releaseFrames());
-        assert.equal(changed(rest, mid, { outside: box }), 0, 'nothing drawn outside the book');
+        assertAlike(rest, mid, 'nothing drawn outside the book', box);
         assert.ok(changed(rest, mid) > 10000, 'the leaf is on its way');
         await turnedTo(page, step.pages);
         assert.ok(changed(await capture(page), mid) > 10000, 'the leaf was mid-turn');
@@ -311,7 +320,7 @@ describe('page turn', () => {
       await touch.moveTo(down, halfway);
       const shaded = await capture(page, `${reading.shots}-mid`);
       const plain = await captureWithoutShading(page);
-      assert.equal(changed(rest, shaded, { outside: box }), 0, 'nothing drawn outside the page');
+      assertAlike(rest, shaded, 'nothing drawn outside the page', box);
       const darker = shading(shaded, plain, frame, held, corner, box.width, box.height);
       assert.ok(darker.below > 0.1 && darker.flap > 0.05, `shading along the fold: ${JSON.stringify(darker)}`);
       await page.waitForTimeout(350);
@@ -333,7 +342,7 @@ describe('page turn', () => {
       await touch.start(bound.x, bound.y);
       await touch.moveTo(bound, midway);
       const back = await capture(page, `${reading.shots}-back-mid`);
-      assert.equal(changed(turned, back, { outside: box }), 0, 'nothing drawn outside the page');
+      assertAlike(turned, back, 'nothing drawn outside the page', box);
       assert.ok(changed(turned, back) > 10000, 'the page is on its way back');
       await touch.moveTo(midway, { x: across(0.25), y: bound.y });
       await page.waitForTimeout(350);

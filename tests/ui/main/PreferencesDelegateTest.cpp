@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "support/NamedControl.h"
 #include "support/TestEnvironment.h"
 #include "ui/controls/DWPView.h"
 #include "ui/controls/LogAlert.h"
@@ -56,13 +57,6 @@ protected:
         return window;
     }
 
-    template <typename T>
-    static T *control(const QWidget &window, const char *name)
-    {
-        T *found = window.findChild<T *>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     static void click(const QWidget &window, const char *buttonName)
     {
         QTest::mouseClick(control<QAbstractButton>(window, buttonName), Qt::LeftButton);

@@ -8,6 +8,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "support/DesktopDrop.h"
+#include "support/NamedControl.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "ui/controls/DragFileImport.h"
@@ -31,14 +32,6 @@
 namespace {
 const QString kPassword = QStringLiteral("Secr3t-pw");
 constexpr int kWaitMs = 20000;
-
-template<typename T>
-T *control(const QWidget &dialog, const char *name)
-{
-    T *found = dialog.findChild<T *>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 // The alerts asked since the answers were set, as "message | text"; every
 // one of them a plain OK alert.

@@ -1,6 +1,7 @@
 #include "ui/pages/PDFPreview.h"
 
 #include "pages/support/PdfFixtures.h"
+#include "support/NamedControl.h"
 #include "support/TestEnvironment.h"
 #include "support/UrlCatcher.h"
 
@@ -19,14 +20,6 @@
 namespace {
 const QString kManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
 constexpr int kWaitMs = 20000;
-
-template<typename T>
-T *control(const QWidget &pane, const char *name)
-{
-    T *found = pane.findChild<T *>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 QLineEdit *pageField(const PDFPreview &pane)
 {

@@ -70,19 +70,24 @@ function* spots(rect, step = 1) {
 
 // How many pixels differ by more than `tolerance` grey levels; with `outside`,
 // only those outside that rectangle grown by `margin`.
-function changed(a, b, { outside = null, margin = 2, tolerance = 6 } = {}) {
+function changed(a, b, options = {}) {
+  return changedSpots(a, b, options).length;
+}
+
+// The pixels `changed` counts, as [x, y, grey before, grey after].
+function changedSpots(a, b, { outside = null, margin = 2, tolerance = 6 } = {}) {
   const box = outside && { left: outside.x - margin, right: outside.x + outside.width + margin,
     top: outside.y - margin, bottom: outside.y + outside.height + margin };
-  let count = 0;
+  const found = [];
   for (let y = 0; y < a.height; y++) {
     const across = box && y >= box.top && y < box.bottom;
     for (let x = 0; x < a.width; x++) {
       if (across && x >= box.left && x < box.right) continue;
       const i = y * a.width + x;
-      if (Math.abs(a.greys[i] - b.greys[i]) > tolerance) count++;
+      if (Math.abs(a.greys[i] - b.greys[i]) > tolerance) found.push([x, y, Math.round(a.greys[i]), Math.round(b.greys[i])]);
     }
   }
-  return count;
+  return found;
 }
 
-module.exports = { decodePng, spots, changed };
+module.exports = { decodePng, spots, changed, changedSpots };

@@ -1,0 +1,372 @@
+#include "online/HttpProtocal.h"
+
+#include "online/OnlineSettings.h"
+#include "online/ReplyEnvelope.h"
+#include "online/ServicePath.h"
+#include "online/ServiceXml.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TempFolders.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QThread>
+
+const QString HttpProtocal::ReceiveFinishedNotification = QStringLiteral("ReceiveFinishedNotification");
+
+namespace {
+const QString chunkFolderName = QStringLiteral(".sv-chunks");
+}
+
+HttpProtocal::HttpProtocal(QObject *parent)
+    : QObject(parent)
+{
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setInterval(retryDelayMs);
+    connect(&m_retryTimer, &QTimer::timeout, this, &HttpProtocal::connectOnce);
+}
+
+HttpProtocal::~HttpProtocal()
+{
+    if (m_connection) {
+        m_connection->disconnect(this);
+        m_connection->abort();
+        delete m_connection;
+    }
+    if (!m_cacheFolder.isEmpty())
+        TempFolders::removeMade(m_cacheFolder);
+}
+
+void HttpProtocal::resetConnect()
+{
+    m_connectCount = 0;
+    m_complete = false;
+    m_errorConnect = false;
+    m_fields.clear();
+    m_files.clear();
+    m_receivedCount = 0;
+}
+
+void HttpProtocal::httpInputString(const std::optional<QString> &value, const QString &key)
+{
+    m_fields.append({key, value});
+}
+
+void HttpProtocal::httpInputData(const QByteArray &data, const QString &fileName, const QString &contentType,
+                                 const QString &key)
+{
+    m_files.append({key, fileName, contentType.isEmpty() ? QStringLiteral("application/octet-stream") : contentType,
+                    data});
+}
+
+void HttpProtocal::saveDownload(bool on)
+{
+    m_saveDownload = on;
+    m_chunks.clear();
+}
+
+void HttpProtocal::httpPostCommandWithURL(const QString &url)
+{
+    // A form without fields is not sent at all.
+    if (m_fields.isEmpty())
+        return;
+    m_body = RequestBody::form(m_fields);
+    m_contentType = "application/x-www-form-urlencoded";
+    startRequest(Kind::Form, url);
+}
+
+void HttpProtocal::httpPostMutableWithURL(const QString &url)
+{
+    const QString boundary = RequestBody::newBoundary();
+    m_body = RequestBody::multipart(m_fields, m_files, boundary);
+    m_contentType = RequestBody::multipartContentType(boundary);
+    startRequest(Kind::Multipart, url);
+}
+
+void HttpProtocal::httpDownloadDataWithURL(const QString &url)
+{
+    m_body.clear();
+    m_contentType.clear();
+    startRequest(Kind::Download, url);
+}
+
+void HttpProtocal::startRequest(Kind kind, const QString &url)
+{
+    m_kind = kind;
+    m_url = url;
+    m_inFlight = true;
+    m_complete = false;
+    m_cancelled = false;
+    m_errorConnect = false;
+    m_isXMLData = false;
+    m_error.clear();
+    m_reply = QDomDocument();
+    m_connectCount = 0;
+    const QUrl address(url);
+    if (address.host().isEmpty()) {
+        failBeforeSending(tr("No online service is configured."));
+        return;
+    }
+    if (!OnlineSettings::isAllowedAddress(address)) {
+        failBeforeSending(tr("The address %1 is refused: only HTTPS is allowed unless plain HTTP is turned on.")
+                              .arg(address.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        return;
+    }
+    if (m_saveDownload) {
+        const QString name = m_downloadFileName.isEmpty() ? QStringLiteral("tmpFile") : m_downloadFileName;
+        if (!ServicePath::isPlainRelative(name) || name.startsWith(chunkFolderName)) {
+            failBeforeSending(tr("The download name \"%1\" is refused.").arg(name));
+            return;
+        }
+        if (m_cacheFolder.isEmpty())
+            m_cacheFolder = TempFolders::makeUnique(QStringLiteral("Cache"));
+        if (m_cacheFolder.isEmpty() || !QDir(m_cacheFolder).mkpath(chunkFolderName)) {
+            failBeforeSending(tr("The download cache folder cannot be made."));
+            return;
+        }
+    }
+    connectOnce();
+}
+
+void HttpProtocal::failBeforeSending(const QString &message)
+{
+    m_error = message;
+    m_errorConnect = true;
+    // Reported from the event loop, as a network failure would be.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_cancelled)
+            end();
+    });
+}
+
+void HttpProtocal::connectOnce()
+{
+    if (m_cancelled)
+        return;
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
+    m_received.clear();
+    dropChunks();
+    QNetworkRequest request{QUrl(m_url)};
+    request.setTransferTimeout(OnlineSettings::transferTimeoutMs());
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkReply *reply = nullptr;
+    if (m_kind == Kind::Download) {
+        reply = m_manager->get(request);
+    } else {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, m_contentType);
+        reply = m_manager->post(request, m_body);
+    }
+    ++m_connectCount;
+    m_connection = reply;
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
+        if (OnlineSettings::isAllowedAddress(target))
+            emit reply->redirectAllowed();
+        else
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::readyRead, this, &HttpProtocal::onReadyRead);
+    connect(reply, &QNetworkReply::finished, this, &HttpProtocal::onFinished);
+    connect(reply, &QNetworkReply::uploadProgress, this, &HttpProtocal::uploadProgress);
+    connect(reply, &QNetworkReply::downloadProgress, this, &HttpProtocal::downloadProgress);
+}
+
+void HttpProtocal::onReadyRead()
+{
+    if (!m_connection)
+        return;
+    const QByteArray data = m_connection->readAll();
+    m_received.append(data);
+    m_receivedCount += data.size();
+    if (m_saveDownload && m_received.size() >= chunkSize)
+        flushChunk();
+}
+
+bool HttpProtocal::flushChunk()
+{
+    if (m_received.isEmpty())
+        return true;
+    const QString path = m_cacheFolder + QLatin1Char('/') + chunkFolderName + QLatin1Char('/')
+                         + QString::number(m_chunks.size());
+    QFile chunk(path);
+    if (!chunk.open(QIODevice::WriteOnly | QIODevice::Truncate) || chunk.write(m_received) != m_received.size())
+        return false;
+    m_chunks.append(path);
+    m_received.clear();
+    return true;
+}
+
+void HttpProtocal::dropChunks()
+{
+    for (const QString &chunk : std::as_const(m_chunks))
+        QFile::remove(chunk);
+    m_chunks.clear();
+}
+
+bool HttpProtocal::assembleDownload()
+{
+    const QString name = m_downloadFileName.isEmpty() ? QStringLiteral("tmpFile") : m_downloadFileName;
+    const std::optional<QString> target = ServicePath::confined(m_cacheFolder, name);
+    if (!target || !flushChunk())
+        return false;
+    if (!QDir().mkpath(QFileInfo(*target).absolutePath()))
+        return false;
+    QSaveFile file(*target);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString &chunkPath : std::as_const(m_chunks)) {
+        QFile chunk(chunkPath);
+        if (!chunk.open(QIODevice::ReadOnly))
+            return false;
+        while (!chunk.atEnd()) {
+            const QByteArray piece = chunk.read(chunkSize);
+            if (file.write(piece) != piece.size())
+                return false;
+        }
+    }
+    if (!file.commit())
+        return false;
+    dropChunks();
+    m_downloadedPath = *target;
+    return true;
+}
+
+void HttpProtocal::onFinished()
+{
+    QNetworkReply *reply = m_connection;
+    if (!reply)
+        return;
+    m_connection = nullptr;
+    reply->deleteLater();
+    if (m_cancelled)
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool refusedStatus = m_kind == Kind::Download && (status < 200 || status > 299);
+    if (reply->error() != QNetworkReply::NoError || refusedStatus) {
+        m_received.clear();
+        dropChunks();
+        if (isTryConnection())
+            return;
+        m_error = reply->error() != QNetworkReply::NoError
+                      ? reply->errorString()
+                      : tr("The server answered with HTTP status %1.").arg(status);
+        m_errorConnect = true;
+        m_connectCount = 0;
+        end();
+        return;
+    }
+    if (m_saveDownload) {
+        if (!assembleDownload()) {
+            dropChunks();
+            m_error = QStringLiteral("Failed to write file");
+            m_errorConnect = true;
+        }
+        end();
+        return;
+    }
+    httpFinished(m_received);
+}
+
+void HttpProtocal::httpFinished(const QByteArray &body)
+{
+    const ReplyEnvelope::Result result = ReplyEnvelope::parse(body);
+    switch (result.outcome) {
+    case ReplyEnvelope::Outcome::Ok:
+        m_reply = result.content;
+        m_isXMLData = true;
+        break;
+    case ReplyEnvelope::Outcome::NoPackage:
+        if (isTryConnection())
+            return;
+        m_error = result.errorText;
+        break;
+    case ReplyEnvelope::Outcome::PackageUnreadable:
+        m_error = result.errorText;
+        break;
+    case ReplyEnvelope::Outcome::ChecksumMismatch:
+    case ReplyEnvelope::Outcome::InvalidContent:
+        m_error = result.errorText;
+        m_errorConnect = true;
+        break;
+    }
+    end();
+}
+
+bool HttpProtocal::isTryConnection()
+{
+    if (m_connectCount >= maxConnections || m_cancelled)
+        return false;
+    m_retryTimer.start();
+    return true;
+}
+
+void HttpProtocal::end()
+{
+    m_received.clear();
+    m_inFlight = false;
+    m_complete = true;
+    emit stopped();
+    if (m_processFlag) {
+        emit receiveFinished();
+        NotificationCenter::defaultCenter().post(ReceiveFinishedNotification, this);
+    }
+}
+
+void HttpProtocal::cancel()
+{
+    m_cancelled = true;
+    if (QThread::currentThread() == thread())
+        abortInThread();
+    else
+        QMetaObject::invokeMethod(this, &HttpProtocal::abortInThread, Qt::QueuedConnection);
+}
+
+void HttpProtocal::abortInThread()
+{
+    m_retryTimer.stop();
+    if (m_connection) {
+        QNetworkReply *reply = m_connection;
+        m_connection = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    dropChunks();
+    if (m_inFlight) {
+        m_inFlight = false;
+        emit stopped();
+    }
+}
+
+bool HttpProtocal::waitForEnd()
+{
+    if (m_inFlight && !m_cancelled) {
+        QEventLoop loop;
+        connect(this, &HttpProtocal::stopped, &loop, &QEventLoop::quit);
+        if (m_inFlight && !m_cancelled)
+            loop.exec();
+    }
+    return m_complete;
+}
+
+QString HttpProtocal::replyText(const QString &name) const
+{
+    return receiveXML().firstChildElement(name).text();
+}
+
+int HttpProtocal::replyStatus() const
+{
+    const QDomElement status = receiveXML().firstChildElement(QStringLiteral("Status"));
+    return status.isNull() ? -1 : ServiceXml::intValue(status.text());
+}
+
+QString HttpProtocal::downloadedFilePath() const
+{
+    return m_downloadedPath;
+}

@@ -1,0 +1,122 @@
+#include "online/OnlineSettings.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QHostAddress>
+#include <QUrl>
+
+#include <mutex>
+#include <optional>
+
+const QString OnlineSettings::serviceAddressKey = QStringLiteral("online/serviceAddress");
+const QString OnlineSettings::allowPlainHttpKey = QStringLiteral("online/allowPlainHttp");
+const QString OnlineSettings::timeoutKey = QStringLiteral("online/timeoutSeconds");
+
+namespace {
+std::mutex domainMutex;
+std::optional<QString> switchedDomain;
+
+QString text(const QString &key, const QString &fallback = {})
+{
+    return UserDefaults::standard().value(key, fallback).toString().trimmed();
+}
+} // namespace
+
+QString OnlineSettings::serviceAddress()
+{
+    QString address = text(serviceAddressKey);
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
+bool OnlineSettings::allowPlainHttp()
+{
+    return UserDefaults::standard().value(allowPlainHttpKey, false).toBool();
+}
+
+int OnlineSettings::transferTimeoutMs()
+{
+    bool ok = false;
+    const int seconds = UserDefaults::standard().value(timeoutKey, 60).toInt(&ok);
+    return (ok && seconds > 0 ? seconds : 60) * 1000;
+}
+
+QString OnlineSettings::panelPathPrefix()
+{
+    return text(QStringLiteral("online/panelPathPrefix"), QStringLiteral("panel/?k="));
+}
+
+QString OnlineSettings::panelSalt()
+{
+    return text(QStringLiteral("online/panelSalt"), QStringLiteral("sv-panel"));
+}
+
+QString OnlineSettings::webHostName()
+{
+    return text(QStringLiteral("online/webHostName"));
+}
+
+QString OnlineSettings::companyWebsite()
+{
+    QString address = text(QStringLiteral("online/companyWebsite"));
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
+QString OnlineSettings::downloadFolderAddress()
+{
+    return text(QStringLiteral("online/downloadFolderAddress"));
+}
+
+QString OnlineSettings::appHomePage()
+{
+    return text(QStringLiteral("online/appHomePage"));
+}
+
+bool OnlineSettings::isAllowedAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    if (allowPlainHttp())
+        return true;
+    const QString host = url.host().toLower();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+QString OnlineSettings::domain()
+{
+    std::lock_guard lock(domainMutex);
+    return switchedDomain ? *switchedDomain : serviceAddress();
+}
+
+bool OnlineSettings::switchDomainToPlainHttp()
+{
+    if (!allowPlainHttp())
+        return false;
+    std::lock_guard lock(domainMutex);
+    QString address = switchedDomain ? *switchedDomain : serviceAddress();
+    switchedDomain = address.replace(QStringLiteral("https"), QStringLiteral("http"));
+    return true;
+}
+
+void OnlineSettings::resetDomain()
+{
+    std::lock_guard lock(domainMutex);
+    switchedDomain.reset();
+}
+
+void OnlineSettings::useServiceAddressForRun(const QString &address)
+{
+    QString trimmed = address.trimmed();
+    while (trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    std::lock_guard lock(domainMutex);
+    switchedDomain = trimmed;
+}

@@ -1,0 +1,223 @@
+#include "online/UpdateManagement.h"
+
+#include "core/AppLog.h"
+#include "online/HttpProtocal.h"
+#include "online/OnlineSettings.h"
+#include "online/UploadBook.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+#include <QXmlStreamWriter>
+
+namespace {
+constexpr int networkTries = 10;
+constexpr unsigned long networkWaitSeconds = 60;
+
+// A file fetched into a transport's cache, or nothing.
+std::optional<QByteArray> fetch(const QString &address)
+{
+    HttpProtocal transport;
+    UploadBook(transport).downloadCoverFile(address);
+    transport.waitForEnd();
+    if (transport.errorConnect() || transport.downloadedFilePath().isEmpty())
+        return std::nullopt;
+    QFile file(transport.downloadedFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+} // namespace
+
+UpdateManagement::UpdateManagement(const QString &recordFolder, QObject *parent)
+    : QObject(parent)
+    , m_recordFolder(recordFolder)
+    , m_currentVersion(AppPaths::version())
+{
+}
+
+QString UpdateManagement::recordFilePath() const
+{
+    return m_recordFolder + QStringLiteral("/.checkVersion");
+}
+
+QString UpdateManagement::stuffPackPath() const
+{
+    return m_recordFolder + QStringLiteral("/Stuff.zip");
+}
+
+QString UpdateManagement::updateAddress(const QString &website, const QString &executableName)
+{
+    return QStringLiteral("%1/download/%2.mac").arg(website, executableName);
+}
+
+void UpdateManagement::start()
+{
+    loadConfigFile();
+    const QString website = OnlineSettings::companyWebsite();
+    if (website.isEmpty()) {
+        emit checkFinished();
+        return;
+    }
+    const QString address = updateAddress(website, m_executableName);
+    const QString packAddress = OnlineSettings::downloadFolderAddress() + QStringLiteral("Stuff(MAC).zip");
+    const QString packPath = stuffPackPath();
+    QPointer<UpdateManagement> self(this);
+    QThread *worker = QThread::create([self, address, packAddress, packPath] {
+        waitForNetwork();
+        const std::optional<Reply> reply = fetchReply(address);
+        if (reply && pageEditorVersion < reply->stuff.toInt() && UploadBook::canConnectToURL(packAddress))
+            downloadPack(packAddress, packPath);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, reply] {
+            if (!self)
+                return;
+            if (reply)
+                self->applyReply(*reply);
+            emit self->checkFinished();
+        });
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+bool UpdateManagement::waitForNetwork()
+{
+    if (OnlineSettings::webHostName().isEmpty())
+        return true;
+    for (int tries = networkTries; tries > 1; --tries) {
+        if (UploadBook::isExistenceNetwork())
+            return true;
+        QThread::sleep(networkWaitSeconds);
+    }
+    // The last try goes on with the check anyway.
+    return false;
+}
+
+std::optional<UpdateManagement::Reply> UpdateManagement::fetchReply(const QString &address)
+{
+    const std::optional<QByteArray> text = fetch(address);
+    if (!text)
+        return std::nullopt;
+    QDomDocument document;
+    if (!document.setContent(QString::fromUtf8(*text)))
+        return std::nullopt;
+    const QDomElement product = document.documentElement();
+    if (product.tagName().toLower() != QLatin1String("product") || product.firstChildElement().isNull())
+        return std::nullopt;
+    Reply reply;
+    for (QDomElement child = product.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == QLatin1String("pVersion"))
+            reply.version = child.text().trimmed();
+        else if (child.tagName() == QLatin1String("pRecord"))
+            reply.record = child.text();
+        else if (child.tagName() == QLatin1String("stuff"))
+            reply.stuff = child.text().trimmed();
+    }
+    return reply;
+}
+
+bool UpdateManagement::downloadPack(const QString &address, const QString &target)
+{
+    const std::optional<QByteArray> pack = fetch(address);
+    if (!pack || !QDir().mkpath(QFileInfo(target).absolutePath()))
+        return false;
+    return AtomicFile::write(target, *pack);
+}
+
+void UpdateManagement::applyReply(const Reply &reply)
+{
+    if (!reply.version.isEmpty()) {
+        m_webVersion = reply.version;
+        compareVersion();
+    }
+    if (!reply.record.isEmpty())
+        m_record = reply.record;
+    if (!reply.stuff.isEmpty())
+        m_stuffVersion = reply.stuff;
+}
+
+void UpdateManagement::loadConfigFile()
+{
+    QFile file(recordFilePath());
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+        return;
+    const QDomElement root = document.documentElement();
+    for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == QLatin1String("ignore"))
+            m_ignoreMessage = child.text().toInt() != 0;
+        else if (child.tagName() == QLatin1String("version"))
+            m_fileVersion = child.text();
+        else if (child.tagName() == QLatin1String("date"))
+            m_fileDate = child.text();
+        else if (child.tagName() == QLatin1String("stuff"))
+            m_stuffVersion = child.text();
+    }
+}
+
+void UpdateManagement::saveConfigFile()
+{
+    if (m_webVersion.isEmpty())
+        return;
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("product"));
+    xml.writeTextElement(QStringLiteral("ignore"), QString::number(m_ignoreMessage ? 1 : 0));
+    xml.writeTextElement(QStringLiteral("version"), m_webVersion);
+    xml.writeTextElement(QStringLiteral("date"), m_clock().toString(Qt::ISODate));
+    if (!m_stuffVersion.isEmpty())
+        xml.writeTextElement(QStringLiteral("stuff"), m_stuffVersion);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    QDir().mkpath(m_recordFolder);
+    if (!AtomicFile::write(recordFilePath(), data))
+        logSave(QStringLiteral("The update record could not be written."));
+}
+
+bool UpdateManagement::isNewerVersion(const QString &online, const QString &current)
+{
+    const QStringList onlineParts = online.split(QLatin1Char('.'));
+    const QStringList currentParts = current.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < onlineParts.size() && i < currentParts.size(); ++i) {
+        const int a = onlineParts.at(i).toInt();
+        const int b = currentParts.at(i).toInt();
+        if (a != b)
+            return a > b;
+    }
+    return false;
+}
+
+void UpdateManagement::compareVersion()
+{
+    bool firstRun = false;
+    if (!QFileInfo::exists(recordFilePath())) {
+        saveConfigFile();
+        loadConfigFile();
+        firstRun = true;
+    }
+    m_hasNewVersion = isNewerVersion(m_webVersion, m_currentVersion);
+    if (!m_ignoreMessage && !firstRun) {
+        const QDateTime written = QDateTime::fromString(m_fileDate, Qt::ISODate);
+        const QDateTime now = m_clock();
+        if (written.isValid() && now >= written && written.secsTo(now) <= quietSeconds)
+            m_hasShowMessage = true;
+    }
+    // A newer version than the ignored one brings the notice back.
+    if (m_ignoreMessage && !m_fileVersion.isEmpty() && !m_webVersion.isEmpty()
+        && isNewerVersion(m_webVersion, m_fileVersion))
+        m_ignoreMessage = false;
+}
+
+void UpdateManagement::setIgnoreMessage(bool ignore)
+{
+    m_ignoreMessage = ignore;
+    saveConfigFile();
+}
