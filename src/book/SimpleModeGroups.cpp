@@ -5,6 +5,11 @@
 
 namespace SimpleModeGroups {
 
+bool isSimpleKind(qint32 propertyType)
+{
+    return TemplatePropertyChoices::isEditableKind(propertyType) || propertyType == FlashTemplateProperty::pt_file;
+}
+
 QList<SimpleModeGroup> groups()
 {
     using L = QStringList;
@@ -15,7 +20,8 @@ QList<SimpleModeGroup> groups()
           L{QStringLiteral("isRightToLeft"), QStringLiteral("RightToLeft")},
           L{QStringLiteral("enableFlipSound"), QStringLiteral("FlipSound")}}},
         {QStringLiteral("SimpleModeV-Colours"), QStringLiteral("Colours"),
-         {L{QStringLiteral("mainColor")}, L{QStringLiteral("barColor"), QStringLiteral("toolbarColor")},
+         {L{QStringLiteral("mainColor")}, L{QStringLiteral("mainbgImgUrl"), QStringLiteral("backGroundImgURL")},
+          L{QStringLiteral("barColor"), QStringLiteral("toolbarColor")},
           L{QStringLiteral("linkOverColor"), QStringLiteral("LinkDownColor")},
           L{QStringLiteral("linkOverColorAlpha"), QStringLiteral("LinkAlpha")}}},
         {QStringLiteral("SimpleModeV-Toolbar"), QStringLiteral("Toolbar"),
@@ -40,7 +46,7 @@ QList<FlashTemplateProperty *> propertiesOf(const SimpleModeGroup &group, const 
             FlashTemplateProperty *property = flashTemplate.propertyByKey(key);
             if (!property)
                 continue;
-            if (TemplatePropertyChoices::isEditableKind(property->propertyType()) && !property->readOnly())
+            if (isSimpleKind(property->propertyType()) && !property->readOnly())
                 properties.append(property);
             break;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -23,8 +24,10 @@ struct SimpleModeGroup
 namespace SimpleModeGroups {
 
 QList<SimpleModeGroup> groups();
-// The properties of the group's rows that `flashTemplate` has and a plain
-// editor can change, in row order; rows it lacks are left out.
+// The kinds the simple mode shows: those a plain editor changes, and files.
+bool isSimpleKind(qint32 propertyType);
+// The properties of the group's rows that `flashTemplate` has and the simple
+// mode can change, in row order; rows it lacks are left out.
 QList<FlashTemplateProperty *> propertiesOf(const SimpleModeGroup &group, const FlashTemplate &flashTemplate);
 
 } // namespace SimpleModeGroups

@@ -3,46 +3,107 @@
 #include "book/FlashTemplate.h"
 #include "book/TemplatePropertyChoices.h"
 #include "book/TemplatePropertyEdit.h"
+#include "book/TemplatePropertyEditorKind.h"
+#include "book/TemplatePropertyInput.h"
+#include "book/TemplatePropertySearch.h"
 #include "core/AppStrings.h"
 #include "core/ColorText.h"
 
 #include <QFont>
+
+#include <functional>
 #include <QStringList>
 
 namespace {
-const FlashTemplateProperty::Children &noChildren()
-{
-    static const FlashTemplateProperty::Children none;
-    return none;
-}
-
 bool isSwitch(const FlashTemplateProperty &property)
 {
     return property.propertyType() == FlashTemplateProperty::pt_bool;
 }
 
-bool isEditable(const FlashTemplateProperty &property)
+// Groups hold no value; every other kind takes one, in place or from its window.
+bool takesValue(const FlashTemplateProperty &property)
 {
-    return TemplatePropertyChoices::isEditableKind(property.propertyType()) && !property.readOnly();
+    return property.propertyType() != FlashTemplateProperty::pt_composite && !property.readOnly();
+}
+
+bool isEditableInPlace(const FlashTemplateProperty &property)
+{
+    return TemplatePropertyChoices::isEditableKind(property.propertyType()) && !isSwitch(property)
+        && takesValue(property);
+}
+
+QString unknownText()
+{
+    return loadAppString(QStringLiteral("FlashTemplateOutlineD-(Unknown)"), QStringLiteral("(Unknown)"));
 }
 } // namespace
+
+// One row of the tree: a property of the template and the rows under it.
+struct TemplatePropertyModel::Row
+{
+    FlashTemplateProperty *property = nullptr;
+    const Row *parent = nullptr;
+    int row = 0;
+    Rows children;
+};
 
 TemplatePropertyModel::TemplatePropertyModel(QObject *parent)
     : QAbstractItemModel(parent)
 {
 }
 
+TemplatePropertyModel::~TemplatePropertyModel() = default;
+
 void TemplatePropertyModel::setFlashTemplate(FlashTemplate *flashTemplate)
 {
     beginResetModel();
     m_flashTemplate = flashTemplate;
+    rebuildRows();
     endResetModel();
 }
 
 void TemplatePropertyModel::reload()
 {
     beginResetModel();
+    rebuildRows();
     endResetModel();
+}
+
+void TemplatePropertyModel::setFilter(const QString &text)
+{
+    const QString filter = TemplatePropertySearch::isShowAll(text) ? QString() : text;
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    reload();
+}
+
+void TemplatePropertyModel::rebuildRows()
+{
+    m_rows.clear();
+    if (!m_flashTemplate)
+        return;
+    // Both the whole tree and a search result become rows the same way.
+    std::function<void(Rows &, const Row *, const QList<TemplatePropertySearch::Hit> &)> addHits =
+        [&addHits](Rows &rows, const Row *parent, const QList<TemplatePropertySearch::Hit> &hits) {
+            for (const TemplatePropertySearch::Hit &hit : hits) {
+                auto row = std::make_unique<Row>();
+                row->property = hit.property;
+                row->parent = parent;
+                row->row = static_cast<int>(rows.size());
+                addHits(row->children, row.get(), hit.children);
+                rows.push_back(std::move(row));
+            }
+        };
+    std::function<QList<TemplatePropertySearch::Hit>(const FlashTemplateProperty::Children &)> everything =
+        [&everything](const FlashTemplateProperty::Children &properties) {
+            QList<TemplatePropertySearch::Hit> hits;
+            for (const std::unique_ptr<FlashTemplateProperty> &property : properties)
+                hits.append({property.get(), everything(property->childProperties())});
+            return hits;
+        };
+    const FlashTemplateProperty::Children &top = m_flashTemplate->properties();
+    addHits(m_rows, nullptr, m_filter.isEmpty() ? everything(top) : TemplatePropertySearch::search(top, m_filter));
 }
 
 void TemplatePropertyModel::refreshValues()
@@ -60,54 +121,46 @@ void TemplatePropertyModel::announceValues(const QModelIndex &parent)
         announceValues(index(row, TitleColumn, parent));
 }
 
-FlashTemplateProperty *TemplatePropertyModel::propertyAt(const QModelIndex &index) const
+const TemplatePropertyModel::Row *TemplatePropertyModel::rowAt(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != this)
         return nullptr;
-    return static_cast<FlashTemplateProperty *>(index.internalPointer());
+    return static_cast<const Row *>(index.internalPointer());
 }
 
-int TemplatePropertyModel::rowOf(const FlashTemplateProperty *property) const
+FlashTemplateProperty *TemplatePropertyModel::propertyAt(const QModelIndex &index) const
 {
-    const FlashTemplateProperty::Children &siblings = property->parent()
-        ? property->parent()->childProperties()
-        : (m_flashTemplate ? m_flashTemplate->properties() : noChildren());
-    for (size_t row = 0; row < siblings.size(); ++row) {
-        if (siblings[row].get() == property)
-            return static_cast<int>(row);
-    }
-    return -1;
+    const Row *row = rowAt(index);
+    return row ? row->property : nullptr;
+}
+
+const TemplatePropertyModel::Rows &TemplatePropertyModel::childRows(const QModelIndex &parent) const
+{
+    const Row *row = rowAt(parent);
+    return row ? row->children : m_rows;
 }
 
 QModelIndex TemplatePropertyModel::index(int row, int column, const QModelIndex &parent) const
 {
     if (!hasIndex(row, column, parent))
         return {};
-    const FlashTemplateProperty *owner = propertyAt(parent);
-    const FlashTemplateProperty::Children &children = owner ? owner->childProperties() : m_flashTemplate->properties();
-    return createIndex(row, column, children[static_cast<size_t>(row)].get());
+    return createIndex(row, column, childRows(parent)[static_cast<size_t>(row)].get());
 }
 
 QModelIndex TemplatePropertyModel::parent(const QModelIndex &child) const
 {
-    const FlashTemplateProperty *property = propertyAt(child);
-    if (!property || !property->parent())
+    const Row *row = rowAt(child);
+    if (!row || !row->parent)
         return {};
-    FlashTemplateProperty *owner = property->parent();
-    return createIndex(rowOf(owner), TitleColumn, owner);
+    return createIndex(row->parent->row, TitleColumn, row->parent);
 }
 
 int TemplatePropertyModel::rowCount(const QModelIndex &parent) const
 {
-    if (!m_flashTemplate)
-        return 0;
-    if (!parent.isValid())
-        return static_cast<int>(m_flashTemplate->properties().size());
     // Only the first column has children.
-    if (parent.column() != TitleColumn)
+    if (parent.isValid() && parent.column() != TitleColumn)
         return 0;
-    const FlashTemplateProperty *property = propertyAt(parent);
-    return property ? property->childCount() : 0;
+    return static_cast<int>(childRows(parent).size());
 }
 
 int TemplatePropertyModel::columnCount(const QModelIndex &) const
@@ -122,11 +175,18 @@ QVariant TemplatePropertyModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::ToolTipRole:
+        // A value too long for its cell is read whole in its tip.
+        if (index.column() == ValueColumn && !property->value().isEmpty())
+            return property->value();
         return property->desc().isEmpty() ? QVariant() : QVariant(property->desc());
     case PropertyKeyRole:
         return property->key();
     case PropertyTypeRole:
         return property->propertyType();
+    case EditorKindRole:
+        return static_cast<int>(TemplatePropertyEditorKinds::kindOf(*property));
+    case FileFiltersRole:
+        return TemplatePropertyInput::fileFilters(property->valueSource());
     default:
         break;
     }
@@ -149,11 +209,23 @@ QVariant TemplatePropertyModel::valueData(const FlashTemplateProperty &property,
     const qint32 type = property.propertyType();
     switch (role) {
     case Qt::DisplayRole:
-        if (type == FlashTemplateProperty::pt_composite)
+        switch (type) {
+        case FlashTemplateProperty::pt_composite:
             return {};
-        if (type == FlashTemplateProperty::pt_list || type == FlashTemplateProperty::pt_bool)
+        case FlashTemplateProperty::pt_list:
+        case FlashTemplateProperty::pt_bool:
             return TemplatePropertyChoices::labelOfValue(property);
-        return property.value();
+        case FlashTemplateProperty::pt_form_security:
+            return property.value().isEmpty() ? QStringLiteral("No Security") : property.value();
+        case FlashTemplateProperty::pt_form_language:
+            return property.value().isEmpty() ? QStringLiteral("English") : property.value();
+        case FlashTemplateProperty::pt_form_icons:
+        case FlashTemplateProperty::pt_form_other:
+        case FlashTemplateProperty::pt_file:
+            return property.value().isNull() ? QString() : property.value();
+        default:
+            return property.value().isNull() ? unknownText() : property.value();
+        }
     case Qt::EditRole:
         return property.value();
     case Qt::DecorationRole:
@@ -179,7 +251,7 @@ QVariant TemplatePropertyModel::valueData(const FlashTemplateProperty &property,
 bool TemplatePropertyModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     FlashTemplateProperty *property = propertyAt(index);
-    if (!property || index.column() != ValueColumn || !isEditable(*property))
+    if (!property || index.column() != ValueColumn || !takesValue(*property))
         return false;
     QString text;
     if (role == Qt::CheckStateRole && isSwitch(*property))
@@ -202,8 +274,10 @@ Qt::ItemFlags TemplatePropertyModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (property->childCount() == 0)
         flags |= Qt::ItemNeverHasChildren;
-    if (index.column() == ValueColumn && isEditable(*property))
-        flags |= isSwitch(*property) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    if (index.column() == ValueColumn && isSwitch(*property) && takesValue(*property))
+        flags |= Qt::ItemIsUserCheckable;
+    else if (index.column() == ValueColumn && isEditableInPlace(*property))
+        flags |= Qt::ItemIsEditable;
     return flags;
 }
 

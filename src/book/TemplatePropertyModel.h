@@ -2,13 +2,19 @@
 
 #include <QAbstractItemModel>
 
+#include <memory>
+#include <vector>
+
 class FlashTemplate;
 class FlashTemplateProperty;
 
 // Every property of a template as a tree of two columns: the property's title
-// and its value. Values of the kinds a plain editor handles can be changed
-// (a switch through its check box); a change goes through
-// TemplatePropertyEdit, so it is announced like any other edit.
+// and its value; with a search text, only the properties it finds (see
+// TemplatePropertySearch). Values are checked by the property's kind
+// (TemplatePropertyInput) and go through TemplatePropertyEdit, so a change is
+// announced once and an unchanged value not at all. Texts, numbers, colours
+// and lists are edited in place, a switch through its check box; values of
+// the kinds edited in a window of their own arrive through setData too.
 class TemplatePropertyModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -19,9 +25,12 @@ public:
         PropertyTypeRole,                   // FlashTemplateProperty::PropertyType (int)
         ChoiceValuesRole,                   // a list's values (QStringList)
         ChoiceLabelsRole,                   // the labels shown for them (QStringList)
+        EditorKindRole,                     // TemplatePropertyEditorKind (int)
+        FileFiltersRole,                    // a file's accepted extensions (QStringList)
     };
 
     explicit TemplatePropertyModel(QObject *parent = nullptr);
+    ~TemplatePropertyModel() override;
 
     // Not owned. Set it again (or call reload()) after the template loaded
     // another property tree: the model keeps pointers into the tree.
@@ -31,6 +40,11 @@ public:
     // The values changed outside the model (undo, another view): every value
     // cell is announced as changed.
     void refreshValues();
+
+    // The search text in force; empty (or "*", which is stored as empty)
+    // shows every property.
+    QString filter() const { return m_filter; }
+    void setFilter(const QString &text);
 
     FlashTemplateProperty *propertyAt(const QModelIndex &index) const;
 
@@ -44,10 +58,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    // The row of `property` among its siblings.
-    int rowOf(const FlashTemplateProperty *property) const;
+    struct Row;
+    using Rows = std::vector<std::unique_ptr<Row>>;
+
+    void rebuildRows();
+    const Row *rowAt(const QModelIndex &index) const;
+    const Rows &childRows(const QModelIndex &parent) const;
     QVariant valueData(const FlashTemplateProperty &property, int role) const;
     void announceValues(const QModelIndex &parent);
 
     FlashTemplate *m_flashTemplate = nullptr;
+    QString m_filter;
+    Rows m_rows;
 };

@@ -70,13 +70,15 @@ QString PhoneBookOptions::flipOptions() const
     QString text = QStringLiteral("\n\n\n") + FlashTemplate::scriptConfigOfTemplate(mobile ? *mobile : book, fileFolder)
         + QStringLiteral("\n\n\n");
     if (!mobile) {
+        // The phone settings go beside the template's own values, which they
+        // must not replace: the viewer takes them on phone-sized screens only.
         const QString background = m_settings.strMobileBGColor.isEmpty() ? QStringLiteral("0x000000")
                                                                           : m_settings.strMobileBGColor;
-        text += stringLine(QStringLiteral("mainColor"), colourText(background));
+        text += stringLine(QStringLiteral("phoneMainColor"), colourText(background));
         if (!m_settings.strFlipStyle.isEmpty())
-            text += stringLine(QStringLiteral("FlipStyle"), m_settings.strFlipStyle);
+            text += stringLine(QStringLiteral("phoneFlipStyle"), m_settings.strFlipStyle);
         if (!m_settings.strDoublePageSlide.isEmpty())
-            text += stringLine(QStringLiteral("showDoublePage"), m_settings.strDoublePageSlide);
+            text += stringLine(QStringLiteral("phoneShowDoublePage"), m_settings.strDoublePageSlide);
         text += linkLines();
     }
     if (m_settings.isHtml5Version) {

@@ -39,7 +39,10 @@ struct PhoneBookSettings
 // The options text the mobile viewer's "javascript/config.js" receives: for
 // the "Flip" viewer a block of script lines (the template's values, then
 // "bookConfig" lines for the book, the interface languages and bookmark
-// tabs), for any other viewer one options object. The page annotations go
+// tabs), for any other viewer one options object. Without a mobile template
+// the phone settings (background colour, page turning, spreads) are written
+// as "phoneMainColor", "phoneFlipStyle" and "phoneShowDoublePage" beside the
+// template's own, so the book keeps its own look on wide screens. The page annotations go
 // into a data script of their own, so the first page need not wait for them.
 //
 // Data paths are relative to the viewer's page ("../files" beside the book's

@@ -27,7 +27,7 @@ TEST(SimpleModeGroups, EveryRowIsASettingOfTheShippedBookTemplate)
         EXPECT_EQ(properties.size(), group.rows.size()) << qPrintable(group.defaultTitle);
         EXPECT_TRUE(group.titleKey.endsWith(QLatin1Char('-') + group.defaultTitle));
         for (const FlashTemplateProperty *property : properties) {
-            EXPECT_TRUE(TemplatePropertyChoices::isEditableKind(property->propertyType()));
+            EXPECT_TRUE(SimpleModeGroups::isSimpleKind(property->propertyType()));
             EXPECT_FALSE(shown.contains(property->key())) << "shown twice: " << qPrintable(property->key());
             shown.insert(property->key());
         }
@@ -44,7 +44,7 @@ TEST(SimpleModeGroups, TheMobileTemplateShowsItsOwnKeysForTheSameSettings)
               (QStringList{QStringLiteral("FlipStyle"), QStringLiteral("showDoublePage"),
                            QStringLiteral("HardPageEnable"), QStringLiteral("FlipSound")}));
     EXPECT_EQ(keysOf(SimpleModeGroups::propertiesOf(groups.at(1), mobile)),
-              (QStringList{QStringLiteral("mainColor"), QStringLiteral("toolbarColor"),
+              (QStringList{QStringLiteral("mainColor"), QStringLiteral("backGroundImgURL"), QStringLiteral("toolbarColor"),
                            QStringLiteral("LinkDownColor"), QStringLiteral("LinkAlpha")}));
 }
 

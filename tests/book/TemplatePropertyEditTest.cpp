@@ -41,3 +41,14 @@ TEST_F(TemplatePropertyEditTest, NothingIsAnnouncedWhenNothingChanged)
                                                 QStringLiteral("STYLE_RESOURCE:../escape.jpg")));
     EXPECT_TRUE(posted.isEmpty());
 }
+
+TEST_F(TemplatePropertyEditTest, EveryEditorsValueIsCheckedByItsKind)
+{
+    // Whichever editor hands it over: a wrong kind is refused, the home address gets its scheme.
+    EXPECT_FALSE(TemplatePropertyEdit::setValue(flashTemplate, QStringLiteral("pageWidth"), QStringLiteral("wide")));
+    EXPECT_FALSE(TemplatePropertyEdit::setValue(flashTemplate, QStringLiteral("FlipStyle"), QStringLiteral("Roll")));
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_TRUE(TemplatePropertyEdit::setValue(flashTemplate, QStringLiteral("btnHomeURL"), QStringLiteral("example.org")));
+    EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("btnHomeURL")), QStringLiteral("http://example.org"));
+    EXPECT_EQ(posted.size(), 1);
+}

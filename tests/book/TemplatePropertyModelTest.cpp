@@ -3,6 +3,10 @@
 #include "book/TemplatePropertyEdit.h"
 #include "book/TemplatePropertyModel.h"
 #include "platform/NotificationCenter.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
 
 #include <QAbstractItemModelTester>
 #include <QColor>
@@ -92,22 +96,95 @@ TEST_F(TemplatePropertyModelTest, EditableKindsChangeTheTemplateAndAreAnnounced)
     EXPECT_EQ(announced, 2);
 }
 
-TEST_F(TemplatePropertyModelTest, OtherKindsAndTitlesCannotBeEdited)
+TEST_F(TemplatePropertyModelTest, EveryKindShowsItsValueAndTakesACheckedOne)
 {
-    const QModelIndex cells[] = {
-        value(QStringLiteral("mainbgImgUrl")),                                     // a file
-        value(QStringLiteral("languageSetting")),                                  // a form of its own
-        find(model, QStringLiteral("mainColor"), TemplatePropertyModel::TitleColumn), // a title
-        model.index(0, TemplatePropertyModel::ValueColumn),                        // a group
+    const QString folder = TestEnvironment::makeScratchFolder();
+    const QString picture = QDir(folder).filePath(QStringLiteral("cover.png"));
+    const QString note = QDir(folder).filePath(QStringLiteral("note.txt"));
+    TestFiles::write(picture, "x");
+    TestFiles::write(note, "x");
+    flashTemplate.setValueOfProperty(QStringLiteral("securitySetting"), QString());
+    flashTemplate.setValueOfProperty(QStringLiteral("languageSetting"), QString());
+    const struct
+    {
+        const char *key;
+        const char *shown;      // the value cell's text before the edit
+        Qt::ItemFlags inPlace;  // how the cell is edited in place
+        QString input;          // handed in as the edit role
+        std::optional<QString> stored; // the value afterwards; none when refused
+    } cases[] = {
+        {"pageWidth", "600", Qt::ItemIsEditable, QStringLiteral("612,5"), QStringLiteral("612.5")},
+        {"pageHeight", "800", Qt::ItemIsEditable, QStringLiteral("tall"), std::nullopt},
+        {"FlipStyle", "Curl", Qt::ItemIsEditable, QStringLiteral("slide"), QStringLiteral("Slide")},
+        {"linkOpenedWindow", "A new window", Qt::ItemIsEditable, QStringLiteral("_top"), std::nullopt},
+        {"mainColor", "0x2B2B2B", Qt::ItemIsEditable, QStringLiteral("#a1b2c3"), QStringLiteral("0xA1B2C3")},
+        {"barColor", "0x151515", Qt::ItemIsEditable, QStringLiteral("blue"), std::nullopt},
+        {"btnHomeURL", "", Qt::ItemIsEditable, QStringLiteral("example.org"), QStringLiteral("http://example.org")},
+        {"mainbgImgUrl", "", {}, picture, picture},
+        {"appLogoIcon", "", {}, note, std::nullopt},
+        {"tmplPreloader", "Default", {}, QStringLiteral("Spinner"), QStringLiteral("Spinner")},
+        {"shareLinksIcon", "", {}, QStringLiteral("<r/>"), QStringLiteral("<r/>")},
+        {"languageSetting", "English", {}, QStringLiteral("English;Deutsch"), QStringLiteral("English;Deutsch")},
+        {"securitySetting", "No Security", {}, QStringLiteral("Single Password"), QStringLiteral("Single Password")},
+        {"showDoublePage", "On", Qt::ItemIsUserCheckable, QStringLiteral("No"), std::nullopt},
+        {"bookGroup", "", {}, QStringLiteral("x"), std::nullopt},
     };
-    for (const QModelIndex &cell : cells) {
+    int expected = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QModelIndex cell = value(QLatin1String(c.key));
         ASSERT_TRUE(cell.isValid());
-        EXPECT_FALSE(model.flags(cell) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
-        EXPECT_FALSE(model.setData(cell, QStringLiteral("x")));
+        EXPECT_EQ(cell.data().toString(), QLatin1String(c.shown));
+        EXPECT_EQ(model.flags(cell) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable), c.inPlace);
+        const QString before = flashTemplate.valueOfProperty(QLatin1String(c.key));
+        const bool taken = model.setData(cell, c.input);
+        EXPECT_EQ(taken, c.stored.has_value());
+        EXPECT_EQ(flashTemplate.valueOfProperty(QLatin1String(c.key)), c.stored.value_or(before));
+        expected += taken ? 1 : 0;
+        EXPECT_EQ(announced, expected);
     }
+    // The same value again is no change.
+    EXPECT_FALSE(model.setData(value(QStringLiteral("mainbgImgUrl")), picture));
+    EXPECT_EQ(announced, expected);
+    // Titles never change.
+    EXPECT_FALSE(model.setData(find(model, QStringLiteral("mainColor"), TemplatePropertyModel::TitleColumn), QStringLiteral("x")));
     flashTemplate.propertyByKey(QStringLiteral("btnHomeURL"))->setReadOnly(true);
     EXPECT_FALSE(model.setData(value(QStringLiteral("btnHomeURL")), QStringLiteral("https://example.org")));
-    EXPECT_EQ(announced, 0);
+}
+
+TEST_F(TemplatePropertyModelTest, SearchingLiftsMatchesAndEditsReachTheTemplate)
+{
+    model.setFilter(QStringLiteral("STRENGTH"));
+    // Only matches are shown, lifted to the top: the groups above them do not match.
+    QStringList keys;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        keys.append(model.index(row, 0).data(TemplatePropertyModel::PropertyKeyRole).toString());
+        EXPECT_EQ(model.rowCount(model.index(row, 0)), 0);
+    }
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("pageShadowAlpha"), QStringLiteral("linkOverColorAlpha"),
+                                 QStringLiteral("LinkAlpha"), QStringLiteral("LeftShadowAlpha"),
+                                 QStringLiteral("RightShadowAlpha")}));
+
+    const QModelIndex alpha = value(QStringLiteral("linkOverColorAlpha"));
+    ASSERT_TRUE(alpha.isValid());
+    EXPECT_TRUE(model.setData(alpha, QStringLiteral("0.75")));
+    EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("linkOverColorAlpha")), QStringLiteral("0.75"));
+    EXPECT_EQ(announced, 1);
+
+    // A matching group keeps its matching settings under it.
+    model.setFilter(QStringLiteral("sound"));
+    const QModelIndex sound = find(model, QStringLiteral("soundGroup"), TemplatePropertyModel::TitleColumn);
+    ASSERT_TRUE(sound.isValid());
+    EXPECT_FALSE(sound.parent().isValid());
+    EXPECT_EQ(model.rowCount(sound), 2);
+
+    for (const QString &all : {QStringLiteral("*"), QString()}) {
+        model.setFilter(all);
+        EXPECT_TRUE(model.filter().isEmpty());
+        EXPECT_EQ(model.rowCount(), static_cast<int>(flashTemplate.properties().size()));
+    }
+    model.setFilter(QStringLiteral("no such setting"));
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST_F(TemplatePropertyModelTest, FollowsValuesChangedOutsideAndNewTrees)

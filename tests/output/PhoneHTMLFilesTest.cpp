@@ -110,7 +110,8 @@ TEST_F(PhoneHTMLFilesTest, FlipOptionsComeInTheirOrderAndReadBackAsWritten)
         EXPECT_TRUE(file(QStringLiteral("mobile/javascript/config.js")).startsWith(kBom));
 
         // The template's own lines come first; the book's lines follow in a fixed order.
-        QStringList order = {QStringLiteral("mainColor"), QStringLiteral("FlipStyle"), QStringLiteral("showDoublePage"),
+        QStringList order = {QStringLiteral("phoneMainColor"), QStringLiteral("phoneFlipStyle"),
+                             QStringLiteral("phoneShowDoublePage"),
                              QStringLiteral("LinkDownColor"), QStringLiteral("LinkAlpha"), QStringLiteral("OpenWindow"),
                              QStringLiteral("homePage")};
         if (c.html5)
@@ -136,9 +137,13 @@ TEST_F(PhoneHTMLFilesTest, FlipOptionsComeInTheirOrderAndReadBackAsWritten)
         const QJsonObject globals = viewerGlobals();
         const QJsonObject book = globals.value(QStringLiteral("c")).toObject();
         EXPECT_EQ(book.value(QStringLiteral("bookTitle")).toString(), kHostileTitle);
-        EXPECT_EQ(book.value(QStringLiteral("mainColor")).toString(), QStringLiteral("#112233"));
-        EXPECT_EQ(book.value(QStringLiteral("FlipStyle")).toString(), QStringLiteral("Slide"));
-        EXPECT_EQ(book.value(QStringLiteral("showDoublePage")).toString(), QStringLiteral("Yes"));
+        EXPECT_EQ(book.value(QStringLiteral("phoneMainColor")).toString(), QStringLiteral("#112233"));
+        EXPECT_EQ(book.value(QStringLiteral("phoneFlipStyle")).toString(), QStringLiteral("Slide"));
+        EXPECT_EQ(book.value(QStringLiteral("phoneShowDoublePage")).toString(), QStringLiteral("Yes"));
+        // The template's own values stay for wide screens.
+        EXPECT_EQ(book.value(QStringLiteral("mainColor")).toString(),
+                  m_template.valueOfProperty(QStringLiteral("mainColor")).replace(QLatin1String("0x"), QLatin1String("#")));
+        EXPECT_EQ(book.value(QStringLiteral("FlipStyle")).toString(), m_template.valueOfProperty(QStringLiteral("FlipStyle")));
         EXPECT_EQ(book.value(QStringLiteral("LinkDownColor")).toString(), QStringLiteral("#808080"));
         EXPECT_EQ(book.value(QStringLiteral("LinkAlpha")).toDouble(), 0.5);
         EXPECT_EQ(book.value(QStringLiteral("largePageWidth")).toDouble(), 612.5);

@@ -71,6 +71,41 @@ describe('book settings', () => {
     });
   }
 
+  // A book written with phone settings keeps the template's look on a wide
+  // screen and takes the phone's on a phone-sized one, also when the window
+  // changes from one to the other.
+  it('keeps its own look on wide screens and the phone settings on narrow ones', async () => {
+    const index = book('phone-settings', {
+      config: 'bookConfig.FlipStyle="Flip";\nbookConfig.showDoublePage="Yes";\n'
+        + 'bookConfig.phoneMainColor="#AA2200";\nbookConfig.phoneFlipStyle="Slide";\nbookConfig.phoneShowDoublePage="No";\n',
+    });
+    const looks = [
+      { viewport: { width: 1280, height: 800 }, color: 'rgb(51, 51, 51)', after: [2, 3], leaf: true },
+      { viewport: { width: 400, height: 700 }, color: 'rgb(170, 34, 0)', after: [2], leaf: false },
+    ];
+    for (const look of looks) {
+      const page = await h.newPage(browser, { viewport: look.viewport, reducedMotion: 'no-preference' });
+      await page.goto(h.fileUrl(index));
+      await h.waitForPages(page, [1]);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('sv-app')).backgroundColor), look.color);
+      await page.evaluate(() => {
+        window.sawLeaf = false;
+        new MutationObserver(() => { if (document.querySelector('.sv-leaf')) window.sawLeaf = true; })
+          .observe(document.body, { subtree: true, childList: true });
+      });
+      await page.click('.sv-btn-next');
+      await h.waitForPages(page, look.after);
+      assert.equal(await page.evaluate(() => window.sawLeaf), look.leaf);
+      // The other size takes the other look.
+      const other = looks.find((l) => l !== look);
+      await page.setViewportSize(other.viewport);
+      await page.waitForFunction((color) => getComputedStyle(document.getElementById('sv-app')).backgroundColor === color,
+        other.color);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    }
+  });
+
   it('lets a page follow the pointer, and drops it back when let go early', async () => {
     const index = book('drag');
     const page = await h.newPage(browser, { reducedMotion: 'no-preference' });

@@ -7,10 +7,10 @@
 #include "platform/NotificationCenter.h"
 #include "ui/main/DesignTopView.h"
 #include "ui/main/SimpleModeView.h"
-#include "ui/main/TemplatePropertyDelegate.h"
+#include "ui/design/FlashTemplateOutlineDelegate.h"
+#include "ui/design/TemplateSettingsOutline.h"
 #include "ui/main/TemplatePropertyGroup.h"
 
-#include <QHeaderView>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -20,30 +20,19 @@ DesignArea::DesignArea(QWidget *parent)
     , m_topView(new DesignTopView(this))
     , m_modes(new QStackedWidget(this))
     , m_simpleModeView(new SimpleModeView(m_modes))
-    , m_propertyModel(new TemplatePropertyModel(this))
-    , m_advancedView(new QTreeView(m_modes))
+    , m_outline(new TemplateSettingsOutline(m_modes))
 {
     QList<SimpleContentGroup *> items;
     for (const SimpleModeGroup &description : SimpleModeGroups::groups()) {
         auto *group = new TemplatePropertyGroup(description);
+        // The simple mode's windows run through the outline's runner too.
+        group->setEditorRunner(&m_outline->outlineDelegate()->runner());
         m_groups.append(group);
         items.append(group);
     }
     m_simpleModeView->setItems(items);
 
-    m_advancedView->setModel(m_propertyModel);
-    m_advancedView->setItemDelegate(new TemplatePropertyDelegate(m_advancedView));
-    m_advancedView->setAlternatingRowColors(true);
-    m_advancedView->setIndentation(12);
-    m_advancedView->setUniformRowHeights(true);
-    m_advancedView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                                    | QAbstractItemView::EditKeyPressed);
-    m_advancedView->header()->setSectionResizeMode(TemplatePropertyModel::TitleColumn, QHeaderView::ResizeToContents);
-    m_advancedView->header()->setStretchLastSection(true);
-    m_advancedView->setAccessibleName(
-        loadAppString(QStringLiteral("DesignArea-Template settings"), QStringLiteral("Template settings")));
-
-    m_modes->addWidget(m_advancedView);
+    m_modes->addWidget(m_outline);
     m_modes->addWidget(m_simpleModeView);
     connect(m_topView, &DesignTopView::onDesignSettingChangeMode, this, &DesignArea::onDesignSettingChangeMode);
 
@@ -75,15 +64,24 @@ void DesignArea::setFlashTemplate(FlashTemplate *flashTemplate)
     }
     for (TemplatePropertyGroup *group : std::as_const(m_groups))
         group->setLabelColumnWidth(labelWidth);
-    m_propertyModel->setFlashTemplate(flashTemplate);
-    m_advancedView->expandAll();
+    m_outline->setFlashTemplate(flashTemplate);
 }
 
 void DesignArea::refreshValues()
 {
     for (TemplatePropertyGroup *group : std::as_const(m_groups))
         group->refreshValues();
-    m_propertyModel->refreshValues();
+    m_outline->refreshValues();
+}
+
+QTreeView *DesignArea::advancedView() const
+{
+    return m_outline->view();
+}
+
+TemplatePropertyModel *DesignArea::propertyModel() const
+{
+    return m_outline->model();
 }
 
 bool DesignArea::isSimpleMode() const
@@ -93,5 +91,5 @@ bool DesignArea::isSimpleMode() const
 
 void DesignArea::onDesignSettingChangeMode()
 {
-    m_modes->setCurrentWidget(isSimpleMode() ? static_cast<QWidget *>(m_simpleModeView) : m_advancedView);
+    m_modes->setCurrentWidget(isSimpleMode() ? static_cast<QWidget *>(m_simpleModeView) : m_outline);
 }

@@ -10,10 +10,11 @@ class QTreeView;
 class SimpleModeView;
 class TemplatePropertyGroup;
 class TemplatePropertyModel;
+class TemplateSettingsOutline;
 
 // The design settings of the open book's template: the mode bar on top and
 // below it either the simple mode (a few groups of the settings users change
-// most) or the advanced mode (every setting in a tree). Edits in either are
+// most) or the advanced mode (every setting in a tree, with a search field). Edits in either are
 // announced like all template edits; both follow edits made elsewhere.
 class DesignArea : public QWidget
 {
@@ -33,8 +34,9 @@ public:
     DesignTopView *topView() const { return m_topView; }
     SimpleModeView *simpleModeView() const { return m_simpleModeView; }
     QList<TemplatePropertyGroup *> groups() const { return m_groups; }
-    QTreeView *advancedView() const { return m_advancedView; }
-    TemplatePropertyModel *propertyModel() const { return m_propertyModel; }
+    TemplateSettingsOutline *outline() const { return m_outline; }
+    QTreeView *advancedView() const;
+    TemplatePropertyModel *propertyModel() const;
 
 private:
     void onDesignSettingChangeMode();
@@ -44,6 +46,5 @@ private:
     QStackedWidget *m_modes;
     SimpleModeView *m_simpleModeView;
     QList<TemplatePropertyGroup *> m_groups;
-    TemplatePropertyModel *m_propertyModel;
-    QTreeView *m_advancedView;
+    TemplateSettingsOutline *m_outline;
 };

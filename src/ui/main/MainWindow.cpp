@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -26,6 +27,10 @@ namespace {
 constexpr int kLeftPaneWidth = 380;
 constexpr int kRightPaneWidth = 900;
 constexpr int kThumbnailBox = 180;
+// Neither side of the main split gets narrower than this, and the window
+// never smaller than the minimum size, so the settings and the pages stay usable.
+constexpr int kPaneMinimumWidth = 300;
+constexpr QSize kWindowMinimumSize(900, 600);
 const QString kStateKey = QStringLiteral("windowState");
 const QString kSplitKey = QStringLiteral("mainSplit");
 
@@ -57,7 +62,11 @@ MainWindow::MainWindow(QWidget *parent)
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
     m_split->setSizes({kLeftPaneWidth, kRightPaneWidth});
+    for (int pane = 0; pane < m_split->count(); ++pane)
+        m_split->widget(pane)->setMinimumWidth(kPaneMinimumWidth);
     setCentralWidget(m_split);
+    // A screen smaller than that still shows the whole window.
+    setMinimumSize(screen() ? kWindowMinimumSize.boundedTo(screen()->availableSize()) : kWindowMinimumSize);
     makeActions();
     makeMenus();
     makeToolBar();

@@ -129,6 +129,8 @@ public:
     // preview, and the project is backed up.
     void markWholeBookChanged();
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
+    // The design tab's settings of the edited template.
+    DesignArea *designArea() const { return m_designArea; }
     FlashTemplate *flashTemplate() const { return m_flashTemplate.get(); }
     FlashPageSourceRef flashPageSource() const { return m_flashPageSource; }
     void setFlashPageSource(FlashPageSourceRef source);

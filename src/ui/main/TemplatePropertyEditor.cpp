@@ -3,15 +3,23 @@
 #include "book/FlashTemplate.h"
 #include "book/TemplatePropertyChoices.h"
 #include "book/TemplatePropertyEdit.h"
+#include "core/AppStrings.h"
 #include "core/ColorText.h"
+#include "ui/controls/AppIcon.h"
 #include "ui/controls/CellButton.h"
 #include "ui/controls/ColorPanelDelegate.h"
+#include "ui/controls/PropertyEditorRunner.h"
 #include "ui/controls/RoundButtonCell.h"
-#include "ui/main/NumberBox.h"
+#include "ui/design/ChooseFileDelegate.h"
+#include "ui/design/NumberBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +87,14 @@ void TemplatePropertyEditor::build(const FlashTemplateProperty &property)
         layout->addWidget(m_comboBox, 1);
         m_control = m_comboBox;
         break;
+    case FlashTemplateProperty::pt_file:
+        m_fileButton = new QPushButton(this);
+        m_fileButton->setFlat(true);
+        m_fileButton->setStyleSheet(QStringLiteral("text-align: left"));
+        connect(m_fileButton, &QPushButton::clicked, this, &TemplatePropertyEditor::chooseFile);
+        layout->addWidget(m_fileButton, 1);
+        m_control = m_fileButton;
+        break;
     case FlashTemplateProperty::pt_number:
         m_spinBox = new QDoubleSpinBox(this);
         // Typing changes the value once, when the box is left or Return pressed.
@@ -126,6 +142,12 @@ void TemplatePropertyEditor::refresh()
     } else if (m_spinBox) {
         const QSignalBlocker blocker(m_spinBox);
         showNumber(m_spinBox, value);
+    } else if (m_fileButton) {
+        const QString name = value.isEmpty() ? QString() : QFileInfo(value).fileName();
+        m_fileButton->setText(name.isEmpty() ? loadAppString(QStringLiteral("TemplatePropertyE-(None)"), QStringLiteral("(None)"))
+                                             : name);
+        m_fileButton->setToolTip(value);
+        m_fileButton->setIcon(logoForFile(value));
     } else if (m_lineEdit && m_lineEdit->text() != value) {
         m_lineEdit->setText(value);
     }
@@ -141,6 +163,37 @@ void TemplatePropertyEditor::chooseColor()
     const QPointer<TemplatePropertyEditor> self(this);
     if (panel.runPanel() && self)
         apply(ColorText::colorToHexRGB(m_swatch->cellAs<RoundButtonCell>()->backgroundColor()));
+}
+
+void TemplatePropertyEditor::chooseFile()
+{
+    const FlashTemplateProperty *property = m_flashTemplate.propertyByKey(m_key);
+    if (!m_fileButton || !property)
+        return;
+    PropertyEditorRunner own;
+    own.setOwner(this);
+    const QPointer<TemplatePropertyEditor> self(this);
+    const std::optional<QString> chosen = ChooseFileDelegate::chooseFor(*property, m_runner ? *m_runner : own);
+    if (chosen && self)
+        apply(*chosen);
+}
+
+QIcon TemplatePropertyEditor::logoForFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return AppIcon::named(QStringLiteral("info-normal-mouse"));
+    QFileIconProvider icons;
+    if (file.isDir())
+        return icons.icon(QFileIconProvider::Folder);
+    QImageReader picture(path);
+    if (picture.canRead()) {
+        picture.setScaledSize(picture.size().scaled(32, 32, Qt::KeepAspectRatio));
+        const QImage image = picture.read();
+        if (!image.isNull())
+            return QIcon(QPixmap::fromImage(image));
+    }
+    return icons.icon(QFileIconProvider::File);
 }
 
 void TemplatePropertyEditor::apply(const QString &value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,10 +12,13 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class PropertyEditorRunner;
 
 // The control of one template property in the simple mode, chosen by the
 // property's kind: a colour swatch with its hex text, a check box, a choice
-// list, a number box or a text field. Every change goes to the template
+// list, a number box, a text field or a file button (the file's picture and
+// name; it opens the file or address chooser). Every change goes to the template
 // through TemplatePropertyEdit (so it is announced); refresh() reads the
 // value again after a change made elsewhere (undo, another view).
 class TemplatePropertyEditor : public QWidget
@@ -37,6 +41,14 @@ public:
     QWidget *control() const { return m_control; }
     // Runs the colour dialog of a colour property and stores the chosen colour.
     void chooseColor();
+    // Runs the file or address chooser of a file property through the
+    // runner (not owned; the editor's own when none is set).
+    void chooseFile();
+    void setEditorRunner(PropertyEditorRunner *runner) { m_runner = runner; }
+    QPushButton *fileButton() const { return m_fileButton; }
+    // The picture a file button shows: the folder's or file type's icon, the
+    // picture itself for an image, a placeholder for a path that is not there.
+    static QIcon logoForFile(const QString &path);
 
 private:
     void build(const FlashTemplateProperty &property);
@@ -51,4 +63,6 @@ private:
     QComboBox *m_comboBox = nullptr;
     QDoubleSpinBox *m_spinBox = nullptr;
     QLineEdit *m_lineEdit = nullptr;
+    QPushButton *m_fileButton = nullptr;
+    PropertyEditorRunner *m_runner = nullptr;
 };

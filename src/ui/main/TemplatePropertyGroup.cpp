@@ -69,6 +69,7 @@ void TemplatePropertyGroup::setFlashTemplate(FlashTemplate *flashTemplate)
     if (flashTemplate) {
         for (FlashTemplateProperty *property : SimpleModeGroups::propertiesOf(m_description, *flashTemplate)) {
             auto *editor = new TemplatePropertyEditor(*flashTemplate, *property, m_body);
+            editor->setEditorRunner(m_runner);
             if (editor->showsOwnTitle()) {
                 m_rows->addRow(QString(), editor);
             } else {

@@ -9,6 +9,7 @@ class FlashTemplate;
 class QFormLayout;
 class QLabel;
 class QToolButton;
+class PropertyEditorRunner;
 class SimpleItemTitleBG;
 class TemplatePropertyEditor;
 
@@ -26,6 +27,8 @@ public:
     FlashTemplate *flashTemplate() const { return m_flashTemplate; }
     // Reads every value again.
     void refreshValues();
+    // The runner of the windows the rows open (not owned); set before the template.
+    void setEditorRunner(PropertyEditorRunner *runner) { m_runner = runner; }
 
     qsizetype itemCount() const override { return m_editors.size(); }
     QList<TemplatePropertyEditor *> editors() const { return m_editors; }
@@ -52,4 +55,5 @@ private:
     QList<TemplatePropertyEditor *> m_editors;
     QList<QLabel *> m_labels;
     bool m_isExpand = true;
+    PropertyEditorRunner *m_runner = nullptr;
 };

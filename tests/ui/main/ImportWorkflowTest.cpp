@@ -17,6 +17,7 @@
 #include "ui/pages/SelectInsertPage.h"
 #include "pages/PageInsertion.h"
 
+#include "support/PreviewScript.h"
 #include "support/ConvertedBook.h"
 #include "support/ProgramHome.h"
 #include "support/ShownProgramTest.h"
@@ -71,14 +72,7 @@ void whenShown(const std::function<void(W &)> &answer)
 
 QString evaluate(PreviewPane &pane, const QString &script)
 {
-    QString result;
-    bool done = false;
-    pane.page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value.toString();
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-    return result;
+    return evaluateInPreview(pane, script).toString();
 }
 
 class ImportWorkflow : public ShownProgramTest

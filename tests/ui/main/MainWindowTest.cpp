@@ -21,6 +21,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -199,4 +201,24 @@ TEST(MainWindow, TheFileMenuOpensAndSavesProjectsAndDropsReachTheirPane)
     EXPECT_FALSE(DesktopDrop::drop(window.settingsDropTarget(), {folder + "/book.zip"}));
     EXPECT_EQ(projects, (QStringList{folder + "/book.zip", folder}));
     EXPECT_EQ(settings, (QStringList{folder + "/theme.thm"}));
+}
+
+TEST(MainWindow, TheWindowAndItsSplitKeepTheirLeastSizes)
+{
+    MainWindow window;
+    window.resize(800, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // 900 by 600, or the whole screen when it is smaller.
+    const QSize least = QSize(900, 600).boundedTo(window.screen()->availableSize());
+    EXPECT_GE(window.width(), least.width());
+    EXPECT_GE(window.height(), least.height());
+    // Dragging the divider to 120 leaves it at 300; so does dragging it past the other side.
+    QSplitter *split = window.mainSplit();
+    window.resize(1280, 800);
+    QCoreApplication::processEvents();
+    split->setSizes({120, split->width() - 120});
+    EXPECT_GE(split->sizes().at(0), 300);
+    split->setSizes({split->width() - 100, 100});
+    EXPECT_GE(split->sizes().at(1), 300);
 }

@@ -6,6 +6,7 @@
 #include "ui/main/PreviewConnector.h"
 #include "ui/main/PreviewWebPage.h"
 
+#include "support/PreviewScript.h"
 #include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
 #include "support/UrlCatcher.h"
@@ -57,17 +58,7 @@ protected:
         return finished.wait(30000) && finished.first().at(0).toBool();
     }
 
-    QVariant evaluate(const QString &script)
-    {
-        QVariant result;
-        bool done = false;
-        m_pane.page()->runJavaScript(script, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-        return result;
-    }
+    QVariant evaluate(const QString &script) { return evaluateInPreview(m_pane, script); }
 
     QString m_book;
     DemoServer m_server;

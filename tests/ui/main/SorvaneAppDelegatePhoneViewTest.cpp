@@ -8,6 +8,7 @@
 #include "ui/main/PreviewPane.h"
 #include "ui/main/PreviewWebPage.h"
 
+#include "support/PreviewScript.h"
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
 
@@ -54,14 +55,7 @@ protected:
 
     QVariant evaluate(const char *script)
     {
-        QVariant result;
-        bool done = false;
-        m_delegate.previewPane()->page()->runJavaScript(QString::fromLatin1(script), [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-        return result;
+        return evaluateInPreview(*m_delegate.previewPane(), QString::fromLatin1(script));
     }
 
     // What the screen shows of the book.

@@ -96,8 +96,8 @@ TEST(SorvaneAppDelegateStartUp, LaterRunTakesTheSavedPreferencesAndLayout)
     ProgramHome::savePreferences({{Item::strFlashTheme, QStringLiteral("Neat#Blue")},
                                   {Item::strFlashLanguage, QStringLiteral("Deutsch")},
                                   {Item::isCustomSize, 1},
-                                  {Item::iWindowWidth, 640},
-                                  {Item::iWindowHeight, 480}});
+                                  {Item::iWindowWidth, 960},
+                                  {Item::iWindowHeight, 640}});
     {
         // The layout a previous run left: the toolbar on the left.
         MainWindow previous;
@@ -113,7 +113,7 @@ TEST(SorvaneAppDelegateStartUp, LaterRunTakesTheSavedPreferencesAndLayout)
     MainWindow *window = delegate.mainWindow();
     EXPECT_EQ(window->toolBarArea(window->mainToolBar()), Qt::LeftToolBarArea);
     EXPECT_FALSE(window->isMaximized());
-    EXPECT_EQ(window->geometry(), mainWindowFrame(availableArea(), QSize(640, 480)));
+    EXPECT_EQ(window->geometry(), mainWindowFrame(availableArea(), QSize(960, 640)));
     delegate.shutDown();
 }
 

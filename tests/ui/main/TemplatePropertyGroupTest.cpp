@@ -7,6 +7,10 @@
 #include "platform/NotificationCenter.h"
 #include "ui/controls/CellButton.h"
 #include "ui/controls/ColorButtonCell.h"
+#include "ui/controls/PropertyEditorRunner.h"
+#include "ui/design/ChooseFileDelegate.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "ui/main/TemplatePropertyEditor.h"
 #include "ui/main/TemplatePropertyGroup.h"
 
@@ -14,6 +18,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
+#include <QPushButton>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,10 +241,46 @@ TEST_F(TemplatePropertyGroupTest, AnotherTemplateBringsItsOwnRows)
     ASSERT_TRUE(mobile.loadTemplateXmlFile(BackgroundItem::mobileTemplateFile()));
     TemplatePropertyGroup *colours = groups.at(1);
     colours->setFlashTemplate(&mobile);
-    EXPECT_EQ(colours->itemCount(), 4);
+    EXPECT_EQ(colours->itemCount(), 5);
     EXPECT_NE(colours->editorOf(QStringLiteral("toolbarColor")), nullptr);
     EXPECT_EQ(colours->editorOf(QStringLiteral("barColor")), nullptr);
     colours->setFlashTemplate(nullptr);
     EXPECT_EQ(colours->itemCount(), 0);
     EXPECT_TRUE(colours->findChildren<TemplatePropertyEditor *>().isEmpty());
+}
+
+TEST_F(TemplatePropertyGroupTest, AFileRowChoosesThroughTheChooserAndACancelChangesNothing)
+{
+    PropertyEditorRunner runner;
+    QString chosen;
+    runner.setRun([&](QDialog &dialog) {
+        auto *chooser = qobject_cast<ChooseFileDelegate *>(&dialog);
+        EXPECT_NE(chooser, nullptr);
+        if (chosen.isEmpty())
+            return int(QDialog::Rejected);
+        chooser->browsePDFFileFinished(chosen);
+        chooser->onOK();
+        return chooser->result();
+    });
+    groups.at(1)->setEditorRunner(&runner);
+    groups.at(1)->setFlashTemplate(&flashTemplate);
+    auto *button = control<QPushButton>(QStringLiteral("mainbgImgUrl"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("(None)"));
+    EXPECT_FALSE(button->icon().isNull());
+
+    button->click(); // cancelled
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(valueOf(QStringLiteral("mainbgImgUrl")), QString());
+
+    chosen = QDir(TestEnvironment::makeScratchFolder()).filePath(QStringLiteral("paper.png"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(chosen));
+    button->click();
+    EXPECT_EQ(valueOf(QStringLiteral("mainbgImgUrl")), chosen);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(button->text(), QStringLiteral("paper.png"));
+    // The picture itself stands for an image file.
+    EXPECT_EQ(button->icon().pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::darkGreen));
 }

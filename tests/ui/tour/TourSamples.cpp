@@ -3,6 +3,7 @@
 #include "support/ConvertedBook.h"
 #include "support/TestEnvironment.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/PreviewPane.h"
 #include "ui/main/ProjectCommands.h"
 #include "ui/main/SorvaneAppDelegate.h"
 
@@ -62,3 +63,32 @@ std::unique_ptr<QObject> TourSamples::openProgramWithManual(int pageCount)
     opened.exec();
     return program;
 }
+
+std::unique_ptr<QObject> TourSamples::openProgramWithPreview()
+{
+    std::unique_ptr<QObject> program = openProgramWithManual();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    QEventLoop shown;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &shown, &QEventLoop::quit);
+    deadline.start(90000);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &shown, [&] {
+        PreviewPane *pane = delegate->previewPane();
+        if (!pane)
+            return;
+        poll.stop();
+        QObject::connect(pane, &PreviewPane::loadFinished, &shown, &QEventLoop::quit);
+    });
+    poll.start(100);
+    shown.exec();
+    if (!delegate->previewPane())
+        qWarning("The tour's preview was not shown.");
+    // The viewer lays out and draws its first pages after the load.
+    QEventLoop drawn;
+    QTimer::singleShot(2000, &drawn, &QEventLoop::quit);
+    drawn.exec();
+    return program;
+}
+

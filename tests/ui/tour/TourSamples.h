@@ -25,4 +25,6 @@ public:
     // The program after the user opened a book written from the manual's
     // first `pageCount` pages.
     static std::unique_ptr<QObject> openProgramWithManual(int pageCount = 12);
+    // That book once its preview is written, served and drawn in the pane.
+    static std::unique_ptr<QObject> openProgramWithPreview();
 };

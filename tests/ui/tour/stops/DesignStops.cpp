@@ -3,13 +3,29 @@
 // set the area fills the screen, to check it at large sizes too.
 #include "TourStop.h"
 
+#include "TourSamples.h"
+#include "TourSamples.h"
 #include "book/FlashTemplate.h"
+#include "book/TemplatePropertyInput.h"
+#include "support/TestEnvironment.h"
 #include "ui/controls/CellButton.h"
+#include "ui/controls/MainTabView.h"
+#include "ui/design/ChooseFileDelegate.h"
+#include "ui/design/FlashTemplateOutlineDelegate.h"
+#include "ui/design/PropertySearchField.h"
+#include "ui/design/support/OutlineCells.h"
 #include "ui/main/DesignArea.h"
 #include "ui/main/DesignTopView.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/SorvaneAppDelegate.h"
 
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 std::unique_ptr<QWidget> designArea(bool simpleMode)
@@ -35,4 +51,110 @@ std::unique_ptr<QWidget> designArea(bool simpleMode)
 
 const TourStopRegistration simpleMode(QStringLiteral("design-simple-mode"), [] { return designArea(true); });
 const TourStopRegistration advancedMode(QStringLiteral("design-advanced-mode"), [] { return designArea(false); });
+} // namespace
+
+// The design tab of the program with a book written from the manual and its
+// live preview, in the
+// advanced mode: the whole outline expanded, then searched, then with each
+// kind of editor open over it.
+namespace {
+struct DesignPanel
+{
+    std::unique_ptr<QObject> program;
+    SorvaneAppDelegate *delegate = nullptr;
+    TemplateSettingsOutline *outline = nullptr;
+};
+
+DesignPanel openDesignPanel()
+{
+    DesignPanel panel;
+    panel.program = TourSamples::openProgramWithPreview();
+    panel.delegate = static_cast<SorvaneAppDelegate *>(panel.program.get());
+    DesignArea *area = panel.delegate->designArea();
+    if (area->isSimpleMode())
+        area->topView()->button()->click();
+    panel.delegate->mainWindow()->tabView()->selectItem(0);
+    panel.outline = area->outline();
+    panel.outline->view()->expandAll();
+    return panel;
+}
+
+// Chooses the row of `key`, as a click on it does.
+void selectRow(TemplateSettingsOutline &outline, const QString &key)
+{
+    const QModelIndex cell = OutlineCells::valueOf(*outline.model(), key);
+    outline.view()->scrollTo(cell, QAbstractItemView::PositionAtCenter);
+    outline.view()->setCurrentIndex(cell.siblingAtColumn(TemplatePropertyModel::TitleColumn));
+}
+
+const TourStopRegistration designPanel(QStringLiteral("design-panel-outline"), [] {
+    DesignPanel panel = openDesignPanel();
+    selectRow(*panel.outline, QStringLiteral("mainbgImgUrl"));
+    return std::move(panel.program);
+});
+
+const TourStopRegistration designPanelSearched(QStringLiteral("design-panel-searched"), [] {
+    DesignPanel panel = openDesignPanel();
+    QTest::keyClicks(panel.outline->searchField(), QStringLiteral("colour"));
+    return std::move(panel.program);
+});
+
+// A text setting being typed, with the list of a list setting open below it.
+const TourStopRegistration designPanelInPlace(QStringLiteral("design-panel-in-place-editors"), [] {
+    DesignPanel panel = openDesignPanel();
+    selectRow(*panel.outline, QStringLiteral("btnHomeURL"));
+    if (auto *field = qobject_cast<QLineEdit *>(
+            panel.outline->view()->indexWidget(OutlineCells::valueOf(*panel.outline->model(), QStringLiteral("btnHomeURL")))))
+        field->setText(QStringLiteral("example.org/books"));
+    return std::move(panel.program);
+});
+
+const TourStopRegistration designPanelNumber(QStringLiteral("design-panel-number-editor"), [] {
+    DesignPanel panel = openDesignPanel();
+    selectRow(*panel.outline, QStringLiteral("pageShadowAlpha"));
+    return std::move(panel.program);
+});
+
+const TourStopRegistration designPanelList(QStringLiteral("design-panel-list-editor"), [] {
+    DesignPanel panel = openDesignPanel();
+    const QModelIndex flip = OutlineCells::valueOf(*panel.outline->model(), QStringLiteral("FlipStyle"));
+    panel.outline->view()->setCurrentIndex(flip);
+    panel.outline->view()->edit(flip);
+    if (auto *list = qobject_cast<QComboBox *>(panel.outline->view()->indexWidget(flip)))
+        QTimer::singleShot(0, list, &QComboBox::showPopup);
+    return std::move(panel.program);
+});
+
+// The colour dialog of the background colour; the swatch already shows the
+// colour being chosen.
+const TourStopRegistration designPanelColour(QStringLiteral("design-panel-colour-dialog"), [] {
+    DesignPanel panel = openDesignPanel();
+    selectRow(*panel.outline, QStringLiteral("mainColor"));
+    const QModelIndex color = OutlineCells::valueOf(*panel.outline->model(), QStringLiteral("mainColor"));
+    auto *dialog = new QColorDialog(QColor(0x2b, 0x2b, 0x2b), panel.delegate->mainWindow());
+    QObject::connect(dialog, &QColorDialog::currentColorChanged, panel.outline,
+                     [cells = panel.outline->cells(), color](const QColor &chosen) { cells->setLiveColor(color, chosen); });
+    dialog->setCurrentColor(QColor(0x3c, 0x6e, 0x9a));
+    panel.outline->outlineDelegate()->runner().place(*dialog);
+    dialog->show();
+    return std::move(panel.program);
+});
+
+// The file or address chooser of the background picture, with a picture chosen.
+const TourStopRegistration designPanelFile(QStringLiteral("design-panel-file-chooser"), [] {
+    DesignPanel panel = openDesignPanel();
+    selectRow(*panel.outline, QStringLiteral("mainbgImgUrl"));
+    const QString picture = QDir(TestEnvironment::makeScratchFolder(QStringLiteral("tour-backdrop")))
+                                .filePath(QStringLiteral("backdrop.jpg"));
+    const QList<QImage> pages = TourSamples::manualPages(1, 300);
+    if (!pages.isEmpty())
+        pages.first().save(picture);
+    const FlashTemplateProperty *property = panel.delegate->flashTemplate()->propertyByKey(QStringLiteral("mainbgImgUrl"));
+    auto *chooser = new ChooseFileDelegate(panel.delegate->mainWindow());
+    chooser->setFilters(TemplatePropertyInput::fileFilters(property->valueSource()));
+    chooser->setFileName(picture);
+    panel.outline->outlineDelegate()->runner().place(*chooser);
+    chooser->show();
+    return std::move(panel.program);
+});
 } // namespace

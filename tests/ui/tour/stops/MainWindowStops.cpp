@@ -5,12 +5,10 @@
 
 #include "TourSamples.h"
 #include "pages/FlashPageSourceImg.h"
-#include "support/ConvertedBook.h"
 #include "support/TestEnvironment.h"
 #include "ui/controls/MainTabView.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PreviewPane.h"
-#include "ui/main/ProjectCommands.h"
 #include "ui/main/SorvaneAppDelegate.h"
 
 #include <QEventLoop>
@@ -50,40 +48,11 @@ const TourStopRegistration mainWindowMobile(QStringLiteral("main-window-mobile")
     return program;
 });
 
-// The opened book once its preview is written, served and drawn in the pane.
-std::unique_ptr<QObject> openMainWindowWithPreview()
-{
-    std::unique_ptr<QObject> program = TourSamples::openProgramWithManual();
-    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
-    QEventLoop shown;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &shown, &QEventLoop::quit);
-    deadline.start(90000);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &shown, [&] {
-        PreviewPane *pane = delegate->previewPane();
-        if (!pane)
-            return;
-        poll.stop();
-        QObject::connect(pane, &PreviewPane::loadFinished, &shown, &QEventLoop::quit);
-    });
-    poll.start(100);
-    shown.exec();
-    if (!delegate->previewPane())
-        qWarning("The tour's preview was not shown.");
-    // The viewer lays out and draws its first pages after the load.
-    QEventLoop drawn;
-    QTimer::singleShot(2000, &drawn, &QEventLoop::quit);
-    drawn.exec();
-    return program;
-}
-
 const TourStopRegistration mainWindowPreview(QStringLiteral("main-window-preview"),
-                                             [] { return openMainWindowWithPreview(); });
+                                             [] { return TourSamples::openProgramWithPreview(); });
 // The same preview in the phone view, rebuilt with the mobile theme.
 const TourStopRegistration mainWindowPreviewPhone(QStringLiteral("main-window-preview-phone"), [] {
-    std::unique_ptr<QObject> program = openMainWindowWithPreview();
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
     QEventLoop shown;
     QObject::connect(delegate->previewPane(), &PreviewPane::loadFinished, &shown, &QEventLoop::quit);

@@ -56,13 +56,30 @@
     return globalList('textForPages').map(function (text) { return String(text).replace(/<br\s*\/?>/gi, ' '); });
   };
 
+  function flipStyle(value) {
+    return /^slide$/i.test(String(value || '')) ? 'slide' : 'flip';
+  }
+
+  // The book's look on wide screens comes from the template; a book written
+  // with phone settings ("phone..." keys) looks so on phone-sized screens,
+  // each falling back to the template's own.
+  function looks(c) {
+    var wide = { flipStyle: flipStyle(c.FlipStyle), doublePage: yes(c.showDoublePage, true), mainColor: color(c.mainColor) };
+    var small = {
+      flipStyle: c.phoneFlipStyle ? flipStyle(c.phoneFlipStyle) : wide.flipStyle,
+      doublePage: yes(c.phoneShowDoublePage, wide.doublePage),
+      mainColor: color(c.phoneMainColor) || wide.mainColor
+    };
+    return { wide: wide, small: small };
+  }
+
   SV.readBook = function () {
     var c = config();
     var total = Math.max(0, parseInt(c.totalPageCount, 10) || 0);
     var width = number(c.largePageWidth, number(c.pageWidth, 600));
     var height = number(c.largePageHeight, number(c.pageHeight, 800));
     var securityType = parseInt(c.securityType, 10) || 0;
-    return {
+    var book = {
       total: total,
       pageWidth: width,
       pageHeight: height,
@@ -72,10 +89,7 @@
       largePath: folder(c.largePath || c.normalPath, '../files/mobile/'),
       thumbPath: folder(c.thumbPath, '../files/thumb/'),
       positionPath: typeof c.searchPositionPath === 'string' && c.searchPositionPath ? folder(c.searchPositionPath) : null,
-      flipStyle: /^slide$/i.test(String(c.FlipStyle || '')) ? 'slide' : 'flip',
-      doublePage: yes(c.showDoublePage, true),
       hardCover: yes(c.isHardCover, false) || yes(c.HardPageEnable, false),
-      mainColor: color(c.mainColor),
       barColor: color(c.toolbarColor) || color(c.barColor),
       linkColor: color(c.LinkDownColor) || color(c.linkOverColor) || '#808080',
       linkAlpha: SV.clamp(number(c.LinkAlpha, number(c.linkOverColorAlpha, 0.5)), 0, 1),
@@ -153,7 +167,16 @@
       annotationsScript: dataScript(c.annotationsJS),
       isProtected: function (page) {
         return securityType !== 0 && page > this.security.openPages;
-      }
+      },
+      looks: looks(c)
     };
+    // Read at each use, so a window that narrows or widens takes the other look.
+    Object.keys(book.looks.wide).forEach(function (key) {
+      Object.defineProperty(book, key, {
+        enumerable: true,
+        get: function () { return book.looks[SV.isNarrowScreen() ? 'small' : 'wide'][key]; }
+      });
+    });
+    return book;
   };
 })(window.SV = window.SV || {});

@@ -60,6 +60,11 @@
     return /^\s*(\/\/|\\)/.test(text) ? null : url.href;
   };
 
+  // A phone-sized window: the book's phone settings hold there.
+  SV.isNarrowScreen = function () {
+    return typeof window.innerWidth === 'number' && window.innerWidth > 0 && window.innerWidth <= 700;
+  };
+
   SV.clamp = function (value, low, high) {
     return Math.max(low, Math.min(high, value));
   };

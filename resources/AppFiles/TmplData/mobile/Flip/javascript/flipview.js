@@ -113,6 +113,7 @@
     var width = stage.clientWidth;
     var height = stage.clientHeight;
     var wide = book.doublePage && width >= 640 && width > height * 1.05;
+    bookEl.classList.toggle('sv-style-slide', book.flipStyle === 'slide');
     var newMode = wide ? 'double' : 'single';
     var margin = Math.min(24, width * 0.03);
     var across = newMode === 'double' ? 2 : 1;
@@ -377,7 +378,6 @@
       stage = container;
       bookEl = SV.el('div', { className: 'sv-book' });
       stage.appendChild(bookEl);
-      bookEl.classList.toggle('sv-style-slide', book.flipStyle === 'slide');
       pointerSetup();
       if (window.ResizeObserver) new ResizeObserver(layout).observe(stage);
       else window.addEventListener('resize', layout);

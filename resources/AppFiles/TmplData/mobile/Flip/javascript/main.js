@@ -14,7 +14,12 @@
       return;
     }
 
-    if (book.mainColor) app.style.setProperty('--main', book.mainColor);
+    var showMainColor = function () {
+      if (book.mainColor) app.style.setProperty('--main', book.mainColor);
+      else app.style.removeProperty('--main');
+    };
+    showMainColor();
+    window.addEventListener('resize', showMainColor);
     var background = SV.safeUrl(book.background, true);
     if (background) app.style.backgroundImage = 'url("' + background.replace(/["\\\n\r]/g, encodeURIComponent) + '")';
 

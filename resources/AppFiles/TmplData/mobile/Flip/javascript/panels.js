@@ -154,7 +154,7 @@
     },
 
     isNarrow: function () {
-      return window.innerWidth <= 700;
+      return SV.isNarrowScreen();
     },
 
     // True while the panel lies over the book rather than beside it.

@@ -1,4 +1,4 @@
-#include "ui/main/NumberBox.h"
+#include "ui/design/NumberBox.h"
 
 #include "book/TemplatePropertyChoices.h"
 

@@ -1,0 +1,42 @@
+#include "book/TemplatePropertySearch.h"
+
+namespace TemplatePropertySearch {
+
+namespace {
+// The matches among `properties` that stay at their level; the lifted ones go to `top`.
+QList<Hit> searchLevel(const FlashTemplateProperty::Children &properties, const QString &text, QList<Hit> &top,
+                       bool nested)
+{
+    QList<Hit> kept;
+    for (const std::unique_ptr<FlashTemplateProperty> &property : properties) {
+        QList<Hit> children = searchLevel(property->childProperties(), text, top, true);
+        if (matches(*property, text)) {
+            Hit hit{property.get(), std::move(children)};
+            (nested ? kept : top).append(std::move(hit));
+        } else {
+            top.append(children);
+        }
+    }
+    return kept;
+}
+} // namespace
+
+bool isShowAll(const QString &text)
+{
+    return text.isEmpty() || text == QLatin1String("*");
+}
+
+bool matches(const FlashTemplateProperty &property, const QString &text)
+{
+    return property.title().contains(text, Qt::CaseInsensitive) || property.aTitle().contains(text, Qt::CaseInsensitive)
+        || property.desc().contains(text, Qt::CaseInsensitive);
+}
+
+QList<Hit> search(const FlashTemplateProperty::Children &properties, const QString &text)
+{
+    QList<Hit> top;
+    searchLevel(properties, text, top, false);
+    return top;
+}
+
+} // namespace TemplatePropertySearch
