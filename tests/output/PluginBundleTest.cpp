@@ -55,20 +55,25 @@ protected:
 TEST_F(PluginBundleTest, OnlyFoldersNamedBundleWithBothResourceFoldersAreListed)
 {
     QDir(userPluginFolder()).removeRecursively();
+    const auto sortedNames = [](const QList<PluginBundle> &bundles) {
+        QStringList names;
+        for (const PluginBundle &bundle : bundles)
+            names << bundle.bgName();
+        names.sort();
+        return names;
+    };
+    // The program's own widgets.
     QList<PluginBundle> list = PluginBundle::pluginBundlesInFolder();
-    ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list.first().bgName(), QStringLiteral("none"));
+    EXPECT_EQ(sortedNames(list), (QStringList{QStringLiteral("Arvelle"), QStringLiteral("Jorvale"), QStringLiteral("none")}));
 
     const QString ticker = makeBundle(QStringLiteral("Ticker.BUNDLE"));
     makeBundle(QStringLiteral("Broken.bundle"), false);
     makeBundle(QStringLiteral("group/Deep.bundle"));
     makeBundle(QStringLiteral("Plain"));
     list = PluginBundle::pluginBundlesInFolder();
-    QStringList names;
-    for (const PluginBundle &bundle : list)
-        names << bundle.bgName();
-    names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Deep"), QStringLiteral("Ticker"), QStringLiteral("none")}));
+    EXPECT_EQ(sortedNames(list), (QStringList{QStringLiteral("Arvelle"), QStringLiteral("Deep"), QStringLiteral("Jorvale"),
+                                              QStringLiteral("Ticker"), QStringLiteral("none")}));
     EXPECT_EQ(list.first().bgName(), QStringLiteral("none"));
     const PluginBundle found = bundleNamed(QStringLiteral("Ticker"));
     EXPECT_EQ(found.bgPath(), ticker);
