@@ -1,11 +1,13 @@
 #include "core/AppUtility.h"
 #include "output/PluginBundle.h"
+#include "platform/AppPaths.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,5 +180,7 @@ TEST_F(PluginBundleTest, TheEditorHostsExitStatusIsTheResult)
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/applies")), 1);
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/cancels")), 0);
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/missing")), 0);
-    EXPECT_EQ(ticker.runSettingsEditor(), 0);
+    // The program's own host, built beside the other tools.
+    EXPECT_EQ(PluginBundle::settingsEditorPath(), AppPaths::toolsFolder() + QStringLiteral("/Wendmark"));
+    EXPECT_TRUE(QFileInfo(PluginBundle::settingsEditorPath()).isExecutable());
 }

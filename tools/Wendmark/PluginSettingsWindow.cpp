@@ -1,0 +1,89 @@
+#include "PluginSettingsWindow.h"
+
+#include "SettingsPage.h"
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace {
+const QString kSettingsFile = QStringLiteral("/settings.dat");
+}
+
+PluginSettingsWindow::PluginSettingsWindow(const QString &bundlePath, const QString &workingFolder, QWidget *parent)
+    : QDialog(parent)
+    , m_bundlePath(bundlePath)
+    , m_workingFolder(workingFolder)
+    , m_backup(std::make_unique<PluginWorkingFolderBackup>(workingFolder))
+{
+    setWindowTitle(tr("Plugin Settings - %1").arg(QFileInfo(bundlePath).completeBaseName()));
+    setObjectName(QStringLiteral("PluginSettingsDelegate"));
+    m_view = new QWebEngineView(this);
+    m_view->setObjectName(QStringLiteral("PrivateView"));
+    m_view->setPage(new SettingsPage(workingFolder, m_view));
+    m_view->setUrl(QUrl::fromLocalFile(workingFolder + QStringLiteral("/index.html")));
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton *defaults = buttons->addButton(tr("Default"), QDialogButtonBox::ResetRole);
+    connect(defaults, &QPushButton::clicked, this, &PluginSettingsWindow::loadDefaults);
+    connect(buttons, &QDialogButtonBox::accepted, this, &PluginSettingsWindow::apply);
+    connect(buttons, &QDialogButtonBox::rejected, this, &PluginSettingsWindow::discard);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(buttons);
+    resize(820, 620);
+}
+
+void PluginSettingsWindow::apply()
+{
+    // The page keeps its last edits until it is asked to save them.
+    m_view->page()->runJavaScript(QStringLiteral("typeof onSave === 'function' && onSave()"), [this](const QVariant &) {
+        m_closeMode = 1;
+        m_closing = true;
+        done(QDialog::Accepted);
+    });
+}
+
+void PluginSettingsWindow::discard()
+{
+    m_backup->restore();
+    m_closeMode = 0;
+    m_closing = true;
+    done(QDialog::Rejected);
+}
+
+void PluginSettingsWindow::loadDefaults()
+{
+    const QString defaults = m_bundlePath + QStringLiteral("/Contents/Resources/data/defaultsettings.dat");
+    QFile::remove(m_workingFolder + kSettingsFile);
+    QFile::copy(defaults, m_workingFolder + kSettingsFile);
+    m_view->reload();
+}
+
+void PluginSettingsWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    CloseAnswer answer = m_closeAnswer;
+    if (answer == CloseAnswer::Ask)
+        answer = QMessageBox::question(this, windowTitle(), tr("Do you want to apply the settings?"),
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                == QMessageBox::Yes
+            ? CloseAnswer::Apply
+            : CloseAnswer::Discard;
+    // Applying from the close box saves the page's edits like OK does.
+    if (answer == CloseAnswer::Apply)
+        apply();
+    else
+        discard();
+}
