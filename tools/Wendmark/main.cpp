@@ -3,7 +3,7 @@
 //   Wendmark --bundle X.bundle --workspace DIR [--language CODE]
 //            [--test-close ok|cancel|closebox-ok|closebox-cancel]
 // Exit: 1 applied, 0 cancelled, 2 bundle not loadable, 3 bad arguments.
-#include "PluginSettingsWindow.h"
+#include "ui/widgets/PluginSettingsWindow.h"
 
 #include "output/PluginBundle.h"
 #include "output/PluginWorkspace.h"

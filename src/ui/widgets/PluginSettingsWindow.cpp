@@ -1,6 +1,6 @@
-#include "PluginSettingsWindow.h"
+#include "ui/widgets/PluginSettingsWindow.h"
 
-#include "SettingsPage.h"
+#include "ui/widgets/SettingsPage.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "SettingsPage.h"
+#include "ui/widgets/SettingsPage.h"
 
 #include <QDesktopServices>
 #include <QDir>
