@@ -1,5 +1,6 @@
 #include "ui/widgets/PluginSettingsWindow.h"
 
+#include "ui/widgets/PlacementEditor.h"
 #include "ui/widgets/SettingsPage.h"
 
 #include <QCloseEvent>
@@ -32,6 +33,12 @@ PluginSettingsWindow::PluginSettingsWindow(const QString &bundlePath, const QStr
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton *defaults = buttons->addButton(tr("Default"), QDialogButtonBox::ResetRole);
     connect(defaults, &QPushButton::clicked, this, &PluginSettingsWindow::loadDefaults);
+    QPushButton *placement = buttons->addButton(tr("Placement..."), QDialogButtonBox::ActionRole);
+    connect(placement, &QPushButton::clicked, this, [this] {
+        PlacementEditor editor(m_workingFolder, defaultsFile(), this);
+        if (editor.exec() == QDialog::Accepted)
+            m_view->reload();
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &PluginSettingsWindow::apply);
     connect(buttons, &QDialogButtonBox::rejected, this, &PluginSettingsWindow::discard);
 
@@ -59,9 +66,14 @@ void PluginSettingsWindow::discard()
     done(QDialog::Rejected);
 }
 
+QString PluginSettingsWindow::defaultsFile() const
+{
+    return m_bundlePath + QStringLiteral("/Contents/Resources/data/defaultsettings.dat");
+}
+
 void PluginSettingsWindow::loadDefaults()
 {
-    const QString defaults = m_bundlePath + QStringLiteral("/Contents/Resources/data/defaultsettings.dat");
+    const QString defaults = defaultsFile();
     QFile::remove(m_workingFolder + kSettingsFile);
     QFile::copy(defaults, m_workingFolder + kSettingsFile);
     m_view->reload();

@@ -31,6 +31,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QString defaultsFile() const;
+
     QString m_bundlePath;
     QString m_workingFolder;
     std::unique_ptr<PluginWorkingFolderBackup> m_backup;
