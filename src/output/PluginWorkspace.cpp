@@ -1,7 +1,11 @@
 #include "output/PluginWorkspace.h"
 
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,7 +37,17 @@ bool PluginWorkspace::prepare(const QString &bundlePath, const QString &folder)
     if (!QDir().mkpath(folder))
         return false;
     return copyMissingFiles(resources + QStringLiteral("html"), folder)
-        && copyMissingFiles(resources + QStringLiteral("data"), folder);
+        && copyMissingFiles(resources + QStringLiteral("data"), folder)
+        && copyMissingFiles(AppPaths::resourcePath(QStringLiteral("dataFiles/PluginToolkit")), folder + QStringLiteral("/js"));
+}
+
+bool PluginWorkspace::saveDataFile(const QString &folder, const QString &identifier, const QString &xml)
+{
+    const QString name = dataFileName(identifier);
+    QDomDocument document;
+    if (name.isEmpty() || !document.setContent(xml))
+        return false;
+    return AtomicFile::write(folder + QLatin1Char('/') + name, xml.toUtf8());
 }
 
 QString PluginWorkspace::dataFileName(const QString &identifier)

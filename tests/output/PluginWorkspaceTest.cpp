@@ -18,7 +18,7 @@ QString makeBundle()
     const QString bundle = TestEnvironment::makeScratchFolder(QStringLiteral("bundles")) + QStringLiteral("/Ticker.bundle");
     EXPECT_TRUE(TestFiles::writeTree(bundle + QStringLiteral("/Contents/Resources"),
                                      {{QStringLiteral("html/index.html"), "page"},
-                                      {QStringLiteral("html/js/toolkit.js"), "toolkit"},
+                                      {QStringLiteral("html/js/page.js"), "page script"},
                                       {QStringLiteral("data/defaultsettings.dat"), "1\n2\n3\n4\n1.0\n0"},
                                       {QStringLiteral("data/scrollerContent.xml"), "<playlist/>"},
                                       {QStringLiteral("data/pics/a.jpg"), "a"}}));
@@ -32,9 +32,12 @@ TEST(PluginWorkspaceTest, PreparingAgainKeepsTheUsersFiles)
     const QString bundle = makeBundle();
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("work")) + QStringLiteral("/Ticker");
     ASSERT_TRUE(PluginWorkspace::prepare(bundle, folder));
+    // The settings pages' shared toolkit comes with every widget.
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/js/toolkit.js")).isFile());
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/js/toolkit.js")));
     EXPECT_EQ(TestFiles::contents(folder),
               (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "page"},
-                                         {QStringLiteral("js/toolkit.js"), "toolkit"},
+                                         {QStringLiteral("js/page.js"), "page script"},
                                          {QStringLiteral("defaultsettings.dat"), "1\n2\n3\n4\n1.0\n0"},
                                          {QStringLiteral("scrollerContent.xml"), "<playlist/>"},
                                          {QStringLiteral("pics/a.jpg"), "a"}}));
@@ -51,6 +54,20 @@ TEST(PluginWorkspaceTest, PreparingAgainKeepsTheUsersFiles)
 
     // A folder without both templates is no bundle to prepare from.
     EXPECT_FALSE(PluginWorkspace::prepare(folder, TestEnvironment::makeScratchFolder() + QStringLiteral("/x")));
+}
+
+TEST(PluginWorkspaceTest, DataFilesAreWrittenWholeOnlyAsXml)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("data"));
+    const QString file = folder + QStringLiteral("/scrollerContent.xml");
+    ASSERT_TRUE(TestFiles::write(file, "<playlist/>"));
+    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<playlist><content><![CDATA[caf\u00e9 "
+                                       "& <b>]]]]><![CDATA[>]]></content></playlist>");
+    ASSERT_TRUE(PluginWorkspace::saveDataFile(folder, QStringLiteral("Jorvale"), xml));
+    EXPECT_EQ(TestFiles::read(file), xml.toUtf8());
+    EXPECT_FALSE(PluginWorkspace::saveDataFile(folder, QStringLiteral("Jorvale"), QStringLiteral("<playlist><content>")));
+    EXPECT_FALSE(PluginWorkspace::saveDataFile(folder, QStringLiteral("Unknown"), QStringLiteral("<a/>")));
+    EXPECT_EQ(TestFiles::read(file), xml.toUtf8());
 }
 
 TEST(PluginWorkspaceTest, TheShippedWidgetsPrepareWithTheirDataFile)

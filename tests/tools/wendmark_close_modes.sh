@@ -35,8 +35,15 @@ expect 0 --bundle "$bundle" --workspace "$work" --test-close cancel
 diff -r "$sandbox/before" "$work" || { echo "FAIL: Cancel changed the working folder"; failures=$((failures + 1)); }
 expect 0 --bundle "$bundle" --workspace "$work" --test-close closebox-cancel
 diff -r "$sandbox/before" "$work" || { echo "FAIL: the close box's No changed the working folder"; failures=$((failures + 1)); }
+# Applying from the close box saves what the page holds: the user's text,
+# written back whole by the page.
 expect 1 --bundle "$bundle" --workspace "$work" --test-close closebox-ok
-diff -r "$sandbox/before" "$work" >/dev/null || { echo "FAIL: applying lost the user's files"; failures=$((failures + 1)); }
+expected='<?xml version="1.0" encoding="utf-8"?>
+<playlist>
+  <content><![CDATA[mine]]></content>
+</playlist>'
+[ "$(cat "$work/scrollerContent.xml")" = "$expected" ] || { echo "FAIL: applying wrote:"; cat "$work/scrollerContent.xml"; failures=$((failures + 1)); }
+diff -r -x scrollerContent.xml "$sandbox/before" "$work" || { echo "FAIL: applying changed other files"; failures=$((failures + 1)); }
 
 # A folder that is no bundle of the program's own plug-in folders is not loaded.
 mkdir -p "$sandbox/Other.bundle/Contents/Resources/html" "$sandbox/Other.bundle/Contents/Resources/data"

@@ -12,7 +12,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace {
 constexpr int kNotLoadable = 2;
@@ -55,7 +54,8 @@ int main(int argc, char *argv[])
     PluginSettingsWindow window(bundle, workspace);
     if (parser.isSet(testCloseOption)) {
         const QString how = parser.value(testCloseOption);
-        QTimer::singleShot(0, &window, [&window, how] {
+        // Closed once the page holds its data, as a user would close it.
+        QObject::connect(&window, &PluginSettingsWindow::pageLoaded, &window, [&window, how] {
             if (how == QLatin1String("ok"))
                 window.apply();
             else if (how == QLatin1String("cancel"))
@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
                                                                           : PluginSettingsWindow::CloseAnswer::Discard);
                 window.close();
             }
-        });
+        }, Qt::SingleShotConnection);
     }
     window.exec();
     return window.closeMode();

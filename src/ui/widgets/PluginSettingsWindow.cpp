@@ -1,5 +1,6 @@
 #include "ui/widgets/PluginSettingsWindow.h"
 
+#include "output/PluginWorkspace.h"
 #include "ui/widgets/PlacementEditor.h"
 #include "ui/widgets/SettingsPage.h"
 
@@ -7,6 +8,8 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -28,6 +31,11 @@ PluginSettingsWindow::PluginSettingsWindow(const QString &bundlePath, const QStr
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("PrivateView"));
     m_view->setPage(new SettingsPage(workingFolder, m_view));
+    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (ok)
+            giveDataToPage();
+        emit pageLoaded();
+    });
     m_view->setUrl(QUrl::fromLocalFile(workingFolder + QStringLiteral("/index.html")));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -48,14 +56,37 @@ PluginSettingsWindow::PluginSettingsWindow(const QString &bundlePath, const QStr
     resize(820, 620);
 }
 
+void PluginSettingsWindow::giveDataToPage()
+{
+    QFile file(m_workingFolder + QLatin1Char('/') + PluginWorkspace::dataFileName(identifier()));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // The text goes in as a JSON string, never as script.
+    const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(file.readAll())}).toJson(QJsonDocument::Compact));
+    m_view->page()->runJavaScript(QStringLiteral("typeof loadData === 'function' && loadData(%1[0])").arg(text));
+}
+
 void PluginSettingsWindow::apply()
 {
-    // The page keeps its last edits until it is asked to save them.
-    m_view->page()->runJavaScript(QStringLiteral("typeof onSave === 'function' && onSave()"), [this](const QVariant &) {
-        m_closeMode = 1;
-        m_closing = true;
-        done(QDialog::Accepted);
-    });
+    // The page keeps its edits until it is asked for them: onSave() answers
+    // the whole new data file, or nothing when it changed none.
+    m_view->page()->runJavaScript(QStringLiteral("typeof onSave === 'function' ? onSave() : null"),
+                                  [this](const QVariant &answer) {
+                                      if (answer.typeId() == QMetaType::QString
+                                          && !PluginWorkspace::saveDataFile(m_workingFolder, identifier(), answer.toString())) {
+                                          QMessageBox::warning(this, windowTitle(),
+                                                               tr("The widget's settings could not be saved."));
+                                          return;
+                                      }
+                                      m_closeMode = 1;
+                                      m_closing = true;
+                                      done(QDialog::Accepted);
+                                  });
+}
+
+QString PluginSettingsWindow::identifier() const
+{
+    return QFileInfo(m_bundlePath).completeBaseName();
 }
 
 void PluginSettingsWindow::discard()

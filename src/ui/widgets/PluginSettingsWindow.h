@@ -27,11 +27,18 @@ public:
     // Puts the bundle's default placement back into the working folder.
     void loadDefaults();
 
+signals:
+    // The settings page finished loading (or failed to) and has its data.
+    void pageLoaded();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     QString defaultsFile() const;
+    QString identifier() const;
+    // Hands the data file's text to the page's loadData().
+    void giveDataToPage();
 
     QString m_bundlePath;
     QString m_workingFolder;
