@@ -8,6 +8,8 @@
 #include "output/ConvertBookNotification.h"
 #include "output/FlashBookOutput.h"
 #include "output/HTMLConfigInfo.h"
+#include "output/PluginBundle.h"
+#include "output/PluginWorkspace.h"
 #include "pages/FlashOutlinePDF.h"
 #include "pages/FlashPageSourcePDF.h"
 #include "pages/FlashPagesAnnotationsPDF.h"
@@ -27,7 +29,7 @@
 namespace {
 const QString kCommand = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
-                           " [--mobile | --html5] [--password-file FILE [--open-pages K]]\n";
+                           " [--mobile | --html5] [--password-file FILE [--open-pages K]] [--widget NAME]\n";
 // The middle of the import quality levels.
 constexpr int kQualityLevel = 2;
 } // namespace
@@ -53,8 +55,11 @@ int WriteBookCommand::run(const QStringList &arguments)
                                             QStringLiteral("FILE"));
     const QCommandLineOption openPagesOption(QStringLiteral("open-pages"),
                                              QStringLiteral("front pages left open in a protected book"), QStringLiteral("K"));
+    const QCommandLineOption widgetOption(QStringLiteral("widget"),
+                                          QStringLiteral("place the installed widget plug-in NAME on the book"),
+                                          QStringLiteral("NAME"));
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
-                       openPagesOption});
+                       openPagesOption, widgetOption});
     parser.addPositionalArgument(kCommand, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
         || (parser.isSet(openPagesOption) && !parser.isSet(passwordOption))) {
@@ -83,6 +88,18 @@ int WriteBookCommand::run(const QStringList &arguments)
             security->setPageProtectType(BookSecurity::ExceptFrontPages);
             security->setExceptPages(QString::number(openPages));
         }
+    }
+    std::optional<PluginBundle> widget;
+    if (parser.isSet(widgetOption)) {
+        // Only an installed plug-in's name is taken; its working folder gets
+        // the templates the user has not changed yet.
+        const QList<PluginBundle> bundles = PluginBundle::pluginBundlesInFolder();
+        const int index = PluginBundle::pluginIndexIn(bundles, parser.value(widgetOption));
+        if (index <= 0 || !PluginWorkspace::prepare(bundles.at(index).bgPath(), bundles.at(index).workingFolder())) {
+            err << "write-book: no installed widget " << parser.value(widgetOption) << '\n';
+            return 2;
+        }
+        widget = bundles.at(index);
     }
     const QString pdf = parser.value(pdfOption);
     const QString folder = QFileInfo(parser.value(outOption)).absoluteFilePath();
@@ -125,6 +142,8 @@ int WriteBookCommand::run(const QStringList &arguments)
         writer.setPdfSearch(search->pdfContent());
     writer.setOuputTheMobileFiles(mobile);
     writer.setIsHtml5Version(parser.isSet(html5Option));
+    if (widget)
+        writer.setPluginBundleName(widget->bgName());
     if (security)
         writer.setBookSecurity(&*security);
     writer.setIsProcess(true);

@@ -18,6 +18,7 @@
 #include "output/HTMLConfigInfo.h"
 #include "output/PhoneHTMLFiles.h"
 #include "output/PluginBundle.h"
+#include "output/WidgetScript.h"
 #include "output/PreviewWorkers.h"
 #include "output/PropertyFilesCopier.h"
 #include "output/SceneFilesCopier.h"
@@ -400,6 +401,12 @@ void FlashBookOutput::preparePhoneHTMLFilesByConfig(const QString &folder, const
     settings.bookSecurity = m_bookSecurity.get();
     settings.bookmarkTabs = m_bookmarkTabs.get();
     settings.annotations = m_annotations.get();
+    if (const auto plugin = chosenPlugin()) {
+        if (const auto placement = plugin->placement())
+            settings.widgetLine = WidgetScript::configLine(plugin->bgName(), *placement, plugin->workingFolder(),
+                                                           PhoneBookOptions::resourcePrefix(m_isHtml5Version)
+                                                               + QStringLiteral("/plugin/"));
+    }
     PhoneHTMLFiles files(pathInFolder(folder, QString()), m_template->mobileTmplFilesPath(), settings);
     files.setHTMLConfig(htmlConfig);
     files.setPdfSearch(m_pdfSearch);

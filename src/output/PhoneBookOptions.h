@@ -34,6 +34,8 @@ struct PhoneBookSettings
     // beside the viewer's own, which it loads when it needs them.
     bool hasSearchTextScript = false;
     bool hasAnnotationScript = false;
+    // The viewer's line that plays the book's widget; may be empty.
+    QString widgetLine;
 };
 
 // The options text the mobile viewer's "javascript/config.js" receives: for

@@ -1,8 +1,6 @@
 #include "output/PluginBundle.h"
 
 #include "core/AppUtility.h"
-#include "core/ToolArgumentLine.h"
-#include "pages/PageImageTool.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -14,6 +12,7 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -63,7 +62,7 @@ QString PluginBundle::pluginSaveFolder()
 
 QString PluginBundle::settingsEditorPath()
 {
-    return AppUtility::PLUGIN_BUNDLE_ZIP_FOLDER() + QStringLiteral("Wendmark.app/Contents/MacOS/Wendmark");
+    return AppPaths::toolsFolder() + QStringLiteral("/Wendmark");
 }
 
 int PluginBundle::pluginIndexIn(const QList<PluginBundle> &list, const QString &name)
@@ -113,10 +112,11 @@ QString PluginBundle::workingFolder() const
 
 int PluginBundle::runSettingsEditor(const QString &hostPath) const
 {
-    ToolArgumentLine line;
-    line.addPath(QStringLiteral("i"), bgPath());
-    std::unique_ptr<QProcess> host = PageImageTool(hostPath).start(QStringLiteral("-w"), line);
-    if (!host)
+    auto host = std::make_unique<QProcess>();
+    host->setProgram(hostPath);
+    host->setArguments({QStringLiteral("--bundle"), bgPath(), QStringLiteral("--workspace"), workingFolder()});
+    host->start();
+    if (!host->waitForStarted())
         return 0;
     // The editor is modal for the whole program: windows still repaint,
     // but take no input until it ends.

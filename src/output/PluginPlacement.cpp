@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 QString decimal(double value)
@@ -59,6 +61,42 @@ PluginPlacement PluginPlacement::fromPlugInElement(const QDomElement &element)
     placement.background
         = element.attribute(QStringLiteral("containerType")).toUpper() == QLatin1String("BACKGROUND");
     return placement;
+}
+
+PluginPlacement PluginPlacement::movedBy(double dx, double dy) const
+{
+    PluginPlacement moved = *this;
+    // The shift is limited by the margin it takes from, so the size stays.
+    dx = std::clamp(dx, -marginLeft, marginRight);
+    dy = std::clamp(dy, -marginTop, marginBottom);
+    moved.marginLeft += dx;
+    moved.marginRight -= dx;
+    moved.marginTop += dy;
+    moved.marginBottom -= dy;
+    return moved;
+}
+
+PluginPlacement PluginPlacement::withEdgeMovedBy(Edge edge, double delta) const
+{
+    PluginPlacement resized = *this;
+    const auto move = [delta](double &margin, double opposite) {
+        margin = std::clamp(margin + delta, 0.0, std::max(0.0, 100 - opposite - kMinimumSize));
+    };
+    switch (edge) {
+    case Edge::Left:
+        move(resized.marginLeft, marginRight);
+        break;
+    case Edge::Right:
+        move(resized.marginRight, marginLeft);
+        break;
+    case Edge::Top:
+        move(resized.marginTop, marginBottom);
+        break;
+    case Edge::Bottom:
+        move(resized.marginBottom, marginTop);
+        break;
+    }
+    return resized;
 }
 
 bool PluginPlacement::writeSettingsFile(const QString &path) const

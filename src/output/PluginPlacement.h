@@ -26,6 +26,17 @@ public:
     // count 0, a trailing "%" is ignored.
     static PluginPlacement fromPlugInElement(const QDomElement &element);
 
+    enum class Edge { Left, Top, Right, Bottom };
+    // The smallest width and height, in percent of the page, a resize leaves.
+    static constexpr double kMinimumSize = 20;
+
+    // Moved by (dx, dy) percent of the page (right and down positive): the
+    // size stays and the rectangle stays on the page.
+    PluginPlacement movedBy(double dx, double dy) const;
+    // One edge's margin changed by `delta`, kept between the page's border
+    // and kMinimumSize from the opposite edge.
+    PluginPlacement withEdgeMovedBy(Edge edge, double delta) const;
+
     // The six lines joined by "\n", written atomically.
     bool writeSettingsFile(const QString &path) const;
     // The `PlugIn` attributes for the widget `name`, in the order the book

@@ -1,11 +1,13 @@
 #include "core/AppUtility.h"
 #include "output/PluginBundle.h"
+#include "platform/AppPaths.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,20 +57,25 @@ protected:
 TEST_F(PluginBundleTest, OnlyFoldersNamedBundleWithBothResourceFoldersAreListed)
 {
     QDir(userPluginFolder()).removeRecursively();
+    const auto sortedNames = [](const QList<PluginBundle> &bundles) {
+        QStringList names;
+        for (const PluginBundle &bundle : bundles)
+            names << bundle.bgName();
+        names.sort();
+        return names;
+    };
+    // The program's own widgets.
     QList<PluginBundle> list = PluginBundle::pluginBundlesInFolder();
-    ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list.first().bgName(), QStringLiteral("none"));
+    EXPECT_EQ(sortedNames(list), (QStringList{QStringLiteral("Arvelle"), QStringLiteral("Jorvale"), QStringLiteral("none")}));
 
     const QString ticker = makeBundle(QStringLiteral("Ticker.BUNDLE"));
     makeBundle(QStringLiteral("Broken.bundle"), false);
     makeBundle(QStringLiteral("group/Deep.bundle"));
     makeBundle(QStringLiteral("Plain"));
     list = PluginBundle::pluginBundlesInFolder();
-    QStringList names;
-    for (const PluginBundle &bundle : list)
-        names << bundle.bgName();
-    names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Deep"), QStringLiteral("Ticker"), QStringLiteral("none")}));
+    EXPECT_EQ(sortedNames(list), (QStringList{QStringLiteral("Arvelle"), QStringLiteral("Deep"), QStringLiteral("Jorvale"),
+                                              QStringLiteral("Ticker"), QStringLiteral("none")}));
     EXPECT_EQ(list.first().bgName(), QStringLiteral("none"));
     const PluginBundle found = bundleNamed(QStringLiteral("Ticker"));
     EXPECT_EQ(found.bgPath(), ticker);
@@ -173,5 +180,7 @@ TEST_F(PluginBundleTest, TheEditorHostsExitStatusIsTheResult)
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/applies")), 1);
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/cancels")), 0);
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/missing")), 0);
-    EXPECT_EQ(ticker.runSettingsEditor(), 0);
+    // The program's own host, built beside the other tools.
+    EXPECT_EQ(PluginBundle::settingsEditorPath(), AppPaths::toolsFolder() + QStringLiteral("/Wendmark"));
+    EXPECT_TRUE(QFileInfo(PluginBundle::settingsEditorPath()).isExecutable());
 }

@@ -40,6 +40,7 @@
     SV.tabs.init(book);
     SV.sound.init(book);
     SV.autoPlay.init(book);
+    SV.widgets.init(book, main);
     SV.toolbar.init(book);
     SV.history.init();
 

@@ -1,0 +1,60 @@
+#include "output/PluginWorkspace.h"
+
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool copyMissingFiles(const QString &source, const QString &target)
+{
+    const QDir sourceDir(source);
+    QDirIterator files(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    bool copied = true;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString relative = sourceDir.relativeFilePath(file);
+        const QString destination = target + QLatin1Char('/') + relative;
+        if (QFileInfo::exists(destination))
+            continue;
+        copied = QDir().mkpath(QFileInfo(destination).path()) && QFile::copy(file, destination) && copied;
+    }
+    return copied;
+}
+
+} // namespace
+
+bool PluginWorkspace::prepare(const QString &bundlePath, const QString &folder)
+{
+    const QString resources = bundlePath + QStringLiteral("/Contents/Resources/");
+    if (!QFileInfo(resources + QStringLiteral("html")).isDir() || !QFileInfo(resources + QStringLiteral("data")).isDir())
+        return false;
+    if (!QDir().mkpath(folder))
+        return false;
+    return copyMissingFiles(resources + QStringLiteral("html"), folder)
+        && copyMissingFiles(resources + QStringLiteral("data"), folder)
+        && copyMissingFiles(AppPaths::resourcePath(QStringLiteral("dataFiles/PluginToolkit")), folder + QStringLiteral("/js"));
+}
+
+bool PluginWorkspace::saveDataFile(const QString &folder, const QString &identifier, const QString &xml)
+{
+    const QString name = dataFileName(identifier);
+    QDomDocument document;
+    if (name.isEmpty() || !document.setContent(xml))
+        return false;
+    return AtomicFile::write(folder + QLatin1Char('/') + name, xml.toUtf8());
+}
+
+QString PluginWorkspace::dataFileName(const QString &identifier)
+{
+    if (identifier == QLatin1String("Arvelle"))
+        return QStringLiteral("intro_asset/data.xml");
+    if (identifier == QLatin1String("Jorvale"))
+        return QStringLiteral("scrollerContent.xml");
+    return QString();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// A widget's working folder: the bundle's settings page and data templates,
+// with the user's own files (data file, "settings.dat", pictures) on top.
+class PluginWorkspace
+{
+public:
+    // Copies every file of the bundle's "html" and "data" templates, and the
+    // settings pages' toolkit into "js", that the folder does not hold yet,
+    // so a second run keeps what the user changed.
+    // False when the bundle has no templates or the folder cannot be made.
+    static bool prepare(const QString &bundlePath, const QString &folder);
+    // The file the widget plays, relative to its working folder; empty for
+    // a widget this program cannot play.
+    static QString dataFileName(const QString &identifier);
+    // Replaces the widget's data file in `folder` by `xml`, whole and UTF-8;
+    // false (file untouched) when the text is no XML document.
+    static bool saveDataFile(const QString &folder, const QString &identifier, const QString &xml);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "output/PluginPlacement.h"
+
+#include <QString>
+
+// The line of the HTML5 viewer's configuration that plays a book's widget:
+// its name, its rectangle and layer, where its files lie in the book and
+// the text of its data file.
+class WidgetScript
+{
+public:
+    // "bookConfig.widget={...};\n"; empty when the widget has no data file
+    // the viewer can play.
+    static QString configLine(const QString &identifier, const PluginPlacement &placement,
+                              const QString &workingFolder, const QString &filesPath);
+};

@@ -1,0 +1,98 @@
+'use strict';
+// Books written with a widget plug-in: the viewer plays the intro slideshow
+// and the scrolling text from their data files, in the rectangle of the
+// widget's settings.
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const h = require('./support/harness');
+const { writePdfBook } = require('./support/pdfBook');
+
+// The margins (percent of the viewer's area) of the shipped default settings.
+const WIDGETS = {
+  Arvelle: { left: 10, top: 10, right: 10, bottom: 60 },
+  Jorvale: { left: 5, top: 85, right: 5, bottom: 5 },
+};
+
+describe('widget plug-ins', () => {
+  let browser;
+  const books = {};
+
+  before(async () => {
+    // The writer's own user folder, so the widgets' working folders start from the bundles.
+    const home = path.join(h.OUT, 'widgets-home');
+    fs.rmSync(home, { recursive: true, force: true });
+    for (const name of Object.keys(WIDGETS)) {
+      books[name] = writePdfBook(path.join(h.OUT, 'widgets', name), {
+        html5: true, widget: name, env: { XDG_DATA_HOME: path.join(home, 'data') },
+      });
+    }
+    browser = await h.launch();
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+  });
+
+  async function open(name, reducedMotion = 'no-preference') {
+    const page = await h.newPage(browser, { viewport: { width: 1200, height: 800 }, reducedMotion });
+    await page.goto(h.fileUrl(books[name]));
+    await h.waitForPages(page, [1]);
+    await page.waitForSelector('.sv-widget');
+    const boxes = await page.evaluate(() => {
+      const box = (node) => { const r = node.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
+      return { area: box(document.querySelector('.sv-main')), widget: box(document.querySelector('.sv-widget')) };
+    });
+    const m = WIDGETS[name];
+    const { area, widget } = boxes;
+    const near = (actual, expected, what) => assert.ok(Math.abs(actual - expected) < 1.5, `${what}: ${actual} vs ${expected}`);
+    near(widget.x, area.x + area.w * m.left / 100, 'left');
+    near(widget.y, area.y + area.h * m.top / 100, 'top');
+    near(widget.w, area.w * (100 - m.left - m.right) / 100, 'width');
+    near(widget.h, area.h * (100 - m.top - m.bottom) / 100, 'height');
+    return page;
+  }
+
+  it('plays the intro slideshow in its rectangle, one slide after the other', async () => {
+    const page = await open('Arvelle');
+    const slides = await page.evaluate(() => Array.from(document.querySelectorAll('.sv-widget-slide'), (slide) => ({
+      text: slide.textContent.trim(), image: slide.style.backgroundImage,
+    })));
+    assert.deepEqual(slides.map((slide) => slide.text), ['Welcome to the book', 'Turn the pages']);
+    assert.ok(slides.every((slide) => /files\/plugin\/intro_asset\/slide[12]\.jpg/.test(slide.image)), JSON.stringify(slides));
+    // The pictures are in the book.
+    for (const n of [1, 2]) assert.ok(fs.existsSync(path.join(path.dirname(books.Arvelle), 'files/plugin/intro_asset', `slide${n}.jpg`)));
+    assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), '1');
+    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2', null, { timeout: 10000 });
+    const shown = await page.evaluate(() => Array.from(document.querySelectorAll('.sv-widget-slide.sv-widget-shown'), (slide) => slide.textContent.trim()));
+    assert.deepEqual(shown, ['Turn the pages']);
+    await h.shot(page, 'widget-intro');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  it('scrolls the text across its rectangle', async () => {
+    const page = await open('Jorvale');
+    const text = await page.textContent('.sv-widget-scroll');
+    assert.match(text, /Welcome to our book/);
+    const offset = () => page.evaluate(() => new DOMMatrix(getComputedStyle(document.querySelector('.sv-widget-scroll')).transform).m41);
+    const first = await offset();
+    await page.waitForTimeout(600);
+    const second = await offset();
+    assert.ok(second < first - 10, `moved from ${first} to ${second}`);
+    await h.shot(page, 'widget-scroller');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  it('leaves the text standing for readers who asked for less motion', async () => {
+    const page = await open('Jorvale', 'reduce');
+    const transform = () => page.evaluate(() => getComputedStyle(document.querySelector('.sv-widget-scroll')).transform);
+    const first = await transform();
+    await page.waitForTimeout(300);
+    assert.equal(await transform(), first);
+    assert.equal(first, 'none');
+    await page.context().close();
+  });
+});
