@@ -34,6 +34,8 @@ struct PhoneBookSettings
     // beside the viewer's own, which it loads when it needs them.
     bool hasSearchTextScript = false;
     bool hasAnnotationScript = false;
+    // The narration's "narration.js" is in "files/assistant/".
+    bool hasNarration = false;
 };
 
 // The options text the mobile viewer's "javascript/config.js" receives: for

@@ -14,8 +14,9 @@ function writer() {
 
 // Writes the book of `pdf` (the manual by default) into `out`; `password`
 // protects every page after `openPages`; `html5` writes the HTML5 viewer alone,
-// its page at the top of the book. Returns the path of the viewer page.
-function writePdfBook(out, { pdf = PDF, password = null, openPages = 2, html5 = false } = {}) {
+// its page at the top of the book; `narration` ({ assistant, texts, pause,
+// manual }) speaks one text per spread. Returns the path of the viewer page.
+function writePdfBook(out, { pdf = PDF, password = null, openPages = 2, html5 = false, narration = null } = {}) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.dirname(out), { recursive: true });
   const args = ['write-book', '--pdf', pdf, '--out', out, html5 ? '--html5' : '--mobile'];
@@ -23,6 +24,12 @@ function writePdfBook(out, { pdf = PDF, password = null, openPages = 2, html5 = 
     const file = out + '.password';
     fs.writeFileSync(file, password + '\n');
     args.push('--password-file', file, '--open-pages', String(openPages));
+  }
+  if (narration) {
+    args.push('--assistant', narration.assistant);
+    for (const text of narration.texts) args.push('--narrate', text);
+    if (narration.pause !== undefined) args.push('--narration-pause', String(narration.pause));
+    if (narration.manual) args.push('--manual-turns');
   }
   execFileSync(writer(), args, { stdio: 'pipe', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
   return html5 ? path.join(out, 'index.html') : path.join(out, 'mobile', 'index.html');

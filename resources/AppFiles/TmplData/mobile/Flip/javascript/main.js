@@ -39,6 +39,7 @@
     SV.search.init(book);
     SV.tabs.init(book);
     SV.sound.init(book);
+    SV.narration.init(book);
     SV.autoPlay.init(book);
     SV.toolbar.init(book);
     SV.history.init();
