@@ -48,7 +48,7 @@
     audio.play().catch(function () { figure.classList.remove('sv-narrator-speaking'); });
   }
 
-  function start(book) {
+  function start() {
     audio = new Audio();
     audio.preload = 'none';
     audio.addEventListener('ended', function () {
@@ -87,16 +87,14 @@
     init: function (book) {
       var address = SV.safeUrl(book.narrationScript, true);
       if (!address) return;
-      base = address.replace(/[^\/]*$/, '');
-      var script = document.createElement('script');
-      script.src = address;
-      script.onload = function () {
+      // Kept as written: the files beside the script are addressed from it.
+      base = book.narrationScript.replace(/[^\/]*$/, '');
+      SV.loadScript(address, function () {
         if (window.svNarration && typeof window.svNarration === 'object') {
           data = window.svNarration;
-          start(book);
+          start();
         }
-      };
-      document.head.appendChild(script);
+      });
     },
 
     isPlaying: function () {
