@@ -4,6 +4,10 @@
 #include "TourStop.h"
 
 #include "output/GenerateAssistant.h"
+#include "ui/controls/MainTabView.h"
+#include "ui/controls/MainTabViewItem.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/SorvaneAppDelegate.h"
 #include "output/VoiceAttributes.h"
 #include "ui/features/EnginersInfoDelegate.h"
 #include "ui/features/ManageRecordDelegate.h"
@@ -68,5 +72,15 @@ const TourStopRegistration pageTurnOptions(QStringLiteral("page-turn-options"), 
     options->loadDispViewInf();
     options->show();
     return std::unique_ptr<QWidget>(std::move(window));
+});
+// The main window's assistant tab with the shipped characters.
+const TourStopRegistration assistantTab(QStringLiteral("main-window-assistant"), [] {
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithManual();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    MainTabView *tabs = delegate->mainWindow()->tabView();
+    for (int index = 0; index < tabs->itemCount(); ++index)
+        if (tabs->item(index)->identifier() == QLatin1String("assistant"))
+            tabs->selectItem(index);
+    return program;
 });
 } // namespace
