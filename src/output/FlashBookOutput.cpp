@@ -416,8 +416,8 @@ void FlashBookOutput::preparePhoneHTMLFilesByConfig(const QString &folder, const
     settings.bookSecurity = m_bookSecurity.get();
     settings.bookmarkTabs = m_bookmarkTabs.get();
     settings.annotations = m_annotations.get();
-    settings.hasNarration = QFileInfo::exists(outputPath(kResourceFolder + QStringLiteral("/assistant/")
-                                                         + GenerateAssistant::kViewerScript));
+    // From the model, not the folder: in a preview the narration is copied on another thread.
+    settings.hasNarration = m_assistant && GenerateAssistant::isInstalledAssistantPath(m_assistant->assistantFilePath());
     PhoneHTMLFiles files(pathInFolder(folder, QString()), m_template->mobileTmplFilesPath(), settings);
     files.setHTMLConfig(htmlConfig);
     files.setPdfSearch(m_pdfSearch);

@@ -41,18 +41,21 @@ GenerateAssistant &narration()
     return model;
 }
 
-const TourStopRegistration narrationWindow(QStringLiteral("narration-window"), [] {
-    auto window = std::make_unique<ManageRecordDelegate>();
-    window->setGenerateAssistant(&narration());
-    window->show();
-    return std::unique_ptr<QWidget>(std::move(window));
-});
-
-const TourStopRegistration voiceChooser(QStringLiteral("voice-chooser"), [] {
+// The narration window, the owner of the dialogs it opens.
+std::unique_ptr<ManageRecordDelegate> narrationWindow()
+{
     auto window = std::make_unique<ManageRecordDelegate>();
     window->setGenerateAssistant(&narration());
     window->move(0, 0);
     window->show();
+    return window;
+}
+
+const TourStopRegistration narrationWindowStop(QStringLiteral("narration-window"),
+                                               [] { return std::unique_ptr<QWidget>(narrationWindow()); });
+
+const TourStopRegistration voiceChooser(QStringLiteral("voice-chooser"), [] {
+    auto window = narrationWindow();
     auto *chooser = new EnginersInfoDelegate(window.get());
     chooser->setVoiceList(&window->voiceList());
     chooser->setSelectedIndex(VoiceAttributes::preferredIndex(window->voiceList()));
@@ -63,10 +66,7 @@ const TourStopRegistration voiceChooser(QStringLiteral("voice-chooser"), [] {
 });
 
 const TourStopRegistration pageTurnOptions(QStringLiteral("page-turn-options"), [] {
-    auto window = std::make_unique<ManageRecordDelegate>();
-    window->setGenerateAssistant(&narration());
-    window->move(0, 0);
-    window->show();
+    auto window = narrationWindow();
     auto *options = new SpeechOptions(window.get());
     options->setSpeechOptions(&narration().speechOptions());
     options->loadDispViewInf();
