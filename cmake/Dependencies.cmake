@@ -1,5 +1,5 @@
 # Every library comes from a Debian package; scripts/setup-deps installs them.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Xml Concurrent Test DBus WebEngineWidgets WebChannel)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Xml Concurrent Test DBus WebEngineWidgets WebChannel Multimedia)
 find_package(Qt6Keychain REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
@@ -10,6 +10,9 @@ pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# Narration: speech in process, encoded as MP3 in process.
+pkg_check_modules(ESPEAK_NG REQUIRED IMPORTED_TARGET espeak-ng)
+pkg_check_modules(LAME REQUIRED IMPORTED_TARGET lame)
 find_package(ZLIB REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)

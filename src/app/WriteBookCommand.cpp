@@ -6,7 +6,10 @@
 #include "core/ImageUtility.h"
 #include "output/CancelPublish.h"
 #include "output/ConvertBookNotification.h"
+#include "output/AssistantItem.h"
 #include "output/FlashBookOutput.h"
+#include "output/GenerateAssistant.h"
+#include "output/VoiceAttributes.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/PluginBundle.h"
 #include "output/PluginWorkspace.h"
@@ -29,7 +32,8 @@
 namespace {
 const QString kCommand = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
-                           " [--mobile | --html5] [--password-file FILE [--open-pages K]] [--widget NAME]\n";
+                           " [--mobile | --html5] [--password-file FILE [--open-pages K]] [--widget NAME]"
+                           " [--assistant CHARACTER --narrate TEXT... [--narration-pause MS] [--manual-turns]]\n";
 // The middle of the import quality levels.
 constexpr int kQualityLevel = 2;
 } // namespace
@@ -58,8 +62,16 @@ int WriteBookCommand::run(const QStringList &arguments)
     const QCommandLineOption widgetOption(QStringLiteral("widget"),
                                           QStringLiteral("place the installed widget plug-in NAME on the book"),
                                           QStringLiteral("NAME"));
+    // Narration: one --narrate per spread, from the first; "" leaves a spread silent.
+    const QCommandLineOption assistantOption(QStringLiteral("assistant"), QStringLiteral("narrating character"),
+                                             QStringLiteral("CHARACTER"));
+    const QCommandLineOption narrateOption(QStringLiteral("narrate"), QStringLiteral("narration of the next spread"),
+                                           QStringLiteral("TEXT"));
+    const QCommandLineOption pauseOption(QStringLiteral("narration-pause"),
+                                         QStringLiteral("pause after a narration before the turn"), QStringLiteral("MS"));
+    const QCommandLineOption manualOption(QStringLiteral("manual-turns"), QStringLiteral("narration never turns pages"));
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
-                       openPagesOption, widgetOption});
+                       openPagesOption, widgetOption, assistantOption, narrateOption, pauseOption, manualOption});
     parser.addPositionalArgument(kCommand, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
         || (parser.isSet(openPagesOption) && !parser.isSet(passwordOption))) {
@@ -140,6 +152,36 @@ int WriteBookCommand::run(const QStringList &arguments)
     writer.setFlashOutline(import.flashOutline());
     if (const auto search = import.pdfSearch())
         writer.setPdfSearch(search->pdfContent());
+    GenerateAssistant narration;
+    if (parser.isSet(assistantOption)) {
+        const QString character = AssistantItem::getAssistantPath(AssistantItem::assistantList(),
+                                                                  parser.value(assistantOption));
+        if (!GenerateAssistant::isInstalledAssistantPath(character)) {
+            err << "write-book: no character named " << parser.value(assistantOption) << '\n';
+            return 2;
+        }
+        narration.setAssistantFilePath(character);
+        narration.setTotalPage(int(pages->pages().size()));
+        narration.resetResourceList();
+        narration.speechOptions().setPlayMode(parser.isSet(manualOption) ? 1 : 0);
+        if (parser.isSet(pauseOption))
+            narration.speechOptions().setDefaultPauseTimeWhenFinished(parser.value(pauseOption).toInt());
+        const VoiceAttributes voice = VoiceAttributes::preferredVoice(VoiceAttributes::installedVoices());
+        const QStringList texts = parser.values(narrateOption);
+        for (int spread = 0; spread < texts.size() && spread < narration.resourceList().size(); ++spread) {
+            QString error;
+            if (!texts.at(spread).isEmpty()
+                && !narration.speakSpread(spread, texts.at(spread), voice, &error)) {
+                err << "write-book: narration failed for " << error << '\n';
+                return 1;
+            }
+        }
+        if (!narration.generateAssistantPackage()) {
+            err << "write-book: the narration package could not be written\n";
+            return 1;
+        }
+        writer.setGenerateAssistant(&narration);
+    }
     writer.setOuputTheMobileFiles(mobile);
     writer.setIsHtml5Version(parser.isSet(html5Option));
     if (widget)

@@ -17,6 +17,7 @@
 #include "output/FlashScenesDelegate.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/PhoneHTMLFiles.h"
+#include "output/GenerateAssistant.h"
 #include "output/PluginBundle.h"
 #include "output/WidgetScript.h"
 #include "output/PreviewWorkers.h"
@@ -207,6 +208,21 @@ void FlashBookOutput::writeBookSteps()
     reportStep(16);
 }
 
+void FlashBookOutput::setGenerateAssistant(const GenerateAssistant *assistant)
+{
+    m_assistant = assistant ? std::make_shared<GenerateAssistant>(*assistant) : nullptr;
+}
+
+void FlashBookOutput::copyAssistantFilesTo(const QString &folder)
+{
+    reportStep(9);
+    if (!(m_previewChangeFlag & AssistantFlag) || !m_assistant
+        || !GenerateAssistant::isInstalledAssistantPath(m_assistant->assistantFilePath()))
+        return;
+    if (!m_assistant->copyAssistantToFolder(pathInFolder(folder, kResourceFolder + QStringLiteral("/assistant"))))
+        logSave(QStringLiteral("Book writer: the narration could not be copied into the book"));
+}
+
 void FlashBookOutput::writePublishParts()
 {
     m_normalPageFolder = QStringLiteral("page");
@@ -222,7 +238,7 @@ void FlashBookOutput::writePublishParts()
         makeCoverShotIn(QString());
     if (writesMobileVersion())
         copyPhonePagesTo(QString());
-    reportStep(9);
+    copyAssistantFilesTo(QString());
 }
 
 void FlashBookOutput::startPreviewParts()
@@ -249,7 +265,7 @@ void FlashBookOutput::startPreviewParts()
     if (m_isNeedBookCover)
         makeCoverShotIn(QString());
     workers.start(when(writesMobileVersion() && (flags & PhonePagesFlag), [this] { copyPhonePagesTo(QString()); }));
-    workers.start([this] { reportStep(9); });
+    workers.start([this] { copyAssistantFilesTo(QString()); });
 }
 
 void FlashBookOutput::waitForPreviewParts()
@@ -407,6 +423,8 @@ void FlashBookOutput::preparePhoneHTMLFilesByConfig(const QString &folder, const
                                                            PhoneBookOptions::resourcePrefix(m_isHtml5Version)
                                                                + QStringLiteral("/plugin/"));
     }
+    // From the model, not the folder: in a preview the narration is copied on another thread.
+    settings.hasNarration = m_assistant && GenerateAssistant::isInstalledAssistantPath(m_assistant->assistantFilePath());
     PhoneHTMLFiles files(pathInFolder(folder, QString()), m_template->mobileTmplFilesPath(), settings);
     files.setHTMLConfig(htmlConfig);
     files.setPdfSearch(m_pdfSearch);
@@ -553,6 +571,10 @@ void FlashBookOutput::writeConfiguration()
     document.setFlashScenesDelegate(m_scenes.get());
     document.setNeedExtInterface(m_needExtInterface);
     document.setStopTest([this] { return isStop(); });
+    QDomDocument assistantOwner;
+    if (m_assistant && GenerateAssistant::isInstalledAssistantPath(m_assistant->assistantFilePath()))
+        document.setAssistant(QFileInfo(QDir::cleanPath(m_assistant->assistantFilePath())).fileName(),
+                              m_assistant->assistantXMLElement(assistantOwner));
     QDomDocument plugInOwner;
     if (!m_pluginBundleName.isEmpty()) {
         const auto plugin = chosenPlugin();

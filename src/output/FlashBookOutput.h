@@ -22,6 +22,7 @@ class FlashPageSource;
 class FlashPagesAnnotations;
 class FlashScenesDelegate;
 class FlashTemplate;
+class GenerateAssistant;
 class HTMLConfigInfo;
 class PreviewWorkers;
 
@@ -153,6 +154,12 @@ public:
     // The text of every page, for the search files.
     QList<PDFTextRef> pdfSearch() const { return m_pdfSearch; }
     void setPdfSearch(const QList<PDFTextRef> &value) { m_pdfSearch = value; }
+    // The book's narration; the writer keeps its own copy (null for none).
+    std::shared_ptr<const GenerateAssistant> generateAssistant() const { return m_assistant; }
+    void setGenerateAssistant(const GenerateAssistant *assistant);
+    // Step 9: the narration package into "files/assistant" when the chosen
+    // character is installed and the assistant part is to be written.
+    void copyAssistantFilesTo(const QString &folder);
     QString downloadCfgWorkspace() const { return m_downloadCfgWorkspace; }
     void setDownloadCfgWorkspace(const QString &value) { m_downloadCfgWorkspace = value; }
 
@@ -245,6 +252,7 @@ private:
     std::shared_ptr<const FlashScenesDelegate> m_scenes;
     QList<PDFTextRef> m_pdfSearch;
     QString m_downloadCfgWorkspace;
+    std::shared_ptr<GenerateAssistant> m_assistant;
 
     bool m_needExtInterface = false;
     bool m_ouputTheMobileFiles = false;

@@ -6,10 +6,16 @@
 #include "output/BookProject.h"
 #include "output/FlashBookOutput.h"
 #include "output/FlashScenesDelegate.h"
+#include "output/GenerateAssistant.h"
+#include "core/AppUtility.h"
 #include "pages/FlashPagesAnnotations.h"
 #include "pages/PDFSearch.h"
 
-OpenBook::OpenBook() = default;
+OpenBook::OpenBook()
+    : m_generateAssistant(std::make_shared<GenerateAssistant>())
+{
+}
+
 OpenBook::~OpenBook() = default;
 
 namespace {
@@ -41,6 +47,14 @@ void OpenBook::takePartsOf(BookProject &project)
     if (!project.pluginBundleName().isNull())
         m_pluginBundleName = project.pluginBundleName();
     m_assistantName = project.assistantName();
+    if (GenerateAssistant::isInstalledAssistantName(m_assistantName) && !project.assistantFolder().isEmpty()) {
+        auto narration = std::make_shared<GenerateAssistant>();
+        if (narration->ensureWorkSpace()) {
+            AppUtility::copyFromPath(project.assistantFolder(), narration->workSpaceFolder(), false);
+            if (narration->loadAssistantFromFolder(narration->workSpaceFolder()))
+                m_generateAssistant = std::move(narration);
+        }
+    }
 }
 
 void OpenBook::configureWriter(FlashBookOutput &writer) const
@@ -51,6 +65,7 @@ void OpenBook::configureWriter(FlashBookOutput &writer) const
     writer.setFlashScenesDelegate(m_flashScenesDelegate);
     writer.setPdfSearch(m_pdfSearch ? m_pdfSearch->pdfContent() : QList<PDFTextRef>());
     writer.setPluginBundleName(m_pluginBundleName);
+    writer.setGenerateAssistant(m_generateAssistant.get());
     // A protected book stays protected in every copy the program writes.
     const std::shared_ptr<BookSecurity> security = BookSecurity::shareInstance();
     if (security && security->securityType() != 0 && (!security->rc4String().isEmpty() || security->generateRC4String()))

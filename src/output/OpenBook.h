@@ -10,6 +10,7 @@ class FlashBookOutput;
 class FlashOutline;
 class FlashPagesAnnotations;
 class FlashScenesDelegate;
+class GenerateAssistant;
 class PDFSearch;
 
 // The parts of the book being edited besides its template and pages: the
@@ -39,6 +40,9 @@ public:
     QString pluginBundleName() const { return m_pluginBundleName; }
     void dropPlugin() { m_pluginBundleName.clear(); }
     QString assistantName() const { return m_assistantName; }
+    // The book's narration; a project read back with an installed character
+    // replaces it.
+    std::shared_ptr<GenerateAssistant> generateAssistant() const { return m_generateAssistant; }
 
 private:
     std::shared_ptr<FlashOutline> m_flashOutline;
@@ -48,4 +52,5 @@ private:
     std::shared_ptr<FlashScenesDelegate> m_flashScenesDelegate;
     QString m_pluginBundleName;
     QString m_assistantName;
+    std::shared_ptr<GenerateAssistant> m_generateAssistant;
 };

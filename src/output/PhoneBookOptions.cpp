@@ -90,6 +90,8 @@ QString PhoneBookOptions::flipOptions() const
         text += stringLine(QStringLiteral("searchTextJS"), scripts + QStringLiteral("search_config.js"));
     if (m_settings.hasAnnotationScript)
         text += stringLine(QStringLiteral("annotationsJS"), scripts + QStringLiteral("annotation_config.js"));
+    if (m_settings.hasNarration)
+        text += stringLine(QStringLiteral("narrationJS"), m_files + QStringLiteral("/assistant/narration.js"));
     text += valueLine(QStringLiteral("totalPageCount"), QString::number(m_settings.pageCount));
     text += stringLine(QStringLiteral("pageExt"), m_settings.pageExt);
     text += protectionLines();

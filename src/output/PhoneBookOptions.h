@@ -36,6 +36,8 @@ struct PhoneBookSettings
     bool hasAnnotationScript = false;
     // The viewer's line that plays the book's widget; may be empty.
     QString widgetLine;
+    // The narration's "narration.js" is in "files/assistant/".
+    bool hasNarration = false;
 };
 
 // The options text the mobile viewer's "javascript/config.js" receives: for

@@ -4,7 +4,9 @@
 #include "output/BookConfigPacker.h"
 #include "output/CancelPublish.h"
 #include "output/ConvertBookNotification.h"
+#include "output/AssistantItem.h"
 #include "output/FlashBookOutput.h"
+#include "output/GenerateAssistant.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/PluginBundle.h"
 #include "pages/FlashPageSource.h"
@@ -674,4 +676,36 @@ TEST_F(FlashBookOutputTest, TheStartPageLinksTheBasicPagesOfItsOwnName)
     EXPECT_TRUE(page.contains("href=\"files/basic-html/Guide%20%232.html\"")) << page.constData();
     EXPECT_FALSE(page.contains("${"));
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/basic-html/Guide #2.html"))));
+}
+
+TEST_F(FlashBookOutputTest, StepNineCopiesTheNarrationOfAnInstalledCharacterOnly)
+{
+    addPages(3);
+    GenerateAssistant narration;
+    narration.setWorkSpaceFolder(TestEnvironment::makeScratchFolder(QStringLiteral("narration")));
+    narration.setTotalPage(3);
+    narration.resetResourceList();
+    ASSERT_TRUE(narration.saveSpreadText(1, QStringLiteral("Two [,]and three")));
+    narration.setAssistantFilePath(
+        AssistantItem::getAssistantPath(AssistantItem::assistantList(), QStringLiteral("Orla")));
+    ASSERT_TRUE(narration.generateAssistantPackage());
+
+    auto output = writer();
+    output->setOuputTheMobileFiles(true);
+    output->setGenerateAssistant(&narration);
+    ASSERT_TRUE(output->generateBook());
+    EXPECT_EQ(bytesOf(out(QStringLiteral("files/assistant/resources/2_3.lrc"))), "Two and three");
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/assistant/config.zip"))));
+    EXPECT_TRUE(bytesOf(out(QStringLiteral("files/assistant/narration.js"))).startsWith("window.svNarration = {"));
+    EXPECT_TRUE(bytesOf(out(QStringLiteral("mobile/javascript/config.js")))
+                    .contains("bookConfig.narrationJS=\"../files/assistant/narration.js\";"));
+
+    // A character this installation lacks leaves the narration out.
+    narration.setAssistantFilePath(TestEnvironment::makeScratchFolder(QStringLiteral("Stranger")));
+    auto without = writer();
+    without->setOuputTheMobileFiles(true);
+    without->setGenerateAssistant(&narration);
+    ASSERT_TRUE(without->generateBook());
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/assistant"))));
+    EXPECT_FALSE(bytesOf(out(QStringLiteral("mobile/javascript/config.js"))).contains("narrationJS"));
 }

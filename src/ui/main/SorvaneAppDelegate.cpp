@@ -45,6 +45,9 @@
 #include "ui/main/MainWindowFrame.h"
 #include "ui/main/MobileFilesCheck.h"
 #include "ui/main/MobileThemeSettingView.h"
+#include "ui/main/AssistantTab.h"
+#include "ui/controls/AssistantSettingView.h"
+#include "output/GenerateAssistant.h"
 #include "ui/main/MobileThemeTab.h"
 #include "ui/main/ProjectBackupTask.h"
 #include "ui/main/PageTextCommands.h"
@@ -126,6 +129,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
             [window] { AboutWindowController::OpenAboutWindow(true, window); });
     makeDesignArea();
     initDisplayMode();
+    initAssistantSetting();
     initMobileThemeSetting();
     m_openBook = std::make_unique<OpenBook>();
     m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
@@ -221,6 +225,23 @@ void SorvaneAppDelegate::initMobileThemeSetting()
     item->setLabel(loadAppString(QStringLiteral("SorvaneAppD-mobile theme1"), QStringLiteral("Mobile theme")));
     item->setView(m_mobileThemeTab);
     item->setIsHidden(true);
+    tabs->addItem(item);
+}
+
+void SorvaneAppDelegate::initAssistantSetting()
+{
+    m_assistantTab = new AssistantTab([this] { return m_openBook->generateAssistant(); },
+                                      [this] { return m_flashPageSource ? int(m_flashPageSource->pages().size()) : 0; },
+                                      [this] {
+                                          m_isNeedChagePage = true;
+                                          m_isNeedAutoSave = true;
+                                          m_previewChangeFlag |= assistantPart;
+                                      },
+                                      this);
+    MainTabView *tabs = m_mainWindow->tabView();
+    auto *item = new MainTabViewItem(QStringLiteral("assistant"), tabs);
+    item->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Assistant1"), QStringLiteral("Assistant")));
+    item->setView(m_assistantTab->view());
     tabs->addItem(item);
 }
 
@@ -572,6 +593,7 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
     if (std::shared_ptr<BookSecurity> security = project.bookSecurity())
         BookSecurity::setShareInstance(security);
     m_openBook->takePartsOf(project);
+    m_assistantTab->selectModelCharacter();
 
     const QString downloads = project.downloadCfgWorkspace();
     if (!downloads.isEmpty() && !m_downloadCfgWorkspace.isEmpty()) {
@@ -594,6 +616,9 @@ void SorvaneAppDelegate::takeNewBook(FlashPageSourceRef pages, const ImportedPar
 {
     m_projectCommands->forgetProjectFile();
     setFlashPageSource(std::move(pages));
+    const std::shared_ptr<GenerateAssistant> narration = m_openBook->generateAssistant();
+    narration->setTotalPage(int(m_flashPageSource->pages().size()));
+    narration->resetResourceList();
     m_openBook->setFlashOutline(parts.outline);
     m_openBook->setFlashPagesAnnotations(parts.annotations);
     m_openBook->setPdfSearch(parts.search);

@@ -17,6 +17,7 @@ class BackgroundItem;
 class DisplayModeBar;
 class MainTabViewItem;
 class MobileFilesCheck;
+class AssistantTab;
 class MobileThemeTab;
 class BookProject;
 class OpenBook;
@@ -55,6 +56,7 @@ public:
     static constexpr quint32 allPreviewParts = 0xFFFFFFFFu;
     static constexpr quint32 templateFilesPart = 0x8u;
     static constexpr quint32 phonePagesPart = 0x80u;
+    static constexpr quint32 assistantPart = 0x100u;
     // The longest wait at quit for a running project backup.
     static constexpr int backupWaitAtQuitMs = 121 * 500;
 
@@ -165,6 +167,7 @@ public:
     void applyMobileTheme(const BackgroundItem &theme);
     DisplayModeBar *displayModeBar() const { return m_displayModeBar; }
     MobileThemeTab *mobileThemeTab() const { return m_mobileThemeTab; }
+    AssistantTab *assistantTab() const { return m_assistantTab; }
     // The review of phone page images the phone view may start.
     MobileFilesCheck *mobileFilesCheck() const { return m_mobileFilesCheck; }
 
@@ -234,6 +237,7 @@ private:
     void makeDesignArea();
     void initDisplayMode();
     void initMobileThemeSetting();
+    void initAssistantSetting();
     // The mobile template's phone settings from the application settings.
     void applyMobileSettings();
     // The views, the undo history and the backup steps point into the
@@ -281,6 +285,7 @@ private:
     bool m_isHtml5Version = false;
     DisplayModeBar *m_displayModeBar = nullptr;
     MobileThemeTab *m_mobileThemeTab = nullptr;
+    AssistantTab *m_assistantTab = nullptr;
     MobileFilesCheck *m_mobileFilesCheck = nullptr;
     FlashPageSourceRef m_flashPageSource;
     std::unique_ptr<OpenBook> m_openBook;

@@ -15,8 +15,9 @@ function writer() {
 // Writes the book of `pdf` (the manual by default) into `out`; `password`
 // protects every page after `openPages`; `html5` writes the HTML5 viewer alone,
 // its page at the top of the book; `widget` places that installed widget on
-// it, `env` adds to the writer's environment. Returns the path of the viewer page.
-function writePdfBook(out, { pdf = PDF, password = null, openPages = 2, html5 = false, widget = null, env = {} } = {}) {
+// it; `narration` ({ assistant, texts, pause, manual }) speaks one text per
+// spread; `env` adds to the writer's environment. Returns the path of the viewer page.
+function writePdfBook(out, { pdf = PDF, password = null, openPages = 2, html5 = false, widget = null, narration = null, env = {} } = {}) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.dirname(out), { recursive: true });
   const args = ['write-book', '--pdf', pdf, '--out', out, html5 ? '--html5' : '--mobile'];
@@ -26,6 +27,12 @@ function writePdfBook(out, { pdf = PDF, password = null, openPages = 2, html5 = 
     args.push('--password-file', file, '--open-pages', String(openPages));
   }
   if (widget) args.push('--widget', widget);
+  if (narration) {
+    args.push('--assistant', narration.assistant);
+    for (const text of narration.texts) args.push('--narrate', text);
+    if (narration.pause !== undefined) args.push('--narration-pause', String(narration.pause));
+    if (narration.manual) args.push('--manual-turns');
+  }
   execFileSync(writer(), args, { stdio: 'pipe', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', ...env } });
   return html5 ? path.join(out, 'index.html') : path.join(out, 'mobile', 'index.html');
 }

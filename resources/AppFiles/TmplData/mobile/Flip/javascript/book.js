@@ -115,6 +115,7 @@
       searchButton: yes(c.SearchButtonVisible, true) && yes(c.searchButtonVisible, true),
       flipSound: yes(c.FlipSound, true) && yes(c.enableFlipSound, true),
       backgroundSound: c.BackgroundSoundURL || c.bacgroundSoundURL || '',
+      narrationScript: typeof c.narrationJS === 'string' ? c.narrationJS : '',
       soundButton: yes(c.BackgroundSoundButtonVisible, true),
       // Either setting turns the book to right-to-left reading.
       rightToLeft: yes(c.RightToLeft, false) || yes(c.isRightToLeft, false),

@@ -39,6 +39,7 @@
     SV.search.init(book);
     SV.tabs.init(book);
     SV.sound.init(book);
+    SV.narration.init(book);
     SV.autoPlay.init(book);
     SV.widgets.init(book, main);
     SV.toolbar.init(book);
