@@ -30,6 +30,7 @@ class ProjectCommands;
 class PublishCommand;
 class PageTextCommands;
 class ProjectPanel;
+class BookmarkOutlinePanel;
 class FlashOutline;
 class FlashPagesAnnotations;
 class FlashTemplate;
@@ -131,6 +132,7 @@ public:
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     // The design tab's settings of the edited template.
     DesignArea *designArea() const { return m_designArea; }
+    BookmarkOutlinePanel *bookmarksPanel() const { return m_bookmarksPanel; }
     FlashTemplate *flashTemplate() const { return m_flashTemplate.get(); }
     FlashPageSourceRef flashPageSource() const { return m_flashPageSource; }
     void setFlashPageSource(FlashPageSourceRef source);
@@ -232,6 +234,8 @@ private:
     // Copies the preferences into the settings and saves them when anything changed.
     void applyPreferences();
     void makeDesignArea();
+    // The bookmarks tab: the book's outline.
+    void makeBookmarksPanel();
     void initDisplayMode();
     void initMobileThemeSetting();
     // The mobile template's phone settings from the application settings.
@@ -270,6 +274,7 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
     TemplateSettingsHistory *m_history = nullptr;
     DesignArea *m_designArea = nullptr;
+    BookmarkOutlinePanel *m_bookmarksPanel = nullptr;
     TemplateUndoButtons *m_undoButtons = nullptr;
     std::unique_ptr<LoadingWindowProgress> m_loadingProgress;
     ApplyIconAnimation *m_applyAnimation = nullptr;
