@@ -8,7 +8,7 @@
 #include "ui/features/PGSettings.h"
 #include "ui/features/UsersListSecurity.h"
 
-#include <QAction>
+#include <QCheckBox>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -80,11 +80,9 @@ void BookSecurityDelegate::buildLayout()
     m_txtSinglePassword->setAccessibleName(tr("Password"));
     m_txtSinglePassword->setEchoMode(QLineEdit::Password);
     m_txtSinglePassword->setMinimumWidth(220);
-    QAction *show = m_txtSinglePassword->addAction(QIcon::fromTheme(QStringLiteral("view-reveal-symbolic")),
-                                                   QLineEdit::TrailingPosition);
-    show->setCheckable(true);
-    show->setToolTip(tr("Show the password"));
-    connect(show, &QAction::toggled, this, [this](bool shown) {
+    auto *show = new QCheckBox(tr("Show"), modeBox);
+    show->setObjectName(QStringLiteral("showPassword"));
+    connect(show, &QCheckBox::toggled, this, [this](bool shown) {
         m_txtSinglePassword->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     });
     m_btnRefreshSP->setObjectName(QStringLiteral("btnRefreshSP"));
@@ -95,11 +93,12 @@ void BookSecurityDelegate::buildLayout()
     modes->addWidget(m_txtSinglePassword, 1, 1);
     modes->addWidget(m_btnRefreshSP, 1, 2);
     modes->addWidget(m_btnPGSettings, 1, 3);
+    modes->addWidget(show, 2, 1, Qt::AlignLeft);
 
     m_lblUserInfo->setObjectName(QStringLiteral("lblUserInfo"));
     m_btnEditUserInfo->setObjectName(QStringLiteral("btnEditUserInfo"));
-    modes->addWidget(m_lblUserInfo, 2, 0);
-    modes->addWidget(m_btnEditUserInfo, 2, 1, 1, 3, Qt::AlignLeft);
+    modes->addWidget(m_lblUserInfo, 3, 0);
+    modes->addWidget(m_btnEditUserInfo, 3, 1, 1, 3, Qt::AlignLeft);
 
     auto *pagesBox = new QGroupBox(tr("Protected pages"), this);
     pagesBox->setObjectName(QStringLiteral("matProtectRange"));

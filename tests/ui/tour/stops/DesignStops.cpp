@@ -215,7 +215,7 @@ const TourStopRegistration protectionUserList(QStringLiteral("protection-user-li
     return std::move(panel.program);
 });
 
-// The bookmarks tab with the manual's own outline, a chapter's entry chosen
+// The bookmarks tab with an outline of the manual's chapters, an entry chosen
 // and its title being changed.
 const TourStopRegistration bookmarksPanel(QStringLiteral("bookmarks-panel"), [] {
     auto program = TourSamples::openProgramWithPreview();
@@ -226,14 +226,33 @@ const TourStopRegistration bookmarksPanel(QStringLiteral("bookmarks-panel"), [] 
             tabs->selectItem(i);
     }
     BookmarkOutlinePanel *panel = delegate->bookmarksPanel();
-    const auto outline = panel->flashOutline();
-    if (outline && outline->items().size() > 1) {
-        const FlashOutlineItemRef chapter = outline->items().at(1);
-        panel->selectItem(chapter->childItems().isEmpty() ? chapter : chapter->childItems().first());
-        auto *title = panel->findChild<QLineEdit *>(QStringLiteral("TextBookmarkTitle"));
-        title->setFocus();
-        QTest::keyClicks(title, QStringLiteral(" (revised)"));
+    // The manual's first chapters, as the user enters them with the buttons.
+    auto *title = panel->findChild<QLineEdit *>(QStringLiteral("TextBookmarkTitle"));
+    auto *page = panel->findChild<QLineEdit *>(QStringLiteral("TextBookmarkPage"));
+    const struct
+    {
+        const char *caption;
+        int page;
+        bool child;
+    } entries[] = {{"Introduction", 5, false}, {"ASN.1 structure handling", 7, false}, {"Naming", 7, true},
+                   {"Simple parsing", 9, false}, {"Library Notes", 11, false}, {"Future developments", 12, true}};
+    for (const auto &entry : entries) {
+        if (entry.child) {
+            panel->onAddChild();
+        } else {
+            // A new chapter goes after the last one, not after its sections.
+            if (panel->flashOutline())
+                panel->selectItem(panel->flashOutline()->items().last());
+            panel->onAddNode();
+        }
+        title->setText(QLatin1String(entry.caption));
+        page->setText(QString::number(entry.page));
+        panel->onSaveBookmarkTitlePage();
     }
+    panel->selectItem(panel->flashOutline()->items().at(1)->childItems().first());
+    title->setFocus();
+    title->end(false);
+    QTest::keyClicks(title, QStringLiteral(" of objects"));
     return program;
 });
 } // namespace
