@@ -24,6 +24,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -32,10 +33,27 @@
 namespace {
 const QString kCommand = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
-                           " [--mobile | --html5] [--password-file FILE [--open-pages K]] [--widget NAME]"
+                           " [--mobile | --html5] [(--password-file FILE | --users-file FILE) [--open-pages K]] [--widget NAME]"
                            " [--assistant CHARACTER --narrate TEXT... [--narration-pause MS] [--manual-turns]]\n";
 // The middle of the import quality levels.
 constexpr int kQualityLevel = 2;
+
+// The readers of a users file: one "name<TAB>password" per line (the
+// password may hold blanks). Nothing when the file has no such line.
+std::optional<QList<BookSecurityUser>> readUsers(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QList<BookSecurityUser> users;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        const QString password = tab > 0 ? line.mid(tab + 1).remove(QLatin1Char('\r')) : QString();
+        if (!password.isEmpty())
+            users.append({line.left(tab), password, QString(), QString()});
+    }
+    return users.isEmpty() ? std::nullopt : std::make_optional(users);
+}
 } // namespace
 
 bool WriteBookCommand::handles(const QStringList &arguments)
@@ -70,11 +88,16 @@ int WriteBookCommand::run(const QStringList &arguments)
     const QCommandLineOption pauseOption(QStringLiteral("narration-pause"),
                                          QStringLiteral("pause after a narration before the turn"), QStringLiteral("MS"));
     const QCommandLineOption manualOption(QStringLiteral("manual-turns"), QStringLiteral("narration never turns pages"));
+    const QCommandLineOption usersOption(
+        QStringLiteral("users-file"),
+        QStringLiteral("protect the book with a list of readers: one \"name<TAB>password\" per line"), QStringLiteral("FILE"));
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
-                       openPagesOption, widgetOption, assistantOption, narrateOption, pauseOption, manualOption});
+                       usersOption, openPagesOption, widgetOption, assistantOption, narrateOption, pauseOption,
+                       manualOption});
     parser.addPositionalArgument(kCommand, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
-        || (parser.isSet(openPagesOption) && !parser.isSet(passwordOption))) {
+        || (parser.isSet(passwordOption) && parser.isSet(usersOption))
+        || (parser.isSet(openPagesOption) && !parser.isSet(passwordOption) && !parser.isSet(usersOption))) {
         err << kUsage;
         return 2;
     }
@@ -90,6 +113,17 @@ int WriteBookCommand::run(const QStringList &arguments)
         security.emplace();
         security->setSecurityType(BookSecurity::SinglePassword);
         security->setPassword(*password);
+    } else if (parser.isSet(usersOption)) {
+        const auto users = readUsers(parser.value(usersOption));
+        if (!users) {
+            err << "write-book: no \"name<TAB>password\" line in " << parser.value(usersOption) << '\n';
+            return 2;
+        }
+        security.emplace();
+        security->setSecurityType(BookSecurity::UsersList);
+        security->setUsersList(*users);
+    }
+    if (security) {
         if (parser.isSet(openPagesOption)) {
             bool ok = false;
             const int openPages = parser.value(openPagesOption).toInt(&ok);

@@ -3,15 +3,19 @@
 
 #include <QFile>
 
-bool BookUsersFile::write(const QList<BookSecurityUser> &users, const QString &path)
+QByteArray BookUsersFile::toData(const QList<BookSecurityUser> &users)
 {
     QString text;
     for (const BookSecurityUser &entry : users) {
         if (!entry.user.isEmpty() && !entry.encode.isEmpty())
             text += entry.user + QLatin1Char(' ') + entry.encode + QStringLiteral("\r\n");
     }
-    const QByteArray data = text.toUtf8();
-    return AtomicFile::write(path, data);
+    return text.toUtf8();
+}
+
+bool BookUsersFile::write(const QList<BookSecurityUser> &users, const QString &path)
+{
+    return AtomicFile::write(path, toData(users));
 }
 
 std::optional<QList<BookSecurityUser>> BookUsersFile::read(const QString &path)

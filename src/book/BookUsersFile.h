@@ -2,6 +2,7 @@
 
 #include "book/BookSecurityUser.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -12,7 +13,9 @@
 class BookUsersFile
 {
 public:
-    // Writes a line for every entry with both a name and an envelope, atomically.
+    // A line for every entry with both a name and an envelope.
+    static QByteArray toData(const QList<BookSecurityUser> &users);
+    // Writes toData() atomically.
     static bool write(const QList<BookSecurityUser> &users, const QString &path);
     // Entries with an unknown password, one per line that splits at blanks into
     // exactly two parts; other lines are skipped. Nothing when the file cannot be read.

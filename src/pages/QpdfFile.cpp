@@ -67,3 +67,18 @@ bool QpdfFile::writeFirstPages(const QStringList &pdfs, const QString &target)
     }
     return !sources.empty() && write(output, target);
 }
+
+bool QpdfFile::writePage(QPDF &source, int page, const QString &target)
+{
+    QPDF output;
+    try {
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
+        if (page < 1 || page > int(pages.size()))
+            return false;
+        output.emptyPDF();
+        QPDFPageDocumentHelper(output).addPage(pages.at(size_t(page - 1)), false);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return write(output, target);
+}

@@ -21,4 +21,7 @@ public:
     // Writes a PDF of the first page of each PDF that opens (without a
     // password), in order; false when none does or the write fails.
     static bool writeFirstPages(const QStringList &pdfs, const QString &target);
+    // Writes page `page` (from 1) of `source` as a PDF of its own; false when
+    // there is no such page or the write fails.
+    static bool writePage(QPDF &source, int page, const QString &target);
 };

@@ -62,3 +62,58 @@ describe('single-password book', () => {
     await page.context().close();
   });
 });
+
+describe('user-list book', () => {
+  let browser;
+  let index;
+  let out;
+  const USERS = { ann: 'Ann pass 4711', bob: 'bob-0815' };
+
+  before(async () => {
+    out = path.join(h.OUT, 'user-list-book');
+    index = writePdfBook(out, { users: USERS, openPages: 1 });
+    browser = await h.launch();
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+  });
+
+  it('publishes no password and opens for a listed reader only', async () => {
+    // The book carries envelopes, never a reader's password.
+    const fs = require('node:fs');
+    const files = fs.readdirSync(out, { recursive: true }).map((name) => path.join(out, name));
+    for (const file of files.filter((name) => fs.statSync(name).isFile())) {
+      const data = fs.readFileSync(file);
+      for (const pw of Object.values(USERS)) assert.equal(data.includes(pw), false, `${file} holds a password`);
+    }
+
+    const page = await h.newPage(browser);
+    await page.goto(h.fileUrl(index));
+    await h.waitForPages(page, [1]);
+    await page.click('.sv-btn-next');
+    const dialog = page.locator('.sv-dialog');
+    await dialog.waitFor();
+    await h.shot(page, 'users-1-prompt');
+    for (const [user, pw] of [['carl', USERS.ann], ['ann', USERS.bob], ['bob', USERS.ann]]) {
+      await page.fill('.sv-dialog input[name=user]', user);
+      await page.fill('.sv-dialog input[type=password]', pw);
+      await page.click('.sv-dialog .sv-ok');
+      await page.waitForFunction(() => document.querySelector('.sv-dialog .sv-error').textContent.length > 0);
+      assert.equal(await dialog.count(), 1, `${user} with a wrong password is refused`);
+      await page.$eval('.sv-dialog .sv-error', (node) => { node.textContent = ''; });
+    }
+    await page.fill('.sv-dialog input[name=user]', 'bob');
+    await page.fill('.sv-dialog input[type=password]', USERS.bob);
+    await page.click('.sv-dialog .sv-ok');
+    await dialog.waitFor({ state: 'detached' });
+    await h.waitForPages(page, [2, 3]);
+    await page.waitForFunction(() => {
+      const image = document.querySelector('.sv-page[data-page="3"] img');
+      return image && image.src.startsWith('blob:') && image.complete && image.naturalWidth > 0;
+    });
+    await h.shot(page, 'users-2-open');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});

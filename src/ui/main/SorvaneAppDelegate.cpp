@@ -6,7 +6,9 @@
 #include "book/FlashTemplateStyle.h"
 #include "book/BackupSettings.h"
 #include "book/BookSecurity.h"
+#include "book/FlashOutline.h"
 #include "book/FlashTemplate.h"
+#include "book/FlashTemplateProperty.h"
 #include "book/FlashTmplProValueChangedNotification.h"
 #include "book/MobileSettingsTakeOver.h"
 #include "book/OCRSettings.h"
@@ -35,6 +37,10 @@
 #include "ui/controls/MainTabHeaderView.h"
 #include "ui/controls/MainTabView.h"
 #include "ui/controls/MainTabViewItem.h"
+#include "ui/design/FlashTemplateOutlineDelegate.h"
+#include "ui/design/TemplateSettingsOutline.h"
+#include "ui/features/BookSecurityDelegate.h"
+#include "ui/features/BookmarkOutlinePanel.h"
 #include "ui/main/AboutWindowController.h"
 #include "ui/main/ApplyIconAnimation.h"
 #include "ui/main/DesignArea.h"
@@ -128,6 +134,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     connect(window, &MainWindow::aboutRequested, this,
             [window] { AboutWindowController::OpenAboutWindow(true, window); });
     makeDesignArea();
+    makeBookmarksPanel();
     initDisplayMode();
     initAssistantSetting();
     initMobileThemeSetting();
@@ -165,6 +172,19 @@ SorvaneAppDelegate::~SorvaneAppDelegate()
     m_loadingProgress.reset();
 }
 
+void SorvaneAppDelegate::makeBookmarksPanel()
+{
+    m_bookmarksPanel = new BookmarkOutlinePanel;
+    auto *item = new MainTabViewItem(QStringLiteral("bookmarks"), m_mainWindow->tabView());
+    item->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Bookmarks"), QStringLiteral("Bookmarks")));
+    item->setView(m_bookmarksPanel);
+    m_mainWindow->tabView()->addItem(item);
+    // Outline edits rebuild the preview, whose viewer shows the outline.
+    connect(m_bookmarksPanel, &BookmarkOutlinePanel::outlineChanged, this, &SorvaneAppDelegate::markWholeBookChanged);
+    connect(m_bookmarksPanel, &BookmarkOutlinePanel::outlineReplaced, this,
+            [this](std::shared_ptr<FlashOutline> outline) { m_openBook->setFlashOutline(std::move(outline)); });
+}
+
 void SorvaneAppDelegate::makeDesignArea()
 {
     m_history = new TemplateSettingsHistory(this);
@@ -176,6 +196,10 @@ void SorvaneAppDelegate::makeDesignArea()
     layout->addWidget(m_undoButtons, 0, Qt::AlignLeft);
     layout->addWidget(m_designArea, 1);
     m_mainWindow->setDesignArea(page);
+    m_designArea->outline()->outlineDelegate()->setLauncher(
+        TemplatePropertyEditorKind::Security, [](const FlashTemplateProperty &property, PropertyEditorRunner &runner) {
+            return std::optional<QString>(BookSecurityDelegate::runForProperty(property.value(), runner));
+        });
     m_mainWindow->addEditMenuActions({m_undoButtons->undoAction(), m_undoButtons->redoAction()});
 
     // An undo or redo puts other values in the template: the editors show
@@ -620,6 +644,7 @@ void SorvaneAppDelegate::takeNewBook(FlashPageSourceRef pages, const ImportedPar
     narration->setTotalPage(int(m_flashPageSource->pages().size()));
     narration->resetResourceList();
     m_openBook->setFlashOutline(parts.outline);
+    m_bookmarksPanel->setFlashOutline(parts.outline);
     m_openBook->setFlashPagesAnnotations(parts.annotations);
     m_openBook->setPdfSearch(parts.search);
     // A widget made for the old pages does not come along.
@@ -688,6 +713,7 @@ void SorvaneAppDelegate::takeInsertedPages(const BookPageParts &parts, int first
     m_openBook->setFlashPagesAnnotations(parts.annotations);
     m_openBook->setPdfSearch(parts.search);
     m_openBook->setFlashOutline(parts.outline);
+    m_bookmarksPanel->setFlashOutline(parts.outline);
     logSave(QStringLiteral("Pages: %1 new pages from page %2.").arg(count).arg(firstNewPage));
     markWholeBookChanged();
 }

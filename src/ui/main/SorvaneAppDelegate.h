@@ -31,6 +31,7 @@ class ProjectCommands;
 class PublishCommand;
 class PageTextCommands;
 class ProjectPanel;
+class BookmarkOutlinePanel;
 class FlashOutline;
 class FlashPagesAnnotations;
 class FlashTemplate;
@@ -133,6 +134,7 @@ public:
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     // The design tab's settings of the edited template.
     DesignArea *designArea() const { return m_designArea; }
+    BookmarkOutlinePanel *bookmarksPanel() const { return m_bookmarksPanel; }
     FlashTemplate *flashTemplate() const { return m_flashTemplate.get(); }
     FlashPageSourceRef flashPageSource() const { return m_flashPageSource; }
     void setFlashPageSource(FlashPageSourceRef source);
@@ -235,6 +237,8 @@ private:
     // Copies the preferences into the settings and saves them when anything changed.
     void applyPreferences();
     void makeDesignArea();
+    // The bookmarks tab: the book's outline.
+    void makeBookmarksPanel();
     void initDisplayMode();
     void initMobileThemeSetting();
     void initAssistantSetting();
@@ -274,6 +278,7 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
     TemplateSettingsHistory *m_history = nullptr;
     DesignArea *m_designArea = nullptr;
+    BookmarkOutlinePanel *m_bookmarksPanel = nullptr;
     TemplateUndoButtons *m_undoButtons = nullptr;
     std::unique_ptr<LoadingWindowProgress> m_loadingProgress;
     ApplyIconAnimation *m_applyAnimation = nullptr;

@@ -13,11 +13,12 @@ function writer() {
 }
 
 // Writes the book of `pdf` (the manual by default) into `out`; `password`
-// protects every page after `openPages`; `html5` writes the HTML5 viewer alone,
+// protects every page after `openPages`; `users` (name -> password) protects
+// them with a list of readers instead; `html5` writes the HTML5 viewer alone,
 // its page at the top of the book; `widget` places that installed widget on
 // it; `narration` ({ assistant, texts, pause, manual }) speaks one text per
 // spread; `env` adds to the writer's environment. Returns the path of the viewer page.
-function writePdfBook(out, { pdf = PDF, password = null, openPages = 2, html5 = false, widget = null, narration = null, env = {} } = {}) {
+function writePdfBook(out, { pdf = PDF, password = null, users = null, openPages = 2, html5 = false, widget = null, narration = null, env = {} } = {}) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.dirname(out), { recursive: true });
   const args = ['write-book', '--pdf', pdf, '--out', out, html5 ? '--html5' : '--mobile'];
@@ -25,6 +26,10 @@ function writePdfBook(out, { pdf = PDF, password = null, openPages = 2, html5 = 
     const file = out + '.password';
     fs.writeFileSync(file, password + '\n');
     args.push('--password-file', file, '--open-pages', String(openPages));
+  } else if (users) {
+    const file = out + '.users';
+    fs.writeFileSync(file, Object.entries(users).map(([name, pw]) => `${name}\t${pw}\n`).join(''), { mode: 0o600 });
+    args.push('--users-file', file, '--open-pages', String(openPages));
   }
   if (widget) args.push('--widget', widget);
   if (narration) {

@@ -5,11 +5,14 @@
 
 #include "TourSamples.h"
 #include "TourSamples.h"
+#include "book/BookSecurity.h"
+#include "book/FlashOutline.h"
 #include "book/FlashTemplate.h"
 #include "book/TemplatePropertyInput.h"
 #include "support/TestEnvironment.h"
 #include "ui/controls/CellButton.h"
 #include "ui/controls/MainTabView.h"
+#include "ui/controls/MainTabViewItem.h"
 #include "ui/design/ChooseFileDelegate.h"
 #include "ui/design/FlashTemplateOutlineDelegate.h"
 #include "ui/design/PropertySearchField.h"
@@ -18,6 +21,10 @@
 #include "ui/main/DesignTopView.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SorvaneAppDelegate.h"
+#include "ui/features/BookSecurityDelegate.h"
+#include "ui/features/BookmarkOutlinePanel.h"
+#include "ui/features/PGSettings.h"
+#include "ui/features/UsersListSecurity.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -25,6 +32,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTimer>
 
 namespace {
@@ -156,5 +164,95 @@ const TourStopRegistration designPanelFile(QStringLiteral("design-panel-file-cho
     panel.outline->outlineDelegate()->runner().place(*chooser);
     chooser->show();
     return std::move(panel.program);
+});
+
+// The book protection window opened from the protection row: one password,
+// generated, with the first two pages open.
+BookSecurityDelegate *openProtection(DesignPanel &panel, int mode)
+{
+    selectRow(*panel.outline, QStringLiteral("securitySetting"));
+    BookSecurity &security = *BookSecurity::shareInstance();
+    security.setSecurityType(mode);
+    security.setPageProtectType(BookSecurity::ExceptFrontPages);
+    security.setExceptPages(QStringLiteral("2"));
+    auto *window = new BookSecurityDelegate(security, panel.outline->outlineDelegate()->runner(),
+                                            panel.delegate->mainWindow());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->onGenerateSinglePassword();
+    panel.outline->outlineDelegate()->runner().place(*window);
+    window->show();
+    return window;
+}
+
+const TourStopRegistration protectionWindow(QStringLiteral("protection-window"), [] {
+    DesignPanel panel = openDesignPanel();
+    openProtection(panel, BookSecurity::SinglePassword);
+    return std::move(panel.program);
+});
+
+const TourStopRegistration protectionGenerator(QStringLiteral("protection-generator-settings"), [] {
+    DesignPanel panel = openDesignPanel();
+    BookSecurityDelegate *window = openProtection(panel, BookSecurity::SinglePassword);
+    auto *sheet = new PGSettings(window->passwordGenerator(), window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    panel.outline->outlineDelegate()->runner().place(*sheet);
+    sheet->show();
+    return std::move(panel.program);
+});
+
+// The readers of the book, after four were added (the last one selected), one renamed.
+const TourStopRegistration protectionUserList(QStringLiteral("protection-user-list"), [] {
+    DesignPanel panel = openDesignPanel();
+    BookSecurityDelegate *window = openProtection(panel, BookSecurity::UsersList);
+    auto *users = new UsersListSecurity(*BookSecurity::shareInstance(), panel.outline->outlineDelegate()->runner(), window);
+    users->setAttribute(Qt::WA_DeleteOnClose);
+    for (int i = 0; i < 4; ++i)
+        users->onAdd();
+    auto *table = users->findChild<QTableWidget *>(QStringLiteral("tableView"));
+    table->item(1, 0)->setText(QStringLiteral("maria.keller"));
+    panel.outline->outlineDelegate()->runner().place(*users);
+    users->show();
+    return std::move(panel.program);
+});
+
+// The bookmarks tab with an outline of the manual's chapters, an entry chosen
+// and its title being changed.
+const TourStopRegistration bookmarksPanel(QStringLiteral("bookmarks-panel"), [] {
+    auto program = TourSamples::openProgramWithPreview();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    MainTabView *tabs = delegate->mainWindow()->tabView();
+    for (int i = 0; i < tabs->itemCount(); ++i) {
+        if (tabs->item(i)->identifier() == QLatin1String("bookmarks"))
+            tabs->selectItem(i);
+    }
+    BookmarkOutlinePanel *panel = delegate->bookmarksPanel();
+    // The manual's first chapters, as the user enters them with the buttons.
+    auto *title = panel->findChild<QLineEdit *>(QStringLiteral("TextBookmarkTitle"));
+    auto *page = panel->findChild<QLineEdit *>(QStringLiteral("TextBookmarkPage"));
+    const struct
+    {
+        const char *caption;
+        int page;
+        bool child;
+    } entries[] = {{"Introduction", 5, false}, {"ASN.1 structure handling", 7, false}, {"Naming", 7, true},
+                   {"Simple parsing", 9, false}, {"Library Notes", 11, false}, {"Future developments", 12, true}};
+    for (const auto &entry : entries) {
+        if (entry.child) {
+            panel->onAddChild();
+        } else {
+            // A new chapter goes after the last one, not after its sections.
+            if (panel->flashOutline())
+                panel->selectItem(panel->flashOutline()->items().last());
+            panel->onAddNode();
+        }
+        title->setText(QLatin1String(entry.caption));
+        page->setText(QString::number(entry.page));
+        panel->onSaveBookmarkTitlePage();
+    }
+    panel->selectItem(panel->flashOutline()->items().at(1)->childItems().first());
+    title->setFocus();
+    title->end(false);
+    QTest::keyClicks(title, QStringLiteral(" of objects"));
+    return program;
 });
 } // namespace

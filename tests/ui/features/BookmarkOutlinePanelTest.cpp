@@ -1,0 +1,112 @@
+#include "ui/features/BookmarkOutlinePanel.h"
+
+#include "book/FlashOutline.h"
+#include "ui/controls/LogAlert.h"
+#include "ui/features/FlashOutlineDelegate.h"
+
+#include "support/NamedControl.h"
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+class BookmarkOutlinePanelTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { LogAlert::clearTestAnswers(); }
+
+    void type(const char *field, const QString &text)
+    {
+        auto *edit = control<QLineEdit>(panel, field);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    BookmarkOutlinePanel panel;
+};
+} // namespace
+
+TEST_F(BookmarkOutlinePanelTest, AddingMakesTheOutlineAndFieldsFollowTheSelection)
+{
+    QSignalSpy replaced(&panel, &BookmarkOutlinePanel::outlineReplaced);
+    QSignalSpy changed(&panel, &BookmarkOutlinePanel::outlineChanged);
+    EXPECT_FALSE(control<QPushButton>(panel, "btnAddChild")->isEnabled());
+    control<QPushButton>(panel, "btnAddNode")->click();
+    ASSERT_EQ(replaced.size(), 1);
+    ASSERT_NE(panel.flashOutline(), nullptr);
+    ASSERT_EQ(panel.flashOutline()->items().size(), 1);
+    const FlashOutlineItemRef top = panel.selectedItem();
+    EXPECT_EQ(top, panel.flashOutline()->items().first());
+    EXPECT_EQ(control<QLineEdit>(panel, "TextBookmarkTitle")->text(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(control<QPushButton>(panel, "btnAddChild")->isEnabled());
+
+    // Title and page typed, saved with Return; letters in the page keep the page.
+    type("TextBookmarkTitle", QStringLiteral("Chapter"));
+    EXPECT_TRUE(control<QPushButton>(panel, "SaveBookmarkTitle")->isEnabled());
+    type("TextBookmarkPage", QStringLiteral("5"));
+    QTest::keyClick(control<QLineEdit>(panel, "TextBookmarkPage"), Qt::Key_Return);
+    EXPECT_EQ(top->caption(), QStringLiteral("Chapter"));
+    EXPECT_EQ(top->pageIndex(), 5);
+    EXPECT_FALSE(control<QPushButton>(panel, "SaveBookmarkTitle")->isEnabled());
+    type("TextBookmarkPage", QStringLiteral("abc"));
+    panel.onSaveBookmarkTitlePage();
+    EXPECT_EQ(top->pageIndex(), 5);
+    EXPECT_EQ(control<QLineEdit>(panel, "TextBookmarkPage")->text(), QStringLiteral("5"));
+
+    control<QPushButton>(panel, "btnAddChild")->click();
+    const FlashOutlineItemRef child = panel.selectedItem();
+    EXPECT_EQ(child->parent(), top);
+    EXPECT_EQ(child->level(), 2);
+    EXPECT_EQ(child->pageIndex(), 5);
+    EXPECT_TRUE(panel.outlineView()->isExpanded(panel.model()->indexOf(top)));
+
+    // An address link: the page field is off, the address stored.
+    control<QRadioButton>(panel, "linkToUrl")->click();
+    EXPECT_FALSE(control<QLineEdit>(panel, "TextBookmarkPage")->isEnabled());
+    type("TextBookmarkURL", QStringLiteral("https://example.org/"));
+    panel.onSaveBookmarkTitlePage();
+    EXPECT_EQ(child->pageUrl(), QStringLiteral("https://example.org/"));
+
+    // Deleting the only child selects the row above it: its parent.
+    control<QPushButton>(panel, "btnDeleteBookmark")->click();
+    EXPECT_TRUE(top->childItems().isEmpty());
+    EXPECT_EQ(panel.selectedItem(), top);
+    control<QPushButton>(panel, "btnDeleteBookmark")->click();
+    EXPECT_TRUE(panel.flashOutline()->items().isEmpty());
+    EXPECT_EQ(panel.selectedItem(), nullptr);
+    EXPECT_GE(changed.size(), 6);
+
+    LogAlert::setTestAnswers({});
+    panel.onSaveBookmarkTitlePage();
+    ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
+    EXPECT_EQ(LogAlert::askedAlerts().at(0).text, QStringLiteral("No any bookmark was selected!"));
+}
+
+TEST_F(BookmarkOutlinePanelTest, DraggedItemLandsWhereDroppedAndRenamesShow)
+{
+    for (int i = 0; i < 3; ++i)
+        panel.onAddNode();
+    const QList<FlashOutlineItemRef> items = panel.flashOutline()->items();
+    FlashOutlineDelegate *model = panel.model();
+    model->setData(model->index(0, 0), QStringLiteral("First"), Qt::EditRole);
+    EXPECT_EQ(items.at(0)->caption(), QStringLiteral("First"));
+    items.at(1)->setCaption(QString());
+    EXPECT_EQ(model->data(model->index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("(Untitled)"));
+    EXPECT_EQ(model->data(model->index(1, 0), Qt::EditRole).toString(), QString());
+
+    // The third item dragged onto the first becomes its first child.
+    std::unique_ptr<QMimeData> drag(model->mimeData({model->index(2, 0)}));
+    EXPECT_FALSE(model->dropMimeData(drag.get(), Qt::MoveAction, -1, 0, model->index(0, 0)))
+        << "the model moves the item: the view removes nothing";
+    ASSERT_EQ(panel.flashOutline()->items().size(), 2);
+    ASSERT_EQ(items.at(0)->childItems().size(), 1);
+    EXPECT_EQ(items.at(0)->childItems().first()->level(), 2);
+    EXPECT_EQ(panel.selectedItem(), items.at(0)->childItems().first());
+}

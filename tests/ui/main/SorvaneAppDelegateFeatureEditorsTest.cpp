@@ -1,0 +1,66 @@
+// The feature editors the main window offers: the protection window from the
+// design outline's protection row, and the bookmarks tab on the book's outline.
+#include "ui/main/SorvaneAppDelegate.h"
+
+#include "book/BookSecurity.h"
+#include "book/FlashOutline.h"
+#include "book/FlashTemplate.h"
+#include "book/TemplatePropertyEditorKind.h"
+#include "output/OpenBook.h"
+#include "ui/controls/MainTabView.h"
+#include "ui/controls/MainTabViewItem.h"
+#include "ui/design/FlashTemplateOutlineDelegate.h"
+#include "ui/design/TemplateSettingsOutline.h"
+#include "ui/features/BookmarkOutlinePanel.h"
+#include "ui/main/DesignArea.h"
+#include "ui/main/MainWindow.h"
+
+#include "support/NamedControl.h"
+#include "ui/design/support/OutlineCells.h"
+#include "support/StartedDelegate.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+TEST(SorvaneAppDelegateFeatureEditorsTest, ProtectionRowOpensTheWindowOnTheBooksProtection)
+{
+    StartedDelegate started;
+    SorvaneAppDelegate &delegate = started.delegate;
+    FlashTemplateOutlineDelegate *outline = delegate.designArea()->outline()->outlineDelegate();
+    ASSERT_TRUE(outline->hasLauncher(TemplatePropertyEditorKind::Security));
+    outline->runner().setRun([](QDialog &window) {
+        control<QRadioButton>(window, "securitySingle")->click();
+        control<QLineEdit>(window, "txtSinglePassword")->setText(QStringLiteral("from-the-window"));
+        window.accept();
+        return 1;
+    });
+    auto shared = std::make_shared<BookSecurity>();
+    BookSecurity::setShareInstance(shared);
+    // Opened as the outline opens it, from the protection row.
+    const QModelIndex row = OutlineCells::valueOf(*delegate.designArea()->outline()->model(),
+                                                  QStringLiteral("securitySetting"));
+    ASSERT_TRUE(row.isValid());
+    ASSERT_TRUE(outline->openEditor(row));
+    EXPECT_EQ(shared->securityType(), BookSecurity::SinglePassword);
+    EXPECT_EQ(shared->password(), QStringLiteral("from-the-window"));
+    EXPECT_EQ(delegate.flashTemplate()->valueOfProperty(QStringLiteral("securitySetting"), QString()),
+              QStringLiteral("Single Password"));
+    BookSecurity::setShareInstance(nullptr);
+}
+
+TEST(SorvaneAppDelegateFeatureEditorsTest, BookmarksTabEditsTheOpenBooksOutline)
+{
+    StartedDelegate started;
+    SorvaneAppDelegate &delegate = started.delegate;
+    ASSERT_NE(delegate.mainWindow()->tabView()->itemWithIdentifier(QStringLiteral("bookmarks")), nullptr);
+    BookmarkOutlinePanel *panel = delegate.bookmarksPanel();
+    ASSERT_EQ(delegate.mainWindow()->tabView()->itemWithIdentifier(QStringLiteral("bookmarks"))->view(), panel);
+    panel->onAddNode();
+    // A book without an outline gets the one the tab made.
+    ASSERT_NE(panel->flashOutline(), nullptr);
+    EXPECT_EQ(delegate.openBook().flashOutline(), panel->flashOutline());
+    EXPECT_EQ(delegate.openBook().flashOutline()->items().size(), 1);
+}
