@@ -375,7 +375,7 @@ void UploadSequence::startTransfer(const QDomElement &reply)
             ++*started;
             const QString name = QFileInfo(note.userInfo.value(MultUploadFile::ikFileName).toString()).fileName();
             emit progress(*started, m_taskCount + 1,
-                          tr("File[%1/%2]: Uploading %3 ...").arg(*started).arg(m_taskCount).arg(name));
+                          tr("[%1/%2] Uploading %3 ...").arg(*started).arg(m_taskCount).arg(name));
         },
         NotificationCenter::DeliveryMode::MainThread, this);
     const OnlineAccount &account = OnlineAccount::current();
