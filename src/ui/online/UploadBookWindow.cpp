@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/online/LoginWindow.h"
+#include "ui/online/OnlineBookChooser.h"
 #include "ui/online/UploadReport.h"
 
 #include <QCheckBox>
@@ -145,6 +146,12 @@ UploadBookWindow::UploadBookWindow(QWidget *parent)
     layout->addWidget(m_logArea, 1);
     setMinimumWidth(560);
 
+    m_chooser = [](QWidget *parent) -> std::optional<QString> {
+        OnlineBookChooser chooser(parent);
+        if (chooser.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return chooser.selectedID();
+    };
     m_sequence.askRetry = [this] { return LogAlert::showOKCancelAlert(tr("Try to upload again?"), QString()); };
     m_sequence.logInAgain = [this] {
         LoginWindow login(this);
