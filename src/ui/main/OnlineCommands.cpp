@@ -59,13 +59,19 @@ void OnlineCommands::refreshTitles()
     m_logoutAction->setEnabled(account.isLoggedIn());
 }
 
+bool OnlineCommands::hasService()
+{
+    if (!OnlineSettings::serviceAddress().isEmpty())
+        return true;
+    LogAlert::showOKAlert(tr("No online service is set up."),
+                          tr("Give the service address in the settings (online/serviceAddress)."));
+    return false;
+}
+
 void OnlineCommands::onLogin()
 {
-    if (OnlineSettings::serviceAddress().isEmpty()) {
-        LogAlert::showOKAlert(tr("No online service is set up."),
-                              tr("Give the service address in the settings (online/serviceAddress)."));
+    if (!hasService())
         return;
-    }
     LoginWindow login(m_delegate.mainWindow());
     login.exec();
     refreshTitles();
@@ -76,11 +82,8 @@ void OnlineCommands::onUploadOnline()
     if (m_uploadWindow || !m_delegate.flashTemplate() || !m_delegate.flashPageSource()
         || m_delegate.flashPageSource()->pages().isEmpty())
         return;
-    if (OnlineSettings::serviceAddress().isEmpty()) {
-        LogAlert::showOKAlert(tr("No online service is set up."),
-                              tr("Give the service address in the settings (online/serviceAddress)."));
+    if (!hasService())
         return;
-    }
     auto *window = new UploadBookWindow(m_delegate.mainWindow());
     m_uploadWindow = window;
     window->setAttribute(Qt::WA_DeleteOnClose);

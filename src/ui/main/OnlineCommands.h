@@ -26,6 +26,8 @@ public:
     UploadBookWindow *uploadWindow() const { return m_uploadWindow; }
 
 private:
+    // Says so when no service address is set.
+    static bool hasService();
     void refreshTitles();
 
     SorvaneAppDelegate &m_delegate;

@@ -1,6 +1,7 @@
 // The hosting service's windows over the main window with the manual open,
 // talking to a stand-in service: the login window with a refused input, the
-// upload window mid-transfer, and the report of a finished upload.
+// upload window mid-transfer, the report of a finished upload, and the
+// chooser of the book an upload replaces.
 #include "TourStop.h"
 
 #include "StandInService.h"
@@ -14,6 +15,7 @@
 #include "ui/main/OnlineCommands.h"
 #include "ui/main/SorvaneAppDelegate.h"
 #include "ui/online/LoginWindow.h"
+#include "ui/online/OnlineBookChooser.h"
 #include "ui/online/UploadBookWindow.h"
 #include "ui/online/UploadReport.h"
 
@@ -133,6 +135,25 @@ const TourStopRegistration reportStop(QStringLiteral("online-report"), [] {
     if (!uploaded.wait(120000))
         qWarning("online-report: the upload did not finish");
     QTest::qWait(300);
+    return program;
+});
+
+// The account's books, after one upload and with one more hosted book.
+const TourStopRegistration chooserStop(QStringLiteral("online-book-chooser"), [] {
+    StandInService &running = service();
+    running.addBook(kEmail, QStringLiteral("trip"), QStringLiteral("Summer trip"),
+                    {{QStringLiteral("index.html"), "<html/>"}});
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithManual(6);
+    logIn();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    auto *chooser = new OnlineBookChooser(delegate->mainWindow());
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    QSignalSpy shown(chooser, &OnlineBookChooser::listShown);
+    chooser->open();
+    if (!shown.wait(10000))
+        qWarning("online-book-chooser: the list did not arrive");
+    QTest::qWait(300);
+    chooser->raise();
     return program;
 });
 
