@@ -59,6 +59,7 @@
 #include "ui/main/PageTextCommands.h"
 #include "ui/main/ProjectCommands.h"
 #include "ui/main/ProjectPanel.h"
+#include "ui/main/OnlineCommands.h"
 #include "ui/main/PublishCommand.h"
 #include "ui/main/PreferencesDelegate.h"
 #include "ui/main/PreviewBuild.h"
@@ -141,6 +142,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     m_openBook = std::make_unique<OpenBook>();
     m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
     m_publishCommand = new PublishCommand(*this, this);
+    m_onlineCommands = new OnlineCommands(*this, this);
     connect(window->publishAction(), &QAction::triggered, m_publishCommand, &PublishCommand::onConvertToZideZido);
     m_pageTextCommands = new PageTextCommands(*this, *m_loadingProgress, this);
     m_backupTask = new ProjectBackupTask([this](const QString &folder) { return makeBackupWriter(folder); }, this);

@@ -28,6 +28,7 @@ class PreviewBuild;
 class PreviewPane;
 class ProjectBackupTask;
 class ProjectCommands;
+class OnlineCommands;
 class PublishCommand;
 class PageTextCommands;
 class ProjectPanel;
@@ -121,6 +122,7 @@ public:
     const OpenBook &openBook() const { return *m_openBook; }
     ProjectCommands *projectCommands() const { return m_projectCommands; }
     PublishCommand *publishCommand() const { return m_publishCommand; }
+    OnlineCommands *onlineCommands() const { return m_onlineCommands; }
     // The writer that publishes the open book into `folder` as `name`.
     std::unique_ptr<FlashBookOutput> makePublishWriter(const QString &folder, const QString &name);
     PageTextCommands *pageTextCommands() const { return m_pageTextCommands; }
@@ -296,6 +298,7 @@ private:
     std::unique_ptr<OpenBook> m_openBook;
     ProjectCommands *m_projectCommands = nullptr;
     PublishCommand *m_publishCommand = nullptr;
+    OnlineCommands *m_onlineCommands = nullptr;
     PageTextCommands *m_pageTextCommands = nullptr;
     ProjectBackupTask *m_backupTask = nullptr;
     PreviewBuild *m_previewBuild = nullptr;

@@ -1,0 +1,102 @@
+#include "ui/main/OnlineCommands.h"
+
+#include "core/AppSettings.h"
+#include "online/OnlineAccount.h"
+#include "online/OnlineLogin.h"
+#include "online/OnlineSettings.h"
+#include "output/FlashBookOutput.h"
+#include "ui/controls/LogAlert.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/SorvaneAppDelegate.h"
+#include "ui/online/LoginWindow.h"
+#include "ui/online/UploadBookWindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
+    : QObject(parent)
+    , m_delegate(delegate)
+{
+    MainWindow *window = m_delegate.mainWindow();
+    m_loginAction = new QAction(tr("Log In..."), this);
+    m_loginAction->setObjectName(QStringLiteral("onlineLoginAction"));
+    m_logoutAction = new QAction(tr("Log Out"), this);
+    m_logoutAction->setObjectName(QStringLiteral("onlineLogoutAction"));
+    m_uploadAction = new QAction(tr("Upload Online..."), this);
+    m_uploadAction->setObjectName(QStringLiteral("uploadOnlineAction"));
+    m_uploadAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    connect(m_loginAction, &QAction::triggered, this, &OnlineCommands::onLogin);
+    connect(m_uploadAction, &QAction::triggered, this, &OnlineCommands::onUploadOnline);
+    connect(m_logoutAction, &QAction::triggered, this, [this] {
+        OnlineAccount::current().forget();
+        AppSettings::shareInstance().setOnlineStatus(0);
+        AppSettings::shareInstance().saveSettings();
+        refreshTitles();
+    });
+    auto *menu = new QMenu(tr("&Online"), window);
+    menu->setObjectName(QStringLiteral("onlineMenu"));
+    menu->addAction(m_loginAction);
+    menu->addAction(m_logoutAction);
+    menu->addSeparator();
+    menu->addAction(m_uploadAction);
+    window->menuBar()->insertMenu(window->helpMenu()->menuAction(), menu);
+    refreshTitles();
+
+    if (!OnlineSettings::serviceAddress().isEmpty()) {
+        m_autoLogin = new OnlineLogin(this);
+        connect(m_autoLogin, &OnlineLogin::loggedIn, this, &OnlineCommands::refreshTitles);
+        m_autoLogin->logInWithRemembered();
+    }
+}
+
+void OnlineCommands::refreshTitles()
+{
+    const OnlineAccount &account = OnlineAccount::current();
+    m_loginAction->setText(account.isLoggedIn() ? tr("Logged in as %1 (change...)").arg(account.email)
+                                                : tr("Log In..."));
+    m_logoutAction->setEnabled(account.isLoggedIn());
+}
+
+bool OnlineCommands::hasService()
+{
+    if (!OnlineSettings::serviceAddress().isEmpty())
+        return true;
+    LogAlert::showOKAlert(tr("No online service is set up."),
+                          tr("Give the service address in the settings (online/serviceAddress)."));
+    return false;
+}
+
+void OnlineCommands::onLogin()
+{
+    if (!hasService())
+        return;
+    LoginWindow login(m_delegate.mainWindow());
+    login.exec();
+    refreshTitles();
+}
+
+void OnlineCommands::onUploadOnline()
+{
+    if (m_uploadWindow || !m_delegate.flashTemplate() || !m_delegate.flashPageSource()
+        || m_delegate.flashPageSource()->pages().isEmpty())
+        return;
+    if (!hasService())
+        return;
+    auto *window = new UploadBookWindow(m_delegate.mainWindow());
+    m_uploadWindow = window;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setPageCount(int(m_delegate.flashPageSource()->pages().size()));
+    window->setConverter([this, window](const QString &folder) {
+        const std::unique_ptr<FlashBookOutput> writer = m_delegate.makePublishWriter(folder, QStringLiteral("index"));
+        writer->setShotFile(window->shotFile());
+        m_delegate.setIsWritingBook(true);
+        const bool written = writer->generateBook();
+        m_delegate.setIsWritingBook(false);
+        return written;
+    });
+    connect(window, &QDialog::finished, this, &OnlineCommands::refreshTitles);
+    window->setWindowModality(Qt::WindowModal);
+    window->open();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "online/OnlineBook.h"
+
+#include <QDialog>
+
+class HttpProtocal;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+// Lists the books the logged-in account hosts (identifier, title, creation
+// time, status, address, description), so that the user picks the one an
+// upload replaces. Logs in first when needed; ends accepted with the chosen
+// book's identifier.
+class OnlineBookChooser : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit OnlineBookChooser(QWidget *parent = nullptr);
+
+    // The word shown for a hosted book's status.
+    static QString statusWord(const QString &status);
+
+    QString selectedID() const { return m_selectedID; }
+    QList<OnlineBook> bookList() const { return m_books; }
+    // Fetches the list again (logging in first when needed).
+    void refresh();
+    bool isFetching() const { return m_request != nullptr; }
+
+signals:
+    void listShown();
+
+private:
+    void onReply();
+    void showList();
+    void setFetching(bool fetching);
+    const OnlineBook *currentBook() const;
+
+    QList<OnlineBook> m_books;
+    QString m_selectedID;
+    HttpProtocal *m_request = nullptr;
+    QTreeWidget *m_list = nullptr;
+    QLabel *m_state = nullptr;
+    QPushButton *m_refresh = nullptr;
+    QPushButton *m_view = nullptr;
+    QPushButton *m_select = nullptr;
+};
