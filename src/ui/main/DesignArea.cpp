@@ -9,6 +9,7 @@
 #include "ui/main/SimpleModeView.h"
 #include "ui/design/FlashTemplateOutlineDelegate.h"
 #include "ui/design/TemplateSettingsOutline.h"
+#include "ui/features/FlashMenuDelegate.h"
 #include "ui/main/TemplatePropertyGroup.h"
 
 #include <QStackedWidget>
@@ -22,6 +23,8 @@ DesignArea::DesignArea(QWidget *parent)
     , m_simpleModeView(new SimpleModeView(m_modes))
     , m_outline(new TemplateSettingsOutline(m_modes))
 {
+    m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::BookMenu, &FlashMenuDelegate::editValue);
+
     QList<SimpleContentGroup *> items;
     for (const SimpleModeGroup &description : SimpleModeGroups::groups()) {
         auto *group = new TemplatePropertyGroup(description);

@@ -26,6 +26,8 @@
     btnShare: 'Share',
     shareCopyLink: 'Copy link',
     shareLinkCopied: 'The link has been copied.',
+    btnBookMenu: 'Menu',
+    embedCopied: 'The HTML code has been copied.',
     btnDownload: 'Download',
     btnFullScreen: 'Full screen',
     btnSound: 'Sound',

@@ -6,7 +6,7 @@
 
   // Which actions leave the bar first when it is too narrow.
   var OVERFLOW_ORDER = ['first', 'last', 'home', 'download', 'language', 'print', 'fullscreen', 'autoplay', 'sound',
-    'share', 'zoom-out', 'zoom-in', 'search', 'thumbnails', 'outline'];
+    'share', 'bookmenu', 'zoom-out', 'zoom-in', 'search', 'thumbnails', 'outline'];
 
   var book, bar, field, totalLabel, more;
   var fieldCharacters = 0;
@@ -281,6 +281,11 @@
         pressed: SV.autoPlay.isOn, run: SV.autoPlay.toggle });
     }
     if (book.print) end.push({ name: 'print', label: SV.t('btnPrint'), icon: 'print', run: SV.print.run });
+    if (SV.bookMenu.has(book)) {
+      var bookMenu = { name: 'bookmenu', label: SV.t('btnBookMenu'), icon: 'menu' };
+      bookMenu.menu = function () { return SV.bookMenu.menu(book, homeOf(bookMenu)); };
+      end.push(bookMenu);
+    }
     if (book.share.visible) end.push({ name: 'share', label: SV.t('btnShare'), icon: 'share', menu: function () { return SV.share.menu(book); } });
     var download = SV.share.downloadUrl(book);
     if (download) {

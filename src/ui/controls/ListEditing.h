@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class DragDeleteDelegate;
+class QAbstractButton;
+class QAbstractItemView;
+
+// The one way every list editor edits its rows: the model (which must
+// implement removeRows and moveRows) holds them, and this class selects,
+// removes, clears and moves them; Up and Down move the selected rows by one
+// place and keep them selected, as a drag inside the list does; rows dragged
+// out of the window go through the window's drag-to-delete controller.
+class ListEditing : public QObject
+{
+    Q_OBJECT
+public:
+    // Works on `view` and its model; rows are dragged as `dragType`.
+    ListEditing(QAbstractItemView *view, const QString &dragType);
+
+    QAbstractItemView *view() const { return m_view; }
+    DragDeleteDelegate *dragDelete() const { return m_dragDelete; }
+
+    // The selected rows, ascending; the one row of a single selection.
+    QList<int> selectedRows() const;
+    int selectedRow() const;
+    void selectRows(const QList<int> &rows);
+    // Selects the last row alone (after an Add).
+    void selectLast();
+
+    void removeSelected();
+    void clearAll();
+    void moveUp();
+    void moveDown();
+
+    // Remove needs a selection; Up a selection below the first row, Down one
+    // above the last. Any of the buttons may be null.
+    void updateButtons(QAbstractButton *remove, QAbstractButton *up, QAbstractButton *down) const;
+
+signals:
+    // Rows came, went or moved.
+    void listChanged();
+
+private:
+    QPointer<QAbstractItemView> m_view;
+    DragDeleteDelegate *m_dragDelete;
+};
