@@ -25,7 +25,7 @@ ListEditing::ListEditing(QAbstractItemView *view, const QString &dragType)
 QList<int> ListEditing::selectedRows() const
 {
     QList<int> rows;
-    if (!m_view || !m_view->selectionModel())
+    if (!m_view->selectionModel())
         return rows;
     for (const QModelIndex &index : m_view->selectionModel()->selectedRows())
         rows.append(index.row());

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class DragDeleteDelegate;
@@ -45,6 +44,6 @@ signals:
     void listChanged();
 
 private:
-    QPointer<QAbstractItemView> m_view;
+    QAbstractItemView *m_view; // the parent
     DragDeleteDelegate *m_dragDelete;
 };
