@@ -1,11 +1,13 @@
 #include "ui/controls/ListEditing.h"
 
+#include "ui/controls/AppIcon.h"
 #include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/ListRowMove.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -20,6 +22,18 @@ ListEditing::ListEditing(QAbstractItemView *view, const QString &dragType)
     connect(model, &QAbstractItemModel::rowsRemoved, this, &ListEditing::listChanged);
     connect(model, &QAbstractItemModel::rowsMoved, this, &ListEditing::listChanged);
     connect(model, &QAbstractItemModel::modelReset, this, &ListEditing::listChanged);
+}
+
+QToolButton *ListEditing::listButton(const QString &image, const QString &tip, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(AppIcon::named(image));
+    button->setIconSize(QSize(20, 20));
+    button->setAutoRaise(true);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    return button;
 }
 
 QList<int> ListEditing::selectedRows() const

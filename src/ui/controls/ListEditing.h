@@ -7,6 +7,8 @@
 class DragDeleteDelegate;
 class QAbstractButton;
 class QAbstractItemView;
+class QToolButton;
+class QWidget;
 
 // The one way every list editor edits its rows: the model (which must
 // implement removeRows and moveRows) holds them, and this class selects,
@@ -19,6 +21,10 @@ class ListEditing : public QObject
 public:
     // Works on `view` and its model; rows are dragged as `dragType`.
     ListEditing(QAbstractItemView *view, const QString &dragType);
+
+    // A list editor's image-only button (Add, Remove, Up, ...), named `name`,
+    // with `tip` as its tool tip and accessible name.
+    static QToolButton *listButton(const QString &image, const QString &tip, const QString &name, QWidget *parent);
 
     QAbstractItemView *view() const { return m_view; }
     DragDeleteDelegate *dragDelete() const { return m_dragDelete; }

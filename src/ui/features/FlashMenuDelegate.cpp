@@ -4,7 +4,6 @@
 #include "book/FlashTemplateProperty.h"
 #include "core/AppStrings.h"
 #include "core/AppUtility.h"
-#include "ui/controls/AppIcon.h"
 #include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/ListEditing.h"
 #include "ui/controls/LogAlert.h"
@@ -37,16 +36,9 @@ QString text(const char *english)
     return loadAppString(QStringLiteral("FlashMenuD-") + word, word);
 }
 
-QToolButton *listButton(const QString &image, const char *tip, const char *name, QWidget *parent)
+QToolButton *listButton(const char *image, const char *tip, const char *name, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(AppIcon::named(image));
-    button->setIconSize(QSize(20, 20));
-    button->setAutoRaise(true);
-    button->setToolTip(text(tip));
-    button->setAccessibleName(text(tip));
-    return button;
+    return ListEditing::listButton(QString::fromLatin1(image), text(tip), QString::fromLatin1(name), parent);
 }
 
 // The number at the start of a page field's text, "0" when there is none.
@@ -77,18 +69,19 @@ FlashMenuDelegate::FlashMenuDelegate(QWidget *parent)
     m_tableView->setModel(m_model);
     m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tableView->verticalHeader()->hide();
+    m_tableView->setWordWrap(false);
     m_tableView->horizontalHeader()->setStretchLastSection(true);
     m_tableView->setColumnWidth(FlashMenuListModel::CaptionColumn, 240);
     m_tableView->setColumnWidth(FlashMenuListModel::TypeColumn, 160);
     m_tableView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_listEditing = new ListEditing(m_tableView, FlashMenuDataType);
 
-    m_btnAdd = listButton(QStringLiteral("flashMenuAdd"), "Add", "btnAdd", this);
-    m_btnRemove = listButton(QStringLiteral("flashMenuRemove"), "Remove", "btnRemove", this);
-    m_btnClearAll = listButton(QStringLiteral("flashMenuClearAll"), "Clear All", "btnClearAll", this);
-    m_btnMoveUp = listButton(QStringLiteral("flashMenuUp"), "Up", "btnMoveUp", this);
-    m_btnMoveDown = listButton(QStringLiteral("flashMenuDown"), "Down", "btnMoveDown", this);
-    m_btnEdit = listButton(QStringLiteral("flashMenuEdit"), "Edit", "btnEdit", this);
+    m_btnAdd = listButton("flashMenuAdd", "Add", "btnAdd", this);
+    m_btnRemove = listButton("flashMenuRemove", "Remove", "btnRemove", this);
+    m_btnClearAll = listButton("flashMenuClearAll", "Clear All", "btnClearAll", this);
+    m_btnMoveUp = listButton("flashMenuUp", "Up", "btnMoveUp", this);
+    m_btnMoveDown = listButton("flashMenuDown", "Down", "btnMoveDown", this);
+    m_btnEdit = listButton("flashMenuEdit", "Edit", "btnEdit", this);
     m_btnImport = new QPushButton(text("Import..."), this);
     m_btnImport->setObjectName(QStringLiteral("btnImport"));
     m_btnExport = new QPushButton(text("Export..."), this);

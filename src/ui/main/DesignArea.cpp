@@ -10,6 +10,7 @@
 #include "ui/design/FlashTemplateOutlineDelegate.h"
 #include "ui/design/TemplateSettingsOutline.h"
 #include "ui/features/FlashMenuDelegate.h"
+#include "ui/features/ShareLinks.h"
 #include "ui/main/TemplatePropertyGroup.h"
 
 #include <QStackedWidget>
@@ -24,6 +25,7 @@ DesignArea::DesignArea(QWidget *parent)
     , m_outline(new TemplateSettingsOutline(m_modes))
 {
     m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::BookMenu, &FlashMenuDelegate::editValue);
+    m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::ShareLinks, &ShareLinks::editValue);
 
     QList<SimpleContentGroup *> items;
     for (const SimpleModeGroup &description : SimpleModeGroups::groups()) {
