@@ -1,11 +1,14 @@
 'use strict';
 // A book written from the manual with the features the design panel's
-// editors make: its own menu, two share services and French beside English.
+// editors make: its own menu, two share services and French beside English;
+// and the extra toolbar icons as the book's script carries them.
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./support/harness');
 const { writeStyledBook } = require('./support/styledBook');
+const { writeFixtureBook } = require('./support/fixtureBook');
 
 // A caption that tries to end the CDATA section, the script and the markup.
 const HOSTILE = '</script><b onclick="x()">"Go" ]]> 5</b>';
@@ -21,6 +24,18 @@ const SHARES = '<r>'
   + `<i><t>${cdata('Mail <it>')}</t><u>mailto:?subject=\${title}&amp;body=\${url}</u><c></c></i>`
   + `<i><t>${cdata('Board')}</t><u>https://board.example/post?u=\${url}</u><c></c></i>`
   + '</r>';
+
+const PIXEL = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==', 'base64');
+const attribute = (text) => text.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+
+// An extra-icon list as the book's script carries it: a link icon, a page
+// icon and a script icon, their picture in the book's files.
+function iconsList(picture) {
+  const item = (caption, type, content, target = '') =>
+    `<item caption="${attribute(caption)}" file="${picture}" type="${type}" content="${attribute(content)}" target="${target}"/>`;
+  return '<iconsList>' + item(HOSTILE, 1, 'https://example.org/extra?x=1&y=2', 'Blank')
+    + item('Page seven', 0, '7') + item('Script', 2, 'alert(1)') + '</iconsList>';
+}
 
 describe('book features from the design panel', () => {
   let browser;
@@ -68,6 +83,29 @@ describe('book features from the design panel', () => {
     await page.context().close();
   });
 
+  it('shows the extra icons with their pictures, links and pages', async () => {
+    const root = path.join(h.OUT, 'features-icons-book');
+    const iconBook = writeFixtureBook(root, {
+      total: 12, pageImage: () => PIXEL, title: 'Icons', texts: [],
+      config: `bookConfig.otherIconsConfig=${JSON.stringify(iconsList('../files/extfiles/icon.jpg'))};\n`,
+    });
+    fs.mkdirSync(path.join(root, 'files', 'extfiles'), { recursive: true });
+    fs.writeFileSync(path.join(root, 'files', 'extfiles', 'icon.jpg'), PIXEL);
+    const page = await h.newPage(browser);
+    await page.goto(h.fileUrl(iconBook));
+    await h.waitForPages(page, [1]);
+    const link = page.locator('.sv-btn-extra-1');
+    assert.equal(await link.getAttribute('aria-label'), HOSTILE);
+    assert.equal(await link.getAttribute('href'), 'https://example.org/extra?x=1&y=2');
+    assert.equal(await link.getAttribute('target'), '_blank');
+    assert.ok(await page.$eval('.sv-btn-extra-1 img', (image) => image.complete && image.naturalWidth === 1), 'the picture loaded');
+    // The script icon is left out.
+    assert.equal(await page.locator('[data-action^="extra-"]').count(), 2);
+    await page.click('.sv-btn-extra-2');
+    await h.waitForPages(page, [6, 7]);
+    await page.context().close();
+  });
+
   it('offers French as the second language and opens the book in it', async () => {
     const page = await open();
     await page.click('.sv-btn-language');
@@ -86,6 +124,7 @@ describe('book features from the design panel', () => {
     await page.goto(h.fileUrl(plain));
     await h.waitForPages(page, [1]);
     assert.equal(await page.locator('.sv-btn-bookmenu').count(), 0);
+    assert.equal(await page.locator('[data-action^="extra-"]').count(), 0);
     await page.context().close();
   });
 });

@@ -27,6 +27,7 @@
     shareCopyLink: 'Copy link',
     shareLinkCopied: 'The link has been copied.',
     btnBookMenu: 'Menu',
+    btnExtraIcon: 'Link',
     embedCopied: 'The HTML code has been copied.',
     btnDownload: 'Download',
     btnFullScreen: 'Full screen',
