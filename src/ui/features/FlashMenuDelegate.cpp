@@ -63,7 +63,6 @@ FlashMenuDelegate::FlashMenuDelegate(QWidget *parent)
     setObjectName(QStringLiteral("FlashMenuDelegate"));
     setWindowTitle(text("Book Menu"));
     setMinimumSize(700, 300);
-    resize(760, 460);
 
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_tableView->setModel(m_model);

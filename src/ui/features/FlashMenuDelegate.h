@@ -51,6 +51,8 @@ public:
     bool exportTo(const QString &path);
 
     void deleteWindowDragEnd(DragDeleteDelegate &delegate) override;
+    // Room for the list and the fields; the runner sizes windows to this.
+    QSize sizeHint() const override { return {760, 480}; }
 
     FlashMenuListModel *model() const { return m_model; }
     ListEditing *listEditing() const { return m_listEditing; }

@@ -58,7 +58,6 @@ ShareLinks::ShareLinks(const QString &libraryFile, QWidget *parent)
     setObjectName(QStringLiteral("ShareLinks"));
     setWindowTitle(text("Share Links"));
     setMinimumSize(700, 300);
-    resize(780, 480);
 
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_tableView->setModel(m_model);

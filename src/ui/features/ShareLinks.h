@@ -48,6 +48,8 @@ public:
     void browseLogoFinished(const QString &path);
 
     void deleteWindowDragEnd(DragDeleteDelegate &delegate) override;
+    // Room for the list and the fields; the runner sizes windows to this.
+    QSize sizeHint() const override { return {800, 520}; }
 
     ShareLinksListModel *model() const { return m_model; }
     ListEditing *listEditing() const { return m_listEditing; }

@@ -9,6 +9,7 @@
 #include "ui/main/SimpleModeView.h"
 #include "ui/design/FlashTemplateOutlineDelegate.h"
 #include "ui/design/TemplateSettingsOutline.h"
+#include "ui/features/FlashLanguageWindowController.h"
 #include "ui/features/FlashMenuDelegate.h"
 #include "ui/features/ShareLinks.h"
 #include "ui/main/TemplatePropertyGroup.h"
@@ -26,6 +27,8 @@ DesignArea::DesignArea(QWidget *parent)
 {
     m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::BookMenu, &FlashMenuDelegate::editValue);
     m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::ShareLinks, &ShareLinks::editValue);
+    m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::Language,
+                                              &FlashLanguageWindowController::editValue);
 
     QList<SimpleContentGroup *> items;
     for (const SimpleModeGroup &description : SimpleModeGroups::groups()) {

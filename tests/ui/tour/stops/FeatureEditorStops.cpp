@@ -1,6 +1,7 @@
 // The editors of the book's features over the program with a book written
 // from the manual, each with content: the book menu with a row selected, the
-// share links with two services ticked and one of the user's own added.
+// share links with two services ticked and one of the user's own added, the
+// interface languages with French second and its texts searched.
 #include "TourStop.h"
 
 #include "TourSamples.h"
@@ -9,6 +10,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/controls/ListEditing.h"
 #include "ui/controls/PropertyEditorRunner.h"
+#include "ui/features/FlashLanguageWindowController.h"
 #include "ui/features/FlashMenuDelegate.h"
 #include "ui/features/ShareLinks.h"
 #include "ui/features/ShareLinksListModel.h"
@@ -60,6 +62,21 @@ const TourStopRegistration shareLinks(QStringLiteral("feature-share-links"), [] 
     chosen.append(own);
     editor->setSettingXmlString(ShareLinksLibrary::xmlOf(chosen));
     editor->listEditing()->selectRows({editor->model()->rowCount() - 1});
+    PropertyEditorRunner runner;
+    runner.setOwner(delegate->mainWindow());
+    runner.place(*editor);
+    editor->show();
+    return program;
+});
+
+const TourStopRegistration languages(QStringLiteral("feature-interface-languages"), [] {
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    auto *editor = new FlashLanguageWindowController(QStringLiteral("English;French"), delegate->mainWindow());
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->listEditing()->selectRows({1});
+    editor->searchField()->setText(QStringLiteral("page"));
+    editor->searchSetting(QStringLiteral("page"));
     PropertyEditorRunner runner;
     runner.setOwner(delegate->mainWindow());
     runner.place(*editor);
