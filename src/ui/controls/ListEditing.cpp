@@ -1,5 +1,6 @@
 #include "ui/controls/ListEditing.h"
 
+#include "core/AppStrings.h"
 #include "ui/controls/AppIcon.h"
 #include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/ListRowMove.h"
@@ -7,6 +8,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QHeaderView>
+#include <QTableView>
 #include <QToolButton>
 
 #include <algorithm>
@@ -17,6 +20,11 @@ ListEditing::ListEditing(QAbstractItemView *view, const QString &dragType)
     , m_dragDelete(new DragDeleteDelegate(dragType, view))
 {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (auto *table = qobject_cast<QTableView *>(view)) {
+        table->verticalHeader()->hide();
+        table->setWordWrap(false);
+    }
     QAbstractItemModel *model = view->model();
     connect(model, &QAbstractItemModel::rowsInserted, this, &ListEditing::listChanged);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &ListEditing::listChanged);
@@ -34,6 +42,23 @@ QToolButton *ListEditing::listButton(const QString &image, const QString &tip, c
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     return button;
+}
+
+ListEditing::Buttons ListEditing::makeButtons(const QString &stringPrefix, QWidget *parent)
+{
+    const auto button = [&](const char *image, const char *word, const char *name) {
+        const QString english = QString::fromLatin1(word);
+        return listButton(QString::fromLatin1(image), loadAppString(stringPrefix + english, english),
+                          QString::fromLatin1(name), parent);
+    };
+    const Buttons buttons{button("flashMenuAdd", "Add", "btnAdd"), button("flashMenuRemove", "Remove", "btnRemove"),
+        button("flashMenuClearAll", "Clear All", "btnClearAll"), button("flashMenuUp", "Up", "btnMoveUp"),
+        button("flashMenuDown", "Down", "btnMoveDown"), button("flashMenuEdit", "Edit", "btnEdit")};
+    connect(buttons.remove, &QToolButton::clicked, this, &ListEditing::removeSelected);
+    connect(buttons.clearAll, &QToolButton::clicked, this, &ListEditing::clearAll);
+    connect(buttons.up, &QToolButton::clicked, this, &ListEditing::moveUp);
+    connect(buttons.down, &QToolButton::clicked, this, &ListEditing::moveDown);
+    return buttons;
 }
 
 QList<int> ListEditing::selectedRows() const
@@ -106,7 +131,13 @@ void ListEditing::moveDown()
     moveRowsBefore(*m_view->model(), rows, rows.last() + 2);
 }
 
-void ListEditing::updateButtons(QAbstractButton *remove, QAbstractButton *up, QAbstractButton *down) const
+void ListEditing::updateButtons(const Buttons &buttons) const
+{
+    updateButtons(buttons.remove, buttons.up, buttons.down, buttons.clearAll);
+}
+
+void ListEditing::updateButtons(QAbstractButton *remove, QAbstractButton *up, QAbstractButton *down,
+                                QAbstractButton *clearAll) const
 {
     const QList<int> rows = selectedRows();
     const int count = m_view->model()->rowCount();
@@ -116,4 +147,6 @@ void ListEditing::updateButtons(QAbstractButton *remove, QAbstractButton *up, QA
         up->setEnabled(!rows.isEmpty() && rows.first() > 0);
     if (down)
         down->setEnabled(!rows.isEmpty() && rows.last() < count - 1);
+    if (clearAll)
+        clearAll->setEnabled(count > 0);
 }

@@ -19,8 +19,18 @@ class ListEditing : public QObject
 {
     Q_OBJECT
 public:
-    // Works on `view` and its model; rows are dragged as `dragType`.
+    // Works on `view` and its model (a table loses its row numbers and line
+    // wrapping); rows are dragged as `dragType`.
     ListEditing(QAbstractItemView *view, const QString &dragType);
+
+    // The button row every list editor has; Remove, Clear All, Up and Down
+    // act on the list as soon as they are made.
+    struct Buttons
+    {
+        QToolButton *add, *remove, *clearAll, *up, *down, *edit;
+    };
+    // Makes them, their tips looked up as `stringPrefix` + the English word.
+    Buttons makeButtons(const QString &stringPrefix, QWidget *parent);
 
     // A list editor's image-only button (Add, Remove, Up, ...), named `name`,
     // with `tip` as its tool tip and accessible name.
@@ -42,8 +52,10 @@ public:
     void moveDown();
 
     // Remove needs a selection; Up a selection below the first row, Down one
-    // above the last. Any of the buttons may be null.
-    void updateButtons(QAbstractButton *remove, QAbstractButton *up, QAbstractButton *down) const;
+    // above the last; Clear All rows. Any of the buttons may be null.
+    void updateButtons(QAbstractButton *remove, QAbstractButton *up, QAbstractButton *down,
+                       QAbstractButton *clearAll = nullptr) const;
+    void updateButtons(const Buttons &buttons) const;
 
 signals:
     // Rows came, went or moved.

@@ -39,8 +39,6 @@ QTableView *table(QAbstractItemModel *model, const char *name, QWidget *parent)
     auto *view = new QTableView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setModel(model);
-    view->verticalHeader()->hide();
-    view->setWordWrap(false);
     view->horizontalHeader()->setStretchLastSection(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     return view;
@@ -58,11 +56,12 @@ FlashLanguageWindowController::FlashLanguageWindowController(const QString &chec
     setMinimumSize(400, 300);
 
     m_tvLanguages = table(m_languages, "tvLanguages", this);
-    m_tvLanguages->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tvLanguages->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tvLanguages->setColumnWidth(FlashLanguageListModel::CheckColumn, 44);
     m_tvItems = table(m_texts, "tvItems", this);
     m_tvItems->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tvItems->verticalHeader()->hide();
+    m_tvItems->setWordWrap(false);
     m_tvItems->setColumnWidth(FlashLanguageTextModel::LabelColumn, 220);
     m_tvItems->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::SelectedClicked);

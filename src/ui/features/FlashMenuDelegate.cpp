@@ -36,11 +36,6 @@ QString text(const char *english)
     return loadAppString(QStringLiteral("FlashMenuD-") + word, word);
 }
 
-QToolButton *listButton(const char *image, const char *tip, const char *name, QWidget *parent)
-{
-    return ListEditing::listButton(QString::fromLatin1(image), text(tip), QString::fromLatin1(name), parent);
-}
-
 // The number at the start of a page field's text, "0" when there is none.
 QString pageNumberText(const QString &typed)
 {
@@ -66,21 +61,19 @@ FlashMenuDelegate::FlashMenuDelegate(QWidget *parent)
 
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_tableView->setModel(m_model);
-    m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_tableView->verticalHeader()->hide();
-    m_tableView->setWordWrap(false);
     m_tableView->horizontalHeader()->setStretchLastSection(true);
     m_tableView->setColumnWidth(FlashMenuListModel::CaptionColumn, 240);
     m_tableView->setColumnWidth(FlashMenuListModel::TypeColumn, 160);
     m_tableView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_listEditing = new ListEditing(m_tableView, FlashMenuDataType);
 
-    m_btnAdd = listButton("flashMenuAdd", "Add", "btnAdd", this);
-    m_btnRemove = listButton("flashMenuRemove", "Remove", "btnRemove", this);
-    m_btnClearAll = listButton("flashMenuClearAll", "Clear All", "btnClearAll", this);
-    m_btnMoveUp = listButton("flashMenuUp", "Up", "btnMoveUp", this);
-    m_btnMoveDown = listButton("flashMenuDown", "Down", "btnMoveDown", this);
-    m_btnEdit = listButton("flashMenuEdit", "Edit", "btnEdit", this);
+    const ListEditing::Buttons listButtons = m_listEditing->makeButtons(QStringLiteral("FlashMenuD-"), this);
+    m_btnAdd = listButtons.add;
+    m_btnRemove = listButtons.remove;
+    m_btnClearAll = listButtons.clearAll;
+    m_btnMoveUp = listButtons.up;
+    m_btnMoveDown = listButtons.down;
+    m_btnEdit = listButtons.edit;
     m_btnImport = new QPushButton(text("Import..."), this);
     m_btnImport->setObjectName(QStringLiteral("btnImport"));
     m_btnExport = new QPushButton(text("Export..."), this);
@@ -131,10 +124,6 @@ FlashMenuDelegate::FlashMenuDelegate(QWidget *parent)
     connect(box, &QDialogButtonBox::accepted, this, &FlashMenuDelegate::onOK);
 
     connect(m_btnAdd, &QToolButton::clicked, this, &FlashMenuDelegate::onAddIcons);
-    connect(m_btnRemove, &QToolButton::clicked, m_listEditing, &ListEditing::removeSelected);
-    connect(m_btnClearAll, &QToolButton::clicked, m_listEditing, &ListEditing::clearAll);
-    connect(m_btnMoveUp, &QToolButton::clicked, m_listEditing, &ListEditing::moveUp);
-    connect(m_btnMoveDown, &QToolButton::clicked, m_listEditing, &ListEditing::moveDown);
     connect(m_btnEdit, &QToolButton::clicked, this, &FlashMenuDelegate::onEditInformation);
     connect(m_btnImport, &QPushButton::clicked, this, &FlashMenuDelegate::onImport);
     connect(m_btnExport, &QPushButton::clicked, this, &FlashMenuDelegate::onExport);
@@ -184,8 +173,7 @@ void FlashMenuDelegate::setEditStatus(bool editing)
 
 void FlashMenuDelegate::checkButtonStatus()
 {
-    m_listEditing->updateButtons(m_btnRemove, m_btnMoveUp, m_btnMoveDown);
-    m_btnClearAll->setEnabled(m_model->rowCount() > 0);
+    m_listEditing->updateButtons(m_btnRemove, m_btnMoveUp, m_btnMoveDown, m_btnClearAll);
     m_btnExport->setEnabled(m_model->rowCount() > 0);
 }
 

@@ -35,11 +35,6 @@ QString text(const char *english)
     return loadAppString(QStringLiteral("ShareLins-") + word, word);
 }
 
-QToolButton *listButton(const char *image, const char *tip, const char *name, QWidget *parent)
-{
-    return ListEditing::listButton(QString::fromLatin1(image), text(tip), QString::fromLatin1(name), parent);
-}
-
 QPushButton *textButton(const char *title, const char *image, const char *name, QWidget *parent)
 {
     auto *button = new QPushButton(AppIcon::named(QString::fromLatin1(image)), text(title), parent);
@@ -61,9 +56,6 @@ ShareLinks::ShareLinks(const QString &libraryFile, QWidget *parent)
 
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_tableView->setModel(m_model);
-    m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_tableView->verticalHeader()->hide();
-    m_tableView->setWordWrap(false);
     m_tableView->setIconSize(QSize(20, 20));
     m_tableView->horizontalHeader()->setSectionResizeMode(ShareLinksListModel::UrlColumn, QHeaderView::Stretch);
     m_tableView->setColumnWidth(ShareLinksListModel::StatusColumn, 44);
@@ -72,12 +64,13 @@ ShareLinks::ShareLinks(const QString &libraryFile, QWidget *parent)
     m_tableView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_listEditing = new ListEditing(m_tableView, kDragType);
 
-    m_btnAdd = listButton("flashMenuAdd", "Add", "btnAdd", this);
-    m_btnRemove = listButton("flashMenuRemove", "Remove", "btnRemove", this);
-    m_btnClearAll = listButton("flashMenuClearAll", "Clear All", "btnClearAll", this);
-    m_btnMoveUp = listButton("flashMenuUp", "Up", "btnMoveUp", this);
-    m_btnMoveDown = listButton("flashMenuDown", "Down", "btnMoveDown", this);
-    m_btnEdit = listButton("flashMenuEdit", "Edit", "btnEdit", this);
+    const ListEditing::Buttons listButtons = m_listEditing->makeButtons(QStringLiteral("ShareLins-"), this);
+    m_btnAdd = listButtons.add;
+    m_btnRemove = listButtons.remove;
+    m_btnClearAll = listButtons.clearAll;
+    m_btnMoveUp = listButtons.up;
+    m_btnMoveDown = listButtons.down;
+    m_btnEdit = listButtons.edit;
     m_btnDefault = textButton("Default", "pfRestore", "btnDefault", this);
     m_btnMacro = textButton("Macro", "macro", "btnMacro", this);
     m_btnBrose = textButton("Browse...", "slBrose", "btnBrose", this);
@@ -121,10 +114,6 @@ ShareLinks::ShareLinks(const QString &libraryFile, QWidget *parent)
     connect(box, &QDialogButtonBox::accepted, this, &ShareLinks::onOK);
 
     connect(m_btnAdd, &QToolButton::clicked, this, &ShareLinks::onAddIcons);
-    connect(m_btnRemove, &QToolButton::clicked, m_listEditing, &ListEditing::removeSelected);
-    connect(m_btnClearAll, &QToolButton::clicked, m_listEditing, &ListEditing::clearAll);
-    connect(m_btnMoveUp, &QToolButton::clicked, m_listEditing, &ListEditing::moveUp);
-    connect(m_btnMoveDown, &QToolButton::clicked, m_listEditing, &ListEditing::moveDown);
     connect(m_btnEdit, &QToolButton::clicked, this, &ShareLinks::onEditInformation);
     connect(m_btnDefault, &QPushButton::clicked, this, &ShareLinks::onDefault);
     connect(m_btnBrose, &QPushButton::clicked, this, &ShareLinks::onBrowseLogo);
@@ -169,8 +158,7 @@ void ShareLinks::setEditStatus(bool editing)
 
 void ShareLinks::checkButtonStatus()
 {
-    m_listEditing->updateButtons(m_btnRemove, m_btnMoveUp, m_btnMoveDown);
-    m_btnClearAll->setEnabled(m_model->rowCount() > 0);
+    m_listEditing->updateButtons(m_btnRemove, m_btnMoveUp, m_btnMoveDown, m_btnClearAll);
 }
 
 void ShareLinks::updateDispItem()
