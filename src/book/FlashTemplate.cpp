@@ -226,7 +226,8 @@ QString FlashTemplate::scriptConfigOfProperty(const FlashTemplateProperty &prope
             break;
         case FlashTemplateProperty::pt_form_other:
             if (property.valueSource() == QLatin1String("preloader")
-                || property.valueSource() == QLatin1String("setsocialsharelinks"))
+                || property.valueSource() == QLatin1String("setsocialsharelinks")
+                || property.valueSource() == QLatin1String("flashMenu"))
                 lines += standardLine(property.key(), text);
             else if (property.valueSource() == QLatin1String("downloads"))
                 lines += downloadLines(value);

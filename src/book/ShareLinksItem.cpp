@@ -11,17 +11,6 @@ namespace {
 // The address a new entry starts with until the user types one.
 const QString kDefaultLink = QStringLiteral("https://example.com/");
 
-// The text after the first "://" (all of it without one), cut before the next "/".
-QString hostOf(const QString &address)
-{
-    QString host = address;
-    const qsizetype scheme = host.indexOf(QStringLiteral("://"));
-    if (scheme >= 0)
-        host = host.mid(scheme + 3);
-    const qsizetype slash = host.indexOf(QLatin1Char('/'));
-    return slash >= 0 ? host.left(slash) : host;
-}
-
 QDomElement textElement(QDomDocument &document, const QString &name, const QString &text)
 {
     QDomElement element = document.createElement(name);
@@ -38,12 +27,22 @@ QString shareLinsLogoInAppPath()
 QString iconFileForURL(const QString &address)
 {
     const QStringList files = FolderListing::relativeFilePaths(shareLinsLogoInAppPath());
-    for (const QString &label : hostOf(address).split(QLatin1Char('.'))) {
+    for (const QString &label : ShareLinksItem::hostKey(address).split(QLatin1Char('.'))) {
         const QString icon = label + QStringLiteral(".ico");
         if (files.contains(icon))
             return shareLinsLogoInAppPath() + icon;
     }
     return QString();
+}
+
+QString ShareLinksItem::hostKey(const QString &address)
+{
+    QString host = address;
+    const qsizetype scheme = host.indexOf(QStringLiteral("://"));
+    if (scheme >= 0)
+        host = host.mid(scheme + 3);
+    const qsizetype slash = host.indexOf(QLatin1Char('/'));
+    return slash >= 0 ? host.left(slash) : host;
 }
 
 ShareLinksItem::ShareLinksItem()

@@ -21,6 +21,10 @@ class ShareLinksItem
 public:
     ShareLinksItem();
 
+    // The service a link goes to: the text after the first "://" (all of it
+    // without one), cut before the next "/". Equal keys are one service.
+    static QString hostKey(const QString &address);
+
     // A new `i` element of `document`.
     QDomElement xmlElement(QDomDocument &document) const;
     // Takes `t`, `u` and `c` of an `i` element (later duplicates win); other

@@ -93,7 +93,11 @@ TEST(FlashTemplateScriptTest, LinesByTypeAndValueSource)
         {"shipped file gone", node(P::pt_file, "bg", goneShipped), line("bg", "")},
         {"other missing file", node(P::pt_file, "bg", "/elsewhere/x.png"), line("bg", "/elsewhere/x.png")},
         {"icons", node(P::pt_form_icons, "i", "/some/list"), QString()},
-        {"menu", node(P::pt_form_other, "m", "<menus/>", "flashMenu"), QString()},
+        {"menu", node(P::pt_form_other, "m", "<menus/>", "flashMenu"), line("m", "<menus/>")},
+        {"hostile menu caption",
+            node(P::pt_form_other, "m", "<menus><menu><title><![CDATA[\"</script>]]></title><action><share/></action></menu></menus>",
+                "flashMenu"),
+            line("m", "<menus><menu><title><![CDATA[\\\"<\\/script>]]><\\/title><action><share/><\\/action><\\/menu><\\/menus>")},
         {"preloader", node(P::pt_form_other, "p", "Default", "preloader"), line("p", "Default")},
         {"two pdfs", node(P::pt_form_other, "d", "<d><pdf>a.pdf</pdf><x/><pdf>./files/b.pdf</pdf></d>", "downloads"),
             line("enableDownload", "YES") + line("downloadURL", "../files/b.pdf")},
@@ -115,7 +119,7 @@ TEST(FlashTemplateScriptTest, ChildrenFollowTheirParentWhetherOrNotItHasALine)
         {node(P::pt_text, "empty", ""), QString()},
         {node(P::pt_composite, "group", "g"), line("group", "g")},
         {node(P::pt_form_icons, "icons", "list"), QString()},
-        {node(P::pt_form_other, "menu", "<menus/>", "flashMenu"), QString()},
+        {node(P::pt_form_other, "menu", "<menus/>", "flashMenu"), line("menu", "<menus/>")},
     };
     for (const auto &c : cases) {
         P *middle = c.parent->appendChild(node(P::pt_text, "child", "1"));

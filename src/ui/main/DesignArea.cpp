@@ -9,6 +9,9 @@
 #include "ui/main/SimpleModeView.h"
 #include "ui/design/FlashTemplateOutlineDelegate.h"
 #include "ui/design/TemplateSettingsOutline.h"
+#include "ui/features/FlashLanguageWindowController.h"
+#include "ui/features/FlashMenuDelegate.h"
+#include "ui/features/ShareLinks.h"
 #include "ui/main/TemplatePropertyGroup.h"
 
 #include <QStackedWidget>
@@ -22,6 +25,11 @@ DesignArea::DesignArea(QWidget *parent)
     , m_simpleModeView(new SimpleModeView(m_modes))
     , m_outline(new TemplateSettingsOutline(m_modes))
 {
+    m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::BookMenu, &FlashMenuDelegate::editValue);
+    m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::ShareLinks, &ShareLinks::editValue);
+    m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::Language,
+                                              &FlashLanguageWindowController::editValue);
+
     QList<SimpleContentGroup *> items;
     for (const SimpleModeGroup &description : SimpleModeGroups::groups()) {
         auto *group = new TemplatePropertyGroup(description);

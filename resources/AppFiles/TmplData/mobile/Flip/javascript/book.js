@@ -110,6 +110,8 @@
         visible: yes(c.ShareButtonVisible, true) && yes(c.socialShareButtonVisible, true),
         links: typeof c.shareLinksIcon === 'string' ? c.shareLinksIcon : ''
       },
+      extraIcons: typeof c.otherIconsConfig === 'string' ? c.otherIconsConfig : '',
+      menu: typeof c.flashMenu === 'string' ? c.flashMenu : '',
       thumbnails: yes(c.ThumbnailsButtonVisible, true) && yes(c.enableThumbnail, true),
       zoom: yes(c.ZoomButtonVisible, true) && yes(c.enableZoomIn, true),
       searchButton: yes(c.SearchButtonVisible, true) && yes(c.searchButtonVisible, true),

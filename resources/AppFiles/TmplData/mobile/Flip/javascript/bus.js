@@ -34,6 +34,19 @@
     return node;
   };
 
+  // The document of an XML list the editors wrote (root `rootName`), or null.
+  // The book's script keeps the list with its entities decoded ("&amp;" as
+  // "&"), and some lists arrive with their markup escaped once: both read.
+  SV.parseXmlList = function (xmlText, rootName) {
+    if (typeof xmlText !== 'string' || !xmlText || !window.DOMParser) return null;
+    var parse = function (source) {
+      var doc = new DOMParser().parseFromString(source.replace(/&(?!(?:amp|lt|gt|quot|apos|#\d+|#x[0-9a-fA-F]+);)/g, '&amp;'), 'text/xml');
+      var ok = !doc.getElementsByTagName('parsererror').length && doc.documentElement && doc.documentElement.nodeName === rootName;
+      return ok ? doc : null;
+    };
+    return parse(xmlText) || parse(xmlText.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&'));
+  };
+
   SV.clear = function (node) {
     while (node.firstChild) node.removeChild(node.firstChild);
   };

@@ -31,6 +31,7 @@
     pause: [['path', { d: 'M9 5.5v13M15 5.5v13' }]],
     home: [['path', { d: 'M4 11.5L12 4.5l8 7M6.5 9.5V20h11V9.5M10 20v-5.5h4V20' }]],
     language: [['circle', { cx: 12, cy: 12, r: 8.5 }], ['path', { d: 'M3.5 12h17M12 3.5c-3 3.2-3 13.8 0 17M12 3.5c3 3.2 3 13.8 0 17' }]],
+    menu: [['path', { d: 'M4 6.5h16M4 12h16M4 17.5h16' }]],
     more: [['circle', { cx: 5.5, cy: 12, r: 1 }], ['circle', { cx: 12, cy: 12, r: 1 }], ['circle', { cx: 18.5, cy: 12, r: 1 }]],
     close: [['path', { d: 'M6 6l12 12M18 6L6 18' }]],
     chevron: [['path', { d: 'M9.5 6l6 6-6 6' }]]

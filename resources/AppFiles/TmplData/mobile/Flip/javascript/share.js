@@ -5,13 +5,8 @@
 
   // Share entries from the book's share-links XML: r > i > (t caption, u address).
   function shareEntries(xmlText) {
-    if (!xmlText || !window.DOMParser) return [];
-    // The list may arrive with its markup escaped once.
-    if (!/^\s*</.test(xmlText) && /&lt;r&gt;/.test(xmlText)) {
-      xmlText = xmlText.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&');
-    }
-    var doc = new DOMParser().parseFromString(xmlText, 'text/xml');
-    if (doc.getElementsByTagName('parsererror').length || !doc.documentElement || doc.documentElement.nodeName !== 'r') return [];
+    var doc = SV.parseXmlList(xmlText, 'r');
+    if (!doc) return [];
     return Array.prototype.map.call(doc.documentElement.getElementsByTagName('i'), function (item) {
       var text = function (name) {
         var node = item.getElementsByTagName(name)[0];

@@ -6,7 +6,7 @@
 
   // Which actions leave the bar first when it is too narrow.
   var OVERFLOW_ORDER = ['first', 'last', 'home', 'download', 'language', 'print', 'fullscreen', 'autoplay', 'sound',
-    'share', 'zoom-out', 'zoom-in', 'search', 'thumbnails', 'outline'];
+    'share', 'bookmenu', 'zoom-out', 'zoom-in', 'search', 'thumbnails', 'outline'];
 
   var book, bar, field, totalLabel, more;
   var fieldCharacters = 0;
@@ -64,10 +64,15 @@
     return typeof action.icon === 'function' ? action.icon() : action.icon;
   }
 
+  // The drawn icon of an action, or the picture of an extra icon.
+  function iconOf(action) {
+    return action.picture ? SV.el('img', { src: action.picture, alt: '', className: 'sv-picture' }) : SV.icon(iconName(action));
+  }
+
   function drawIcon(action) {
     var holder = action.element.querySelector('.sv-icon');
     SV.clear(holder);
-    holder.appendChild(SV.icon(iconName(action)));
+    holder.appendChild(iconOf(action));
   }
 
   // Where the focus goes back to once a panel or menu of `action` closes: its
@@ -117,7 +122,7 @@
         entry.addEventListener('click', function () { activate(action); });
       }
       entry.setAttribute('data-action', action.name);
-      entry.appendChild(SV.el('span', { className: 'sv-icon', 'aria-hidden': 'true' })).appendChild(SV.icon(iconName(action)));
+      entry.appendChild(SV.el('span', { className: 'sv-icon', 'aria-hidden': 'true' })).appendChild(iconOf(action));
       entry.appendChild(SV.el('span', {}, action.label));
       item.appendChild(entry);
       list.appendChild(item);
@@ -153,7 +158,9 @@
     var room = bar.clientWidth;
     if (neededWidth() <= room) return;
     more.hidden = false;
-    OVERFLOW_ORDER.some(function (name) {
+    // The book's own icons leave the bar first.
+    var extras = actions.filter(function (action) { return action.picture; }).map(function (action) { return action.name; });
+    extras.concat(OVERFLOW_ORDER).some(function (name) {
       if (!byName[name]) return false;
       byName[name].element.hidden = true;
       return neededWidth() <= room;
@@ -259,6 +266,7 @@
     var start = [];
     var home = SV.share.homeUrl(book);
     if (home) start.push({ name: 'home', label: SV.t('btnHome'), icon: 'home', href: home });
+    SV.extraIcons.actions(book).forEach(function (action) { start.push(action); });
 
     // A right-to-left book goes forward to the left: its "next" stands on the left.
     var first = { name: 'first', label: SV.t('btnFirstPage'), icon: rtl ? 'end-right' : 'end-left', run: SV.view.first };
@@ -281,6 +289,11 @@
         pressed: SV.autoPlay.isOn, run: SV.autoPlay.toggle });
     }
     if (book.print) end.push({ name: 'print', label: SV.t('btnPrint'), icon: 'print', run: SV.print.run });
+    if (SV.bookMenu.has(book)) {
+      var bookMenu = { name: 'bookmenu', label: SV.t('btnBookMenu'), icon: 'menu' };
+      bookMenu.menu = function () { return SV.bookMenu.menu(book, homeOf(bookMenu)); };
+      end.push(bookMenu);
+    }
     if (book.share.visible) end.push({ name: 'share', label: SV.t('btnShare'), icon: 'share', menu: function () { return SV.share.menu(book); } });
     var download = SV.share.downloadUrl(book);
     if (download) {

@@ -1,0 +1,226 @@
+#include "ui/features/FlashLanguageWindowController.h"
+
+#include "book/FlashLanguageSettings.h"
+#include "book/FlashTemplateProperty.h"
+#include "core/AppSettings.h"
+#include "core/AppStrings.h"
+#include "ui/controls/DragDeleteDelegate.h"
+#include "ui/controls/ListEditing.h"
+#include "ui/controls/LogAlert.h"
+#include "ui/controls/OKCancelButtonBox.h"
+#include "ui/controls/PropertyEditorRunner.h"
+#include "ui/features/FlashLanguageListModel.h"
+#include "ui/features/FlashLanguageTextModel.h"
+
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStringListModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kDragType = QStringLiteral("MyPrivateTableViewDataType");
+const int kMaxRecents = 20;
+
+QString text(const char *english)
+{
+    const QString word = QString::fromUtf8(english);
+    return loadAppString(QStringLiteral("FlashLanguageWindowC-") + word, word);
+}
+
+QTableView *table(QAbstractItemModel *model, const char *name, QWidget *parent)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setModel(model);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return view;
+}
+} // namespace
+
+FlashLanguageWindowController::FlashLanguageWindowController(const QString &checkedLanguages, QWidget *parent)
+    : QDialog(parent)
+    , m_languages(new FlashLanguageListModel(this))
+    , m_texts(new FlashLanguageTextModel(this))
+    , m_recents(new QStringListModel(this))
+{
+    setObjectName(QStringLiteral("flashlanguagewindow"));
+    setWindowTitle(text("Interface Languages"));
+    setMinimumSize(400, 300);
+
+    m_tvLanguages = table(m_languages, "tvLanguages", this);
+    m_tvLanguages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tvLanguages->setColumnWidth(FlashLanguageListModel::CheckColumn, 44);
+    m_tvItems = table(m_texts, "tvItems", this);
+    m_tvItems->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tvItems->verticalHeader()->hide();
+    m_tvItems->setWordWrap(false);
+    m_tvItems->setColumnWidth(FlashLanguageTextModel::LabelColumn, 220);
+    m_tvItems->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                               | QAbstractItemView::SelectedClicked);
+    m_listEditing = new ListEditing(m_tvLanguages, kDragType);
+
+    m_btnMoveUp = ListEditing::listButton(QStringLiteral("flashMenuUp"), text("Up"), QStringLiteral("btnMoveUp"), this);
+    m_btnMoveDown = ListEditing::listButton(QStringLiteral("flashMenuDown"), text("Down"), QStringLiteral("btnMoveDown"), this);
+    m_btnReset = new QPushButton(text("Reset"), this);
+    m_btnReset->setObjectName(QStringLiteral("btnReset"));
+
+    m_searchField = new QLineEdit(this);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setPlaceholderText(text("Search"));
+    m_searchField->setToolTip(text("Press enter key to save the search string!"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setFixedWidth(220);
+    auto *completer = new QCompleter(m_recents, m_searchField);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_searchField->setCompleter(completer);
+
+    auto *left = new QWidget(this);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(m_tvLanguages, 1);
+    auto *order = new QHBoxLayout;
+    order->addWidget(m_btnMoveUp);
+    order->addWidget(m_btnMoveDown);
+    order->addStretch();
+    order->addWidget(m_btnReset);
+    leftLayout->addLayout(order);
+
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto *search = new QHBoxLayout;
+    search->addStretch();
+    search->addWidget(m_searchField);
+    rightLayout->addLayout(search);
+    rightLayout->addWidget(m_tvItems, 1);
+
+    auto *split = new QSplitter(this);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setChildrenCollapsible(false);
+    left->setMinimumWidth(200);
+    right->setMinimumWidth(200);
+    split->setSizes({260, 560});
+
+    auto *box = new OKCancelButtonBox(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(split, 1);
+    layout->addWidget(box);
+    connect(this, &QDialog::accepted, this, [this] { m_closeMode = 1; });
+
+    connect(m_btnMoveUp, &QToolButton::clicked, m_listEditing, &ListEditing::moveUp);
+    connect(m_btnMoveDown, &QToolButton::clicked, m_listEditing, &ListEditing::moveDown);
+    connect(m_btnReset, &QPushButton::clicked, this, &FlashLanguageWindowController::onResetLanguage);
+    connect(m_searchField, &QLineEdit::returnPressed, this, [this] { searchSetting(m_searchField->text()); });
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &typed) {
+        if (typed.isEmpty())
+            m_texts->setFilter(QString());
+    });
+    connect(m_tvLanguages->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FlashLanguageWindowController::showSelectedLanguage);
+    connect(m_listEditing, &ListEditing::listChanged, this, &FlashLanguageWindowController::checkButtonStatus);
+
+    FlashLanguageCheckItem::copyDefaultLanguagesToPool();
+    m_languages->setItems(FlashLanguageCheckItem::refreshLanguages(AppSettings::shareInstance().languageOrder()));
+    setCheckedLanguageValues(checkedLanguages);
+}
+
+FlashLanguageWindowController::~FlashLanguageWindowController()
+{
+    saveLanguageOrder();
+}
+
+QString FlashLanguageWindowController::checkedLanguageValue() const
+{
+    return FlashLanguageCheckItem::checkedLanguageValue(m_languages->items());
+}
+
+void FlashLanguageWindowController::setCheckedLanguageValues(const QString &names)
+{
+    QList<FlashLanguageCheckItem> items = m_languages->items();
+    FlashLanguageCheckItem::setCheckedLanguageValues(items, names);
+    m_languages->setItems(items);
+    for (int row = 0; row < items.size(); ++row) {
+        if (items.at(row).isChecked) {
+            m_listEditing->selectRows({row});
+            break;
+        }
+    }
+    checkButtonStatus();
+}
+
+void FlashLanguageWindowController::saveLanguageOrder() const
+{
+    AppSettings &settings = AppSettings::shareInstance();
+    settings.setLanguageOrder(FlashLanguageCheckItem::orderValue(m_languages->items()));
+    settings.saveSettings();
+}
+
+std::optional<QString> FlashLanguageWindowController::editValue(const FlashTemplateProperty &property,
+                                                                 PropertyEditorRunner &runner)
+{
+    FlashLanguageWindowController editor(property.value(), runner.owner());
+    const int result = runner.run(editor);
+    editor.saveLanguageOrder();
+    if (result != 1)
+        return std::nullopt;
+    return editor.checkedLanguageValue();
+}
+
+void FlashLanguageWindowController::showSelectedLanguage()
+{
+    checkButtonStatus();
+    const int row = m_listEditing->selectedRow();
+    if (row < 0)
+        return;
+    m_texts->loadLanguage(m_languages->item(row).languageName);
+}
+
+void FlashLanguageWindowController::checkButtonStatus()
+{
+    m_listEditing->updateButtons(nullptr, m_btnMoveUp, m_btnMoveDown);
+    m_btnReset->setEnabled(m_listEditing->selectedRow() >= 0);
+}
+
+void FlashLanguageWindowController::searchSetting(const QString &typed)
+{
+    const QString filter = typed.trimmed();
+    m_texts->setFilter(filter);
+    if (filter.isEmpty() || filter == QLatin1String("*"))
+        return;
+    QStringList recents = m_recents->stringList();
+    recents.removeAll(filter);
+    recents.prepend(filter);
+    m_recents->setStringList(recents.mid(0, kMaxRecents));
+}
+
+QStringList FlashLanguageWindowController::recentSearches() const
+{
+    return m_recents->stringList();
+}
+
+void FlashLanguageWindowController::onResetLanguage()
+{
+    if (m_listEditing->selectedRow() < 0)
+        return;
+    if (!m_texts->resetLanguage())
+        LogAlert::showOKAlert(text("Failed to reset..."), text("The selected language can't found in the applicaton!"));
+}
+
+void FlashLanguageWindowController::deleteWindowDragEnd(DragDeleteDelegate &delegate)
+{
+    // Rows let go outside delete their languages from the pool.
+    for (int row : delegate.dragResult())
+        FlashLanguageSettings::removeLanguageValueByName(m_languages->item(row).languageName);
+    delegate.removeDroppedRows();
+    checkButtonStatus();
+}
