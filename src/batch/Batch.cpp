@@ -4,6 +4,7 @@
 #include "batch/SdappPackage.h"
 #include "book/BookMarkTabs.h"
 #include "book/BookSecurity.h"
+#include "book/ConvertParament.h"
 #include "book/FlashLanguageSettings.h"
 #include "book/FlashTemplate.h"
 #include "book/PlainName.h"
@@ -14,9 +15,11 @@
 #include "core/SystemLog.h"
 #include "output/CancelPublish.h"
 #include "output/FlashBookOutput.h"
+#include "output/FlashBookOutputExe.h"
 #include "output/FlashScenes.h"
 #include "output/FlashScenesDelegate.h"
 #include "output/HTMLConfigInfo.h"
+#include "output/PackagedOutputs.h"
 #include "output/StagedBookFolder.h"
 #include "pages/FlashOutlinePDF.h"
 #include "pages/FlashPageSourcePDF.h"
@@ -420,10 +423,10 @@ bool Batch::checkDocument()
     return true;
 }
 
-// The application and executable kinds come with the packaged outputs.
+// The application kind comes with the Mac application bundle.
 void Batch::checkPackagedKind()
 {
-    if (m_outputType == OutputAPP || m_outputType == OutputEXE)
+    if (m_outputType == OutputAPP)
         fail(PackagedKindRefused, OutputKind);
 }
 
@@ -603,7 +606,15 @@ void Batch::ConvertBook()
 
 void Batch::writeBook()
 {
-    FlashBookOutput writer(*m_flashPageSource, *m_flashTmpl, m_outputFolder, m_outputFileName);
+    const std::unique_ptr<FlashBookOutput> made = PackagedOutputs::makeWriter(
+        m_outputType == OutputEXE ? ConvertParament::WindowsExecutable : ConvertParament::HtmlFolder,
+        *m_flashPageSource, *m_flashTmpl, m_outputFolder, m_outputFileName);
+    FlashBookOutput &writer = *made;
+    if (auto *exe = dynamic_cast<FlashBookOutputExe *>(made.get())) {
+        exe->setAppIconFile(m_appIconFile);
+        exe->setAppTitle(m_outputTitle);
+        exe->setAppWindowSize(m_appWindowSize);
+    }
     writer.setIsProcess(m_isMSgProcess);
     if (m_bookSecurity->securityType() != 0 && m_bookSecurity->generateRC4String())
         writer.setBookSecurity(m_bookSecurity.get());

@@ -65,7 +65,7 @@ public:
     };
     // The run itself, as commandIndex() names it.
     static constexpr int RunIndex = 28;
-    // The packaged kinds that are not written yet.
+    // The packaged kind that is not written yet (the application).
     static constexpr int PackagedKindRefused = 35;
 
     // The defaults, the installed scenes and mobile templates.

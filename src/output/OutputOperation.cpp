@@ -16,7 +16,8 @@ OutputOperation::OutputOperation(const ConvertParament &para)
 
 bool OutputOperation::isKindAvailable(int kind)
 {
-    return kind == ConvertParament::HtmlFolder;
+    return kind == ConvertParament::HtmlFolder || kind == ConvertParament::MacApplication
+        || kind == ConvertParament::WindowsExecutable;
 }
 
 QString OutputOperation::outputExtension(int kind, bool compressToZip)

@@ -5,6 +5,7 @@
 #include "book/FlashTemplate.h"
 #include "output/ConvertBookInfo.h"
 #include "output/FlashBookOutput.h"
+#include "output/PackagedOutputs.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/output/OutputReport.h"
 
@@ -42,8 +43,8 @@ protected:
         ASSERT_TRUE(m_template.loadTemplateByName(QStringLiteral("Neat")));
         m_out = TestEnvironment::makeScratchFolder(QStringLiteral("publish-dialog"));
         m_dialog = std::make_unique<PublishBookWindowDelegate>(
-            [this](const QString &folder, const QString &name) {
-                return std::make_unique<FlashBookOutput>(m_source, m_template, folder, name);
+            [this](const QString &folder, const QString &name, int kind) {
+                return PackagedOutputs::makeWriter(kind, m_source, m_template, folder, name);
             },
             nullptr, &m_desktop);
         m_dialog->setReportRunner([this](OutputReport &report) {

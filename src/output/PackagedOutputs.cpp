@@ -1,0 +1,16 @@
+#include "output/PackagedOutputs.h"
+
+#include "book/ConvertParament.h"
+#include "output/FlashBookOutputApp.h"
+#include "output/FlashBookOutputExe.h"
+
+std::unique_ptr<FlashBookOutput> PackagedOutputs::makeWriter(int kind, const FlashPageSource &pageSource,
+                                                             const FlashTemplate &flashTemplate,
+                                                             const QString &folder, const QString &name)
+{
+    if (kind == ConvertParament::MacApplication)
+        return std::make_unique<FlashBookOutputApp>(pageSource, flashTemplate, folder, name);
+    if (kind == ConvertParament::WindowsExecutable)
+        return std::make_unique<FlashBookOutputExe>(pageSource, flashTemplate, folder, name);
+    return std::make_unique<FlashBookOutput>(pageSource, flashTemplate, folder, name);
+}
