@@ -3,6 +3,7 @@
 #include "core/AppLog.h"
 #include "output/CancelPublish.h"
 #include "output/FlashBookOutput.h"
+#include "output/FlashBookOutputPlugin.h"
 #include "output/HTMLConfigInfo.h"
 
 #include <QFileInfo>
@@ -17,7 +18,13 @@ OutputOperation::OutputOperation(const ConvertParament &para)
 bool OutputOperation::isKindAvailable(int kind)
 {
     return kind == ConvertParament::HtmlFolder || kind == ConvertParament::MacApplication
-        || kind == ConvertParament::WindowsExecutable;
+        || kind == ConvertParament::WindowsExecutable || isPackageKind(kind);
+}
+
+bool OutputOperation::isPackageKind(int kind)
+{
+    return kind == ConvertParament::WordPressPackage || kind == ConvertParament::JoomlaPackage
+        || kind == ConvertParament::DrupalPackage;
 }
 
 QString OutputOperation::outputExtension(int kind, bool compressToZip)
@@ -51,6 +58,13 @@ void OutputOperation::configureWriter(FlashBookOutput &writer, const QString &ot
     config->setHasMobileVersion(loadType != FlashOnly);
     config->setHasBasicHtml(true);
     writer.setHTMLConfig(config);
+    if (auto *package = dynamic_cast<FlashBookOutputPlugin *>(&writer)) {
+        PublishPlugin::Options options = package->options();
+        options.title = m_para.strTitle();
+        options.keywords = m_para.strKeywords();
+        options.description = m_para.strDecription();
+        package->setOptions(options);
+    }
     writer.setIsConverBasicHtml(m_para.isConvertBasicHtml() != 0);
     writer.setOuputTheMobileFiles(loadType != FlashOnly);
     if (loadType == Html5Only) {
@@ -70,7 +84,7 @@ bool OutputOperation::main(FlashBookOutput &writer)
             writer.setStop(true);
     }
     const int kind = m_para.iOutputType();
-    const bool zipped = m_para.compressToZip() != 0;
+    const bool zipped = m_para.compressToZip() != 0 && !isPackageKind(kind);
     bool written = false;
     if (!isKindAvailable(kind)) {
         m_failureText = QStringLiteral("this kind of output (%1) cannot be written yet").arg(kind);

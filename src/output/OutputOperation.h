@@ -27,6 +27,8 @@ public:
     // The kinds this program writes now; the packaged kinds (application,
     // executable, content-management packages) join as they are built.
     static bool isKindAvailable(int kind);
+    // The content-management packages: zip archives whatever compressToZip says.
+    static bool isPackageKind(int kind);
     // The extension of the file a publish of `kind` makes ("html", "app",
     // "exe", "zip"); "zip" for every kind when compressed.
     static QString outputExtension(int kind, bool compressToZip);

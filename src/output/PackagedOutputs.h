@@ -7,8 +7,8 @@ class FlashPageSource;
 class FlashTemplate;
 class QString;
 
-// The writer of an output kind: the Mac application and Windows executable
-// writers for theirs, the book writer for the others.
+// The writer of an output kind: the Mac application, Windows executable and
+// content-management package writers for theirs, the book writer otherwise.
 namespace PackagedOutputs {
 
 std::unique_ptr<FlashBookOutput> makeWriter(int kind, const FlashPageSource &pageSource,

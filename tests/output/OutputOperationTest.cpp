@@ -111,21 +111,11 @@ TEST_F(OutputOperationTest, WritesTheBookFolderTheArchiveAndTheHtml5OnlyBook)
     EXPECT_TRUE(index.contains("A published book"));
 }
 
-TEST_F(OutputOperationTest, KindsThatCannotBeWrittenYetFailWithoutWriting)
+TEST_F(OutputOperationTest, EveryKindIsAvailable)
 {
-    for (const int kind : {int(ConvertParament::WordPressPackage), int(ConvertParament::JoomlaPackage),
-                           int(ConvertParament::DrupalPackage)}) {
-        EXPECT_FALSE(OutputOperation::isKindAvailable(kind)) << kind;
-        ConvertParament packaged = para(0, false);
-        packaged.setIOutputType(kind);
-        OutputOperation operation(packaged);
-        EXPECT_FALSE(run(operation));
-        EXPECT_EQ(operation.status(), OutputOperation::Failed);
-        EXPECT_FALSE(operation.failureText().isEmpty());
-        EXPECT_TRUE(TestFiles::tree(m_out).isEmpty()) << kind;
-    }
     for (const int kind : {int(ConvertParament::HtmlFolder), int(ConvertParament::MacApplication),
-                           int(ConvertParament::WindowsExecutable)})
+                           int(ConvertParament::WindowsExecutable), int(ConvertParament::WordPressPackage),
+                           int(ConvertParament::JoomlaPackage), int(ConvertParament::DrupalPackage)})
         EXPECT_TRUE(OutputOperation::isKindAvailable(kind)) << kind;
     EXPECT_EQ(OutputOperation::outputExtension(ConvertParament::HtmlFolder, false), QStringLiteral("html"));
     EXPECT_EQ(OutputOperation::outputExtension(ConvertParament::MacApplication, false), QStringLiteral("app"));
