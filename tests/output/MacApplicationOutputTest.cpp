@@ -49,10 +49,12 @@ protected:
         para.setStrOutputName(QStringLiteral("guide.html"));
         para.setStrTitle(title);
         para.setCompressToZip(zipped ? 1 : 0);
+        para.setIAppQuitMode(1);
+        para.setIAppSiseIndex(2);
+        para.setStrAppSize(QStringLiteral("800,600"));
         OutputOperation operation(para);
         const std::unique_ptr<FlashBookOutput> writer = PackagedOutputs::makeWriter(
             para.iOutputType(), m_source, m_template, operation.writerFolder(), operation.writerName());
-        static_cast<FlashBookOutputApp &>(*writer).setAppTitle(title);
         operation.configureWriter(*writer, m_template.otherScript());
         const bool written = operation.main(*writer);
         EXPECT_TRUE(written) << operation.failureText().toStdString();
@@ -83,7 +85,7 @@ TEST_F(MacApplicationOutputTest, BundleHoldsTheBookAndAValidInfoPlist)
     EXPECT_EQ(info.value(QStringLiteral("CFBundleShortVersionString")).toString(), QStringLiteral("1.0"));
     EXPECT_EQ(info.value(QStringLiteral("CFBundleVersion")).toString(), QStringLiteral("1.0"));
     EXPECT_EQ(info.value(QStringLiteral("CFWindowHideInstandClose")).toString(), QStringLiteral("YES"));
-    EXPECT_EQ(info.value(QStringLiteral("CFWindowSize")).toString(), QStringLiteral("MAX"));
+    EXPECT_EQ(info.value(QStringLiteral("CFWindowSize")).toString(), QStringLiteral("CUSTOM:800,600"));
     QString said;
     const int plistutil = runTool(QStringLiteral("plistutil"), {QStringLiteral("-i"), plist, QStringLiteral("-o"),
                                                                  m_out + QStringLiteral("/check.bin")}, &said);
