@@ -15,6 +15,7 @@
 #include "core/SystemLog.h"
 #include "output/CancelPublish.h"
 #include "output/FlashBookOutput.h"
+#include "output/FlashBookOutputApp.h"
 #include "output/FlashBookOutputExe.h"
 #include "output/FlashScenes.h"
 #include "output/FlashScenesDelegate.h"
@@ -381,7 +382,6 @@ void Batch::checkParaments()
     }
     if (!checkDocument())
         return;
-    checkPackagedKind();
 }
 
 // Opens the PDF (asking for its password when it is locked) and checks that
@@ -421,13 +421,6 @@ bool Batch::checkDocument()
         return false;
     }
     return true;
-}
-
-// The application kind comes with the Mac application bundle.
-void Batch::checkPackagedKind()
-{
-    if (m_outputType == OutputAPP)
-        fail(PackagedKindRefused, OutputKind);
 }
 
 void Batch::StartProject()
@@ -607,13 +600,23 @@ void Batch::ConvertBook()
 void Batch::writeBook()
 {
     const std::unique_ptr<FlashBookOutput> made = PackagedOutputs::makeWriter(
-        m_outputType == OutputEXE ? ConvertParament::WindowsExecutable : ConvertParament::HtmlFolder,
+        m_outputType == OutputEXE   ? ConvertParament::WindowsExecutable
+        : m_outputType == OutputAPP ? ConvertParament::MacApplication
+                                    : ConvertParament::HtmlFolder,
         *m_flashPageSource, *m_flashTmpl, m_outputFolder, m_outputFileName);
     FlashBookOutput &writer = *made;
     if (auto *exe = dynamic_cast<FlashBookOutputExe *>(made.get())) {
         exe->setAppIconFile(m_appIconFile);
         exe->setAppTitle(m_outputTitle);
         exe->setAppWindowSize(m_appWindowSize);
+    }
+    if (auto *app = dynamic_cast<FlashBookOutputApp *>(made.get())) {
+        app->setAppIconFile(m_appIconFile);
+        app->setAppTitle(m_outputTitle);
+        app->setAppVersion(m_appVersion);
+        app->setAppIdentifier(m_appIdentifier);
+        app->setWindowHideMode(m_windowHideMode);
+        app->setAppWindowSize(m_appWindowSize);
     }
     writer.setIsProcess(m_isMSgProcess);
     if (m_bookSecurity->securityType() != 0 && m_bookSecurity->generateRC4String())

@@ -130,7 +130,6 @@ TEST_F(ConvertCommandLine, ExitsZeroOnSuccessAndWithTheResultCodeOtherwise)
         {QStringLiteral("missing input"), convert(QStringLiteral("/no/such.pdf"), {}), 2},
         {QStringLiteral("quality out of range"), convert(pdf, {QStringLiteral("--quality"), QStringLiteral("9")}), 24},
         {QStringLiteral("unknown kind"), convert(pdf, {QStringLiteral("--kind"), QStringLiteral("pdf")}), 23},
-        {QStringLiteral("app kind"), convert(pdf, {QStringLiteral("--kind"), QStringLiteral("app")}), 35},
         {QStringLiteral("empty range"), convert(pdf, {QStringLiteral("--range"), QStringLiteral("5-9")}), 33},
         {QStringLiteral("unknown template"), convert(pdf, {QStringLiteral("--template"), QStringLiteral("Nothing#Black")}), 16},
         {QStringLiteral("command 28"), convert(pdf, {QStringLiteral("--set"), QStringLiteral("28=x")}), 22},
@@ -170,6 +169,17 @@ TEST_F(ConvertCommandLine, ExeKindWritesTheBookAsOneWindowsProgram)
     ASSERT_TRUE(ExeBook::extract(exe, unpacked, &why)) << why.toStdString();
     EXPECT_TRUE(QFileInfo(unpacked + QStringLiteral("/index.html")).isFile());
     EXPECT_TRUE(QFileInfo(unpacked + QStringLiteral("/ExeConfig.xml")).isFile());
+}
+
+TEST_F(ConvertCommandLine, AppKindWritesAnApplicationBundle)
+{
+    const ProgramRun run = runProgram(convert(pdf, {QStringLiteral("--kind"), QStringLiteral("app"), QStringLiteral("--name"), QStringLiteral("guide")}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("result 1 ")));
+    const QString bundle = bookPathIn(run.out);
+    ASSERT_TRUE(bundle.endsWith(QStringLiteral("/guide.app"))) << bundle.toStdString();
+    EXPECT_TRUE(QFileInfo(bundle + QStringLiteral("/Contents/Resources/index.html")).isFile());
+    EXPECT_TRUE(QFileInfo(bundle + QStringLiteral("/Contents/MacOS/FlipBook")).isExecutable());
 }
 
 TEST_F(ConvertCommandLine, ThePasswordComesFromAFileTheEnvironmentOrStandardInput)
