@@ -10,6 +10,7 @@
 #include "output/PackagedOutputs.h"
 
 #include "support/PictureBook.h"
+#include "support/RunTool.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -24,17 +25,6 @@ namespace {
 
 // Closes strings, tags and sections of every language the package holds.
 const QString kHostileTitle = QStringLiteral("It's \\' \"<b>&amp;</title><?php echo 1; ?> ]]> */ ${id}");
-
-int runTool(const QString &program, const QStringList &arguments, QString *output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    *output = QString::fromUtf8(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
 
 QStringList filesEndingIn(const QString &folder, const QStringList &suffixes)
 {

@@ -8,6 +8,7 @@
 #include "platform/PropertyList.h"
 
 #include "support/PictureBook.h"
+#include "support/RunTool.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -18,18 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-int runTool(const QString &program, const QStringList &arguments, QString *output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    if (output)
-        *output = QString::fromUtf8(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
 
 class MacApplicationOutputTest : public ::testing::Test
 {

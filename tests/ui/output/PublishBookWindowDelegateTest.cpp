@@ -247,10 +247,9 @@ TEST_F(PublishDialogTest, AFolderThatCannotBeMadeIsNamed)
 TEST_F(PublishDialogTest, ZipAndTheKindShowTheExtensionAndTheArchiveIsWritten)
 {
     EXPECT_EQ(m_dialog->exFileName()->text(), QStringLiteral(".html"));
-    // Only the kinds this program writes have a button.
-    EXPECT_NE(m_dialog->outputTypeButton(ConvertParament::HtmlFolder), nullptr);
-    for (const int kind : {1, 3, 6, 7, 8})
-        EXPECT_EQ(m_dialog->outputTypeButton(kind), nullptr) << kind;
+    // Every kind this program writes has a button: the packaged ones too.
+    for (const int kind : {0, 1, 3, 6, 7, 8})
+        EXPECT_NE(m_dialog->outputTypeButton(kind), nullptr) << kind;
     m_dialog->btnCompressToZip()->setFocus();
     QTest::keyClick(m_dialog->btnCompressToZip(), Qt::Key_Space);
     EXPECT_EQ(m_dialog->exFileName()->text(), QStringLiteral(".zip"));
