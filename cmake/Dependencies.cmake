@@ -16,3 +16,17 @@ pkg_check_modules(LAME REQUIRED IMPORTED_TARGET lame)
 find_package(ZLIB REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+
+# The Windows book program (tools/exe-stub) is cross-built with Debian's
+# mingw-w64 (g++-mingw-w64-x86-64-posix); its tests run it under wine64 and
+# read it with the mingw objdump. Without them the build goes on and those
+# parts say they are skipped.
+find_program(SV_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
+find_program(SV_MINGW_WINDRES NAMES x86_64-w64-mingw32-windres)
+find_program(SV_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump)
+find_program(SV_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+find_path(SV_WINE_DLLS kernel32.dll PATHS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows /usr/lib/wine/x86_64-windows)
+# Checks of the packaged outputs: property lists, PHP and XML.
+find_program(SV_PLISTUTIL NAMES plistutil)
+find_program(SV_PHP NAMES php)
+find_program(SV_XMLLINT NAMES xmllint)

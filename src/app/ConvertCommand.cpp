@@ -49,7 +49,7 @@ const QList<FriendlyOption> &friendlyOptions()
     static const QList<FriendlyOption> options = {
         {QStringLiteral("out"), Batch::OutputFolder, QStringLiteral("FOLDER"), QStringLiteral("folder that receives the book (made when missing)"), {}},
         {QStringLiteral("name"), Batch::OutputName, QStringLiteral("NAME"), QStringLiteral("book name (default \"index\")"), {}},
-        {QStringLiteral("kind"), Batch::OutputKind, QStringLiteral("KIND"), QStringLiteral("html, html5, zip, sdapp, app or exe (app and exe are not available yet)"), {}},
+        {QStringLiteral("kind"), Batch::OutputKind, QStringLiteral("KIND"), QStringLiteral("html, html5, zip, sdapp, app or exe"), {}},
         {QStringLiteral("title"), Batch::Title, QStringLiteral("TITLE"), QStringLiteral("book title (default: the PDF's title, else its file name)"), {}},
         {QStringLiteral("template"), Batch::TemplateStyle, QStringLiteral("TEMPLATE#STYLE"), QStringLiteral("template and style, e.g. Neat#Black"), {}},
         {QStringLiteral("range"), Batch::PageRange, QStringLiteral("RANGE"), QStringLiteral("pages: ALL, or numbers and ranges such as 1-3,7"), {}},

@@ -4,6 +4,7 @@
 #include "batch/SdappPackage.h"
 #include "book/BookMarkTabs.h"
 #include "book/BookSecurity.h"
+#include "book/ConvertParament.h"
 #include "book/FlashLanguageSettings.h"
 #include "book/FlashTemplate.h"
 #include "book/PlainName.h"
@@ -14,9 +15,12 @@
 #include "core/SystemLog.h"
 #include "output/CancelPublish.h"
 #include "output/FlashBookOutput.h"
+#include "output/FlashBookOutputApp.h"
+#include "output/FlashBookOutputExe.h"
 #include "output/FlashScenes.h"
 #include "output/FlashScenesDelegate.h"
 #include "output/HTMLConfigInfo.h"
+#include "output/PackagedOutputs.h"
 #include "output/StagedBookFolder.h"
 #include "pages/FlashOutlinePDF.h"
 #include "pages/FlashPageSourcePDF.h"
@@ -378,7 +382,6 @@ void Batch::checkParaments()
     }
     if (!checkDocument())
         return;
-    checkPackagedKind();
 }
 
 // Opens the PDF (asking for its password when it is locked) and checks that
@@ -418,13 +421,6 @@ bool Batch::checkDocument()
         return false;
     }
     return true;
-}
-
-// The application and executable kinds come with the packaged outputs.
-void Batch::checkPackagedKind()
-{
-    if (m_outputType == OutputAPP || m_outputType == OutputEXE)
-        fail(PackagedKindRefused, OutputKind);
 }
 
 void Batch::StartProject()
@@ -603,7 +599,25 @@ void Batch::ConvertBook()
 
 void Batch::writeBook()
 {
-    FlashBookOutput writer(*m_flashPageSource, *m_flashTmpl, m_outputFolder, m_outputFileName);
+    const std::unique_ptr<FlashBookOutput> made = PackagedOutputs::makeWriter(
+        m_outputType == OutputEXE   ? ConvertParament::WindowsExecutable
+        : m_outputType == OutputAPP ? ConvertParament::MacApplication
+                                    : ConvertParament::HtmlFolder,
+        *m_flashPageSource, *m_flashTmpl, m_outputFolder, m_outputFileName);
+    FlashBookOutput &writer = *made;
+    if (auto *exe = dynamic_cast<FlashBookOutputExe *>(made.get())) {
+        exe->setAppIconFile(m_appIconFile);
+        exe->setAppTitle(m_outputTitle);
+        exe->setAppWindowSize(m_appWindowSize);
+    }
+    if (auto *app = dynamic_cast<FlashBookOutputApp *>(made.get())) {
+        app->setAppIconFile(m_appIconFile);
+        app->setAppTitle(m_outputTitle);
+        app->setAppVersion(m_appVersion);
+        app->setAppIdentifier(m_appIdentifier);
+        app->setWindowHideMode(m_windowHideMode);
+        app->setAppWindowSize(m_appWindowSize);
+    }
     writer.setIsProcess(m_isMSgProcess);
     if (m_bookSecurity->securityType() != 0 && m_bookSecurity->generateRC4String())
         writer.setBookSecurity(m_bookSecurity.get());

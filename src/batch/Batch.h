@@ -65,8 +65,6 @@ public:
     };
     // The run itself, as commandIndex() names it.
     static constexpr int RunIndex = 28;
-    // The packaged kinds that are not written yet.
-    static constexpr int PackagedKindRefused = 35;
 
     // The defaults, the installed scenes and mobile templates.
     Batch();
@@ -161,7 +159,6 @@ private:
 
     void checkParaments();
     bool checkDocument();
-    void checkPackagedKind();
     // Refuses a folder where the user's own files stand in the book's place.
     void checkOutputFolderEntries();
 

@@ -39,7 +39,6 @@ QString BatchResult::description(int returnCode)
         {32, QStringLiteral("stopped")},
         {33, QStringLiteral("the page range selects no page of the PDF")},
         {34, QStringLiteral("command 18 is not accepted")},
-        {35, QStringLiteral("the APP and EXE kinds are not available yet: they come with the packaged outputs")},
         {36, QStringLiteral("another conversion is writing this folder")},
     };
     return texts.value(returnCode, QStringLiteral("unknown result"));

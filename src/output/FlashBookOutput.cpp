@@ -317,12 +317,27 @@ void FlashBookOutput::finishBasicHtml()
 
 bool FlashBookOutput::generateZipBook()
 {
-    m_zipFlag = true;
-    m_failureText.clear();
     const QString archive = zipFilePath();
     const QString workFolder = TempFolders::makeUnique(QStringLiteral("output/zip"));
+    const auto removeWork = qScopeGuard([&] {
+        if (!workFolder.isEmpty())
+            TempFolders::removeMade(workFolder);
+    });
+    if (!writeZipContent(workFolder))
+        return false;
+    if (AppUtility::zipDirectory(workFolder, archive))
+        return true;
+    m_failureText = QStringLiteral("cannot write \"%1\"").arg(archive);
+    logSave(QStringLiteral("Book writer: the book archive could not be written"));
+    return false;
+}
+
+bool FlashBookOutput::generateBookIn(const QString &workFolder)
+{
+    m_zipFlag = true;
+    m_failureText.clear();
     if (workFolder.isEmpty()) {
-        m_failureText = QStringLiteral("no work folder could be made for the archive");
+        m_failureText = QStringLiteral("no work folder could be made for the book");
         return false;
     }
     const QString folder = m_saveToFolder;
@@ -330,21 +345,14 @@ bool FlashBookOutput::generateZipBook()
     const auto restore = qScopeGuard([&] {
         m_saveToFolder = folder;
         m_saveToFileName = name;
-        TempFolders::removeMade(workFolder);
     });
     m_saveToFolder = workFolder;
     m_saveToFileName = QStringLiteral("index.html");
     try {
-        if (!generateBook() || isStop())
-            return false;
+        return FlashBookOutput::generateBook() && !isStop();
     } catch (const CancelPublish &) {
         return false;
     }
-    if (AppUtility::zipDirectory(workFolder, archive))
-        return true;
-    m_failureText = QStringLiteral("cannot write \"%1\"").arg(archive);
-    logSave(QStringLiteral("Book writer: the book archive could not be written"));
-    return false;
 }
 
 void FlashBookOutput::reportStep(int step)

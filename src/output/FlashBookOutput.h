@@ -202,6 +202,17 @@ public:
     quint32 previewChangeFlag() const { return m_previewChangeFlag; }
     void setPreviewChangeFlag(quint32 value) { m_previewChangeFlag = value; }
 
+protected:
+    // Writes the whole book into `workFolder`, a folder of the program's own
+    // (named "index.html" there), for a packaged output to take it from.
+    // False when cancelled or failed (failureText()); saveToFolder() and
+    // saveToFileName() are the caller's again afterwards.
+    bool generateBookIn(const QString &workFolder);
+    void setFailureText(const QString &text) { m_failureText = text; }
+    // What generateZipBook() puts into its work folder: the book itself;
+    // packaged kinds put their package there.
+    virtual bool writeZipContent(const QString &workFolder) { return generateBookIn(workFolder); }
+
 private:
     bool writeStagedBook();
     // Runs the steps into saveToFolder(); a failed write ends them, and

@@ -3,6 +3,9 @@
 #include "core/AppLog.h"
 #include "output/CancelPublish.h"
 #include "output/FlashBookOutput.h"
+#include "output/FlashBookOutputApp.h"
+#include "output/FlashBookOutputExe.h"
+#include "output/FlashBookOutputPlugin.h"
 #include "output/HTMLConfigInfo.h"
 
 #include <QFileInfo>
@@ -16,7 +19,14 @@ OutputOperation::OutputOperation(const ConvertParament &para)
 
 bool OutputOperation::isKindAvailable(int kind)
 {
-    return kind == ConvertParament::HtmlFolder;
+    return kind == ConvertParament::HtmlFolder || kind == ConvertParament::MacApplication
+        || kind == ConvertParament::WindowsExecutable || isPackageKind(kind);
+}
+
+bool OutputOperation::isPackageKind(int kind)
+{
+    return kind == ConvertParament::WordPressPackage || kind == ConvertParament::JoomlaPackage
+        || kind == ConvertParament::DrupalPackage;
 }
 
 QString OutputOperation::outputExtension(int kind, bool compressToZip)
@@ -35,6 +45,15 @@ QString OutputOperation::outputExtension(int kind, bool compressToZip)
     }
 }
 
+QString OutputOperation::windowSizeText(int index, const QString &customSize)
+{
+    if (index == 1)
+        return QStringLiteral("FULLSCREEN");
+    if (index == 2)
+        return QStringLiteral("CUSTOM:") + customSize;
+    return QStringLiteral("MAX");
+}
+
 void OutputOperation::configureWriter(FlashBookOutput &writer, const QString &otherScript) const
 {
     const int loadType = m_para.loadType();
@@ -50,6 +69,28 @@ void OutputOperation::configureWriter(FlashBookOutput &writer, const QString &ot
     config->setHasMobileVersion(loadType != FlashOnly);
     config->setHasBasicHtml(true);
     writer.setHTMLConfig(config);
+    if (auto *app = dynamic_cast<FlashBookOutputApp *>(&writer)) {
+        app->setAppTitle(m_para.strTitle());
+        app->setAppIconFile(m_para.strAppIconFile());
+        if (!m_para.strAppVersion().isEmpty())
+            app->setAppVersion(m_para.strAppVersion());
+        if (!m_para.strAppIdentifier().isEmpty())
+            app->setAppIdentifier(m_para.strAppIdentifier());
+        app->setWindowHideMode(m_para.iAppQuitMode() == 1 ? QStringLiteral("YES") : QStringLiteral("NO"));
+        app->setAppWindowSize(windowSizeText(m_para.iAppSiseIndex(), m_para.strAppSize()));
+    }
+    if (auto *exe = dynamic_cast<FlashBookOutputExe *>(&writer)) {
+        exe->setAppTitle(m_para.strTitle());
+        exe->setAppIconFile(m_para.strExeIconFile());
+        exe->setAppWindowSize(windowSizeText(m_para.iExeSiseIndex(), m_para.strExeSize()));
+    }
+    if (auto *package = dynamic_cast<FlashBookOutputPlugin *>(&writer)) {
+        PublishPlugin::Options options = package->options();
+        options.title = m_para.strTitle();
+        options.keywords = m_para.strKeywords();
+        options.description = m_para.strDecription();
+        package->setOptions(options);
+    }
     writer.setIsConverBasicHtml(m_para.isConvertBasicHtml() != 0);
     writer.setOuputTheMobileFiles(loadType != FlashOnly);
     if (loadType == Html5Only) {
@@ -69,7 +110,7 @@ bool OutputOperation::main(FlashBookOutput &writer)
             writer.setStop(true);
     }
     const int kind = m_para.iOutputType();
-    const bool zipped = m_para.compressToZip() != 0;
+    const bool zipped = m_para.compressToZip() != 0 && !isPackageKind(kind);
     bool written = false;
     if (!isKindAvailable(kind)) {
         m_failureText = QStringLiteral("this kind of output (%1) cannot be written yet").arg(kind);

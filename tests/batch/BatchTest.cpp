@@ -236,8 +236,6 @@ TEST_F(BatchChecks, RunFailuresGiveTheirResultAndIndex)
         {QStringLiteral("range beyond the pages"), pdf, {{6, QStringLiteral("30-40")}}, 33, 6},
         {QStringLiteral("range backwards"), pdf, {{6, QStringLiteral("3-1")}}, 33, 6},
         {QStringLiteral("APP with a PNG icon"), pdf, {{3, QStringLiteral("APP")}, {15, png}}, 12, 15},
-        {QStringLiteral("EXE is refused for now"), pdf, {{3, QStringLiteral("EXE")}, {15, png}}, 35, 3},
-        {QStringLiteral("APP is refused for now"), pdf, {{3, QStringLiteral("app")}}, 35, 3},
         {QStringLiteral("style without #"), pdf, {{5, QStringLiteral("Neat")}}, 15, 5},
         {QStringLiteral("style with two #"), pdf, {{5, QStringLiteral("Neat#Black#x")}}, 15, 5},
         {QStringLiteral("unknown template"), pdf, {{5, QStringLiteral("Nothing#Black")}}, 16, 5},

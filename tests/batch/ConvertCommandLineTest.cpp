@@ -3,6 +3,7 @@
 #include "pages/support/PdfFixtures.h"
 #include "support/BatchFixtures.h"
 #include "output/BookManifest.h"
+#include "output/ExeBook.h"
 #include "platform/AppPaths.h"
 #include "platform/FolderLock.h"
 
@@ -129,8 +130,6 @@ TEST_F(ConvertCommandLine, ExitsZeroOnSuccessAndWithTheResultCodeOtherwise)
         {QStringLiteral("missing input"), convert(QStringLiteral("/no/such.pdf"), {}), 2},
         {QStringLiteral("quality out of range"), convert(pdf, {QStringLiteral("--quality"), QStringLiteral("9")}), 24},
         {QStringLiteral("unknown kind"), convert(pdf, {QStringLiteral("--kind"), QStringLiteral("pdf")}), 23},
-        {QStringLiteral("app kind"), convert(pdf, {QStringLiteral("--kind"), QStringLiteral("app")}), 35},
-        {QStringLiteral("exe kind"), convert(pdf, {QStringLiteral("--kind"), QStringLiteral("exe")}), 35},
         {QStringLiteral("empty range"), convert(pdf, {QStringLiteral("--range"), QStringLiteral("5-9")}), 33},
         {QStringLiteral("unknown template"), convert(pdf, {QStringLiteral("--template"), QStringLiteral("Nothing#Black")}), 16},
         {QStringLiteral("command 28"), convert(pdf, {QStringLiteral("--set"), QStringLiteral("28=x")}), 22},
@@ -156,6 +155,31 @@ TEST_F(ConvertCommandLine, ExitsZeroOnSuccessAndWithTheResultCodeOtherwise)
             EXPECT_TRUE(bookPathIn(run.out).isEmpty());
         }
     }
+}
+
+TEST_F(ConvertCommandLine, ExeKindWritesTheBookAsOneWindowsProgram)
+{
+    const ProgramRun run = runProgram(convert(pdf, {QStringLiteral("--kind"), QStringLiteral("exe"), QStringLiteral("--name"), QStringLiteral("guide")}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("result 1 ")));
+    const QString exe = bookPathIn(run.out);
+    ASSERT_TRUE(exe.endsWith(QStringLiteral("/guide.exe"))) << exe.toStdString();
+    const QString unpacked = TestEnvironment::makeScratchFolder(QStringLiteral("cli-exe")) + QStringLiteral("/book");
+    QString why;
+    ASSERT_TRUE(ExeBook::extract(exe, unpacked, &why)) << why.toStdString();
+    EXPECT_TRUE(QFileInfo(unpacked + QStringLiteral("/index.html")).isFile());
+    EXPECT_TRUE(QFileInfo(unpacked + QStringLiteral("/ExeConfig.xml")).isFile());
+}
+
+TEST_F(ConvertCommandLine, AppKindWritesAnApplicationBundle)
+{
+    const ProgramRun run = runProgram(convert(pdf, {QStringLiteral("--kind"), QStringLiteral("app"), QStringLiteral("--name"), QStringLiteral("guide")}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("result 1 ")));
+    const QString bundle = bookPathIn(run.out);
+    ASSERT_TRUE(bundle.endsWith(QStringLiteral("/guide.app"))) << bundle.toStdString();
+    EXPECT_TRUE(QFileInfo(bundle + QStringLiteral("/Contents/Resources/index.html")).isFile());
+    EXPECT_TRUE(QFileInfo(bundle + QStringLiteral("/Contents/MacOS/FlipBook")).isExecutable());
 }
 
 TEST_F(ConvertCommandLine, ThePasswordComesFromAFileTheEnvironmentOrStandardInput)

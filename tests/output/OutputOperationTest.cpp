@@ -5,6 +5,7 @@
 #include "book/FlashTemplate.h"
 #include "output/ConvertBookNotification.h"
 #include "output/FlashBookOutput.h"
+#include "output/PackagedOutputs.h"
 #include "platform/NotificationCenter.h"
 
 #include "support/FileSizeLimit.h"
@@ -48,11 +49,13 @@ protected:
     // Runs `operation` with a writer made as the dialog makes it.
     bool run(OutputOperation &operation, const QString &taskID = QStringLiteral("run"))
     {
-        FlashBookOutput writer(m_source, m_template, operation.writerFolder(), operation.writerName());
-        operation.configureWriter(writer, m_template.otherScript());
-        writer.setTaskID(taskID);
-        writer.setIsProcess(true);
-        return operation.main(writer);
+        const std::unique_ptr<FlashBookOutput> writer = PackagedOutputs::makeWriter(
+            operation.convertPara().iOutputType(), m_source, m_template, operation.writerFolder(),
+            operation.writerName());
+        operation.configureWriter(*writer, m_template.otherScript());
+        writer->setTaskID(taskID);
+        writer->setIsProcess(true);
+        return operation.main(*writer);
     }
 
     FlashPageSource m_source;
@@ -108,21 +111,12 @@ TEST_F(OutputOperationTest, WritesTheBookFolderTheArchiveAndTheHtml5OnlyBook)
     EXPECT_TRUE(index.contains("A published book"));
 }
 
-TEST_F(OutputOperationTest, KindsThatCannotBeWrittenYetFailWithoutWriting)
+TEST_F(OutputOperationTest, EveryKindIsAvailable)
 {
-    for (const int kind : {int(ConvertParament::MacApplication), int(ConvertParament::WindowsExecutable),
-                           int(ConvertParament::WordPressPackage), int(ConvertParament::JoomlaPackage),
-                           int(ConvertParament::DrupalPackage)}) {
-        EXPECT_FALSE(OutputOperation::isKindAvailable(kind)) << kind;
-        ConvertParament packaged = para(0, false);
-        packaged.setIOutputType(kind);
-        OutputOperation operation(packaged);
-        EXPECT_FALSE(run(operation));
-        EXPECT_EQ(operation.status(), OutputOperation::Failed);
-        EXPECT_FALSE(operation.failureText().isEmpty());
-        EXPECT_TRUE(TestFiles::tree(m_out).isEmpty()) << kind;
-    }
-    EXPECT_TRUE(OutputOperation::isKindAvailable(ConvertParament::HtmlFolder));
+    for (const int kind : {int(ConvertParament::HtmlFolder), int(ConvertParament::MacApplication),
+                           int(ConvertParament::WindowsExecutable), int(ConvertParament::WordPressPackage),
+                           int(ConvertParament::JoomlaPackage), int(ConvertParament::DrupalPackage)})
+        EXPECT_TRUE(OutputOperation::isKindAvailable(kind)) << kind;
     EXPECT_EQ(OutputOperation::outputExtension(ConvertParament::HtmlFolder, false), QStringLiteral("html"));
     EXPECT_EQ(OutputOperation::outputExtension(ConvertParament::MacApplication, false), QStringLiteral("app"));
     EXPECT_EQ(OutputOperation::outputExtension(ConvertParament::WindowsExecutable, false), QStringLiteral("exe"));

@@ -61,7 +61,9 @@ void PublishCommand::onConvertToZideZido()
     MainWindow *window = m_delegate.mainWindow();
     window->publishAction()->setEnabled(false);
     auto *dialog = new PublishBookWindowDelegate(
-        [this](const QString &folder, const QString &name) { return m_delegate.makePublishWriter(folder, name); },
+        [this](const QString &folder, const QString &name, int kind) {
+            return m_delegate.makePublishWriter(folder, name, kind);
+        },
         window, m_desktop);
     m_outputWindowDelegate = dialog;
     dialog->setConvertPara(paramentFromSettings());

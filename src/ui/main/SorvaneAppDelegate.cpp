@@ -25,6 +25,7 @@
 #include "output/FlashBookOutput.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/OpenBook.h"
+#include "output/PackagedOutputs.h"
 #include "output/ProjectSaver.h"
 #include "pages/FlashPageSourceImg.h"
 #include "pages/PDFToPageConverter.h"
@@ -926,10 +927,11 @@ std::unique_ptr<FlashBookOutput> SorvaneAppDelegate::makePreviewWriter(const QSt
     return writer;
 }
 
-std::unique_ptr<FlashBookOutput> SorvaneAppDelegate::makePublishWriter(const QString &folder, const QString &name)
+std::unique_ptr<FlashBookOutput> SorvaneAppDelegate::makePublishWriter(const QString &folder, const QString &name,
+                                                                      int kind)
 {
     ProjectSaver::prepareTemplate(*m_flashTemplate);
-    auto writer = std::make_unique<FlashBookOutput>(*m_flashPageSource, *m_flashTemplate, folder, name);
+    auto writer = PackagedOutputs::makeWriter(kind, *m_flashPageSource, *m_flashTemplate, folder, name);
     m_openBook->configureWriter(*writer);
     configureMobileOutput(*writer);
     writer->setMobileTemplate(m_mobileTemplate.get());

@@ -124,7 +124,7 @@ public:
     PublishCommand *publishCommand() const { return m_publishCommand; }
     OnlineCommands *onlineCommands() const { return m_onlineCommands; }
     // The writer that publishes the open book into `folder` as `name`.
-    std::unique_ptr<FlashBookOutput> makePublishWriter(const QString &folder, const QString &name);
+    std::unique_ptr<FlashBookOutput> makePublishWriter(const QString &folder, const QString &name, int kind);
     PageTextCommands *pageTextCommands() const { return m_pageTextCommands; }
     // The page editor and the search text editor edit these in place, and
     // put copies back when their edits are not kept.

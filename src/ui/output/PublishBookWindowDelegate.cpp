@@ -436,7 +436,7 @@ void PublishBookWindowDelegate::startRun(const QString &folder)
     m_isStart = true;
     m_taskID = QString::number(QDateTime::currentMSecsSinceEpoch() / 1000.0, 'f', 6);
     m_outputOper = std::make_shared<OutputOperation>(m_convertPara);
-    std::shared_ptr<FlashBookOutput> writer = m_makeWriter(folder, m_convertPara.strOutputName());
+    std::shared_ptr<FlashBookOutput> writer = m_makeWriter(folder, m_convertPara.strOutputName(), m_convertPara.iOutputType());
     m_outputOper->configureWriter(*writer, writer->flashTemplate().otherScript());
     writer->setTaskID(m_taskID);
     writer->setIsProcess(true);

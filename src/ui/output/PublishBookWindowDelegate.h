@@ -42,7 +42,8 @@ class PublishBookWindowDelegate : public QDialog
 public:
     // Makes the writer of the open book for a folder and an output name, on
     // the dialog's (main) thread.
-    using WriterFactory = std::function<std::unique_ptr<FlashBookOutput>(const QString &folder, const QString &name)>;
+    using WriterFactory =
+        std::function<std::unique_ptr<FlashBookOutput>(const QString &folder, const QString &name, int kind)>;
     // Runs the output report (modally by default).
     using ReportRunner = std::function<void(OutputReport &)>;
 

@@ -5,6 +5,7 @@
 #include "book/FlashTemplate.h"
 #include "output/ConvertBookInfo.h"
 #include "output/FlashBookOutput.h"
+#include "output/PackagedOutputs.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/output/OutputReport.h"
 
@@ -42,8 +43,8 @@ protected:
         ASSERT_TRUE(m_template.loadTemplateByName(QStringLiteral("Neat")));
         m_out = TestEnvironment::makeScratchFolder(QStringLiteral("publish-dialog"));
         m_dialog = std::make_unique<PublishBookWindowDelegate>(
-            [this](const QString &folder, const QString &name) {
-                return std::make_unique<FlashBookOutput>(m_source, m_template, folder, name);
+            [this](const QString &folder, const QString &name, int kind) {
+                return PackagedOutputs::makeWriter(kind, m_source, m_template, folder, name);
             },
             nullptr, &m_desktop);
         m_dialog->setReportRunner([this](OutputReport &report) {
@@ -246,10 +247,9 @@ TEST_F(PublishDialogTest, AFolderThatCannotBeMadeIsNamed)
 TEST_F(PublishDialogTest, ZipAndTheKindShowTheExtensionAndTheArchiveIsWritten)
 {
     EXPECT_EQ(m_dialog->exFileName()->text(), QStringLiteral(".html"));
-    // Only the kinds this program writes have a button.
-    EXPECT_NE(m_dialog->outputTypeButton(ConvertParament::HtmlFolder), nullptr);
-    for (const int kind : {1, 3, 6, 7, 8})
-        EXPECT_EQ(m_dialog->outputTypeButton(kind), nullptr) << kind;
+    // Every kind this program writes has a button: the packaged ones too.
+    for (const int kind : {0, 1, 3, 6, 7, 8})
+        EXPECT_NE(m_dialog->outputTypeButton(kind), nullptr) << kind;
     m_dialog->btnCompressToZip()->setFocus();
     QTest::keyClick(m_dialog->btnCompressToZip(), Qt::Key_Space);
     EXPECT_EQ(m_dialog->exFileName()->text(), QStringLiteral(".zip"));
