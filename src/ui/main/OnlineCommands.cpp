@@ -1,5 +1,6 @@
 #include "ui/main/OnlineCommands.h"
 
+#include "book/ConvertParament.h"
 #include "core/AppSettings.h"
 #include "online/OnlineAccount.h"
 #include "online/OnlineLogin.h"
@@ -89,7 +90,8 @@ void OnlineCommands::onUploadOnline()
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setPageCount(int(m_delegate.flashPageSource()->pages().size()));
     window->setConverter([this, window](const QString &folder) {
-        const std::unique_ptr<FlashBookOutput> writer = m_delegate.makePublishWriter(folder, QStringLiteral("index"));
+        const std::unique_ptr<FlashBookOutput> writer = m_delegate.makePublishWriter(folder, QStringLiteral("index"),
+                                                                                     ConvertParament::HtmlFolder);
         writer->setShotFile(window->shotFile());
         m_delegate.setIsWritingBook(true);
         const bool written = writer->generateBook();
