@@ -27,7 +27,7 @@
 namespace {
 const QString kCommand = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
-                           " [--mobile | --html5] [--password-file FILE [--open-pages K]]\n";
+                           " [--mobile | --html5] [--password-file FILE [--open-pages K]] [--template NAME#STYLE]\n";
 // The middle of the import quality levels.
 constexpr int kQualityLevel = 2;
 } // namespace
@@ -53,8 +53,11 @@ int WriteBookCommand::run(const QStringList &arguments)
                                             QStringLiteral("FILE"));
     const QCommandLineOption openPagesOption(QStringLiteral("open-pages"),
                                              QStringLiteral("front pages left open in a protected book"), QStringLiteral("K"));
+    const QCommandLineOption templateOption(QStringLiteral("template"),
+                                            QStringLiteral("template and style, e.g. Neat#Black"),
+                                            QStringLiteral("NAME#STYLE"));
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
-                       openPagesOption});
+                       openPagesOption, templateOption});
     parser.addPositionalArgument(kCommand, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
         || (parser.isSet(openPagesOption) && !parser.isSet(passwordOption))) {
@@ -106,6 +109,15 @@ int WriteBookCommand::run(const QStringList &arguments)
     }
 
     FlashTemplate flashTemplate;
+    if (parser.isSet(templateOption)) {
+        const QStringList chosen = parser.value(templateOption).split(QLatin1Char('#'));
+        const QString style = FlashTemplate::stylePathOfTemplate(chosen.value(0), chosen.value(1));
+        QString error;
+        if (chosen.size() != 2 || style.isEmpty() || !flashTemplate.loadTemplate(chosen.at(0), style, &error)) {
+            err << "write-book: no template and style " << parser.value(templateOption) << ' ' << error << '\n';
+            return 2;
+        }
+    }
     // The viewer lays pages out in the document's own proportions.
     const QSizeF pageSize = PDFToPageConverter::pageSizeOfPDF(pdf);
     if (!pageSize.isEmpty()) {

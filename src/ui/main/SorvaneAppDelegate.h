@@ -28,6 +28,8 @@ class PreviewPane;
 class ProjectBackupTask;
 class ProjectCommands;
 class PublishCommand;
+class TemplateCommands;
+class BackgroundThemeTabs;
 class PageTextCommands;
 class ProjectPanel;
 class FlashOutline;
@@ -118,6 +120,12 @@ public:
     const OpenBook &openBook() const { return *m_openBook; }
     ProjectCommands *projectCommands() const { return m_projectCommands; }
     PublishCommand *publishCommand() const { return m_publishCommand; }
+    TemplateCommands *templateCommands() const { return m_templateCommands; }
+    BackgroundThemeTabs *backgroundThemeTabs() const { return m_backgroundThemeTabs; }
+    // Loads another template (or style) into the book's template, keeping the
+    // book's own values; the undo history starts again and the preview is
+    // rebuilt. False (the template as it was) with the reason on failure.
+    bool switchTemplate(const QString &name, const QString &stylePath, QString *errorText = nullptr);
     // The writer that publishes the open book into `folder` as `name`.
     std::unique_ptr<FlashBookOutput> makePublishWriter(const QString &folder, const QString &name);
     PageTextCommands *pageTextCommands() const { return m_pageTextCommands; }
@@ -128,6 +136,8 @@ public:
     // The pages or their parts changed: the next tick rebuilds the whole
     // preview, and the project is backed up.
     void markWholeBookChanged();
+    // The template's values changed: the preview is rebuilt with its files.
+    void markTemplateChanged();
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     // The design tab's settings of the edited template.
     DesignArea *designArea() const { return m_designArea; }
@@ -212,6 +222,8 @@ signals:
     void previewRebuildRequested(quint32 flags);
     // The display mode changed (the preview shows the phone book when true).
     void displayModeChanged(bool isHtml5Version);
+    // Another template or style was loaded into the book's template.
+    void templateSwitched(const QString &templateName);
     // A template change recorded an undo step.
     void undoStateChanged();
     // The program is about to quit.
@@ -242,6 +254,8 @@ private:
     // The same for the mobile template too, on the way out.
     void letGoOfMobileTemplate();
     void takeTemplate(std::unique_ptr<FlashTemplate> flashTemplate);
+    // Hooks the undo history and the design area to the current template.
+    void adoptTemplate();
     void connectProjectCommands();
     int runStartPanel();
     void autoSaveProject();
@@ -286,6 +300,8 @@ private:
     std::unique_ptr<OpenBook> m_openBook;
     ProjectCommands *m_projectCommands = nullptr;
     PublishCommand *m_publishCommand = nullptr;
+    TemplateCommands *m_templateCommands = nullptr;
+    BackgroundThemeTabs *m_backgroundThemeTabs = nullptr;
     PageTextCommands *m_pageTextCommands = nullptr;
     ProjectBackupTask *m_backupTask = nullptr;
     PreviewBuild *m_previewBuild = nullptr;

@@ -14,11 +14,13 @@ function writer() {
 
 // Writes the book of `pdf` (the manual by default) into `out`; `password`
 // protects every page after `openPages`; `html5` writes the HTML5 viewer alone,
-// its page at the top of the book. Returns the path of the viewer page.
-function writePdfBook(out, { pdf = PDF, password = null, openPages = 2, html5 = false } = {}) {
+// its page at the top of the book; `template` ("Name#Style") chooses the look.
+// Returns the path of the viewer page.
+function writePdfBook(out, { pdf = PDF, password = null, openPages = 2, html5 = false, template = null } = {}) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.dirname(out), { recursive: true });
   const args = ['write-book', '--pdf', pdf, '--out', out, html5 ? '--html5' : '--mobile'];
+  if (template) args.push('--template', template);
   if (password) {
     const file = out + '.password';
     fs.writeFileSync(file, password + '\n');
