@@ -234,7 +234,7 @@ void MainWindow::makeActions()
     m_publishAction->setToolTip(text("SorvaneAppD-Write the book for readers (Ctrl+P)", "Write the book for readers (Ctrl+P)"));
 
     m_selectTemplateAction = makeAction(this, text("SorvaneAppD-Templates and Themes...", "Templates and Themes..."),
-                                        QStringLiteral("preferences-desktop-theme"));
+                                        QStringLiteral("templates"));
     m_selectTemplateAction->setObjectName(QStringLiteral("selectTemplateAction"));
     m_selectTemplateAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     m_selectTemplateAction->setToolTip(text("SorvaneAppD-Choose the book's template and theme (Ctrl+T)",
