@@ -49,6 +49,10 @@
 #include "ui/main/ProjectBackupTask.h"
 #include "ui/main/PageTextCommands.h"
 #include "ui/main/TemplateCommands.h"
+#include "ui/design/FlashPreloaderDelegate.h"
+#include "ui/design/FlashTemplateOutlineDelegate.h"
+#include "ui/design/TemplateSettingsOutline.h"
+#include "book/TemplatePropertyEditorKind.h"
 #include "ui/main/BackgroundThemeTabs.h"
 #include "ui/main/ProjectCommands.h"
 #include "ui/main/ProjectPanel.h"
@@ -177,6 +181,8 @@ void SorvaneAppDelegate::makeDesignArea()
     layout->addWidget(m_undoButtons, 0, Qt::AlignLeft);
     layout->addWidget(m_designArea, 1);
     m_mainWindow->setDesignArea(page);
+    m_designArea->outline()->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::Preloader,
+                                                             &FlashPreloaderDelegate::launch);
     m_mainWindow->addEditMenuActions({m_undoButtons->undoAction(), m_undoButtons->redoAction()});
 
     // An undo or redo puts other values in the template: the editors show
