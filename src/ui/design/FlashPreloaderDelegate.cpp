@@ -2,9 +2,9 @@
 
 #include "book/FlashTemplateProperty.h"
 #include "core/AppStrings.h"
+#include "core/ShippedResource.h"
 #include "core/AppUtility.h"
 #include "core/TmplStyleItemModel.h"
-#include "platform/AppPaths.h"
 #include "ui/controls/PropertyEditorRunner.h"
 #include "ui/design/AddPreloader.h"
 
@@ -117,11 +117,6 @@ void FlashPreloaderDelegate::reloadChange()
         m_imageView->selectionModel()->select(m_items->index(m_selectedItemIndex), QItemSelectionModel::ClearAndSelect);
 }
 
-bool FlashPreloaderDelegate::isUsers(const FlashTemlPreloaderItem &item) const
-{
-    return !QDir::cleanPath(item.prlFile()).startsWith(QDir::cleanPath(AppPaths::resourcesFolder()) + QLatin1Char('/'));
-}
-
 QList<int> FlashPreloaderDelegate::selectedRows() const
 {
     QList<int> rows;
@@ -135,7 +130,7 @@ void FlashPreloaderDelegate::checkRemoveStatus()
 {
     const QList<int> rows = selectedRows();
     m_btnRemove->setEnabled(std::any_of(rows.cbegin(), rows.cend(),
-                                        [this](int row) { return isUsers(m_flashPreloaderList.at(row)); }));
+                                        [this](int row) { return !ShippedResource::contains(m_flashPreloaderList.at(row).prlFile()); }));
 }
 
 void FlashPreloaderDelegate::onRemove()
@@ -143,7 +138,7 @@ void FlashPreloaderDelegate::onRemove()
     const QList<int> rows = selectedRows();
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
         const FlashTemlPreloaderItem item = m_flashPreloaderList.at(*row);
-        if (!isUsers(item))
+        if (ShippedResource::contains(item.prlFile()))
             continue;
         QFile::remove(item.prlFile());
         QFile::remove(item.prlShot());

@@ -50,7 +50,6 @@ private:
     void reloadChange();
     void checkRemoveStatus();
     QList<int> selectedRows() const;
-    bool isUsers(const FlashTemlPreloaderItem &item) const;
 
     QListView *m_imageView;
     TmplStyleItemModel *m_items;

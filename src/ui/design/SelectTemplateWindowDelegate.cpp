@@ -2,9 +2,9 @@
 
 #include "book/FlashTemplate.h"
 #include "core/AppStrings.h"
+#include "core/ShippedResource.h"
 #include "core/AppUtility.h"
 #include "core/TmplStyleItemModel.h"
-#include "platform/AppPaths.h"
 #include "ui/controls/LogAlert.h"
 
 #include <QDir>
@@ -156,11 +156,6 @@ QString SelectTemplateWindowDelegate::folderName(const QString &path)
     return QFileInfo(QDir::cleanPath(path)).fileName();
 }
 
-bool SelectTemplateWindowDelegate::isBuiltIn(const QString &path)
-{
-    return isInside(path, AppPaths::resourcesFolder());
-}
-
 void SelectTemplateWindowDelegate::reloadTmplList()
 {
     m_tmplListData = FlashTemplate::templateList();
@@ -189,7 +184,7 @@ void SelectTemplateWindowDelegate::prepairToTmpl(const QString &name)
         if (chosen >= 0)
             m_iTableViewTmpls->selectRow(chosen);
     }
-    m_btnRemoveTemplate->setEnabled(chosen >= 0 && !isBuiltIn(m_tmplListData.at(chosen)));
+    m_btnRemoveTemplate->setEnabled(chosen >= 0 && !ShippedResource::contains(m_tmplListData.at(chosen)));
     reloadStylesForTmpl(chosen >= 0 ? folderName(m_tmplListData.at(chosen)) : name);
 }
 
@@ -227,7 +222,7 @@ void SelectTemplateWindowDelegate::onTemplateRowChanged()
         return;
     const QString folder = m_tmplListData.value(selected.first()->row());
     reloadStylesForTmpl(folderName(folder));
-    m_btnRemoveTemplate->setEnabled(!isBuiltIn(folder));
+    m_btnRemoveTemplate->setEnabled(!ShippedResource::contains(folder));
 }
 
 void SelectTemplateWindowDelegate::checkTypeSelection()
@@ -235,7 +230,7 @@ void SelectTemplateWindowDelegate::checkTypeSelection()
     const QModelIndexList selected = m_iImgBrowserView->selectionModel()->selectedIndexes();
     m_btnSelect->setEnabled(!selected.isEmpty());
     m_btnRemoveTheme->setEnabled(!selected.isEmpty()
-                                 && !isBuiltIn(m_iTmplStylesData->item(selected.first().row()).imageID()));
+                                 && !ShippedResource::contains(m_iTmplStylesData->item(selected.first().row()).imageID()));
 }
 
 QString SelectTemplateWindowDelegate::selectedStyle()

@@ -44,8 +44,6 @@ public:
     void checkTypeSelection();
 
     QStringList templateFolders() const { return m_tmplListData; }
-    // A path is the user's when it lies outside the shipped resources.
-    static bool isBuiltIn(const QString &path);
 
     void onOK();
     void onCancel();

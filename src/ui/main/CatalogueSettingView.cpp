@@ -1,10 +1,9 @@
 #include "ui/main/CatalogueSettingView.h"
 
 #include "core/AppStrings.h"
+#include "core/ShippedResource.h"
 #include "core/TmplStyleItemModel.h"
-#include "platform/AppPaths.h"
 
-#include <QDir>
 #include <QImage>
 
 CatalogueSettingView::CatalogueSettingView(const QString &tabID, QWidget *parent)
@@ -35,12 +34,6 @@ void CatalogueSettingView::loadDispViewInf()
             &CatalogueSettingView::checkRemoveStatus);
 }
 
-bool CatalogueSettingView::isShipped(const BackgroundItem &entry)
-{
-    const QString resources = QDir::cleanPath(AppPaths::resourcesFolder()) + QLatin1Char('/');
-    return QDir::cleanPath(entry.shotFilePath()).startsWith(resources);
-}
-
 void CatalogueSettingView::setImageList(const QList<BackgroundItem> &entries)
 {
     m_imageList = entries;
@@ -58,7 +51,7 @@ QList<int> CatalogueSettingView::removableSelection() const
     if (!imageView())
         return rows;
     for (const QModelIndex &index : imageView()->selectionModel()->selectedIndexes()) {
-        if (index.row() < m_imageList.size() && !isShipped(m_imageList.at(index.row())))
+        if (index.row() < m_imageList.size() && !ShippedResource::contains(m_imageList.at(index.row()).shotFilePath()))
             rows.append(index.row());
     }
     std::sort(rows.begin(), rows.end());

@@ -25,8 +25,6 @@ public:
     void setSelectedItemIndex(int index) { m_selectedItemIndex = index; }
     // The selected entries that are the user's, by index.
     QList<int> removableSelection() const;
-    // A shipped entry's picture lies inside the program's resources.
-    static bool isShipped(const BackgroundItem &entry);
 
 signals:
     void itemApplied(int index);

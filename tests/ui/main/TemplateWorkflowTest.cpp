@@ -16,6 +16,7 @@
 #include "support/ShownProgramTest.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/ThemeMeta.h"
 
 #include <QAction>
 #include <QDir>
@@ -61,13 +62,6 @@ protected:
     }
 };
 
-QByteArray meta(const QString &templateName)
-{
-    return QStringLiteral("<Meta><FStyleName>S</FStyleName><FFlashTemplateName>%1</FFlashTemplateName>"
-                          "<FStyleDesc/><FTmplVersion>3.0.0</FTmplVersion><FAppVersion>1</FAppVersion></Meta>")
-        .arg(templateName)
-        .toUtf8();
-}
 } // namespace
 
 TEST_F(TemplateWorkflowTest, ChoosingATemplateLoadsItWithItsThemeAndKeepsTheBooksOwnValues)
@@ -145,11 +139,11 @@ TEST_F(TemplateWorkflowTest, HostileOrForeignThemeFilesAreRefusedAndWriteNothing
     ASSERT_TRUE(QDir().mkpath(drop));
     const QByteArray settings = "\n\rmainColor=0x111111";
     const QString climbing = CraftedZip::write(drop + QStringLiteral("/Climb.thm"),
-        {{"Meta.xml", meta(QStringLiteral("Neat"))}, {"tmplSetting.txt", settings}, {"../../../escaped.txt", "x"}});
+        {{"Meta.xml", themeMeta(QStringLiteral("Neat"))}, {"tmplSetting.txt", settings}, {"../../../escaped.txt", "x"}});
     const QString linked = CraftedZip::write(drop + QStringLiteral("/Link.thm"),
-        {{"Meta.xml", meta(QStringLiteral("Neat"))}, {"tmplSetting.txt", settings}, {"shot.jpg", "/etc/passwd", S_IFLNK | 0777}});
+        {{"Meta.xml", themeMeta(QStringLiteral("Neat"))}, {"tmplSetting.txt", settings}, {"shot.jpg", "/etc/passwd", S_IFLNK | 0777}});
     const QString foreign = CraftedZip::write(drop + QStringLiteral("/Foreign.thm"),
-        {{"Meta.xml", meta(QStringLiteral("NotInstalled"))}, {"tmplSetting.txt", settings}});
+        {{"Meta.xml", themeMeta(QStringLiteral("NotInstalled"))}, {"tmplSetting.txt", settings}});
     const QStringList scratchBefore = filesBelow(scratch);
     const QStringList userBefore = filesBelow(AppUtility::userAppResourcePath());
 
