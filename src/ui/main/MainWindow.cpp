@@ -243,6 +243,10 @@ void MainWindow::makeActions()
     m_importThemeAction->setObjectName(QStringLiteral("importThemeAction"));
     m_exportThemeAction = makeAction(this, text("SorvaneAppD-Export Theme...", "Export Theme..."));
     m_exportThemeAction->setObjectName(QStringLiteral("exportThemeAction"));
+    m_exportTmplSettingsAction = makeAction(this, text("SorvaneAppD-Export Template Settings...", "Export Template Settings..."));
+    m_exportTmplSettingsAction->setObjectName(QStringLiteral("exportTmplSettingsAction"));
+    m_importTmplSettingsAction = makeAction(this, text("SorvaneAppD-Import Template Settings...", "Import Template Settings..."));
+    m_importTmplSettingsAction->setObjectName(QStringLiteral("importTmplSettingsAction"));
 
     // No menu shows it: it only gives the key to this window.
     m_closeDragDeleteAction = new QAction(this);
@@ -278,6 +282,9 @@ void MainWindow::makeMenus()
     design->addSeparator();
     design->addAction(m_importThemeAction);
     design->addAction(m_exportThemeAction);
+    design->addSeparator();
+    design->addAction(m_importTmplSettingsAction);
+    design->addAction(m_exportTmplSettingsAction);
 
     QMenu *pages = menuBar()->addMenu(text("SorvaneAppD-&Pages", "&Pages"));
     pages->addAction(m_editPageAction);

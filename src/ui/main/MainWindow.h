@@ -94,6 +94,8 @@ public:
     QAction *selectTemplateAction() const { return m_selectTemplateAction; }
     QAction *importThemeAction() const { return m_importThemeAction; }
     QAction *exportThemeAction() const { return m_exportThemeAction; }
+    QAction *exportTmplSettingsAction() const { return m_exportTmplSettingsAction; }
+    QAction *importTmplSettingsAction() const { return m_importTmplSettingsAction; }
     // The picker's toolbar button shows `name` with capitalised words.
     void showTemplateName(const QString &name);
     // Drop targets: books and projects on the pages (right), template
@@ -157,6 +159,8 @@ private:
     QAction *m_selectTemplateAction = nullptr;
     QAction *m_importThemeAction = nullptr;
     QAction *m_exportThemeAction = nullptr;
+    QAction *m_exportTmplSettingsAction = nullptr;
+    QAction *m_importTmplSettingsAction = nullptr;
     QLabel *m_bookSummary = nullptr;
     DragFileImport *m_projectDrop = nullptr;
     DragFileImport *m_settingsDrop = nullptr;

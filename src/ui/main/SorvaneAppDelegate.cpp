@@ -314,6 +314,8 @@ void SorvaneAppDelegate::connectProjectCommands()
     connect(window->selectTemplateAction(), &QAction::triggered, templateCommands, &TemplateCommands::onSelectTemplate);
     connect(window->importThemeAction(), &QAction::triggered, templateCommands, &TemplateCommands::onImportThem);
     connect(window->exportThemeAction(), &QAction::triggered, templateCommands, &TemplateCommands::onExportTheme);
+    connect(window->exportTmplSettingsAction(), &QAction::triggered, templateCommands, &TemplateCommands::onExportTmplSettings);
+    connect(window->importTmplSettingsAction(), &QAction::triggered, templateCommands, &TemplateCommands::onImportTmplSettings);
     connect(window->openProjectZipAction(), &QAction::triggered, commands, &ProjectCommands::openZipProject);
     connect(window->openProjectFolderAction(), &QAction::triggered, commands, &ProjectCommands::openProjectFromFolder);
     connect(window->saveProjectAction(), &QAction::triggered, commands, &ProjectCommands::saveProject);

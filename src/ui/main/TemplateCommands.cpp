@@ -163,3 +163,48 @@ void TemplateCommands::onExportTheme()
     if (!snapFolder.isEmpty())
         QDir(snapFolder).removeRecursively();
 }
+
+QString TemplateCommands::directoryForPanel() const
+{
+    return m_directoryForPanel.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                         : m_directoryForPanel;
+}
+
+void TemplateCommands::onExportTmplSettings()
+{
+    FlashTemplate *flashTemplate = m_delegate.flashTemplate();
+    if (!flashTemplate)
+        return;
+    QString path = m_saveChooser ? m_saveChooser()
+                                 : QFileDialog::getSaveFileName(m_delegate.mainWindow(),
+                                                                text(QStringLiteral("Save a template setting file(*.txt)")),
+                                                                directoryForPanel(), QStringLiteral("*.txt"));
+    if (path.isEmpty())
+        return;
+    if (!folderTakesFiles(QFileInfo(path).path())) {
+        LogAlert::showOKAlert(text(QStringLiteral("The application can't export the template's setting to the selected folder!")),
+                              text(QStringLiteral("Please try the folder \"~/Documents/\".")));
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".txt");
+    if (!flashTemplate->saveStyleSettingsToFile(path, true))
+        LogAlert::showOKAlert(text(QStringLiteral("Failed to export!")), path);
+    m_directoryForPanel = QFileInfo(path).path();
+}
+
+void TemplateCommands::onImportTmplSettings()
+{
+    if (!m_delegate.flashTemplate())
+        return;
+    const QStringList chosen = m_openChooser
+        ? m_openChooser()
+        : QStringList{QFileDialog::getOpenFileName(m_delegate.mainWindow(),
+                                                   text(QStringLiteral("Load a template setting file(*.txt)")),
+                                                   directoryForPanel(), QStringLiteral("*.txt"))};
+    const QString path = chosen.value(0);
+    if (path.isEmpty())
+        return;
+    m_delegate.applyTemplateSettingsText(path);
+    m_directoryForPanel = QFileInfo(path).path();
+}

@@ -31,6 +31,11 @@ public:
     // Installs the chosen theme files; the closing message names any refused.
     void onImportThem();
     void onExportTheme();
+    // The template's values as a settings text (".txt" added to a bare name),
+    // and such a text applied to the book; both panels open in directoryForPanel().
+    void onExportTmplSettings();
+    void onImportTmplSettings();
+    QString directoryForPanel() const;
     // Writes a picture of the preview pane (of the page strip before there is
     // a preview), at most 180 by 180, as JPEG.
     bool snapshotPreviewToFile(const QString &path) const;
@@ -52,4 +57,5 @@ private:
     std::function<QStringList()> m_openChooser;
     std::function<QString()> m_saveChooser;
     QString m_lastThemeFolder;
+    QString m_directoryForPanel;
 };

@@ -162,3 +162,26 @@ TEST_F(TemplateWorkflowTest, HostileOrForeignThemeFilesAreRefusedAndWriteNothing
         EXPECT_TRUE(said.contains(QLatin1String(name))) << qPrintable(said);
     EXPECT_TRUE(said.contains(QStringLiteral("NotInstalled"))) << qPrintable(said);
 }
+
+TEST_F(TemplateWorkflowTest, TemplateSettingsGoOutAsTextAndComeBack)
+{
+    const QString scratch = TestEnvironment::makeScratchFolder(QStringLiteral("settings"));
+    FlashTemplate *book = m_delegate.flashTemplate();
+    ASSERT_TRUE(book->setValueOfProperty(QStringLiteral("mainColor"), QStringLiteral("0x445566")));
+    ASSERT_TRUE(book->setValueOfProperty(QStringLiteral("btnHomeURL"), QStringLiteral("a\nb")));
+    commands().setSaveChooser([&] { return scratch + QStringLiteral("/out/Look"); });
+    commands().onExportTmplSettings();
+    const QByteArray written = TestFiles::read(scratch + QStringLiteral("/out/Look.txt"));
+    EXPECT_TRUE(written.contains("mainColor=0x445566"));
+    EXPECT_TRUE(written.contains("btnHomeURL=a|||b"));
+    EXPECT_EQ(commands().directoryForPanel(), scratch + QStringLiteral("/out"));
+
+    ASSERT_TRUE(book->setValueOfProperty(QStringLiteral("mainColor"), QStringLiteral("0x000000")));
+    m_delegate.onRefreshTimer();
+    QSignalSpy rebuild(&m_delegate, &SorvaneAppDelegate::previewRebuildRequested);
+    commands().setOpenChooser([&] { return QStringList{scratch + QStringLiteral("/out/Look.txt")}; });
+    commands().onImportTmplSettings();
+    EXPECT_EQ(book->valueOfProperty(QStringLiteral("mainColor")), QStringLiteral("0x445566"));
+    m_delegate.onRefreshTimer();
+    EXPECT_EQ(rebuild.size(), 1);
+}
