@@ -145,14 +145,16 @@ TEST_F(TemplateWorkflowTest, HostileOrForeignThemeFilesAreRefusedAndWriteNothing
     const QString foreign = CraftedZip::write(drop + QStringLiteral("/Foreign.thm"),
         {{"Meta.xml", themeMeta(QStringLiteral("NotInstalled"))}, {"tmplSetting.txt", settings}});
     const QStringList scratchBefore = filesBelow(scratch);
-    const QStringList userBefore = filesBelow(AppUtility::userAppResourcePath());
+    // Where an import installs; the running program writes elsewhere in the user's folder meanwhile.
+    const QString userStyles = AppUtility::userAppResourcePath() + QStringLiteral("/Styles");
+    const QStringList userBefore = filesBelow(userStyles);
 
     commands().setOpenChooser([&] { return QStringList{climbing, linked, foreign}; });
     LogAlert::setTestAnswers({});
     commands().onImportThem();
 
     EXPECT_EQ(filesBelow(scratch), scratchBefore);
-    EXPECT_EQ(filesBelow(AppUtility::userAppResourcePath()), userBefore);
+    EXPECT_EQ(filesBelow(userStyles), userBefore);
     // Wherever the climbing entry would have landed, it is nowhere.
     for (const QString &root : {QDir::tempPath(), QDir::homePath()})
         EXPECT_TRUE(filesBelow(root).filter(QStringLiteral("/escaped.txt")).isEmpty()) << qPrintable(root);
