@@ -34,7 +34,8 @@ namespace {
 const QString kCommand = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
                            " [--mobile | --html5] [(--password-file FILE | --users-file FILE) [--open-pages K]] [--widget NAME]"
-                           " [--assistant CHARACTER --narrate TEXT... [--narration-pause MS] [--manual-turns]]\n";
+                           " [--assistant CHARACTER --narrate TEXT... [--narration-pause MS] [--manual-turns]]"
+                           " [--template NAME#STYLE]\n";
 // The middle of the import quality levels.
 constexpr int kQualityLevel = 2;
 
@@ -91,9 +92,12 @@ int WriteBookCommand::run(const QStringList &arguments)
     const QCommandLineOption usersOption(
         QStringLiteral("users-file"),
         QStringLiteral("protect the book with a list of readers: one \"name<TAB>password\" per line"), QStringLiteral("FILE"));
+    const QCommandLineOption templateOption(QStringLiteral("template"),
+                                            QStringLiteral("template and style, e.g. Neat#Black"),
+                                            QStringLiteral("NAME#STYLE"));
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
                        usersOption, openPagesOption, widgetOption, assistantOption, narrateOption, pauseOption,
-                       manualOption});
+                       manualOption, templateOption});
     parser.addPositionalArgument(kCommand, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
         || (parser.isSet(passwordOption) && parser.isSet(usersOption))
@@ -169,6 +173,15 @@ int WriteBookCommand::run(const QStringList &arguments)
     }
 
     FlashTemplate flashTemplate;
+    if (parser.isSet(templateOption)) {
+        const QStringList chosen = parser.value(templateOption).split(QLatin1Char('#'));
+        const QString style = FlashTemplate::stylePathOfTemplate(chosen.value(0), chosen.value(1));
+        QString error;
+        if (chosen.size() != 2 || style.isEmpty() || !flashTemplate.loadTemplate(chosen.at(0), style, &error)) {
+            err << "write-book: no template and style " << parser.value(templateOption) << ' ' << error << '\n';
+            return 2;
+        }
+    }
     // The viewer lays pages out in the document's own proportions.
     const QSizeF pageSize = PDFToPageConverter::pageSizeOfPDF(pdf);
     if (!pageSize.isEmpty()) {

@@ -312,6 +312,7 @@ bool FlashTemplate::loadTemplateXmlFile(const QString &path, QString *errorText)
     m_defaultSytleName = info.firstChildElement(QStringLiteral("defaultStyle")).text();
     m_macAppFilesFolder = info.firstChildElement(QStringLiteral("macAppFilesFolder")).text();
     m_tmpValidCode = info.firstChildElement(QStringLiteral("templateValidCode")).text();
+    m_viewerLayout = info.firstChildElement(QStringLiteral("viewerLayout")).text().trimmed();
     m_isBin2XML
         = info.firstChildElement(QStringLiteral("binXML")).text().compare(QLatin1String("true"), Qt::CaseInsensitive)
         == 0;

@@ -120,6 +120,10 @@ public:
     QString tmpValidCode() const { return m_tmpValidCode; }
     void setTmpValidCode(const QString &code) { m_tmpValidCode = code; }
     bool isBin2XML() const { return m_isBin2XML; }
+    // The HTML5 viewer's arrangement named by the template ("info/viewerLayout"):
+    // "classic", "minimal" or "sidebar"; empty leaves the viewer's own.
+    QString viewerLayout() const { return m_viewerLayout; }
+    void setViewerLayout(const QString &layout) { m_viewerLayout = layout; }
 
 private:
     // A "STYLE_RESOURCE:" value turned into the path of the file in the current
@@ -140,4 +144,5 @@ private:
     QString m_mobileTmplName = QStringLiteral("Flip");
     QString m_tmpValidCode;
     bool m_isBin2XML = false;
+    QString m_viewerLayout;
 };

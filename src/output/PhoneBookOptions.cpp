@@ -81,6 +81,8 @@ QString PhoneBookOptions::flipOptions() const
             text += stringLine(QStringLiteral("phoneShowDoublePage"), m_settings.strDoublePageSlide);
         text += linkLines();
     }
+    if (!book.viewerLayout().isEmpty())
+        text += stringLine(QStringLiteral("viewerLayout"), book.viewerLayout());
     if (m_settings.isHtml5Version) {
         text += stringLine(QStringLiteral("UIBaseURL"), QStringLiteral("mobile/"));
         text += valueLine(QStringLiteral("isSorvane"), QStringLiteral("false"));

@@ -52,6 +52,7 @@ std::unique_ptr<FlashTemplate> TemplateCopy::copyOf(const FlashTemplate &origina
     copy->setStyleName(original.styleName());
     copy->setMobileTmplName(original.mobileTmplName());
     copy->setTmpValidCode(original.tmpValidCode());
+    copy->setViewerLayout(original.viewerLayout());
     copyValues(original.properties(), copy->properties());
     return copy;
 }

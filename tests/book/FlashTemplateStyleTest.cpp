@@ -4,6 +4,7 @@
 #include "platform/ZipArchive.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/ThemeMeta.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -29,13 +30,6 @@ QStringList userResourceFiles()
     return files;
 }
 
-QByteArray meta(const QString &templateName)
-{
-    return QStringLiteral("<Meta><FStyleName>S</FStyleName><FFlashTemplateName>%1</FFlashTemplateName>"
-                          "<FStyleDesc/><FTmplVersion>3.0.0</FTmplVersion><FAppVersion>1</FAppVersion></Meta>")
-        .arg(templateName)
-        .toUtf8();
-}
 
 class FlashTemplateStyleTest : public ::testing::Test {
 protected:
@@ -144,21 +138,21 @@ TEST_F(FlashTemplateStyleTest, UnsafeOrIncompletePackagesInstallNothing)
         Outcome expected;
     } cases[] = {
         {"template name climbs out", "Climb.thm",
-            {{"Meta.xml", meta("../Templates/Neat")}, {"tmplSetting.txt", settings}}, Outcome::Refused},
-        {"absolute template name", "Abs.thm", {{"Meta.xml", meta("/tmp")}, {"tmplSetting.txt", settings}},
+            {{"Meta.xml", themeMeta("../Templates/Neat")}, {"tmplSetting.txt", settings}}, Outcome::Refused},
+        {"absolute template name", "Abs.thm", {{"Meta.xml", themeMeta("/tmp")}, {"tmplSetting.txt", settings}},
             Outcome::Refused},
         {"resource climbs out", "Res.thm",
-            {{"Meta.xml", meta("Neat")}, {"tmplSetting.txt", "\n\rmainbgImgUrl=STYLE_RESOURCE:../../x.jpg"}},
+            {{"Meta.xml", themeMeta("Neat")}, {"tmplSetting.txt", "\n\rmainbgImgUrl=STYLE_RESOURCE:../../x.jpg"}},
             Outcome::Refused},
         {"resource not in the package", "Gone.thm",
-            {{"Meta.xml", meta("Neat")}, {"tmplSetting.txt", "\n\rmainbgImgUrl=STYLE_RESOURCE:bg.jpg"}},
+            {{"Meta.xml", themeMeta("Neat")}, {"tmplSetting.txt", "\n\rmainbgImgUrl=STYLE_RESOURCE:bg.jpg"}},
             Outcome::Refused},
         {"incomplete Meta.xml", "Meta.thm",
             {{"Meta.xml", "<Meta><FStyleName>S</FStyleName></Meta>"}, {"tmplSetting.txt", settings}}, Outcome::Refused},
-        {"no settings", "Bare.thm", {{"Meta.xml", meta("Neat")}}, Outcome::Refused},
-        {"file name without a style name", "..thm", {{"Meta.xml", meta("Neat")}, {"tmplSetting.txt", settings}},
+        {"no settings", "Bare.thm", {{"Meta.xml", themeMeta("Neat")}}, Outcome::Refused},
+        {"file name without a style name", "..thm", {{"Meta.xml", themeMeta("Neat")}, {"tmplSetting.txt", settings}},
             Outcome::Refused},
-        {"template not installed", "Absent.thm", {{"Meta.xml", meta("Absent")}, {"tmplSetting.txt", settings}},
+        {"template not installed", "Absent.thm", {{"Meta.xml", themeMeta("Absent")}, {"tmplSetting.txt", settings}},
             Outcome::TemplateMissing},
     };
     for (const auto &c : cases) {

@@ -272,7 +272,7 @@ TEST_F(FlashTemplateTest, ShippedTemplatesComeFirstAndCannotBeHidden)
     QStringList names;
     for (const QString &folder : FlashTemplate::templateList())
         names << QFileInfo(folder).fileName();
-    EXPECT_EQ(names, QStringList({"Neat", "Mine"}));
+    EXPECT_EQ(names, QStringList({"Airy", "Neat", "Shelf", "Mine"}));
     EXPECT_TRUE(FlashTemplate::templateFolderOfName(QStringLiteral("Neat")).startsWith(AppPaths::resourcesFolder()));
     EXPECT_EQ(FlashTemplate::templateFolderOfName(QStringLiteral("Mine")), user + QStringLiteral("/Mine/"));
     EXPECT_TRUE(FlashTemplate::templateFolderOfName(QStringLiteral("Empty")).isNull());

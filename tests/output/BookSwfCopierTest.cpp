@@ -1,6 +1,7 @@
 #include "book/FlashTemplate.h"
 #include "core/AppUtility.h"
 #include "output/BookSwfCopier.h"
+#include "platform/AppPaths.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -13,10 +14,12 @@ TEST(BookSwfCopierTest, APreloaderIsCopiedWhenNamedAndNothingIsMissingWithoutMov
     ASSERT_TRUE(TestFiles::write(preloaders + QStringLiteral("/Spin.swf"), "spin movie"));
     ASSERT_TRUE(TestFiles::write(preloaders + QStringLiteral("/Spin.png"), "shot"));
 
+    // The template's own choice is the shipped "Default".
     FlashTemplate neat;
     const QString plain = TestEnvironment::makeScratchFolder(QStringLiteral("plain"));
     BookSwfCopier::copyBookSwf(neat, plain);
-    EXPECT_EQ(TestFiles::tree(plain), QSet<QString>{});
+    EXPECT_EQ(TestFiles::read(plain + QStringLiteral("/book.swf")),
+              TestFiles::read(AppPaths::resourcePath(QStringLiteral("dataFiles/Preloaders/Default.swf"))));
 
     ASSERT_TRUE(neat.setValueOfProperty(QStringLiteral("tmplPreloader"), QStringLiteral("Spin")));
     const QString withPreloader = TestEnvironment::makeScratchFolder(QStringLiteral("preloader"));

@@ -233,6 +233,21 @@ void MainWindow::makeActions()
     m_publishAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     m_publishAction->setToolTip(text("SorvaneAppD-Write the book for readers (Ctrl+P)", "Write the book for readers (Ctrl+P)"));
 
+    m_selectTemplateAction = makeAction(this, text("SorvaneAppD-Templates and Themes...", "Templates and Themes..."),
+                                        QStringLiteral("templates"));
+    m_selectTemplateAction->setObjectName(QStringLiteral("selectTemplateAction"));
+    m_selectTemplateAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_selectTemplateAction->setToolTip(text("SorvaneAppD-Choose the book's template and theme (Ctrl+T)",
+                                            "Choose the book's template and theme (Ctrl+T)"));
+    m_importThemeAction = makeAction(this, text("SorvaneAppD-Import Theme...", "Import Theme..."));
+    m_importThemeAction->setObjectName(QStringLiteral("importThemeAction"));
+    m_exportThemeAction = makeAction(this, text("SorvaneAppD-Export Theme...", "Export Theme..."));
+    m_exportThemeAction->setObjectName(QStringLiteral("exportThemeAction"));
+    m_exportTmplSettingsAction = makeAction(this, text("SorvaneAppD-Export Template Settings...", "Export Template Settings..."));
+    m_exportTmplSettingsAction->setObjectName(QStringLiteral("exportTmplSettingsAction"));
+    m_importTmplSettingsAction = makeAction(this, text("SorvaneAppD-Import Template Settings...", "Import Template Settings..."));
+    m_importTmplSettingsAction->setObjectName(QStringLiteral("importTmplSettingsAction"));
+
     // No menu shows it: it only gives the key to this window.
     m_closeDragDeleteAction = new QAction(this);
     m_closeDragDeleteAction->setObjectName(QStringLiteral("closeDragDeleteAction"));
@@ -262,6 +277,15 @@ void MainWindow::makeMenus()
     m_editMenu->addSeparator();
     m_editMenu->addAction(m_preferencesAction);
 
+    QMenu *design = menuBar()->addMenu(text("SorvaneAppD-&Design", "&Design"));
+    design->addAction(m_selectTemplateAction);
+    design->addSeparator();
+    design->addAction(m_importThemeAction);
+    design->addAction(m_exportThemeAction);
+    design->addSeparator();
+    design->addAction(m_importTmplSettingsAction);
+    design->addAction(m_exportTmplSettingsAction);
+
     QMenu *pages = menuBar()->addMenu(text("SorvaneAppD-&Pages", "&Pages"));
     pages->addAction(m_editPageAction);
     pages->addSeparator();
@@ -285,9 +309,20 @@ void MainWindow::makeToolBar()
 {
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->addAction(m_importPdfAction);
+    m_toolBar->addAction(m_selectTemplateAction);
     m_toolBar->addAction(m_applyAction);
     m_toolBar->addAction(m_publishAction);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
+}
+
+void MainWindow::showTemplateName(const QString &name)
+{
+    QStringList words = name.split(QLatin1Char(' '));
+    for (QString &word : words) {
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1);
+    }
+    m_selectTemplateAction->setIconText(words.join(QLatin1Char(' ')));
 }
 
 void MainWindow::setDesignArea(QWidget *area)
@@ -318,8 +353,13 @@ void MainWindow::addEditMenuActions(const QList<QAction *> &actions)
 void MainWindow::setPreviewPages(const QStringList &pageFiles)
 {
     m_pageModel->setPageFiles(pageFiles);
-    QWidget *pages = m_previewPane ? m_previewPane : m_pageStrip;
+    QWidget *pages = pagesPane();
     m_previewStack->setCurrentWidget(pageFiles.isEmpty() ? m_noPagesPage : pages);
+}
+
+QWidget *MainWindow::pagesPane() const
+{
+    return m_previewPane ? m_previewPane : m_pageStrip;
 }
 
 void MainWindow::setPreviewPane(QWidget *pane)

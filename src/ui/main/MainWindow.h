@@ -50,6 +50,9 @@ public:
     // strip whenever the book has pages.
     void setPreviewPane(QWidget *pane);
     QWidget *previewPane() const { return m_previewPane; }
+    // What the right pane shows the book with: the live preview once there
+    // is one, else the page strip.
+    QWidget *pagesPane() const;
 
     // "<product name> - <version>".
     static QString windowTitleText();
@@ -87,6 +90,14 @@ public:
     QAction *saveProjectAction() const { return m_saveProjectAction; }
     QAction *saveProjectAsAction() const { return m_saveProjectAsAction; }
     QAction *publishAction() const { return m_publishAction; }
+    // The template picker; its toolbar button shows the book's template name.
+    QAction *selectTemplateAction() const { return m_selectTemplateAction; }
+    QAction *importThemeAction() const { return m_importThemeAction; }
+    QAction *exportThemeAction() const { return m_exportThemeAction; }
+    QAction *exportTmplSettingsAction() const { return m_exportTmplSettingsAction; }
+    QAction *importTmplSettingsAction() const { return m_importTmplSettingsAction; }
+    // The picker's toolbar button shows `name` with capitalised words.
+    void showTemplateName(const QString &name);
     // Drop targets: books and projects on the pages (right), template
     // settings texts, theme packages and bookmark files on the settings (left).
     DragFileImport *projectDropTarget() const { return m_projectDrop; }
@@ -145,6 +156,11 @@ private:
     QAction *m_saveProjectAction = nullptr;
     QAction *m_saveProjectAsAction = nullptr;
     QAction *m_publishAction = nullptr;
+    QAction *m_selectTemplateAction = nullptr;
+    QAction *m_importThemeAction = nullptr;
+    QAction *m_exportThemeAction = nullptr;
+    QAction *m_exportTmplSettingsAction = nullptr;
+    QAction *m_importTmplSettingsAction = nullptr;
     QLabel *m_bookSummary = nullptr;
     DragFileImport *m_projectDrop = nullptr;
     DragFileImport *m_settingsDrop = nullptr;

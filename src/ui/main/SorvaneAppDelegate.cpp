@@ -58,6 +58,12 @@
 #include "ui/main/MobileThemeTab.h"
 #include "ui/main/ProjectBackupTask.h"
 #include "ui/main/PageTextCommands.h"
+#include "ui/main/TemplateCommands.h"
+#include "ui/design/FlashPreloaderDelegate.h"
+#include "ui/design/FlashTemplateOutlineDelegate.h"
+#include "ui/design/TemplateSettingsOutline.h"
+#include "book/TemplatePropertyEditorKind.h"
+#include "ui/main/BackgroundThemeTabs.h"
 #include "ui/main/ProjectCommands.h"
 #include "ui/main/ProjectPanel.h"
 #include "ui/main/OnlineCommands.h"
@@ -146,6 +152,9 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     m_onlineCommands = new OnlineCommands(*this, this);
     connect(window->publishAction(), &QAction::triggered, m_publishCommand, &PublishCommand::onConvertToZideZido);
     m_pageTextCommands = new PageTextCommands(*this, *m_loadingProgress, this);
+    m_templateCommands = new TemplateCommands(*this, this);
+    m_backgroundThemeTabs = new BackgroundThemeTabs(*this, *m_templateCommands, this);
+    m_backgroundThemeTabs->addTabs();
     m_backupTask = new ProjectBackupTask([this](const QString &folder) { return makeBackupWriter(folder); }, this);
     m_previewBuild = new PreviewBuild([this](const QString &folder) { return makePreviewWriter(folder); }, this);
     connect(this, &SorvaneAppDelegate::previewRebuildRequested, this, &SorvaneAppDelegate::onPreviewRebuildRequested);
@@ -203,6 +212,8 @@ void SorvaneAppDelegate::makeDesignArea()
         TemplatePropertyEditorKind::Security, [](const FlashTemplateProperty &property, PropertyEditorRunner &runner) {
             return std::optional<QString>(BookSecurityDelegate::runForProperty(property.value(), runner));
         });
+    m_designArea->outline()->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::Preloader,
+                                                             &FlashPreloaderDelegate::launch);
     m_mainWindow->addEditMenuActions({m_undoButtons->undoAction(), m_undoButtons->redoAction()});
 
     // An undo or redo puts other values in the template: the editors show
@@ -347,6 +358,12 @@ void SorvaneAppDelegate::connectProjectCommands()
     connect(window->editPageAction(), &QAction::triggered, pageCommands, &PageTextCommands::onEditPage);
     connect(window->searchTextAction(), &QAction::triggered, pageCommands, &PageTextCommands::onEditSearchText);
     connect(window->ocrPagesAction(), &QAction::triggered, pageCommands, &PageTextCommands::onOCRPages);
+    TemplateCommands *templateCommands = m_templateCommands;
+    connect(window->selectTemplateAction(), &QAction::triggered, templateCommands, &TemplateCommands::onSelectTemplate);
+    connect(window->importThemeAction(), &QAction::triggered, templateCommands, &TemplateCommands::onImportThem);
+    connect(window->exportThemeAction(), &QAction::triggered, templateCommands, &TemplateCommands::onExportTheme);
+    connect(window->exportTmplSettingsAction(), &QAction::triggered, templateCommands, &TemplateCommands::onExportTmplSettings);
+    connect(window->importTmplSettingsAction(), &QAction::triggered, templateCommands, &TemplateCommands::onImportTmplSettings);
     connect(window->openProjectZipAction(), &QAction::triggered, commands, &ProjectCommands::openZipProject);
     connect(window->openProjectFolderAction(), &QAction::triggered, commands, &ProjectCommands::openProjectFromFolder);
     connect(window->saveProjectAction(), &QAction::triggered, commands, &ProjectCommands::saveProject);
@@ -593,11 +610,32 @@ void SorvaneAppDelegate::takeTemplate(std::unique_ptr<FlashTemplate> flashTempla
 {
     letGoOfTemplate();
     m_flashTemplate = std::move(flashTemplate);
+    adoptTemplate();
+}
+
+bool SorvaneAppDelegate::switchTemplate(const QString &name, const QString &stylePath, QString *errorText)
+{
+    // Loaded in place: the book's own values (page size, languages, preloader,
+    // protection) go over to the new template.
+    letGoOfTemplate();
+    const bool loaded = m_flashTemplate->loadTemplate(name, stylePath, errorText);
+    adoptTemplate();
+    if (!loaded)
+        return false;
+    markTemplateChanged();
+    emit templateSwitched(m_flashTemplate->tmplName());
+    return true;
+}
+
+void SorvaneAppDelegate::adoptTemplate()
+{
     BackupSettings::shareInstance().reset();
     m_history->setDesktopTemplate(m_flashTemplate.get());
     m_history->resetHistory();
     m_designArea->setFlashTemplate(editedTemplate());
     onTemplateSettingsChanged();
+    if (m_mainWindow)
+        m_mainWindow->showTemplateName(m_flashTemplate->tmplName());
 }
 
 void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool importInformation)
@@ -731,6 +769,13 @@ void SorvaneAppDelegate::setBookSearch(std::shared_ptr<PDFSearch> search)
     m_openBook->setPdfSearch(std::move(search));
 }
 
+void SorvaneAppDelegate::markTemplateChanged()
+{
+    m_isNeedChagePage = true;
+    m_isNeedAutoSave = true;
+    m_previewChangeFlag |= templateFilesPart;
+}
+
 void SorvaneAppDelegate::markWholeBookChanged()
 {
     m_previewChangeFlag = allPreviewParts;
@@ -769,17 +814,11 @@ void SorvaneAppDelegate::applyThemePackage(const QString &path)
                               imported.reason);
         return;
     }
-    auto flashTemplate = std::make_unique<FlashTemplate>();
     QString error;
-    if (!flashTemplate->loadTemplate(style.templateName(), imported.styleFolder, &error)) {
+    if (!switchTemplate(style.templateName(), imported.styleFolder, &error))
         LogAlert::showOKAlert(loadAppString(QStringLiteral("SorvaneAppD-The theme could not be imported."),
                                             QStringLiteral("The theme could not be imported.")),
                               error);
-        return;
-    }
-    takeTemplate(std::move(flashTemplate));
-    m_isNeedChagePage = true;
-    m_previewChangeFlag |= templateFilesPart;
 }
 
 void SorvaneAppDelegate::applyPreferences()

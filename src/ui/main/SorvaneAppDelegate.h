@@ -30,6 +30,8 @@ class ProjectBackupTask;
 class ProjectCommands;
 class OnlineCommands;
 class PublishCommand;
+class TemplateCommands;
+class BackgroundThemeTabs;
 class PageTextCommands;
 class ProjectPanel;
 class BookmarkOutlinePanel;
@@ -123,6 +125,12 @@ public:
     ProjectCommands *projectCommands() const { return m_projectCommands; }
     PublishCommand *publishCommand() const { return m_publishCommand; }
     OnlineCommands *onlineCommands() const { return m_onlineCommands; }
+    TemplateCommands *templateCommands() const { return m_templateCommands; }
+    BackgroundThemeTabs *backgroundThemeTabs() const { return m_backgroundThemeTabs; }
+    // Loads another template (or style) into the book's template, keeping the
+    // book's own values; the undo history starts again and the preview is
+    // rebuilt. False (the template as it was) with the reason on failure.
+    bool switchTemplate(const QString &name, const QString &stylePath, QString *errorText = nullptr);
     // The writer that publishes the open book into `folder` as `name`.
     std::unique_ptr<FlashBookOutput> makePublishWriter(const QString &folder, const QString &name, int kind);
     PageTextCommands *pageTextCommands() const { return m_pageTextCommands; }
@@ -133,6 +141,8 @@ public:
     // The pages or their parts changed: the next tick rebuilds the whole
     // preview, and the project is backed up.
     void markWholeBookChanged();
+    // The template's values changed: the preview is rebuilt with its files.
+    void markTemplateChanged();
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     // The design tab's settings of the edited template.
     DesignArea *designArea() const { return m_designArea; }
@@ -219,6 +229,8 @@ signals:
     void previewRebuildRequested(quint32 flags);
     // The display mode changed (the preview shows the phone book when true).
     void displayModeChanged(bool isHtml5Version);
+    // Another template or style was loaded into the book's template.
+    void templateSwitched(const QString &templateName);
     // A template change recorded an undo step.
     void undoStateChanged();
     // The program is about to quit.
@@ -252,6 +264,8 @@ private:
     // The same for the mobile template too, on the way out.
     void letGoOfMobileTemplate();
     void takeTemplate(std::unique_ptr<FlashTemplate> flashTemplate);
+    // Hooks the undo history and the design area to the current template.
+    void adoptTemplate();
     void connectProjectCommands();
     int runStartPanel();
     void autoSaveProject();
@@ -299,6 +313,8 @@ private:
     ProjectCommands *m_projectCommands = nullptr;
     PublishCommand *m_publishCommand = nullptr;
     OnlineCommands *m_onlineCommands = nullptr;
+    TemplateCommands *m_templateCommands = nullptr;
+    BackgroundThemeTabs *m_backgroundThemeTabs = nullptr;
     PageTextCommands *m_pageTextCommands = nullptr;
     ProjectBackupTask *m_backupTask = nullptr;
     PreviewBuild *m_previewBuild = nullptr;

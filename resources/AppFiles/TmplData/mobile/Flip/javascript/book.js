@@ -113,6 +113,10 @@
       extraIcons: typeof c.otherIconsConfig === 'string' ? c.otherIconsConfig : '',
       menu: typeof c.flashMenu === 'string' ? c.flashMenu : '',
       thumbnails: yes(c.ThumbnailsButtonVisible, true) && yes(c.enableThumbnail, true),
+      // The arrangement the template asks for: the toolbar above the book
+      // ("classic"), a slim bar floating below it ("minimal"), or thumbnails
+      // kept open beside it ("sidebar").
+      layout: /^(minimal|sidebar)$/i.test(String(c.viewerLayout || '')) ? String(c.viewerLayout).toLowerCase() : 'classic',
       zoom: yes(c.ZoomButtonVisible, true) && yes(c.enableZoomIn, true),
       searchButton: yes(c.SearchButtonVisible, true) && yes(c.searchButtonVisible, true),
       flipSound: yes(c.FlipSound, true) && yes(c.enableFlipSound, true),

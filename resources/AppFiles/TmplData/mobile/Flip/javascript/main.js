@@ -23,6 +23,7 @@
     var background = SV.safeUrl(book.background, true);
     if (background) app.style.backgroundImage = 'url("' + background.replace(/["\\\n\r]/g, encodeURIComponent) + '")';
 
+    app.classList.add('sv-layout-' + book.layout);
     var main = SV.el('main', { className: 'sv-main', id: 'sv-main' });
     var stage = SV.el('div', { className: 'sv-stage', id: 'sv-stage' });
     main.appendChild(stage);
@@ -53,6 +54,8 @@
     });
 
     SV.view.goTo(SV.history.startPage(), false);
+    // The side-panel layout shows the thumbnails from the start where they fit beside the book.
+    if (book.layout === 'sidebar' && SV.panel.has('thumbnails') && !SV.panel.isNarrow()) SV.panel.open('thumbnails');
     app.setAttribute('data-state', 'ready');
   }
 

@@ -1,0 +1,143 @@
+#include "ui/main/BackgroundThemeTabs.h"
+
+#include "book/BackgroundItem.h"
+#include "book/FlashTemplate.h"
+#include "core/AppStrings.h"
+#include "ui/controls/LogAlert.h"
+#include "ui/controls/MainTabView.h"
+#include "ui/controls/MainTabViewItem.h"
+#include "ui/main/CatalogueSettingView.h"
+#include "ui/main/DesignArea.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/SorvaneAppDelegate.h"
+#include "ui/main/TemplateCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+QString text(const QString &english)
+{
+    return loadAppString(QStringLiteral("SorvaneAppD-") + english, english);
+}
+
+const QString kBackgroundKey = QStringLiteral("mainbgImgUrl");
+} // namespace
+
+BackgroundThemeTabs::BackgroundThemeTabs(SorvaneAppDelegate &delegate, TemplateCommands &commands, QObject *parent)
+    : QObject(parent)
+    , m_delegate(delegate)
+    , m_commands(commands)
+{
+}
+
+void BackgroundThemeTabs::addTabs()
+{
+    MainTabView *tabs = m_delegate.mainWindow()->tabView();
+
+    m_backgroundSettingView = new CatalogueSettingView(text(QStringLiteral("background")));
+    m_backgroundSettingView->setObjectName(QStringLiteral("backgroundSettingView"));
+    m_backgroundSettingView->loadDispViewInf();
+    m_backgroundSettingView->btnNew()->setText(text(QStringLiteral("Custom background")));
+    m_backgroundSettingView->btnNew()->setToolTip(
+        text(QStringLiteral("Select an image as background(*.png|*.jpg), and apply to project.")));
+    // The online galleries come with the gallery service.
+    m_backgroundSettingView->btnOnline()->hide();
+    connect(m_backgroundSettingView->btnNew(), &QAbstractButton::clicked, this, &BackgroundThemeTabs::onCustomBackground);
+    connect(m_backgroundSettingView->btnRemove(), &QAbstractButton::clicked, this, &BackgroundThemeTabs::onRemoveBackgrounds);
+    connect(m_backgroundSettingView, &CatalogueSettingView::itemApplied, this, &BackgroundThemeTabs::applyBackground);
+    reloadBackgrounds();
+    auto *background = new MainTabViewItem(QStringLiteral("background"), tabs);
+    background->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Background1"), QStringLiteral("Background")));
+    background->setView(m_backgroundSettingView);
+    tabs->addItem(background);
+
+    m_themeSettingView = new CatalogueSettingView(text(QStringLiteral("theme")));
+    m_themeSettingView->setObjectName(QStringLiteral("themeSettingView"));
+    m_themeSettingView->loadDispViewInf();
+    m_themeSettingView->btnNew()->setText(text(QStringLiteral("Import Theme")));
+    m_themeSettingView->btnNew()->setToolTip(text(QStringLiteral("Installed a selected theme,and apply to project")));
+    m_themeSettingView->btnOnline()->hide();
+    connect(m_themeSettingView->btnNew(), &QAbstractButton::clicked, &m_commands, &TemplateCommands::onImportThem);
+    connect(m_themeSettingView->btnRemove(), &QAbstractButton::clicked, this, &BackgroundThemeTabs::onRemoveThemes);
+    connect(m_themeSettingView, &CatalogueSettingView::itemApplied, this, &BackgroundThemeTabs::applyTheme);
+    connect(&m_commands, &TemplateCommands::themesChanged, this, &BackgroundThemeTabs::reloadThemes);
+    reloadThemes();
+    auto *theme = new MainTabViewItem(QStringLiteral("theme"), tabs);
+    theme->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Theme1"), QStringLiteral("Theme")));
+    theme->setView(m_themeSettingView);
+    tabs->addItem(theme);
+}
+
+void BackgroundThemeTabs::reloadBackgrounds()
+{
+    m_backgroundSettingView->setImageList(BackgroundItem::collectFlashBackgroundList());
+}
+
+void BackgroundThemeTabs::reloadThemes()
+{
+    m_themeSettingView->setImageList(BackgroundItem::collectFlashThemeList());
+}
+
+void BackgroundThemeTabs::setBackground(const QString &path)
+{
+    m_delegate.flashTemplate()->setValueOfProperty(kBackgroundKey, path);
+    m_delegate.onTemplateSettingsChanged();
+    m_backgroundSettingView->setSelectedItemIndex(0);
+    m_delegate.designArea()->refreshValues();
+    m_delegate.markTemplateChanged();
+}
+
+void BackgroundThemeTabs::applyBackground(int index)
+{
+    const QList<BackgroundItem> entries = m_backgroundSettingView->imageList();
+    // An empty (not null) value: the template takes it as "no picture".
+    setBackground(index == 0 ? QStringLiteral("") : entries.value(index).shotFilePath());
+}
+
+void BackgroundThemeTabs::onCustomBackground()
+{
+    const QString path = m_pictureChooser
+        ? m_pictureChooser()
+        : QFileDialog::getOpenFileName(m_delegate.mainWindow(), text(QStringLiteral("Open background")), QString(),
+                                       text(QStringLiteral("Pictures (*.png *.jpg)")));
+    if (!path.isEmpty())
+        setBackground(path);
+}
+
+void BackgroundThemeTabs::applyTheme(int index)
+{
+    const BackgroundItem entry = m_themeSettingView->imageList().value(index);
+    const QString templateName = QFileInfo(QDir::cleanPath(entry.bgPath())).dir().dirName();
+    QString error;
+    if (!m_delegate.switchTemplate(templateName, entry.bgPath(), &error))
+        LogAlert::showOKAlert(text(QStringLiteral("The template could not be loaded.")), error);
+}
+
+bool BackgroundThemeTabs::confirmRemoveSelection()
+{
+    return LogAlert::showOKCancelAlert(text(QStringLiteral("Remove the selected items?")),
+                                       text(QStringLiteral("They are deleted from your computer.")));
+}
+
+void BackgroundThemeTabs::onRemoveBackgrounds()
+{
+    const QList<int> rows = m_backgroundSettingView->removableSelection();
+    if (rows.isEmpty() || !confirmRemoveSelection())
+        return;
+    for (int row : rows)
+        QFile::remove(m_backgroundSettingView->imageList().at(row).shotFilePath());
+    reloadBackgrounds();
+}
+
+void BackgroundThemeTabs::onRemoveThemes()
+{
+    const QList<int> rows = m_themeSettingView->removableSelection();
+    if (rows.isEmpty() || !confirmRemoveSelection())
+        return;
+    for (int row : rows)
+        QDir(m_themeSettingView->imageList().at(row).bgPath()).removeRecursively();
+    reloadThemes();
+}

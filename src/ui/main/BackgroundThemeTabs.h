@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class CatalogueSettingView;
+class SorvaneAppDelegate;
+class TemplateCommands;
+
+// The main window's "background" and "theme" tabs: a double click puts a
+// background picture behind the book ("mainbgImgUrl", the first entry takes
+// it away) or loads a theme (its template with that style). The background
+// tab also takes a picture of the user's own; the theme tab imports theme
+// files. Only the user's own entries can be removed, after a question.
+class BackgroundThemeTabs : public QObject
+{
+    Q_OBJECT
+public:
+    BackgroundThemeTabs(SorvaneAppDelegate &delegate, TemplateCommands &commands, QObject *parent = nullptr);
+
+    // Builds both panels and adds them as tabs of the main window.
+    void addTabs();
+    CatalogueSettingView *backgroundSettingView() const { return m_backgroundSettingView; }
+    CatalogueSettingView *themeSettingView() const { return m_themeSettingView; }
+
+    void onCustomBackground();
+    void onRemoveBackgrounds();
+    void onRemoveThemes();
+    void reloadBackgrounds();
+    void reloadThemes();
+
+    // Tests choose the custom picture without a panel.
+    void setPictureChooser(std::function<QString()> chooser) { m_pictureChooser = std::move(chooser); }
+
+private:
+    void applyBackground(int index);
+    void applyTheme(int index);
+    void setBackground(const QString &path);
+    bool confirmRemoveSelection();
+
+    SorvaneAppDelegate &m_delegate;
+    TemplateCommands &m_commands;
+    CatalogueSettingView *m_backgroundSettingView = nullptr;
+    CatalogueSettingView *m_themeSettingView = nullptr;
+    std::function<QString()> m_pictureChooser;
+};

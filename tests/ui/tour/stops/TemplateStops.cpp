@@ -1,0 +1,128 @@
+// The template and theme picker over the program with the manual's book, the
+// program's live preview after switching that book to each shipped template
+// and style, the background and theme tabs and the preloader picker.
+#include "TourStop.h"
+
+#include "TourSamples.h"
+#include "book/BackgroundItem.h"
+#include "book/FlashTemplate.h"
+#include "platform/AppPaths.h"
+#include "ui/controls/MainTabView.h"
+#include "ui/controls/MainTabViewItem.h"
+#include "ui/design/AddPreloader.h"
+#include "ui/design/FlashPreloaderDelegate.h"
+#include "ui/main/BackgroundThemeTabs.h"
+#include "ui/main/CatalogueSettingView.h"
+#include "ui/design/SelectTemplateWindowDelegate.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/PreviewPane.h"
+#include "ui/main/SorvaneAppDelegate.h"
+#include "ui/main/TemplateCommands.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QListView>
+#include <QTimer>
+
+namespace {
+const TourStopRegistration picker(QStringLiteral("template-picker"), [] {
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    delegate->mainWindow()->selectTemplateAction()->trigger();
+    SelectTemplateWindowDelegate *window = delegate->templateCommands()->selectTemplateWindow();
+    window->prepairToTmpl(QStringLiteral("Shelf"));
+    window->setSelectedItemIndex(1);
+    return program;
+});
+
+// Waits until the preview has been rebuilt and loaded again, and drawn.
+void waitForNewPreview(SorvaneAppDelegate &delegate)
+{
+    QEventLoop loaded;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loaded, &QEventLoop::quit);
+    deadline.start(90000);
+    QObject::connect(delegate.previewPane(), &PreviewPane::loadFinished, &loaded, &QEventLoop::quit);
+    delegate.onRefreshTimer();
+    loaded.exec();
+    QEventLoop drawn;
+    QTimer::singleShot(2500, &drawn, &QEventLoop::quit);
+    drawn.exec();
+}
+
+void registerSwitch(const QString &name, const QString &style)
+{
+    static std::vector<TourStopRegistration> registrations;
+    registrations.emplace_back(QStringLiteral("template-preview-%1-%2").arg(name, style).toLower(), [name, style] {
+        std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
+        auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+        if (delegate->previewPane() && delegate->switchTemplate(name, FlashTemplate::stylePathOfTemplate(name, style)))
+            waitForNewPreview(*delegate);
+        else
+            qWarning("The tour could not switch to %s %s.", qPrintable(name), qPrintable(style));
+        return program;
+    });
+}
+
+const bool switches = [] {
+    const QList<std::pair<QString, QStringList>> looks = {
+        {QStringLiteral("Neat"), {QStringLiteral("Black"), QStringLiteral("Blue"), QStringLiteral("White")}},
+        {QStringLiteral("Airy"), {QStringLiteral("Paper"), QStringLiteral("Mist"), QStringLiteral("Night")}},
+        {QStringLiteral("Shelf"), {QStringLiteral("Walnut"), QStringLiteral("Forest"), QStringLiteral("Linen")}},
+    };
+    for (const auto &[name, styles] : looks) {
+        for (const QString &style : styles)
+            registerSwitch(name, style);
+    }
+    return true;
+}();
+} // namespace
+
+// The background and theme tabs of the main window, one entry selected in each.
+namespace {
+std::unique_ptr<QObject> showTab(const QString &identifier, const QString &selectedName)
+{
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    MainTabView *tabs = delegate->mainWindow()->tabView();
+    for (int index = 0; index < tabs->itemCount(); ++index) {
+        if (tabs->item(index)->identifier() == identifier)
+            tabs->selectItem(index);
+    }
+    BackgroundThemeTabs *pair = delegate->backgroundThemeTabs();
+    CatalogueSettingView *view = identifier == QLatin1String("theme") ? pair->themeSettingView() : pair->backgroundSettingView();
+    const QList<BackgroundItem> entries = view->imageList();
+    for (int row = 0; row < entries.size(); ++row) {
+        if (entries.at(row).bgName() == selectedName)
+            view->imageView()->setCurrentIndex(view->imageView()->model()->index(row, 0));
+    }
+    return program;
+}
+
+const TourStopRegistration backgroundTab(QStringLiteral("background-tab"),
+                                         [] { return showTab(QStringLiteral("background"), QStringLiteral("Harbour")); });
+const TourStopRegistration themeTab(QStringLiteral("theme-tab"),
+                                    [] { return showTab(QStringLiteral("theme"), QStringLiteral("Airy - Mist")); });
+
+// The preloader picker over the design panel, with its add dialog open.
+const TourStopRegistration preloaderPicker(QStringLiteral("preloader-picker"), [] {
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    auto *picker = new FlashPreloaderDelegate(QStringLiteral("Default"), delegate->mainWindow());
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->show();
+    return program;
+});
+
+const TourStopRegistration addPreloader(QStringLiteral("preloader-picker-add"), [] {
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    auto *picker = new FlashPreloaderDelegate(QStringLiteral("Default"), delegate->mainWindow());
+    picker->show();
+    AddPreloader *dialog = picker->addPreloaderDelegate();
+    dialog->setThumbFile(AppPaths::resourcePath(QStringLiteral("dataFiles/Preloaders/Default.png")));
+    dialog->show();
+    return program;
+});
+} // namespace
