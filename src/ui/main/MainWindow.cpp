@@ -232,6 +232,10 @@ void MainWindow::makeActions()
     m_publishAction->setIconText(text("SorvaneAppD-Publish", "Publish"));
     m_publishAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     m_publishAction->setToolTip(text("SorvaneAppD-Write the book for readers (Ctrl+P)", "Write the book for readers (Ctrl+P)"));
+    m_publishPackageAction = makeAction(
+        this, text("SorvaneAppD-Publish as Website Package...", "Publish as Website Package..."), QString());
+    m_publishPackageAction->setObjectName(QStringLiteral("publishPackageAction"));
+    m_publishPackageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
 
     m_selectTemplateAction = makeAction(this, text("SorvaneAppD-Templates and Themes...", "Templates and Themes..."),
                                         QStringLiteral("templates"));
@@ -269,6 +273,7 @@ void MainWindow::makeMenus()
     file->addAction(m_saveProjectAsAction);
     file->addSeparator();
     file->addAction(m_publishAction);
+    file->addAction(m_publishPackageAction);
     file->addSeparator();
     file->addAction(m_quitAction);
 

@@ -90,6 +90,7 @@ public:
     QAction *saveProjectAction() const { return m_saveProjectAction; }
     QAction *saveProjectAsAction() const { return m_saveProjectAsAction; }
     QAction *publishAction() const { return m_publishAction; }
+    QAction *publishPackageAction() const { return m_publishPackageAction; }
     // The template picker; its toolbar button shows the book's template name.
     QAction *selectTemplateAction() const { return m_selectTemplateAction; }
     QAction *importThemeAction() const { return m_importThemeAction; }
@@ -156,6 +157,7 @@ private:
     QAction *m_saveProjectAction = nullptr;
     QAction *m_saveProjectAsAction = nullptr;
     QAction *m_publishAction = nullptr;
+    QAction *m_publishPackageAction = nullptr;
     QAction *m_selectTemplateAction = nullptr;
     QAction *m_importThemeAction = nullptr;
     QAction *m_exportThemeAction = nullptr;

@@ -80,6 +80,22 @@ void PublishCommand::onConvertToZideZido()
     dialog->open();
 }
 
+void PublishCommand::onPublishWebsitePackage()
+{
+    if (m_packageDelegate || m_outputWindowDelegate || !m_delegate.flashTemplate() || !m_delegate.flashPageSource()
+        || m_delegate.flashPageSource()->pages().isEmpty())
+        return;
+    auto *dialog = new PublishPluginDelegate(
+        [this](const QString &folder, const QString &name, int kind) {
+            return m_delegate.makePublishWriter(folder, name, kind);
+        },
+        m_delegate.mainWindow());
+    m_packageDelegate = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+}
+
 void PublishCommand::publishSheetDidEnd(int code)
 {
     PublishBookWindowDelegate *dialog = m_outputWindowDelegate;

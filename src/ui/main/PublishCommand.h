@@ -2,6 +2,7 @@
 
 #include "book/ConvertParament.h"
 #include "ui/output/PublishBookWindowDelegate.h"
+#include "ui/output/PublishPluginDelegate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,6 +28,10 @@ public:
     // Opens the dialog; nothing happens while one is open or the book has
     // no pages.
     void onConvertToZideZido();
+    // Opens the website package dialog (WordPress, Joomla, Drupal) on the
+    // open book; nothing happens while one is open or the book has no pages.
+    void onPublishWebsitePackage();
+    PublishPluginDelegate *packageDelegate() const { return m_packageDelegate; }
     // The open dialog, if any.
     PublishBookWindowDelegate *outputWindowDelegate() const { return m_outputWindowDelegate; }
     // What the report's buttons ask of the desktop; tests give a recorder.
@@ -42,4 +47,5 @@ private:
     SorvaneAppDelegate &m_delegate;
     DesktopFileManager *m_desktop = nullptr;
     QPointer<PublishBookWindowDelegate> m_outputWindowDelegate;
+    QPointer<PublishPluginDelegate> m_packageDelegate;
 };

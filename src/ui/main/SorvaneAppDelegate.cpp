@@ -151,6 +151,8 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     m_publishCommand = new PublishCommand(*this, this);
     m_onlineCommands = new OnlineCommands(*this, this);
     connect(window->publishAction(), &QAction::triggered, m_publishCommand, &PublishCommand::onConvertToZideZido);
+    connect(window->publishPackageAction(), &QAction::triggered, m_publishCommand,
+            &PublishCommand::onPublishWebsitePackage);
     m_pageTextCommands = new PageTextCommands(*this, *m_loadingProgress, this);
     m_templateCommands = new TemplateCommands(*this, this);
     m_backgroundThemeTabs = new BackgroundThemeTabs(*this, *m_templateCommands, this);

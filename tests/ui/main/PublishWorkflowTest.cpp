@@ -27,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
@@ -221,5 +222,31 @@ TEST(PublishWorkflow, QuittingDuringAPublishStopsItAndKeepsTheEarlierBook)
     EXPECT_FALSE(dialog->isStart());
     EXPECT_TRUE(TestFiles::contents(out) == before);
     LogAlert::clearTestAnswers();
+    delegate.shutDown();
+}
+
+TEST(PublishWorkflow, TheFileMenuWritesTheOpenBookAsAWebsitePackage)
+{
+    ProgramHome::makeFresh();
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    delegate.onRefreshTimer();
+    const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("website-package"));
+    QAction *command = delegate.mainWindow()->publishPackageAction();
+    ASSERT_TRUE(delegate.mainWindow()->menuBar()->actions().first()->menu()->actions().contains(command));
+    command->trigger();
+    PublishPluginDelegate *dialog = delegate.publishCommand()->packageDelegate();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->txtOutputFolder()->setText(out);
+    dialog->txtOutputName()->setText(QStringLiteral("guide"));
+    dialog->txtTitle()->setText(QStringLiteral("Guide"));
+    QSignalSpy published(dialog, &PublishPluginDelegate::published);
+    QTest::mouseClick(dialog->btnPublic(), Qt::LeftButton);
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !published.isEmpty(); }, 60000)) << qPrintable(dialog->lblMessage()->text());
+    const QString package = published.first().first().toString();
+    EXPECT_TRUE(package.startsWith(out)) << qPrintable(package);
+    EXPECT_TRUE(QFileInfo(package).isFile()) << qPrintable(package);
+    dialog->close();
     delegate.shutDown();
 }
