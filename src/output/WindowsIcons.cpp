@@ -49,7 +49,8 @@ QByteArray oneImageDirectory(const QByteArray &header, quint32 imageSize)
     put16(out, 1);
     put16(out, 1);
     const qint32 width = qint32(u32(header, 4));
-    const qint32 height = qint32(u32(header, 8));
+    // Wide enough that the most negative height of a hostile header has a size.
+    const qint64 height = qint32(u32(header, 8));
     out.append(char(width & 0xFF));
     out.append(char((qAbs(height) / 2) & 0xFF));
     out.append(char(u32(header, 32) & 0xFF));
