@@ -60,19 +60,22 @@ QSize textSize(const QFont &font, const QString &text)
 void TemplatePropertyDelegate::watch(QAbstractItemView *view)
 {
     m_view = view;
+    m_viewport = view->viewport();
     view->setMouseTracking(true);
-    view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 bool TemplatePropertyDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_view && watched == m_view->viewport()) {
+    // The viewport, not the view, is asked: while the view is destroyed its
+    // viewport still sends events, and the view is no longer whole.
+    if (m_view && m_viewport && watched == m_viewport) {
         if (event->type() == QEvent::MouseMove) {
             m_pointer = static_cast<QMouseEvent *>(event)->position().toPoint();
             // Dragged off the pressed button and back: it shows pressed only over it.
             if (m_pressed.isValid())
                 m_pressedInside = overButton(m_pressed, m_view->visualRect(m_pressed), m_view->font(), m_pointer);
-            m_view->viewport()->update();
+            m_viewport->update();
         } else if (event->type() == QEvent::MouseButtonRelease && m_pressed.isValid()
                    && !m_view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid()) {
             // Released where there is no cell at all: nothing is clicked.
@@ -80,7 +83,7 @@ bool TemplatePropertyDelegate::eventFilter(QObject *watched, QEvent *event)
             m_pressedInside = false;
         } else if (event->type() == QEvent::Leave) {
             m_pointer = QPoint(-1, -1);
-            m_view->viewport()->update();
+            m_viewport->update();
         }
     }
     return QStyledItemDelegate::eventFilter(watched, event);

@@ -7,6 +7,7 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QSet>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <optional>
@@ -63,6 +64,7 @@ private:
 
     QSet<TemplatePropertyEditorKind> m_buttonKinds;
     QAbstractItemView *m_view = nullptr;
+    QPointer<QWidget> m_viewport;
     QPoint m_pointer{-1, -1};
     QPersistentModelIndex m_pressed;
     bool m_pressedInside = false;
