@@ -63,10 +63,15 @@ ListEditing::Buttons ListEditing::makeButtons(const QString &stringPrefix, QWidg
 
 QList<int> ListEditing::selectedRows() const
 {
+    return selectedRowsOf(*m_view);
+}
+
+QList<int> ListEditing::selectedRowsOf(const QAbstractItemView &view)
+{
     QList<int> rows;
-    if (!m_view->selectionModel())
+    if (!view.selectionModel())
         return rows;
-    for (const QModelIndex &index : m_view->selectionModel()->selectedRows())
+    for (const QModelIndex &index : view.selectionModel()->selectedRows())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;

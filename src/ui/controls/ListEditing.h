@@ -41,6 +41,8 @@ public:
 
     // The selected rows, ascending; the one row of a single selection.
     QList<int> selectedRows() const;
+    // The selected rows of `view`, ascending.
+    static QList<int> selectedRowsOf(const QAbstractItemView &view);
     int selectedRow() const;
     void selectRows(const QList<int> &rows);
     // Selects the last row alone (after an Add).

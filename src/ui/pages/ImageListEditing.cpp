@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/DragFileImport.h"
+#include "ui/controls/ListEditing.h"
 #include "ui/controls/ListRowMove.h"
 #include "ui/controls/LogAlert.h"
 
@@ -92,13 +93,7 @@ void ImageListEditing::chooseFolder(const QString &title)
 
 QList<int> ImageListEditing::selectedRows() const
 {
-    QList<int> rows;
-    if (!m_view->selectionModel())
-        return rows;
-    for (const QModelIndex &index : m_view->selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return ListEditing::selectedRowsOf(*m_view);
 }
 
 void ImageListEditing::selectRows(const QList<int> &rows)
