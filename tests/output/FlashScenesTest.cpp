@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -87,9 +88,10 @@ TEST_F(FlashScenesTest, WithoutUserScenesTheListHoldsNoneAndTheShippedScenes)
     model.loadScenesFromFolders(FlashScenes::sceneFoldersWithExtraFolder(QString()));
     ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.data(model.index(0)).toString(), QStringLiteral("None"));
-    QStringList shipped = names(model.flashScenesList()).mid(1);
-    shipped.sort();
-    EXPECT_EQ(shipped, (QStringList{QStringLiteral("Meadow"), QStringLiteral("Night Sky"), QStringLiteral("Seaside")}));
+    // In the order of their names, whatever order the file system keeps.
+    EXPECT_EQ(names(model.flashScenesList()).mid(1),
+              (QStringList{QStringLiteral("Meadow"), QStringLiteral("Night Sky"), QStringLiteral("Seaside")}));
+    EXPECT_TRUE(QFileInfo(model.flashScenesList().first().shotFilePath()).isFile()) << "None has its picture";
     for (const FlashScenes &scene : model.flashScenesList()) {
         EXPECT_TRUE(scene.isShipped()) << qPrintable(scene.sceneName());
         EXPECT_TRUE(scene.sceneName() == QLatin1String("None") || QImage(scene.shotFilePath()).width() == 180)
