@@ -78,6 +78,15 @@ describe('scenes around the book', () => {
     });
   }
 
+  it('leaves the scene out on phone-sized screens', async () => {
+    const page = await h.newPage(browser, { viewport: { width: 390, height: 760 } });
+    await page.goto(h.fileUrl(books.Meadow));
+    await h.waitForPages(page, [1]);
+    assert.equal(await page.getAttribute('.sv-main', 'data-scene'), 'Meadow');
+    assert.equal(await page.locator('.sv-scene-item').first().isVisible(), false);
+    await page.close();
+  });
+
   it('shows nothing around a book written without a scene', async () => {
     const page = await open(books.none);
     assert.equal(await page.locator('.sv-scene').count(), 0);

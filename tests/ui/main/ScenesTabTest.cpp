@@ -14,6 +14,7 @@
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/MainTabView.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/ProjectCommands.h"
 #include "ui/scenes/ScenesMaker.h"
 
 #include "support/ShownProgramTest.h"
@@ -160,4 +161,19 @@ TEST_F(ScenesTabTest, CustomizingAShippedSceneMakesAUserSceneOfItsOwn)
     EXPECT_TRUE(m_delegate.previewChangeFlag() & FlashBookOutput::ScenesFlag);
     ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
     EXPECT_EQ(LogAlert::askedAlerts().first().message, QStringLiteral("Please rename the scene!"));
+}
+
+TEST_F(ScenesTabTest, ASavedBookReopensWithItsScene)
+{
+    apply(row(QStringLiteral("Seaside")));
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("scene-project"));
+    ASSERT_EQ(m_delegate.projectCommands()->saveProjectZip(QStringLiteral("WithScene"), folder), QString());
+    apply(0);
+    ASSERT_EQ(model().selectedItemIndex(), 0);
+
+    ASSERT_TRUE(ProgramHome::openProjectAndWait(m_delegate, folder + QStringLiteral("/WithScene.zip")));
+    EXPECT_EQ(chosen(), QStringLiteral("Seaside"));
+    EXPECT_EQ(model().sceneXML().tagName(), QStringLiteral("Scenes"));
+    EXPECT_EQ(m_delegate.openBook().flashScenesDelegate(), tab().model());
+    EXPECT_EQ(tab().view()->imageView()->selectionModel()->selectedIndexes().value(0).row(), row(QStringLiteral("Seaside")));
 }
