@@ -6,6 +6,7 @@
 #include "output/ScenePackage.h"
 #include "output/SceneObject.h"
 #include "platform/ZipArchive.h"
+#include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/ListEditing.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/scenes/SceneItemsModel.h"
@@ -14,6 +15,9 @@
 #include "support/TestFiles.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -159,4 +163,36 @@ TEST_F(ScenesMakerTest, ChosenPictureImportAndExport)
     EXPECT_TRUE(maker.items().first().file().startsWith(workspace + QStringLiteral("/Resources/")));
     maker.listEditing()->selectRows({0});
     EXPECT_EQ(maker.txtFile()->text(), QStringLiteral("{sceneworkspace}/Resources/sky.png"));
+}
+
+TEST_F(ScenesMakerTest, RowsDraggedWithinTheListMoveAndRowsLetGoOutsideGo)
+{
+    for (const char *name : {"one.png", "two.png", "three.png"})
+        add(picture(QString::fromLatin1(name)), SceneObject::Background, SceneObject::TopLeft);
+    maker.show();
+    QTableView *table = maker.tableView();
+    QWidget *viewport = table->viewport();
+    maker.listEditing()->selectRows({0});
+    maker.listEditing()->dragDelete()->setDragRunner([&](QDrag &drag) {
+        const QRect last = table->visualRect(table->model()->index(2, 0));
+        const QPoint at(last.center().x(), last.bottom() - 1);
+        QDragEnterEvent enter(at, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(at, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        return DragDeleteEnd{viewport->mapToGlobal(at), drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction, false};
+    });
+    maker.listEditing()->dragDelete()->startDrag();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("two.png"), QStringLiteral("three.png"), QStringLiteral("one.png")}));
+    EXPECT_EQ(maker.listEditing()->selectedRows(), QList<int>{2});
+    // The later item of a slot is the one the preview shows.
+    EXPECT_TRUE(maker.previewHtml().contains(QStringLiteral("one.png")));
+    EXPECT_FALSE(maker.previewHtml().contains(QStringLiteral("two.png")));
+
+    const QPoint outside = maker.frameGeometry().bottomRight() + QPoint(80, 80);
+    maker.listEditing()->dragDelete()->setDragRunner(
+        [outside](QDrag &) { return DragDeleteEnd{outside, Qt::IgnoreAction, false}; });
+    maker.listEditing()->dragDelete()->startDrag();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("two.png"), QStringLiteral("three.png")}));
+    EXPECT_TRUE(maker.previewHtml().contains(QStringLiteral("three.png")));
 }
