@@ -22,26 +22,25 @@
 #include <QTimer>
 
 namespace {
-// The program with the scenes tab in front and `name` chosen by a double click.
-std::unique_ptr<QObject> programWithScene(const QString &name)
+// The scenes tab of `program` in front, with `name` chosen by a double click.
+void chooseScene(QObject &program, const QString &name)
 {
-    std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
-    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
-    MainTabView *tabs = delegate->mainWindow()->tabView();
+    auto &delegate = static_cast<SorvaneAppDelegate &>(program);
+    MainTabView *tabs = delegate.mainWindow()->tabView();
     for (int index = 0; index < tabs->itemCount(); ++index) {
         if (tabs->item(index)->identifier() == QLatin1String("scene"))
             tabs->selectItem(index);
     }
-    ScenesTab *scenes = delegate->scenesTab();
+    ScenesTab *scenes = delegate.scenesTab();
     const int row = FlashScenes::indexInScenes(scenes->model()->flashScenesList(), name);
     QListView *view = scenes->view()->imageView();
     view->setCurrentIndex(view->model()->index(row, 0));
     emit view->activated(view->currentIndex());
-    return program;
 }
 
 const TourStopRegistration scenesTab(QStringLiteral("scenes-tab"), [] {
-    std::unique_ptr<QObject> program = programWithScene(QStringLiteral("Night Sky"));
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
+    chooseScene(*program, QStringLiteral("Night Sky"));
     TourSamples::waitForNewPreview(*program);
     return program;
 });
@@ -49,7 +48,9 @@ const TourStopRegistration scenesTab(QStringLiteral("scenes-tab"), [] {
 // The maker on a copy of the shipped scene chosen in the tab, as
 // "Customize" opens it, with a row selected and the next item's file typed.
 const TourStopRegistration scenesMaker(QStringLiteral("scenes-maker"), [] {
-    std::unique_ptr<QObject> program = programWithScene(QStringLiteral("Meadow"));
+    // The preview is drawn first, so the main window does not come up over the maker later.
+    std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
+    chooseScene(*program, QStringLiteral("Meadow"));
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
     const FlashScenesDelegate &model = *delegate->scenesTab()->model();
     const QString work = TestEnvironment::makeScratchFolder(QStringLiteral("tour-scene"));
@@ -62,7 +63,7 @@ const TourStopRegistration scenesMaker(QStringLiteral("scenes-maker"), [] {
     maker->resize(maker->sizeHint());
     maker->show();
     QEventLoop drawn;
-    QTimer::singleShot(3000, &drawn, &QEventLoop::quit);
+    QTimer::singleShot(2000, &drawn, &QEventLoop::quit);
     drawn.exec();
     return program;
 });
