@@ -31,7 +31,7 @@ LocalFtpServer::~LocalFtpServer()
 
 bool LocalFtpServer::start()
 {
-    QStringList arguments{TestEnvironment::fixturePath(QStringLiteral("ftp/local_ftp_server.py")),
+    QStringList arguments{QStringLiteral(SV_TEST_FIXTURES_DIR "/ftp/local_ftp_server.py"),
                           QStringLiteral("--root"),
                           m_root,
                           QStringLiteral("--user"),

@@ -178,6 +178,7 @@ FTPDelegate::FTPDelegate(QWidget *parent)
     m_history = FTPHistory::load();
     addHistoryToCombo();
     setButtonStatus(true);
+    m_address->setFocus();
 }
 
 FTPDelegate::~FTPDelegate()
@@ -196,13 +197,21 @@ QString FTPDelegate::workFolder()
 void FTPDelegate::setProjectPath(const QString &path)
 {
     m_projectPath = path;
+    showProjectPath();
+}
+
+void FTPDelegate::showProjectPath()
+{
+    if (!m_projectPath.isEmpty())
+        m_bookPath->setText(QDir::cleanPath(m_projectPath) == workFolder() ? tr("{Temporary directory for upload}")
+                                                                           : m_projectPath);
 }
 
 void FTPDelegate::setConverter(std::function<bool(const QString &)> convert)
 {
     m_convert = std::move(convert);
     m_converted = false;
-    m_projectPath = workFolder();
+    setProjectPath(workFolder());
 }
 
 void FTPDelegate::setButtonStatus(bool idle)
@@ -258,9 +267,7 @@ void FTPDelegate::refreshWindow()
         addRecord(entry);
     m_address->setEditText(account.password().isEmpty() ? entry : masked(entry));
     m_relativePath->setText(m_connector.relatePath());
-    if (!m_projectPath.isEmpty())
-        m_bookPath->setText(QDir::cleanPath(m_projectPath) == workFolder() ? tr("{Temporary directory for upload}")
-                                                                           : m_projectPath);
+    showProjectPath();
     reloadListing();
     if (m_isAutoLogin) {
         m_isAutoLogin = false;
@@ -349,7 +356,7 @@ void FTPDelegate::startConnectAndRefreshWindow()
 {
     const FTPInfo &account = m_connector.ftpInfo();
     AppSettings &settings = AppSettings::shareInstance();
-    settings.setFtpString(account.ftpURLString());
+    settings.setFtpString(account.historyEntryString()); // with its port
     settings.saveSettings();
     FTPServerStore::savePassword(account);
     FTPServerStore::saveSecurity(account, m_connector.security());

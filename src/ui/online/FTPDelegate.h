@@ -76,6 +76,7 @@ private:
     void addRecord(const QString &entry);
     void addHistoryToCombo();
     void reloadListing();
+    void showProjectPath();
     void useAccount(const FTPInfo &account);
 
     FTPConnector m_connector;

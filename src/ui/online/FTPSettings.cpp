@@ -84,7 +84,8 @@ void FTPSettings::accept()
     m_security.allowPlain = m_allowPlain->isChecked();
     m_security.verifyCertificate = m_verify->isChecked();
     AppSettings &settings = AppSettings::shareInstance();
-    settings.setFtpString(m_info.ftpURLString());
+    // With its port, which the plain account address leaves out.
+    settings.setFtpString(m_info.historyEntryString());
     settings.saveSettings();
     FTPServerStore::savePassword(m_info);
     FTPServerStore::saveSecurity(m_info, m_security);

@@ -116,7 +116,8 @@ TEST_F(FTPWindowTest, ConnectsOnItsOwnUploadsAConvertedBookAndKeepsPasswordsOutO
         for (const QString &text : shown)
             EXPECT_FALSE(text.contains(kPassword)) << text.toStdString();
         // The account is kept as the last one.
-        EXPECT_TRUE(AppSettings::shareInstance().ftpString().contains(QStringLiteral("/site")));
+        EXPECT_EQ(AppSettings::shareInstance().ftpString(),
+                  QStringLiteral("ftp://alice:%1@127.0.0.1/site:%2").arg(kPassword).arg(server->port()));
 
         QTest::mouseClick(control<QPushButton>(window, "uploadButton"), Qt::LeftButton);
         EXPECT_TRUE(control<QPushButton>(window, "closeButton")->text() == QStringLiteral("Cancel"));
@@ -234,5 +235,7 @@ TEST(FTPSettingsTest, KeepsTheAccountWithItsPasswordInTheSecretStoreAndFiltersTh
     FTPSettings again;
     EXPECT_EQ(control<QLineEdit>(again, "ftpUserField")->text(), QStringLiteral("ann"));
     EXPECT_EQ(control<QLineEdit>(again, "ftpPasswordField")->text(), QStringLiteral("Set-4410-pw"));
+    EXPECT_EQ(control<QLineEdit>(again, "ftpPortField")->text(), QStringLiteral("2121"));
+    EXPECT_FALSE(control<QCheckBox>(again, "ftpVerifyBox")->isChecked());
     EXPECT_TRUE(control<QLineEdit>(again, "ftpAddressField")->text().contains(QStringLiteral("ftp.example.org/books")));
 }
