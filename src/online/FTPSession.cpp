@@ -229,16 +229,15 @@ bool FTPSession::list(const QString &folder, const std::function<bool(const FTPL
 
 bool FTPSession::checkFolder(const QString &folder)
 {
-    const QByteArray url = address(folder, true);
-    if (url.isEmpty())
-        return false;
-    Transfer transfer;
-    prepare(transfer, url);
-    curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_NOBODY, 1L);
-    return perform(transfer);
+    return enterFolder(folder, false);
 }
 
 bool FTPSession::makePath(const QString &folder)
+{
+    return enterFolder(folder, true);
+}
+
+bool FTPSession::enterFolder(const QString &folder, bool create)
 {
     const QByteArray url = address(folder, true);
     if (url.isEmpty())
@@ -246,7 +245,8 @@ bool FTPSession::makePath(const QString &folder)
     Transfer transfer;
     prepare(transfer, url);
     curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
+    if (create)
+        curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
     return perform(transfer);
 }
 

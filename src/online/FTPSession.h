@@ -78,6 +78,8 @@ private:
     QByteArray address(const QString &path, bool folder) const;
     void prepare(Transfer &transfer, const QByteArray &url);
     bool perform(Transfer &transfer);
+    // Changes into every folder of the path, making missing ones when asked.
+    bool enterFolder(const QString &folder, bool create);
     bool commandInParent(const QString &path, const QByteArray &verb);
 
     Account m_account;

@@ -6,6 +6,7 @@
 #include "support/LocalFtpServer.h"
 #include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include "core/AppSettings.h"
 #include "online/FTPConnector.h"
@@ -25,14 +26,6 @@
 namespace {
 const QString kUser = QStringLiteral("alice");
 const QString kPassword = QStringLiteral("Pw-7734-secret");
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
-}
 
 // A connector for the account, with plain FTP allowed (the test server
 // speaks TLS only when asked to).
@@ -101,8 +94,8 @@ TEST_F(FTPConnectorTest, UploadsAConvertedBookIntoANewFolderAndTheServerHoldsThe
     if (book.isEmpty())
         GTEST_SKIP() << "the sample PDF is not installed";
     // Hidden files stay home; a file inside a hidden folder does not.
-    writeFile(book + QStringLiteral("/.DS_Store"), "hidden");
-    writeFile(book + QStringLiteral("/.cache/kept.txt"), "sent");
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/.DS_Store"), "hidden"));
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/.cache/kept.txt"), "sent"));
 
     auto connector = connectorFor(*server);
     ASSERT_TRUE(connector->connectServer()) << connector->lastError().toStdString();
@@ -141,9 +134,9 @@ TEST_F(FTPConnectorTest, UploadsAConvertedBookIntoANewFolderAndTheServerHoldsThe
 
 TEST_F(FTPConnectorTest, MovesBetweenFoldersAndRemovesOnlyListedNames)
 {
-    writeFile(root + QStringLiteral("/top/inner/deep/file.txt"), "a");
-    writeFile(root + QStringLiteral("/top/inner/other.txt"), "b");
-    writeFile(root + QStringLiteral("/top/single.txt"), "c");
+    ASSERT_TRUE(TestFiles::write(root + QStringLiteral("/top/inner/deep/file.txt"), "a"));
+    ASSERT_TRUE(TestFiles::write(root + QStringLiteral("/top/inner/other.txt"), "b"));
+    ASSERT_TRUE(TestFiles::write(root + QStringLiteral("/top/single.txt"), "c"));
     QFile::link(QStringLiteral("other.txt"), root + QStringLiteral("/top/inner/link.txt"));
 
     // The account's folder is where the connector starts.
@@ -213,9 +206,9 @@ TEST_F(FTPConnectorTest, RefusalsCarryTheServersAnswerAndWhatWasSentStays)
     // up, the failure names the file and the server's answer, and a resumed
     // upload sends only that file once the way is clear.
     const QString book = TestEnvironment::makeScratchFolder(QStringLiteral("small-book"));
-    writeFile(book + QStringLiteral("/index.html"), "<html></html>");
-    writeFile(book + QStringLiteral("/files/page1.jpg"), QByteArray(5000, 'x'));
-    writeFile(book + QStringLiteral("/files/page2.jpg"), QByteArray(7000, 'y'));
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/index.html"), "<html></html>"));
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/files/page1.jpg"), QByteArray(5000, 'x')));
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/files/page2.jpg"), QByteArray(7000, 'y')));
     QDir().mkpath(root + QStringLiteral("/files/page2.jpg"));
     auto connector = connectorFor(*server);
     ASSERT_TRUE(connector->connectServer());
@@ -236,9 +229,9 @@ TEST(FTPConnectorTransferTest, ABusyConnectorSaysSoAndAStoppedUploadKeepsWhatArr
     LocalFtpServer server(root, kUser, kPassword, LocalFtpServer::Options{false, 64 * 1024});
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     const QString book = TestEnvironment::makeScratchFolder(QStringLiteral("slow-book"));
-    writeFile(book + QStringLiteral("/a-first.bin"), QByteArray(1024, 'a'));
-    writeFile(book + QStringLiteral("/b-large.bin"), QByteArray(2 * 1024 * 1024, 'b'));
-    writeFile(book + QStringLiteral("/c-last.bin"), QByteArray(1024, 'c'));
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/a-first.bin"), QByteArray(1024, 'a')));
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/b-large.bin"), QByteArray(2 * 1024 * 1024, 'b')));
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/c-last.bin"), QByteArray(1024, 'c')));
 
     auto connector = connectorFor(server);
     ASSERT_TRUE(connector->connectServer());
@@ -273,7 +266,7 @@ TEST(FTPConnectorTransferTest, ABusyConnectorSaysSoAndAStoppedUploadKeepsWhatArr
 TEST(FTPConnectorTlsTest, ASelfSignedCertificateIsRefusedUnlessTheUserTurnedCheckingOffForTheServer)
 {
     const QString root = TestEnvironment::makeScratchFolder(QStringLiteral("ftp-tls-root"));
-    writeFile(root + QStringLiteral("/there.txt"), "x");
+    ASSERT_TRUE(TestFiles::write(root + QStringLiteral("/there.txt"), "x"));
     LocalFtpServer server(root, kUser, kPassword, LocalFtpServer::Options{true, 0});
     ASSERT_TRUE(server.start()) << server.error().toStdString();
 
@@ -290,7 +283,7 @@ TEST(FTPConnectorTlsTest, ASelfSignedCertificateIsRefusedUnlessTheUserTurnedChec
     ASSERT_TRUE(connector->connectServer()) << connector->lastError().toStdString();
     EXPECT_EQ(names(connector->listing()), QStringList{QStringLiteral("there.txt")});
     const QString book = TestEnvironment::makeScratchFolder(QStringLiteral("tls-book"));
-    writeFile(book + QStringLiteral("/files/p.txt"), "over TLS");
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/files/p.txt"), "over TLS"));
     ASSERT_TRUE(connector->uploadProject(book)) << connector->lastError().toStdString();
     EXPECT_EQ(treeDifference(book + QStringLiteral("/files"), root + QStringLiteral("/files")), QString());
 

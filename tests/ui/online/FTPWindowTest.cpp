@@ -13,6 +13,7 @@
 #include "support/NamedControl.h"
 #include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,14 +64,6 @@ QStringList alertMessages()
     for (const LogAlert::Request &request : LogAlert::askedAlerts())
         messages.append(request.message);
     return messages;
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
 }
 
 class FTPWindowTest : public ::testing::Test
@@ -178,8 +171,8 @@ TEST_F(FTPWindowTest, RefusedLoginBusyCommandStoppedUploadAndUnwrittenBookEachGe
     LocalFtpServer slow(slowRoot, kUser, kPassword, LocalFtpServer::Options{false, 32 * 1024});
     ASSERT_TRUE(slow.start()) << slow.error().toStdString();
     const QString book = TestEnvironment::makeScratchFolder(QStringLiteral("ftp-window-slow-book"));
-    writeFile(book + QStringLiteral("/big.bin"), QByteArray(1024 * 1024, 'z'));
-    writeFile(book + QStringLiteral("/small.txt"), "s");
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/big.bin"), QByteArray(1024 * 1024, 'z')));
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/small.txt"), "s"));
     pointAt(window, slow, kPassword);
     window.onConnect();
     EXPECT_EQ(waitForCommand(window), std::make_pair(int(FTPDelegate::ConnectMode), true));
