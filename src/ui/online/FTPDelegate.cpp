@@ -309,6 +309,10 @@ void FTPDelegate::addHistoryToCombo()
 
 void FTPDelegate::useAccount(const FTPInfo &account)
 {
+    if (isProcess()) { // the running command reads the account
+        LogAlert::showOKAlert(FTPConnector::busyMessage(), QString());
+        return;
+    }
     FTPInfo chosen;
     chosen.copyFromInfo(account);
     FTPServerStore::restorePassword(chosen);

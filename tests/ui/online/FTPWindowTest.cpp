@@ -5,6 +5,7 @@
 #include "core/AppSettings.h"
 #include "online/FTPHistory.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/online/FTPCreateFolderDelegate.h"
 #include "ui/online/FTPDelegate.h"
 #include "ui/online/FTPSettings.h"
 
@@ -198,6 +199,54 @@ TEST_F(FTPWindowTest, RefusedLoginBusyCommandStoppedUploadAndUnwrittenBookEachGe
     EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("The project is not ready!")});
     EXPECT_EQ(conversions, 0);
     EXPECT_FALSE(window.isProcess());
+}
+
+TEST_F(FTPWindowTest, RemovesTheSelectedEntriesButNeverTheParentAndRefusesAFolderThatExists)
+{
+    ASSERT_TRUE(TestFiles::write(root + QStringLiteral("/box/old/x.txt"), "x"));
+    ASSERT_TRUE(TestFiles::write(root + QStringLiteral("/box/f.txt"), "f"));
+    ASSERT_TRUE(TestFiles::write(root + QStringLiteral("/box/kept.txt"), "k"));
+    FTPDelegate window;
+    window.show();
+    pointAt(window, *server, kPassword, QStringLiteral("/box"));
+    window.onConnect();
+    ASSERT_EQ(waitForCommand(window), std::make_pair(int(FTPDelegate::ConnectMode), true));
+    auto *listing = control<QTreeWidget>(window, "ftpListing");
+    auto *remove = control<QPushButton>(window, "removeButton");
+    ASSERT_EQ(listing->topLevelItemCount(), 4);
+    EXPECT_EQ(listing->topLevelItem(0)->text(0), QStringLiteral("."));
+    listing->topLevelItem(0)->setSelected(true);
+    EXPECT_FALSE(remove->isEnabled()) << "the parent entry alone";
+    for (const QString &name : {QStringLiteral("old"), QStringLiteral("f.txt")})
+        listing->findItems(name, Qt::MatchExactly).first()->setSelected(true);
+    EXPECT_TRUE(remove->isEnabled());
+    LogAlert::setTestAnswers({true});
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(waitForCommand(window), std::make_pair(int(FTPDelegate::RemoveMode), true));
+    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Remove operation")});
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/box/old")));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/box/f.txt")));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/box/kept.txt")));
+    EXPECT_EQ(listing->topLevelItemCount(), 2);
+
+    // The new-folder dialog: ":" is escaped, an existing folder is refused in place.
+    ASSERT_TRUE(QDir(root + QStringLiteral("/box")).mkdir(QStringLiteral("taken")));
+    window.onConnect();
+    ASSERT_EQ(waitForCommand(window), std::make_pair(int(FTPDelegate::ConnectMode), true));
+    FTPCreateFolderDelegate dialog(window.ftpConnector());
+    auto *name = control<QLineEdit>(dialog, "folderNameField");
+    auto *ok = control<QPushButton>(dialog, "okButton");
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClicks(name, QStringLiteral("a:b"));
+    EXPECT_EQ(name->text(), QStringLiteral("a%3Ab"));
+    name->setText(QStringLiteral("taken"));
+    LogAlert::setTestAnswers({});
+    dialog.accept();
+    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("The folder \"taken\" is existed!")});
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    name->setText(QStringLiteral("fresh"));
+    dialog.accept();
+    EXPECT_EQ(dialog.getDirName(), QStringLiteral("fresh"));
 }
 
 TEST(FTPSettingsTest, KeepsTheAccountWithItsPasswordInTheSecretStoreAndFiltersThePort)
