@@ -9,10 +9,13 @@
 #include "ui/controls/LogAlert.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SorvaneAppDelegate.h"
+#include "ui/main/ProjectCommands.h"
 #include "ui/online/LoginWindow.h"
+#include "ui/online/OnlineBookManagement.h"
 #include "ui/online/UploadBookWindow.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -30,6 +33,9 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     m_uploadAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
     connect(m_loginAction, &QAction::triggered, this, &OnlineCommands::onLogin);
     connect(m_uploadAction, &QAction::triggered, this, &OnlineCommands::onUploadOnline);
+    m_manageAction = new QAction(tr("Manage Books Online..."), this);
+    m_manageAction->setObjectName(QStringLiteral("manageBooksOnlineAction"));
+    connect(m_manageAction, &QAction::triggered, this, &OnlineCommands::onManageBooks);
     connect(m_logoutAction, &QAction::triggered, this, [this] {
         OnlineAccount::current().forget();
         AppSettings::shareInstance().setOnlineStatus(0);
@@ -42,6 +48,7 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     menu->addAction(m_logoutAction);
     menu->addSeparator();
     menu->addAction(m_uploadAction);
+    menu->addAction(m_manageAction);
     window->menuBar()->insertMenu(window->helpMenu()->menuAction(), menu);
     refreshTitles();
 
@@ -101,4 +108,22 @@ void OnlineCommands::onUploadOnline()
     connect(window, &QDialog::finished, this, &OnlineCommands::refreshTitles);
     window->setWindowModality(Qt::WindowModal);
     window->open();
+}
+
+void OnlineCommands::onManageBooks()
+{
+    if (!hasService())
+        return;
+    if (!OnlineAccount::current().isLoggedIn()) {
+        LoginWindow login(m_delegate.mainWindow());
+        if (login.exec() != QDialog::Accepted)
+            return;
+        refreshTitles();
+    }
+    OnlineBookManagement manager(m_delegate.mainWindow());
+    manager.start();
+    manager.exec();
+    const QString package = manager.openProjectPath();
+    if (!package.isEmpty() && QFileInfo::exists(package))
+        m_delegate.projectCommands()->openProjectAtPath(package, ProjectCommands::Origin::User);
 }

@@ -20,6 +20,10 @@ public:
 
     QAction *loginAction() const { return m_loginAction; }
     QAction *uploadAction() const { return m_uploadAction; }
+    QAction *manageAction() const { return m_manageAction; }
+    // Opens the book manager modally; a project downloaded there and chosen
+    // for opening is opened once it has closed.
+    void onManageBooks();
     // Opens the upload window (nothing while one is open or without pages).
     void onUploadOnline();
     void onLogin();
@@ -35,5 +39,6 @@ private:
     QAction *m_loginAction = nullptr;
     QAction *m_logoutAction = nullptr;
     QAction *m_uploadAction = nullptr;
+    QAction *m_manageAction = nullptr;
     QPointer<UploadBookWindow> m_uploadWindow;
 };
