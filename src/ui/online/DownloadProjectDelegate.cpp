@@ -76,6 +76,7 @@ DownloadProjectDelegate::DownloadProjectDelegate(QWidget *parent)
     auto *finished = new QVBoxLayout;
     finished->addWidget(m_finishedTitle);
     QPushButton *open = button(tr("Open project"), "btnOpenProject");
+    open->setDefault(true);
     QPushButton *save = button(tr("Save local copy"), "btnSaveLocal");
     QPushButton *remove = button(tr("Remove cache"), "btnRemoveCache");
 
@@ -153,21 +154,30 @@ void DownloadProjectDelegate::onEndProcess()
 {
     if (!m_projectName.isEmpty())
         m_finishedTitle->setText(tr("\"%1\" download completely!").arg(m_projectName));
-    m_faces->setCurrentIndex(Finished);
+    showFace(Finished);
 }
 
 void DownloadProjectDelegate::showFailedWindow(const QString &name)
 {
     m_projectName = name;
     m_failedTitle->setText(tr("Failed to download \"%1\"").arg(name));
-    m_faces->setCurrentIndex(Failed);
+    showFace(Failed);
 }
 
 void DownloadProjectDelegate::showOperateWindow(const QString &name)
 {
     m_projectName = name;
     m_finishedTitle->setText(tr("book: \"%1\"").arg(name));
-    m_faces->setCurrentIndex(Finished);
+    showFace(Finished);
+}
+
+void DownloadProjectDelegate::showFace(Face face)
+{
+    m_faces->setCurrentIndex(face);
+    // The face's last button (Open project, Try again) takes the keyboard.
+    const QList<QPushButton *> buttons = m_faces->currentWidget()->findChildren<QPushButton *>();
+    if (!buttons.isEmpty())
+        buttons.last()->setFocus();
 }
 
 DownloadProjectDelegate::Face DownloadProjectDelegate::face() const

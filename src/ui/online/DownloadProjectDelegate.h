@@ -43,6 +43,8 @@ signals:
     void tryAgain();
 
 private:
+    void showFace(Face face);
+
     QStackedWidget *m_faces = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;

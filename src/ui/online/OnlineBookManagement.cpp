@@ -333,7 +333,7 @@ void OnlineBookManagement::buildControls()
     m_checkAll->setObjectName(QStringLiteral("btnCheckAll"));
     m_checkAll->setToolTip(tr("Check All"));
     const auto placeCheckAll = [this, header] {
-        m_checkAll->move(header->sectionViewportPosition(OnlineBookListModel::Check) + 6,
+        m_checkAll->move(header->sectionViewportPosition(OnlineBookListModel::Check) + 2,
                          (header->height() - m_checkAll->sizeHint().height()) / 2);
     };
     connect(header, &QHeaderView::sectionResized, this, placeCheckAll);
@@ -441,8 +441,9 @@ void OnlineBookManagement::displayUserInfo()
     const QString countText = m_management->books()->books().isEmpty() && m_management->isBusy()
                                   ? QStringLiteral("--")
                                   : coloured(QString::number(count), blue);
+    const QString space = user.text(OnlineUserInf::UserSpace);
     m_infoMiddle->setText(point + QStringLiteral("<br>") + countText + QStringLiteral("<br>")
-                          + coloured(tr("%1 MB").arg(user.text(OnlineUserInf::UserSpace)), blue));
+                          + (space.isEmpty() ? QStringLiteral("--") : coloured(tr("%1 MB").arg(space), blue)));
     if (vip) {
         m_infoRight->setText(QStringLiteral("<span style=\"color:gray\">%1</span>")
                                  .arg(tr("The total number of books in your account can up to %1.")

@@ -15,6 +15,7 @@
 #include "online/OnlineSettings.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/SorvaneAppDelegate.h"
 #include "ui/online/DownloadProjectDelegate.h"
 #include "ui/online/ModifyBook.h"
@@ -76,7 +77,8 @@ std::unique_ptr<QObject> openManager(OnlineBookManagement **shown)
                                       && management.books()->rowCount() > 0; },
                          20000))
         qWarning("book-manager: the list did not arrive");
-    QTest::qWaitForWindowExposed(manager);
+    if (!QTest::qWaitForWindowExposed(manager))
+        qWarning("book-manager: the window did not show");
     QTest::qWait(300);
     *shown = manager;
     return program;
@@ -101,8 +103,11 @@ const TourStopRegistration groupStop(QStringLiteral("book-manager-group"), [] {
     auto *dialog = new ModifyGroup(*groups.userGroupAt(travel), manager);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
-    QTest::qWaitForWindowExposed(dialog);
+    if (!QTest::qWaitForWindowExposed(dialog))
+        qWarning("book-manager: the dialog did not show");
     QTest::qWait(200);
+    // No window manager keeps the stack here: the manager first, then its dialog.
+    manager->raise();
     dialog->raise();
     return program;
 });
@@ -119,8 +124,11 @@ const TourStopRegistration propertiesStop(QStringLiteral("book-manager-propertie
     auto *dialog = new ModifyBook(book, manager);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
-    QTest::qWaitForWindowExposed(dialog);
+    if (!QTest::qWaitForWindowExposed(dialog))
+        qWarning("book-manager: the dialog did not show");
     QTest::qWait(200);
+    // No window manager keeps the stack here: the manager first, then its dialog.
+    manager->raise();
     dialog->raise();
     return program;
 });
@@ -133,6 +141,7 @@ const TourStopRegistration downloadStop(QStringLiteral("book-manager-download"),
     if (!QTest::qWaitFor([sheet] { return sheet->face() != DownloadProjectDelegate::Progress; }, 30000))
         qWarning("book-manager-download: the download did not end");
     QTest::qWait(300);
+    manager->raise();
     sheet->raise();
     return program;
 });
