@@ -1,3 +1,4 @@
+#include "StandInSamples.h"
 #include "online/support/StandInServiceFixture.h"
 #include "core/AppUtility.h"
 #include "online/BookAccessList.h"
@@ -20,17 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray pngOf(Qt::GlobalColor color)
-{
-    QImage image(20, 30, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
 
 OnlineBook bookWith(const QString &id, const QString &title, const QString &isPublic = QString(),
                     const QString &status = QStringLiteral("1"))
@@ -180,7 +170,7 @@ TEST(OnlineBookListModelTest, TitleAndStatusColoursAndCoverNames)
     EXPECT_EQ(before, OnlineBookListModel::defaultCover().scaledToHeight(before.height(), Qt::SmoothTransformation));
     QFile cover(folder + QStringLiteral("/book1.png"));
     ASSERT_TRUE(cover.open(QIODevice::WriteOnly));
-    cover.write(pngOf(Qt::red));
+    cover.write(StandInSamples::picture(Qt::red));
     cover.close();
     model.coversChanged();
     const QImage after = model.data(model.index(0, OnlineBookListModel::Cover), Qt::DecorationRole).value<QImage>();
@@ -224,9 +214,9 @@ protected:
             QList<StandInService::BookFile> files = {{QStringLiteral("index.html"), "<html/>"}};
             // The fourth book has only the small picture; the fifth none at all.
             if (i <= 3)
-                files.append({QStringLiteral("files/shot.png"), pngOf(i == 1 ? Qt::red : Qt::blue)});
+                files.append({QStringLiteral("files/shot.png"), StandInSamples::picture(i == 1 ? Qt::red : Qt::blue)});
             if (i == 4)
-                files.append({QStringLiteral("files/thumb/1.jpg"), pngOf(Qt::green)});
+                files.append({QStringLiteral("files/thumb/1.jpg"), StandInSamples::picture(Qt::green)});
             ids.append(service->addBook(email, QStringLiteral("book%1").arg(i), QStringLiteral("Book %1").arg(i), files));
         }
         coverFolder = TestEnvironment::makeScratchFolder(QStringLiteral("covers"));
@@ -303,7 +293,7 @@ TEST_F(BookManagementTest, RefreshAsksGroupsBooksOneDetailPerBookAndOnlyMissingC
 TEST_F(BookManagementTest, ACoverThatDoesNotMatchItsListedMD5IsNotKept)
 {
     // The fifth book's listing names a picture whose listed MD5 is not that of the file served.
-    service->putPublicFile("ANN/BOOK5/files/shot.png", pngOf(Qt::yellow));
+    service->putPublicFile("ANN/BOOK5/files/shot.png", StandInSamples::picture(Qt::yellow));
     service->setExtraDownloadEntries({{"ANN/BOOK5/files/shot.png", "0123456789abcdef0123456789abcdef"}});
     ASSERT_TRUE(refreshed());
     const auto fetched = service->requests("/download/downloadfile.php");

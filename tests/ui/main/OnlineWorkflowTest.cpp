@@ -91,33 +91,60 @@ QString uploadOpenBook(OnlineCommands &online, const QString &title,
     return ended ? uploaded.first().first().toString() : QString();
 }
 
-TEST(OnlineWorkflow, UploadTheOpenBookAndFetchItBackAsAProject)
+// The program with a book of the manual's first pages open, a stand-in
+// service as the configured one and the account logged in from the menu.
+class OnlineWorkflow : public ::testing::Test
 {
-    if (ConvertedBook::manualPath().isEmpty())
-        GTEST_SKIP() << "the sample manual is not installed";
-    const QString source = TestEnvironment::makeScratchFolder(QStringLiteral("online-source"));
-    QString log;
-    ASSERT_FALSE(ConvertedBook::convert(source, {QStringLiteral("--range"), QStringLiteral("1-4")}, &log).isEmpty())
-        << log.toStdString();
-    StandInService service(TestEnvironment::makeScratchFolder(QStringLiteral("service")));
-    ASSERT_TRUE(service.start());
-    service.addAccount(kEmail, kPassword, QStringLiteral("ann"));
+protected:
+    void open(const QString &pageRange)
+    {
+        if (ConvertedBook::manualPath().isEmpty())
+            GTEST_SKIP() << "the sample manual is not installed";
+        const QString source = TestEnvironment::makeScratchFolder(QStringLiteral("online-source"));
+        QString log;
+        ASSERT_FALSE(ConvertedBook::convert(source, {QStringLiteral("--range"), pageRange}, &log).isEmpty())
+            << log.toStdString();
+        serviceHolder = std::make_unique<StandInService>(TestEnvironment::makeScratchFolder(QStringLiteral("service")));
+        ASSERT_TRUE(serviceHolder->start());
+        serviceHolder->addAccount(kEmail, kPassword, QStringLiteral("ann"));
 
-    ProgramHome::makeFresh();
-    UserDefaults::standard().setValue(OnlineSettings::serviceAddressKey, service.address());
-    OnlineSettings::resetDomain();
-    SorvaneAppDelegate delegate;
-    ASSERT_TRUE(delegate.startUp());
-    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, source));
-    delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
-    delegate.mainWindow()->show();
-    OnlineCommands *online = delegate.onlineCommands();
+        ProgramHome::makeFresh();
+        UserDefaults::standard().setValue(OnlineSettings::serviceAddressKey, serviceHolder->address());
+        OnlineSettings::resetDomain();
+        delegateHolder = std::make_unique<SorvaneAppDelegate>();
+        ASSERT_TRUE(delegateHolder->startUp());
+        ASSERT_TRUE(ProgramHome::openProjectAndWait(*delegateHolder, source));
+        delegateHolder->mainWindow()->setGeometry(0, 0, 1280, 800);
+        delegateHolder->mainWindow()->show();
+        online = delegateHolder->onlineCommands();
 
-    // Log in from the Online menu.
-    answerLoginWindow(kPassword);
-    online->loginAction()->trigger();
-    ASSERT_TRUE(OnlineAccount::current().isLoggedIn());
-    EXPECT_TRUE(online->loginAction()->text().contains(kEmail));
+        // Log in from the Online menu.
+        answerLoginWindow(kPassword);
+        online->loginAction()->trigger();
+        ASSERT_TRUE(OnlineAccount::current().isLoggedIn());
+        EXPECT_TRUE(online->loginAction()->text().contains(kEmail));
+    }
+    void TearDown() override
+    {
+        LogAlert::clearTestAnswers();
+        if (delegateHolder)
+            delegateHolder->shutDown();
+        OnlineAccount::current().forget();
+        UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
+    }
+
+    std::unique_ptr<StandInService> serviceHolder;
+    std::unique_ptr<SorvaneAppDelegate> delegateHolder;
+    OnlineCommands *online = nullptr;
+};
+
+TEST_F(OnlineWorkflow, UploadTheOpenBookAndFetchItBackAsAProject)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("1-4")));
+    if (IsSkipped())
+        return;
+    StandInService &service = *serviceHolder;
+    SorvaneAppDelegate &delegate = *delegateHolder;
 
     QString reportedAddress;
     QString embed;
@@ -157,39 +184,19 @@ TEST(OnlineWorkflow, UploadTheOpenBookAndFetchItBackAsAProject)
     ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, project));
     EXPECT_EQ(delegate.flashPageSource()->pages().size(), pages);
     EXPECT_EQ(pages, 4);
-    delegate.shutDown();
-    OnlineAccount::current().forget();
-    UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
 }
 
 // Two books uploaded from the window, then managed from the Online menu:
 // listed with their covers, reordered, one hidden, one put into a group,
 // and one downloaded back as a package that opens with the same pages.
-TEST(OnlineWorkflow, ManageTheUploadedBooksAndOpenOneAsAProject)
+TEST_F(OnlineWorkflow, ManageTheUploadedBooksAndOpenOneAsAProject)
 {
-    if (ConvertedBook::manualPath().isEmpty())
-        GTEST_SKIP() << "the sample manual is not installed";
-    const QString source = TestEnvironment::makeScratchFolder(QStringLiteral("online-source"));
-    QString log;
-    ASSERT_FALSE(ConvertedBook::convert(source, {QStringLiteral("--range"), QStringLiteral("1-3")}, &log).isEmpty())
-        << log.toStdString();
-    StandInService service(TestEnvironment::makeScratchFolder(QStringLiteral("service")));
-    ASSERT_TRUE(service.start());
-    service.addAccount(kEmail, kPassword, QStringLiteral("ann"));
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("1-3")));
+    if (IsSkipped())
+        return;
+    StandInService &service = *serviceHolder;
+    SorvaneAppDelegate &delegate = *delegateHolder;
     const QString shelf = service.addGroup(QStringLiteral("Shelf"), QStringLiteral("Kept books"), {});
-
-    ProgramHome::makeFresh();
-    UserDefaults::standard().setValue(OnlineSettings::serviceAddressKey, service.address());
-    OnlineSettings::resetDomain();
-    SorvaneAppDelegate delegate;
-    ASSERT_TRUE(delegate.startUp());
-    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, source));
-    delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
-    delegate.mainWindow()->show();
-    OnlineCommands *online = delegate.onlineCommands();
-    answerLoginWindow(kPassword);
-    online->loginAction()->trigger();
-    ASSERT_TRUE(OnlineAccount::current().isLoggedIn());
     ASSERT_FALSE(uploadOpenBook(*online, QStringLiteral("First upload")).isEmpty());
     ASSERT_FALSE(uploadOpenBook(*online, QStringLiteral("Second upload")).isEmpty());
     const QStringList ids = service.bookIDs(kEmail);
@@ -259,10 +266,6 @@ TEST(OnlineWorkflow, ManageTheUploadedBooksAndOpenOneAsAProject)
     EXPECT_TRUE(opened.first().at(1).toBool());
     EXPECT_EQ(delegate.flashPageSource()->pages().size(), pages);
     EXPECT_EQ(pages, 3);
-    LogAlert::clearTestAnswers();
-    delegate.shutDown();
-    OnlineAccount::current().forget();
-    UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
 }
 
 } // namespace

@@ -84,6 +84,19 @@ std::unique_ptr<QObject> openManager(OnlineBookManagement **shown)
     return program;
 }
 
+// Shows a dialog of the manager above it.
+void showOver(OnlineBookManagement *manager, QDialog *dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    if (!QTest::qWaitForWindowExposed(dialog))
+        qWarning("book-manager: the dialog did not show");
+    QTest::qWait(200);
+    // No window manager keeps the stack here: the manager first, then its dialog.
+    manager->raise();
+    dialog->raise();
+}
+
 const TourStopRegistration managerStop(QStringLiteral("book-manager"), [] {
     OnlineBookManagement *manager = nullptr;
     std::unique_ptr<QObject> program = openManager(&manager);
@@ -100,15 +113,7 @@ const TourStopRegistration groupStop(QStringLiteral("book-manager-group"), [] {
     BookGroupTreeModel &groups = *manager->management().groups();
     const QModelIndex travel = groups.index(0, 0, groups.myGroupIndex());
     manager->groupTree()->setCurrentIndex(travel);
-    auto *dialog = new ModifyGroup(*groups.userGroupAt(travel), manager);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    if (!QTest::qWaitForWindowExposed(dialog))
-        qWarning("book-manager: the dialog did not show");
-    QTest::qWait(200);
-    // No window manager keeps the stack here: the manager first, then its dialog.
-    manager->raise();
-    dialog->raise();
+    showOver(manager, new ModifyGroup(*groups.userGroupAt(travel), manager));
     return program;
 });
 
@@ -121,15 +126,7 @@ const TourStopRegistration propertiesStop(QStringLiteral("book-manager-propertie
     book.setValue(OnlineBook::BookAccess, QStringLiteral("board@example.org;staff@example.org"));
     book.setValue(OnlineBook::BookIsPreview, QStringLiteral("1"));
     book.setValue(OnlineBook::BookPreviewPages, QStringLiteral("1-4"));
-    auto *dialog = new ModifyBook(book, manager);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    if (!QTest::qWaitForWindowExposed(dialog))
-        qWarning("book-manager: the dialog did not show");
-    QTest::qWait(200);
-    // No window manager keeps the stack here: the manager first, then its dialog.
-    manager->raise();
-    dialog->raise();
+    showOver(manager, new ModifyBook(book, manager));
     return program;
 });
 
