@@ -24,6 +24,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -39,11 +41,40 @@
 namespace {
 constexpr int rowHeight = 50;
 
-// Group rows: the icon of the row's kind, the "1" variant when selected.
+// Group rows: the icon of the row's kind, and small buttons at the right
+// end: "create a group" on the "My Group" row, delete (rightmost) and edit
+// on each user group's row. A row too narrow for a button leaves it out.
 class GroupCell : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    enum class Button { AddGroup, DeleteGroup, RenameGroup };
+    using Press = std::function<void(const QModelIndex &, Button)>;
+
+    GroupCell(Press press, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_press(std::move(press))
+    {
+    }
+
+    static QList<QPair<Button, QRect>> buttons(const QRect &cell, const QModelIndex &index)
+    {
+        QList<Button> kinds;
+        const int fixed = index.data(BookGroupTreeModel::FixedRowRole).toInt();
+        if (fixed == BookGroupTreeModel::MyGroup)
+            kinds = {Button::AddGroup};
+        else if (fixed < 0)
+            kinds = {Button::DeleteGroup, Button::RenameGroup};
+        QList<QPair<Button, QRect>> placed;
+        int left = cell.width() - (kinds.isEmpty() ? 0 : 1);
+        for (Button kind : kinds) {
+            if (buttonSize >= left)
+                break;
+            left -= buttonSize;
+            placed.append({kind, QRect(cell.x() + left, cell.y() + (cell.height() - buttonSize) / 2, buttonSize, buttonSize)});
+            left -= 1;
+        }
+        return placed;
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -59,6 +90,39 @@ protected:
     {
         return QStyledItemDelegate::sizeHint(option, index).expandedTo(QSize(0, 26));
     }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QList<QPair<Button, QRect>> placed = buttons(option.rect, index);
+        QStyleOptionViewItem text = option;
+        if (!placed.isEmpty())
+            text.rect.setRight(placed.last().second.left() - 2);
+        QStyledItemDelegate::paint(painter, text, index);
+        const bool enabled = option.state.testFlag(QStyle::State_Enabled);
+        for (const auto &[kind, rect] : placed) {
+            const QString name = kind == Button::AddGroup ? QStringLiteral("bkGroups")
+                                 : kind == Button::DeleteGroup ? QStringLiteral("bkDelete")
+                                                               : QStringLiteral("bkEdit");
+            ManagerIcons::icon(name).paint(painter, rect, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+        }
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            for (const auto &[kind, rect] : buttons(option.rect, index)) {
+                if (rect.contains(at)) {
+                    m_press(index, kind);
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    static constexpr int buttonSize = 18;
+    Press m_press;
 };
 
 // The five buttons of a book row.
@@ -128,6 +192,7 @@ OnlineBookManagement::OnlineBookManagement(QWidget *parent)
             [](const QString &title, const QString &text) { LogAlert::showOKAlert(title, text); });
     connect(&management, &BookManagement::accountChanged, this, &OnlineBookManagement::displayUserInfo);
     connect(&management, &BookManagement::listsLoaded, this, &OnlineBookManagement::displayUserInfo);
+    connect(&management, &BookManagement::listsLoaded, this, &OnlineBookManagement::autoSizeBookList);
     connect(&management, &BookManagement::loginNeeded, this, &OnlineBookManagement::onLoginNeeded);
     connect(&management, &BookManagement::groupsChanged, this, [this] {
         m_groups->expandAll();
@@ -266,7 +331,18 @@ void OnlineBookManagement::buildControls()
     m_groups->setObjectName(QStringLiteral("outlineGroup"));
     m_groups->setModel(m_management->groups());
     m_groups->setHeaderHidden(true);
-    m_groups->setItemDelegate(new GroupCell(m_groups));
+    m_groups->setItemDelegate(new GroupCell(
+        [this](const QModelIndex &index, GroupCell::Button button) {
+            // The row's own button acts on that row: it is selected first.
+            m_groups->setCurrentIndex(index);
+            if (button == GroupCell::Button::AddGroup)
+                onAddNewGroup();
+            else if (button == GroupCell::Button::DeleteGroup)
+                onDeleteGroup();
+            else
+                onRenameGroup();
+        },
+        m_groups));
     m_groups->setContextMenuPolicy(Qt::CustomContextMenu);
     m_groups->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_groups->setStyleSheet(QStringLiteral(
@@ -482,6 +558,19 @@ void OnlineBookManagement::checkManageButtonEnabled()
     const int checked = int(m_management->books()->checkedIDs().size());
     const QSignalBlocker blocker(m_checkAll);
     m_checkAll->setChecked(shown > 0 && checked == shown);
+}
+
+void OnlineBookManagement::autoSizeBookList()
+{
+    // Columns only grow, so that the user's widths survive a refresh.
+    QHeaderView *header = m_books->header();
+    for (int column : {OnlineBookListModel::Title, OnlineBookListModel::Pages, OnlineBookListModel::Size,
+                       OnlineBookListModel::Time, OnlineBookListModel::Status, OnlineBookListModel::Url}) {
+        const int wanted = std::max(static_cast<QAbstractItemView *>(m_books)->sizeHintForColumn(column), header->sectionSizeHint(column));
+        if (wanted > header->sectionSize(column))
+            header->resizeSection(column, wanted + (column == OnlineBookListModel::Url ? 4 : 0));
+    }
+    header->resizeSection(OnlineBookListModel::Operate, std::max(170, header->sectionSize(OnlineBookListModel::Operate)));
 }
 
 void OnlineBookManagement::rebuildRowButtons()

@@ -73,6 +73,7 @@ private:
     void setBusy(bool busy);
     void checkManageButtonEnabled();
     void rebuildRowButtons();
+    void autoSizeBookList();
     void reloadToGroupMenu();
     void onGroupSelected();
     void onSearch();

@@ -317,6 +317,28 @@ TEST_F(BookManagerWindowTest, DeleteUnderAGroupOffersThreeChoices)
     EXPECT_TRUE(service->requests().isEmpty());
 }
 
+TEST_F(BookManagerWindowTest, ARowsOwnButtonsActOnThatRow)
+{
+    BookGroupTreeModel &groups = *window->management().groups();
+    QTreeView *tree = window->groupTree();
+    selectGroup(groups.index(BookGroupTreeModel::AllFiles, 0));
+    // The rightmost button of the "Work" row deletes "Work", selected first.
+    const QRect work = tree->visualRect(groups.indexOfUserGroup(library.groupIDs[1]));
+    LogAlert::setTestAnswers({true});
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(work.right() - 9, work.center().y()));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
+    EXPECT_EQ(LogAlert::askedAlerts().at(0).message, "Are you sure you want to remove the group \"Work\"?");
+    EXPECT_EQ(service->groupNames(), QStringList{"Travel"});
+    EXPECT_EQ(groups.data(groups.myGroupIndex(), Qt::DisplayRole).toString(), "My Group");
+    // A click on the name itself only selects the row.
+    LogAlert::setTestAnswers({});
+    const QRect travel = tree->visualRect(groups.indexOfUserGroup(library.groupIDs[0]));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(travel.left() + 30, travel.center().y()));
+    EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
+    EXPECT_EQ(books().rowCount(), 2);
+}
+
 TEST_F(BookManagerWindowTest, AReorderAHideAndAGroupChangeReachTheService)
 {
     // Drag the third book between the first and the second.
