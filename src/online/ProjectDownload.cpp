@@ -109,6 +109,7 @@ bool ProjectDownload::start(const QString &user, const OnlineBook &book)
     m_operation->setProjectName(QFileInfo(m_package).fileName());
     m_operation->setIdentifier(m_identifier);
     m_operation->setMultThreadLimit(5);
+    m_userCancelled = false;
     m_queue->addOperation(m_operation);
     return true;
 }
@@ -116,7 +117,9 @@ bool ProjectDownload::start(const QString &user, const OnlineBook &book)
 void ProjectDownload::onEnd(int status)
 {
     // On the operation's thread: the package is built here, the news goes to the main thread.
-    if ((status & 0x7f) == (MultDownloadFiles::statusCancelled & 0x7f)) {
+    // A run the user stopped ends quietly; one that the service's refusal
+    // cancelled (no file list) is a failure the user must hear of.
+    if (m_userCancelled) {
         QMetaObject::invokeMethod(this, [this] { m_operation.reset(); }, Qt::QueuedConnection);
         return;
     }
@@ -150,6 +153,7 @@ void ProjectDownload::cancel()
 {
     if (!m_operation)
         return;
+    m_userCancelled = true;
     m_operation->cancel();
     m_queue->cancelAllOperations();
     for (int wait = 0; wait < 100 && !m_operation->isFinished(); ++wait)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -49,7 +50,7 @@ public:
 
 signals:
     void progress(int done, int total);
-    // Succeeded: the package is written. Cancelled runs report nothing.
+    // Succeeded: the package is written. A run stopped by cancel() reports nothing.
     void finished(bool succeeded);
 
 private:
@@ -63,6 +64,7 @@ private:
     QString m_package;
     QString m_saveFolder;
     QString m_bookFolder;
+    std::atomic<bool> m_userCancelled{false};
     NotificationCenter::Token m_progressToken = 0;
     NotificationCenter::Token m_endToken = 0;
 };

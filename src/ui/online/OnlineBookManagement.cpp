@@ -242,13 +242,8 @@ OnlineBookManagement::OnlineBookManagement(QWidget *parent)
     });
     connect(m_sheet, &DownloadProjectDelegate::tryAgain, this, [this] {
         m_sheet->close();
-        QTimer::singleShot(100, this, [this] {
-            for (const OnlineBook &book : m_management->books()->books()) {
-                if (QFileInfo(m_download->currentPackage()).fileName().endsWith(
-                        QLatin1Char('_') + book.text(OnlineBook::BookName) + QStringLiteral(".svapp")))
-                    onDownloadBook(book);
-            }
-        });
+        if (m_downloadBook)
+            QTimer::singleShot(100, this, [this, book = *m_downloadBook] { onDownloadBook(book); });
     });
 
     displayUserInfo();
@@ -833,6 +828,7 @@ void OnlineBookManagement::onDownloadBook(const OnlineBook &book)
     const std::optional<QString> package = m_download->packagePath(user, book);
     if (!package || m_download->isRunning())
         return;
+    m_downloadBook = book;
     const QString title = book.text(OnlineBook::BookTitle);
     m_sheet->setProjectName(title);
     m_sheet->resetViews();

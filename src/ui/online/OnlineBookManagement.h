@@ -89,6 +89,8 @@ private:
     ProjectDownload *m_download = nullptr;
     DownloadProjectDelegate *m_sheet = nullptr;
     QString m_openProjectPath;
+    // The book of the current or last download, for Try again.
+    std::optional<OnlineBook> m_downloadBook;
     // The order before a drag began, put back when the service refuses the new one.
     QString m_dragOrder;
 

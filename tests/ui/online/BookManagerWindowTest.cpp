@@ -399,6 +399,37 @@ TEST_F(BookManagerWindowTest, ADownloadedBookBecomesASealedPackageThatOpens)
     EXPECT_TRUE(QFileInfo::exists(saved + "/index.html"));
     EXPECT_TRUE(QFileInfo::exists(saved + "/files/shot.png"));
 
+    // A refused file list fails the download: no package, and Try again starts over.
+    StandInService::Fault refused;
+    refused.status = 0;
+    refused.times = 1;
+    service->setFault("download/download.php", refused);
+    window->onDownloadBook(*books().bookAt(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->face() != DownloadProjectDelegate::Progress; }, 15000));
+    EXPECT_EQ(sheet->face(), DownloadProjectDelegate::Failed);
+    EXPECT_EQ(control<QLabel>(*sheet, "lblFailedTitle")->text(), "Failed to download \"City Walks\"");
+    EXPECT_FALSE(QFileInfo::exists(projects + "/ann_book3.svapp"));
+    QTest::mouseClick(control<QPushButton>(*sheet, "btnTryAgain"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(projects + "/ann_book3.svapp"); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->face() == DownloadProjectDelegate::Finished; }, 15000));
+
+    // Cancel stops the transfer: the sheet closes and no package is made.
+    StandInService::Fault slow;
+    slow.delayMs = 3000;
+    service->setFault("download/downloadfile.php", slow);
+    service->clearLog();
+    window->onDownloadBook(*books().bookAt(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service->requests("/download/download.php").isEmpty()
+                                             && sheet->isVisible(); }, 15000));
+    QTest::qWait(200);
+    QTest::mouseClick(control<QPushButton>(*sheet, "btnCancel"), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(download->isRunning());
+    QTest::qWait(500);
+    EXPECT_EQ(sheet->face(), DownloadProjectDelegate::Progress);
+    EXPECT_FALSE(QFileInfo::exists(projects + "/ann_book2.svapp"));
+    service->clearFaults();
+
     // Offered again without a download when the user declines; Open names the package.
     LogAlert::setTestAnswers({false});
     service->clearLog();
