@@ -449,6 +449,36 @@ TEST_F(BookManagementTest, EditAndAccessReachTheServiceAndAFailedAccessIsUndone)
     EXPECT_EQ(alerts.size(), 1);
 }
 
+TEST_F(BookManagementTest, AnIntactAccountRefreshesAndAnAlteredOneLogsInAgain)
+{
+    OnlineAccount &account = OnlineAccount::current();
+    account.record->setUserMD5(OnlineUserInf::fingerprintOfUserInfo(&*account.record));
+    service->clearLog();
+    manager.start();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(paths().value(0), "collection/getCollection.php");
+
+    account.record->setValue(OnlineUserInf::UserSpot, QStringLiteral("9999"));
+    service->clearLog();
+    QSignalSpy changed(&manager, &BookManagement::accountChanged);
+    manager.start();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(paths().mid(0, 3), (QStringList{"userLoad/userLoad.php", "collection/getCollection.php",
+                                              "hostInfo/getUserHost.php"}));
+    EXPECT_EQ(changed.size(), 1);
+    // The record now is the service's, fingerprint and all.
+    EXPECT_EQ(OnlineUserInf::fingerprintOfUserInfo(&*account.record), account.record->UserMD5());
+    EXPECT_EQ(account.record->text(OnlineUserInf::UserSpot), "120");
+
+    // A password the service refuses asks for a login.
+    account.record->setValue(OnlineUserInf::UserSpot, QStringLiteral("1"));
+    account.password = QStringLiteral("wrong");
+    QSignalSpy loginNeeded(&manager, &BookManagement::loginNeeded);
+    manager.start();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(loginNeeded.size(), 1);
+}
+
 TEST_F(BookManagementTest, ARefusedListLeavesTheWindowIdleWithAMessage)
 {
     StandInService::Fault refused;

@@ -40,6 +40,8 @@ public:
     QString openProjectPath() const { return m_openProjectPath; }
     // Starts with a refresh (or a login) once shown.
     void start();
+    // Fills the account strip from the logged-in account.
+    void displayUserInfo();
     DownloadProjectDelegate *downloadSheet() const { return m_sheet; }
     QTreeView *bookList() const { return m_books; }
     QTreeView *groupTree() const { return m_groups; }
@@ -69,7 +71,6 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void displayUserInfo();
     void setBusy(bool busy);
     void checkManageButtonEnabled();
     void rebuildRowButtons();

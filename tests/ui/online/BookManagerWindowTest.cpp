@@ -290,6 +290,35 @@ TEST_F(BookManagerWindowTest, ListsTheBooksWithCoversGroupsAndRowButtons)
     EXPECT_EQ(books().rowCount(), 5);
 }
 
+TEST_F(BookManagerWindowTest, TheAccountStripFollowsTypeAndPoints)
+{
+    OnlineUserInf &user = *OnlineAccount::current().record;
+    struct Case
+    {
+        QString type, points, word, colour;
+    };
+    for (const Case &c : QList<Case>{{"1", "1", "Point:", "red"}, {"1", "2", "Points:", "red"},
+                                     {"1", "5", "Points:", "red"}, {"1", "6", "Points:", "blue"}}) {
+        user.setValue(OnlineUserInf::UserType, c.type);
+        user.setValue(OnlineUserInf::UserSpot, c.points);
+        window->displayUserInfo();
+        EXPECT_TRUE(control<QLabel>(*window, "lblUserInfoLeft")->text().startsWith(c.word)) << c.points.toStdString();
+        EXPECT_TRUE(control<QLabel>(*window, "lblUserInfoMiddle")->text().startsWith(
+            QStringLiteral("<span style=\"color:%1\">%2</span>").arg(c.colour, c.points)))
+            << c.points.toStdString();
+        EXPECT_TRUE(control<QLabel>(*window, "lblUserInfoRight")->text().contains("Purchase"));
+    }
+    user.setValue(OnlineUserInf::UserType, "2");
+    user.setValue(OnlineUserInf::UserExpirationDate, "2027-01-31");
+    window->displayUserInfo();
+    EXPECT_TRUE(control<QLabel>(*window, "lblUserInfoLeft")->text().contains("VIP User"));
+    EXPECT_TRUE(control<QLabel>(*window, "lblUserInfoMiddle")->text().startsWith("<span style=\"color:blue\">2027-01-31"));
+    const QString right = control<QLabel>(*window, "lblUserInfoRight")->text();
+    EXPECT_FALSE(right.contains("Purchase"));
+    EXPECT_TRUE(right.contains("<span style=\"color:red\">1,000</span>"));
+    EXPECT_EQ(control<QPushButton>(*window, "lblUserName")->text(), email);
+}
+
 TEST_F(BookManagerWindowTest, DeleteUnderAGroupOffersThreeChoices)
 {
     BookGroupTreeModel &groups = *window->management().groups();
