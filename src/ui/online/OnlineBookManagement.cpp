@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -40,6 +41,7 @@
 
 namespace {
 constexpr int rowHeight = 50;
+constexpr int recentSearchLimit = 20;
 
 // Group rows: the icon of the row's kind, and small buttons at the right
 // end: "create a group" on the "My Group" row, delete (rightmost) and edit
@@ -320,6 +322,30 @@ void OnlineBookManagement::buildControls()
     connect(m_hide, &QPushButton::clicked, this, &OnlineBookManagement::onHideBatch);
     connect(m_purview, &QPushButton::clicked, this, &OnlineBookManagement::onSetPurview);
     connect(m_search, &QLineEdit::textChanged, this, &OnlineBookManagement::onSearch);
+    // Recent searches: kept when Return is pressed, offered from the field's menu button.
+    QAction *recent = m_search->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::LeadingPosition);
+    recent->setObjectName(QStringLiteral("recentSearches"));
+    recent->setToolTip(tr("Recent Searches"));
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        const QString text = m_search->text().trimmed();
+        if (text.isEmpty() || text == QLatin1String("*"))
+            return;
+        m_recentSearches.removeAll(text);
+        m_recentSearches.prepend(text);
+        while (m_recentSearches.size() > recentSearchLimit)
+            m_recentSearches.removeLast();
+    });
+    connect(recent, &QAction::triggered, this, [this] {
+        QMenu menu(tr("Search Menu"), this);
+        menu.addSection(tr("Recent Searches"));
+        if (m_recentSearches.isEmpty())
+            menu.addAction(tr("No recent searches"))->setEnabled(false);
+        for (const QString &text : std::as_const(m_recentSearches))
+            menu.addAction(text, this, [this, text] { m_search->setText(text); });
+        menu.addSeparator();
+        menu.addAction(tr("Clear"), this, [this] { m_recentSearches.clear(); })->setEnabled(!m_recentSearches.isEmpty());
+        menu.exec(m_search->mapToGlobal(QPoint(0, m_search->height())));
+    });
 
     // Group pane.
     m_groups = new QTreeView;

@@ -37,6 +37,7 @@ public:
     ~OnlineBookManagement() override;
 
     BookManagement &management() const { return *m_management; }
+    QStringList recentSearches() const { return m_recentSearches; }
     QString openProjectPath() const { return m_openProjectPath; }
     // Starts with a refresh (or a login) once shown.
     void start();
@@ -90,6 +91,7 @@ private:
     ProjectDownload *m_download = nullptr;
     DownloadProjectDelegate *m_sheet = nullptr;
     QString m_openProjectPath;
+    QStringList m_recentSearches; // newest first
     // The book of the current or last download, for Try again.
     std::optional<OnlineBook> m_downloadBook;
     // The order before a drag began, put back when the service refuses the new one.

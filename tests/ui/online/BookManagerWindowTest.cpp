@@ -286,6 +286,8 @@ TEST_F(BookManagerWindowTest, ListsTheBooksWithCoversGroupsAndRowButtons)
     QTest::keyClicks(control<QLineEdit>(*window, "btnSearch"), "ANNUAL");
     EXPECT_EQ(books().rowCount(), 1);
     EXPECT_FALSE(window->groupTree()->currentIndex().isValid());
+    QTest::keyClick(control<QLineEdit>(*window, "btnSearch"), Qt::Key_Return);
+    EXPECT_EQ(window->recentSearches(), QStringList{"ANNUAL"});
     control<QLineEdit>(*window, "btnSearch")->setText("*");
     EXPECT_EQ(books().rowCount(), 5);
 }
