@@ -254,6 +254,15 @@ void BookManagement::sendGroupMembers(int operation)
                                                   m_groupChange->ids.join(QLatin1Char(';')));
 }
 
+void BookManagement::addOutsideBook(const OnlineBook &book, const QString &thumbPath)
+{
+    m_batch.clear();
+    m_edit = {book, book, 0};
+    m_extBookThumb = thumbPath;
+    setBusy(true);
+    UploadBook(*newRequest()).addOutsideBook(email(), password(), book);
+}
+
 bool BookManagement::moveBook(int index, Move move)
 {
     const int count = int(m_books->books().size());
@@ -354,6 +363,15 @@ void BookManagement::handle(int code, HttpProtocal &transport)
         break;
     case 15:
         onGroupMembers(transport);
+        break;
+    case 27:
+        onOutsideBook(transport);
+        break;
+    case 28:
+        if (transport.replyStatus() != 1)
+            emit alert(transport.replyText(QStringLiteral("Message")), QString());
+        // The new book comes with the refreshed list, picture or not.
+        refresh();
         break;
     case 29:
         if (transport.replyStatus() == 1) {
@@ -567,6 +585,19 @@ void BookManagement::onBookOperation(HttpProtocal &transport)
     }
     setBusy(false);
     refilter();
+}
+
+void BookManagement::onOutsideBook(HttpProtocal &transport)
+{
+    const QString hostID = transport.replyText(QStringLiteral("HostId"));
+    if (transport.replyStatus() != 1 || hostID.isEmpty()) {
+        setBusy(false);
+        if (transport.replyStatus() != 1)
+            emit alert(transport.replyText(QStringLiteral("Message")), QString());
+        return;
+    }
+    m_edit.newBook.setValue(OnlineBook::BookID, hostID);
+    UploadBook(*newRequest()).uploadExtBookThumbnail(email(), password(), hostID, m_extBookThumb);
 }
 
 void BookManagement::onGroupOperation(HttpProtocal &transport)

@@ -57,6 +57,9 @@ public:
     void addBooksToGroup(const BookGroup &group, const QStringList &bookIDs);
     void removeBooksFromGroup(const BookGroup &group, const QStringList &bookIDs);
 
+    // A book hosted elsewhere, then its picture (a file or an address), then a refresh.
+    void addOutsideBook(const OnlineBook &book, const QString &thumbPath);
+
     // Order moves on the full list (refused while filtered); the new order
     // is sent at once and put back when the service refuses it.
     bool moveBook(int index, Move move);
@@ -122,6 +125,7 @@ private:
     void onBookOperation(HttpProtocal &transport);
     void onGroupOperation(HttpProtocal &transport);
     void onGroupMembers(HttpProtocal &transport);
+    void onOutsideBook(HttpProtocal &transport);
     void onDownloadInfo(HttpProtocal &transport);
     void onCoverFile(HttpProtocal &transport);
     void nextCoverCheck();
@@ -143,6 +147,7 @@ private:
     QList<Edit> m_batch;
     std::optional<Purview> m_purview;
     std::optional<GroupChange> m_groupChange;
+    QString m_extBookThumb;
     QString m_preBookSort;
     int m_toSelectRow = -1;
 

@@ -479,6 +479,35 @@ TEST_F(BookManagementTest, AnIntactAccountRefreshesAndAnAlteredOneLogsInAgain)
     EXPECT_EQ(loginNeeded.size(), 1);
 }
 
+TEST_F(BookManagementTest, ABookHostedElsewhereIsAddedWithItsPictureAndListed)
+{
+    ASSERT_TRUE(refreshed());
+    const QString picture = TestEnvironment::makeScratchFolder(QStringLiteral("thumb")) + "/cover.png";
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(StandInSamples::picture(Qt::darkCyan, 40, 60));
+    file.close();
+    OnlineBook outside;
+    outside.setValue(OnlineBook::BookTitle, QStringLiteral("Catalogue elsewhere"));
+    outside.setValue(OnlineBook::BookURL, QStringLiteral("https://elsewhere.example.org/catalogue/"));
+    service->clearLog();
+    manager.addOutsideBook(outside, picture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.books()->rowCount() == 6; }, 15000));
+    ASSERT_TRUE(settle());
+    const QStringList sent = paths();
+    ASSERT_GE(sent.size(), 4);
+    EXPECT_EQ(sent.mid(0, 3), (QStringList{"hostInfo/addOutsideBook.php", "hostInfo/upLoadThumbnail.php",
+                                           "collection/getCollection.php"}));
+    const QString id = service->bookIDs(email).last();
+    EXPECT_EQ(service->requests("/hostInfo/upLoadThumbnail.php").at(0).field("hostId"), id);
+    // Its picture (drawn into 100 by 180) is its cover on the next list.
+    const OnlineBook &listed = manager.books()->books().at(5);
+    EXPECT_EQ(listed.text(OnlineBook::BookTitle), "Catalogue elsewhere");
+    const QImage cover(*manager.books()->coverPath(listed));
+    EXPECT_EQ(cover.size(), QSize(100, 180));
+    EXPECT_EQ(cover.pixelColor(50, 90), QColor(Qt::darkCyan));
+}
+
 TEST_F(BookManagementTest, ARefusedListLeavesTheWindowIdleWithAMessage)
 {
     StandInService::Fault refused;

@@ -659,6 +659,25 @@ private:
                 saveState();
             }
             reply.text(QStringLiteral("Status"), status(book ? 1 : 0, fault));
+        } else if (script == QLatin1String("hostInfo/addOutsideBook.php")) {
+            // A book hosted elsewhere: listed with the account's books, without files.
+            Book book;
+            book.id = newId();
+            book.owner = *email;
+            book.hostName = QStringLiteral("book") + book.id;
+            book.title = request.field(QStringLiteral("title"));
+            book.description = request.field(QStringLiteral("description"));
+            book.pages = request.field(QStringLiteral("page"));
+            book.more.insert(QStringLiteral("IsOutside"), QStringLiteral("1"));
+            books.append(book);
+            saveState();
+            reply.text(QStringLiteral("Status"), status(1, fault)).text(QStringLiteral("HostId"), book.id);
+        } else if (script == QLatin1String("hostInfo/upLoadThumbnail.php")) {
+            const Book *book = findBook(request.field(QStringLiteral("hostId")));
+            const bool stored = book && fileData.contains(QStringLiteral("fileData"))
+                                && writeFile(bookFolder(*book) + QStringLiteral("/files/shot.png"),
+                                             fileData.value(QStringLiteral("fileData")));
+            reply.text(QStringLiteral("Status"), status(stored ? 1 : 0, fault));
         } else if (script == QLatin1String("hostInfo/setbooksortInfo.php")) {
             sort = request.field(QStringLiteral("str"));
             saveState();
