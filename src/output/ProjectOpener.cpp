@@ -70,6 +70,9 @@ QString ProjectOpener::bookFolderOf(const QString &path)
         folder = unpackZip(path, info.fileName());
     } else if (isSuffix(info, "sdapp")) {
         folder = unpackSealed(path);
+    } else if (isSuffix(info, "svapp")) {
+        // A book downloaded back from the hosting service, sealed with the owner key.
+        folder = unpackSealed(path, productOwer(), QStringLiteral("svapp"));
     } else {
         fail(QStringLiteral("\"%1\" is not a book project: open a book folder, a zip of one or an sdapp package.")
                  .arg(info.fileName()));
@@ -107,8 +110,12 @@ QString ProjectOpener::unpackZip(const QString &archivePath, const QString &show
 
 QString ProjectOpener::unpackSealed(const QString &packagePath)
 {
-    const QString key = m_sdappPassword.isEmpty() ? productOwer() : m_sdappPassword;
-    const std::optional<QString> archive = securityOpenSealedFile(packagePath, key, kSealedBits, kSealedTag);
+    return unpackSealed(packagePath, m_sdappPassword.isEmpty() ? productOwer() : m_sdappPassword, kSealedTag);
+}
+
+QString ProjectOpener::unpackSealed(const QString &packagePath, const QString &key, const QString &tag)
+{
+    const std::optional<QString> archive = securityOpenSealedFile(packagePath, key, kSealedBits, tag);
     const QString shownName = QFileInfo(packagePath).fileName();
     if (!archive) {
         fail(QStringLiteral("The package \"%1\" could not be opened: the password is wrong or the package is damaged.")

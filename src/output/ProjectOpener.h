@@ -45,6 +45,7 @@ private:
     QString bookFolderOf(const QString &path);
     QString unpackZip(const QString &archivePath, const QString &shownName);
     QString unpackSealed(const QString &packagePath);
+    QString unpackSealed(const QString &packagePath, const QString &key, const QString &tag);
     std::unique_ptr<BookProject> fail(const QString &reason);
 
     BookPasswordPrompt *m_passwordPrompt = nullptr;

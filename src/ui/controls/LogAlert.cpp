@@ -14,6 +14,7 @@ struct TestHook
 {
     QList<bool> answers;
     QList<LogAlert::Request> asked;
+    QList<int> options;
 };
 
 QMutex hookMutex;
@@ -48,6 +49,7 @@ Buttons buttonsFor(LogAlert::Kind kind)
         return {"OK", "Cancel", false};
     case LogAlert::Kind::OK:
     case LogAlert::Kind::Choice:
+    case LogAlert::Kind::Options:
         break;
     }
     return {"OK", nullptr, false};
@@ -81,10 +83,44 @@ bool LogAlert::showChoiceAlert(const QString &message, const QString &text, cons
     return run({Kind::Choice, message, text, {first, second}});
 }
 
+int LogAlert::showOptionsAlert(const QString &message, const QString &text, const QStringList &buttons)
+{
+    const Request request{Kind::Options, message, text, buttons};
+    {
+        QMutexLocker lock(&hookMutex);
+        if (hook) {
+            hook->asked.append(request);
+            return hook->options.isEmpty() ? int(buttons.size()) - 1 : hook->options.takeFirst();
+        }
+    }
+    QMessageBox box;
+    box.setWindowTitle(AppPaths::appName().trimmed());
+    box.setIcon(QMessageBox::Information);
+    box.setText(message);
+    box.setInformativeText(text);
+    QList<QPushButton *> added;
+    for (const QString &title : buttons)
+        added.append(box.addButton(title, QMessageBox::ActionRole));
+    if (!added.isEmpty()) {
+        box.setDefaultButton(added.first());
+        box.setEscapeButton(added.last());
+    }
+    box.exec();
+    return std::max(0, int(added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()))));
+}
+
+void LogAlert::setTestOptionAnswers(const QList<int> &answers)
+{
+    QMutexLocker lock(&hookMutex);
+    if (!hook)
+        hook = TestHook{};
+    hook->options = answers;
+}
+
 void LogAlert::setTestAnswers(const QList<bool> &answers)
 {
     QMutexLocker lock(&hookMutex);
-    hook = TestHook{answers, {}};
+    hook = TestHook{answers, {}, {}};
 }
 
 QList<LogAlert::Request> LogAlert::askedAlerts()

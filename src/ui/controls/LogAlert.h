@@ -14,7 +14,7 @@
 class LogAlert
 {
 public:
-    enum class Kind { OK, YesNo, OKCancel, Choice };
+    enum class Kind { OK, YesNo, OKCancel, Choice, Options };
     struct Request
     {
         Kind kind;
@@ -35,6 +35,13 @@ public:
     // Return takes the first, Escape the second. True for the first.
     static bool showChoiceAlert(const QString &message, const QString &text, const QString &first,
                                 const QString &second);
+
+    // An informational alert with several buttons titled by the caller
+    // (already localised), the last one answering Escape; returns the
+    // index of the button pressed. In tests the answer comes from
+    // setTestOptionAnswers() (the last button when none is left).
+    static int showOptionsAlert(const QString &message, const QString &text, const QStringList &buttons);
+    static void setTestOptionAnswers(const QList<int> &answers);
 
     // Test hook: see above. Clears what was recorded before.
     static void setTestAnswers(const QList<bool> &answers);

@@ -9,11 +9,14 @@
 #include "ui/controls/LogAlert.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SorvaneAppDelegate.h"
+#include "ui/main/ProjectCommands.h"
 #include "ui/online/FTPSettings.h"
 #include "ui/online/LoginWindow.h"
+#include "ui/online/OnlineBookManagement.h"
 #include "ui/online/UploadBookWindow.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -34,6 +37,9 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     m_uploadFtpAction = new QAction(tr("Upload by FTP..."), this);
     m_uploadFtpAction->setObjectName(QStringLiteral("uploadFtpAction"));
     connect(m_uploadFtpAction, &QAction::triggered, this, &OnlineCommands::onUploadFtp);
+    m_manageAction = new QAction(tr("Manage Books Online..."), this);
+    m_manageAction->setObjectName(QStringLiteral("manageBooksOnlineAction"));
+    connect(m_manageAction, &QAction::triggered, this, &OnlineCommands::onManageBooks);
     connect(m_logoutAction, &QAction::triggered, this, [this] {
         OnlineAccount::current().forget();
         AppSettings::shareInstance().setOnlineStatus(0);
@@ -47,6 +53,7 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     menu->addSeparator();
     menu->addAction(m_uploadAction);
     menu->addAction(m_uploadFtpAction);
+    menu->addAction(m_manageAction);
     window->menuBar()->insertMenu(window->helpMenu()->menuAction(), menu);
     refreshTitles();
 
@@ -133,4 +140,22 @@ void OnlineCommands::onUploadFtp()
     window->setWindowModality(Qt::WindowModal);
     window->open();
     window->refreshWindow();
+}
+
+void OnlineCommands::onManageBooks()
+{
+    if (!hasService())
+        return;
+    if (!OnlineAccount::current().isLoggedIn()) {
+        LoginWindow login(m_delegate.mainWindow());
+        if (login.exec() != QDialog::Accepted)
+            return;
+        refreshTitles();
+    }
+    OnlineBookManagement manager(m_delegate.mainWindow());
+    manager.start();
+    manager.exec();
+    const QString package = manager.openProjectPath();
+    if (!package.isEmpty() && QFileInfo::exists(package))
+        m_delegate.projectCommands()->openProjectAtPath(package, ProjectCommands::Origin::User);
 }

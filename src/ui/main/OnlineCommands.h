@@ -22,6 +22,10 @@ public:
     QAction *loginAction() const { return m_loginAction; }
     QAction *uploadAction() const { return m_uploadAction; }
     QAction *uploadFtpAction() const { return m_uploadFtpAction; }
+    QAction *manageAction() const { return m_manageAction; }
+    // Opens the book manager modally; a project downloaded there and chosen
+    // for opening is opened once it has closed.
+    void onManageBooks();
     // Opens the upload window (nothing while one is open or without pages).
     void onUploadOnline();
     void onLogin();
@@ -45,6 +49,7 @@ private:
     QAction *m_logoutAction = nullptr;
     QAction *m_uploadAction = nullptr;
     QAction *m_uploadFtpAction = nullptr;
+    QAction *m_manageAction = nullptr;
     QPointer<UploadBookWindow> m_uploadWindow;
     QPointer<FTPDelegate> m_ftpWindow;
 };

@@ -176,7 +176,7 @@ void ProjectCommands::openDroppedProject(const QString &path)
         return;
     if (hasSuffix(path, "sdapp") && !settleSdappPassword(path))
         return;
-    if (info.isDir() || hasSuffix(path, "zip") || hasSuffix(path, "sdapp"))
+    if (info.isDir() || hasSuffix(path, "zip") || hasSuffix(path, "sdapp") || hasSuffix(path, "svapp"))
         openProjectAtPath(path, Origin::User);
     else if (hasSuffix(path, "html"))
         openProjectAtPath(info.path(), Origin::User);

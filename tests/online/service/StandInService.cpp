@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -84,6 +85,9 @@ struct Book
     QString pages;
     QString status = QStringLiteral("1");
     QString isPublic = QStringLiteral("1");
+    QString purview;
+    // Further list fields by element name ("Type", "NewTime", "Space", ...).
+    QMap<QString, QString> more;
 };
 } // namespace
 
@@ -106,6 +110,8 @@ QString StandInService::LoggedRequest::field(const QString &key) const
 
 class StandInServiceWorker : public QObject
 {
+    friend class StandInService;
+
 public:
     explicit StandInServiceWorker(const QString &folder)
         : m_folder(folder)
@@ -158,12 +164,14 @@ public:
         QJsonArray bookArray;
         for (const Book &book : std::as_const(books))
             bookArray.append(QJsonObject{{"id", book.id}, {"owner", book.owner}, {"hostName", book.hostName},
-                                         {"title", book.title}, {"status", book.status}});
+                                         {"title", book.title}, {"status", book.status}, {"isPublic", book.isPublic},
+                                         {"purview", book.purview}});
         state.insert("books", bookArray);
         QJsonArray groupArray;
         for (const QJsonObject &group : std::as_const(groups))
             groupArray.append(group);
         state.insert("groups", groupArray);
+        state.insert("sort", sort);
         QJsonObject taskObjects;
         for (auto it = tasks.cbegin(); it != tasks.cend(); ++it)
             taskObjects.insert(it.key(), it.value());
@@ -430,6 +438,9 @@ private:
         xml.writeTextElement(QStringLiteral("IsPublic"), book.isPublic);
         xml.writeTextElement(QStringLiteral("Url"), bookUrl(book));
         xml.writeTextElement(QStringLiteral("Status"), book.status);
+        xml.writeTextElement(QStringLiteral("Purview"), book.purview);
+        for (auto it = book.more.cbegin(); it != book.more.cend(); ++it)
+            xml.writeTextElement(it.key(), it.value());
         xml.writeEndElement();
     }
 
@@ -601,6 +612,72 @@ private:
             reply.xml().writeStartElement(QStringLiteral("group"));
             reply.xml().writeTextElement(QStringLiteral("Id"), id);
             reply.xml().writeEndElement();
+        } else if (script == QLatin1String("collection/setBookCollection.php")) {
+            // Books into (0) or out of (1) a group: one result per listed book.
+            QJsonObject *group = nullptr;
+            for (QJsonObject &candidate : groups) {
+                if (candidate.value("Id").toString() == request.field(QStringLiteral("collectionId")))
+                    group = &candidate;
+            }
+            QStringList members = group ? group->value("Books").toString().split(QLatin1Char(';'), Qt::SkipEmptyParts)
+                                        : QStringList();
+            QStringList results;
+            const bool add = request.field(QStringLiteral("operateId")).toInt() == 0;
+            for (const QString &id : request.field(QStringLiteral("hostId")).split(QLatin1Char(';'))) {
+                const bool known = group && findBook(id);
+                if (known && add && !members.contains(id))
+                    members.append(id);
+                else if (known && !add)
+                    members.removeAll(id);
+                results.append(known ? QStringLiteral("1") : QStringLiteral("0"));
+            }
+            if (group) {
+                group->insert("Books", members.join(QLatin1Char(';')));
+                saveState();
+            }
+            reply.text(QStringLiteral("Status"), status(group ? 1 : 0, fault))
+                .text(QStringLiteral("Result"), results.join(QLatin1Char(';')));
+        } else if (script == QLatin1String("hostInfo/setBookPurview.php")) {
+            QStringList results;
+            for (const QString &id : request.field(QStringLiteral("hostId")).split(QLatin1Char(';'))) {
+                Book *book = findBook(id);
+                if (book) {
+                    book->purview = request.field(QStringLiteral("purview"));
+                    book->isPublic = request.field(QStringLiteral("isPublic"));
+                }
+                results.append(book ? QStringLiteral("1") : QStringLiteral("0"));
+            }
+            saveState();
+            reply.text(QStringLiteral("Status"), status(1, fault))
+                .text(QStringLiteral("Result"), results.join(QLatin1Char(';')));
+        } else if (script == QLatin1String("hostInfo/updateBookInfo.php")) {
+            Book *book = findBook(request.field(QStringLiteral("hostId")));
+            if (book) {
+                book->title = request.field(QStringLiteral("title"));
+                book->description = request.field(QStringLiteral("description"));
+                book->more.insert(QStringLiteral("Type"), request.field(QStringLiteral("type")));
+                saveState();
+            }
+            reply.text(QStringLiteral("Status"), status(book ? 1 : 0, fault));
+        } else if (script == QLatin1String("hostInfo/addOutsideBook.php")) {
+            // A book hosted elsewhere: listed with the account's books, without files.
+            Book book;
+            book.id = newId();
+            book.owner = *email;
+            book.hostName = QStringLiteral("book") + book.id;
+            book.title = request.field(QStringLiteral("title"));
+            book.description = request.field(QStringLiteral("description"));
+            book.pages = request.field(QStringLiteral("page"));
+            book.more.insert(QStringLiteral("IsOutside"), QStringLiteral("1"));
+            books.append(book);
+            saveState();
+            reply.text(QStringLiteral("Status"), status(1, fault)).text(QStringLiteral("HostId"), book.id);
+        } else if (script == QLatin1String("hostInfo/upLoadThumbnail.php")) {
+            const Book *book = findBook(request.field(QStringLiteral("hostId")));
+            const bool stored = book && fileData.contains(QStringLiteral("fileData"))
+                                && writeFile(bookFolder(*book) + QStringLiteral("/files/shot.png"),
+                                             fileData.value(QStringLiteral("fileData")));
+            reply.text(QStringLiteral("Status"), status(stored ? 1 : 0, fault));
         } else if (script == QLatin1String("hostInfo/setbooksortInfo.php")) {
             sort = request.field(QStringLiteral("str"));
             saveState();
@@ -754,6 +831,88 @@ QString StandInService::addBook(const QString &email, const QString &hostName, c
         writeFile(m_worker->bookFolder(book) + QLatin1Char('/') + file.path, file.data);
     m_worker->saveState();
     return book.id;
+}
+
+void StandInService::setBookValue(const QString &bookID, const QString &name, const QString &value)
+{
+    std::lock_guard lock(m_worker->mutex);
+    Book *book = m_worker->findBook(bookID);
+    if (!book)
+        return;
+    if (name == QLatin1String("Status"))
+        book->status = value;
+    else if (name == QLatin1String("IsPublic"))
+        book->isPublic = value;
+    else if (name == QLatin1String("Title"))
+        book->title = value;
+    else if (name == QLatin1String("Pages"))
+        book->pages = value;
+    else
+        book->more.insert(name, value);
+    m_worker->saveState();
+}
+
+QString StandInService::addGroup(const QString &name, const QString &description, const QStringList &bookIDs)
+{
+    std::lock_guard lock(m_worker->mutex);
+    const QString id = m_worker->newId();
+    m_worker->groups.append(QJsonObject{
+        {"Id", id}, {"Name", name}, {"Description", description}, {"Books", bookIDs.join(QLatin1Char(';'))}});
+    m_worker->saveState();
+    return id;
+}
+
+QStringList StandInService::groupBooks(const QString &groupID) const
+{
+    std::lock_guard lock(m_worker->mutex);
+    for (const QJsonObject &group : std::as_const(m_worker->groups)) {
+        if (group.value("Id").toString() == groupID)
+            return group.value("Books").toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
+QStringList StandInService::groupNames() const
+{
+    std::lock_guard lock(m_worker->mutex);
+    QStringList names;
+    for (const QJsonObject &group : std::as_const(m_worker->groups))
+        names.append(group.value("Name").toString());
+    return names;
+}
+
+QString StandInService::bookValue(const QString &bookID, const QString &name) const
+{
+    std::lock_guard lock(m_worker->mutex);
+    const Book *book = std::as_const(*m_worker).findBook(bookID);
+    if (!book)
+        return {};
+    if (name == QLatin1String("Status"))
+        return book->status;
+    if (name == QLatin1String("IsPublic"))
+        return book->isPublic;
+    if (name == QLatin1String("Purview"))
+        return book->purview;
+    if (name == QLatin1String("Title"))
+        return book->title;
+    return book->more.value(name);
+}
+
+QStringList StandInService::bookIDs(const QString &email) const
+{
+    std::lock_guard lock(m_worker->mutex);
+    QStringList ids;
+    for (const Book &book : std::as_const(m_worker->books)) {
+        if (book.owner == email)
+            ids.append(book.id);
+    }
+    return ids;
+}
+
+QString StandInService::bookOrder() const
+{
+    std::lock_guard lock(m_worker->mutex);
+    return m_worker->sort;
 }
 
 void StandInService::putPublicFile(const QString &relativePath, const QByteArray &data)

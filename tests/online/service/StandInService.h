@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <mutex>
@@ -73,6 +74,18 @@ public:
     // A finished book of the account with these files; returns its id.
     QString addBook(const QString &email, const QString &hostName, const QString &title,
                     const QList<BookFile> &files);
+    // A list field of a book by its element name ("Status", "IsPublic",
+    // "Type", "NewTime", "Space", ...), and its current value.
+    void setBookValue(const QString &bookID, const QString &name, const QString &value);
+    QString bookValue(const QString &bookID, const QString &name) const;
+    // The account's books in the order they were added (ids).
+    QStringList bookIDs(const QString &email) const;
+    // The order last stored by the sort command.
+    QString bookOrder() const;
+    // A group holding these books; returns its id.
+    QString addGroup(const QString &name, const QString &description, const QStringList &bookIDs);
+    QStringList groupBooks(const QString &groupID) const;
+    QStringList groupNames() const;
     // A file under "public/" (served to GETs), e.g. the update reply.
     void putPublicFile(const QString &relativePath, const QByteArray &data);
     QString bookFolder(const QString &email, const QString &hostName) const;

@@ -4,14 +4,21 @@
 #include "ui/main/OnlineCommands.h"
 
 #include "StandInService.h"
+#include "online/BookGroupTreeModel.h"
+#include "online/BookManagement.h"
 #include "online/MultDownloadFiles.h"
+#include "online/OnlineBookListModel.h"
 #include "online/OnlineAccount.h"
 #include "online/OnlineSettings.h"
 #include "platform/OperationQueue.h"
 #include "platform/UserDefaults.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/ProjectCommands.h"
 #include "ui/main/SorvaneAppDelegate.h"
+#include "ui/controls/LogAlert.h"
+#include "ui/online/DownloadProjectDelegate.h"
 #include "ui/online/LoginWindow.h"
+#include "ui/online/OnlineBookManagement.h"
 #include "ui/online/UploadBookWindow.h"
 #include "ui/online/UploadReport.h"
 
@@ -28,6 +35,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -59,55 +69,93 @@ void answerLoginWindow(const QString &password)
     });
 }
 
-TEST(OnlineWorkflow, UploadTheOpenBookAndFetchItBackAsAProject)
+// Uploads the open book under `title` through the upload window; the
+// address of the hosted book, or empty when the upload failed.
+QString uploadOpenBook(OnlineCommands &online, const QString &title,
+                       const std::function<void(UploadReport &)> &report = [](UploadReport &) {})
 {
-    if (ConvertedBook::manualPath().isEmpty())
-        GTEST_SKIP() << "the sample manual is not installed";
-    const QString source = TestEnvironment::makeScratchFolder(QStringLiteral("online-source"));
-    QString log;
-    ASSERT_FALSE(ConvertedBook::convert(source, {QStringLiteral("--range"), QStringLiteral("1-4")}, &log).isEmpty())
-        << log.toStdString();
-    StandInService service(TestEnvironment::makeScratchFolder(QStringLiteral("service")));
-    ASSERT_TRUE(service.start());
-    service.addAccount(kEmail, kPassword, QStringLiteral("ann"));
+    online.uploadAction()->trigger();
+    UploadBookWindow *window = online.uploadWindow();
+    EXPECT_TRUE(window && window->isVisible());
+    if (!window)
+        return {};
+    window->setReportRunner(report);
+    QLineEdit *field = control<QLineEdit>(*window, "titleField");
+    field->clear();
+    QTest::keyClicks(field, title);
+    QSignalSpy uploaded(window, &UploadBookWindow::uploaded);
+    QTest::mouseClick(control<QPushButton>(*window, "uploadButton"), Qt::LeftButton);
+    const bool ended = uploaded.wait(120000);
+    EXPECT_TRUE(ended) << window->logText().toStdString();
+    EXPECT_TRUE(ProgramHome::waitUntil([&] { return !online.uploadWindow(); }));
+    return ended ? uploaded.first().first().toString() : QString();
+}
 
-    ProgramHome::makeFresh();
-    UserDefaults::standard().setValue(OnlineSettings::serviceAddressKey, service.address());
-    OnlineSettings::resetDomain();
-    SorvaneAppDelegate delegate;
-    ASSERT_TRUE(delegate.startUp());
-    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, source));
-    delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
-    delegate.mainWindow()->show();
-    OnlineCommands *online = delegate.onlineCommands();
+// The program with a book of the manual's first pages open, a stand-in
+// service as the configured one and the account logged in from the menu.
+class OnlineWorkflow : public ::testing::Test
+{
+protected:
+    void open(const QString &pageRange)
+    {
+        if (ConvertedBook::manualPath().isEmpty())
+            GTEST_SKIP() << "the sample manual is not installed";
+        const QString source = TestEnvironment::makeScratchFolder(QStringLiteral("online-source"));
+        QString log;
+        ASSERT_FALSE(ConvertedBook::convert(source, {QStringLiteral("--range"), pageRange}, &log).isEmpty())
+            << log.toStdString();
+        serviceHolder = std::make_unique<StandInService>(TestEnvironment::makeScratchFolder(QStringLiteral("service")));
+        ASSERT_TRUE(serviceHolder->start());
+        serviceHolder->addAccount(kEmail, kPassword, QStringLiteral("ann"));
 
-    // Log in from the Online menu.
-    answerLoginWindow(kPassword);
-    online->loginAction()->trigger();
-    ASSERT_TRUE(OnlineAccount::current().isLoggedIn());
-    EXPECT_TRUE(online->loginAction()->text().contains(kEmail));
+        ProgramHome::makeFresh();
+        UserDefaults::standard().setValue(OnlineSettings::serviceAddressKey, serviceHolder->address());
+        OnlineSettings::resetDomain();
+        delegateHolder = std::make_unique<SorvaneAppDelegate>();
+        ASSERT_TRUE(delegateHolder->startUp());
+        ASSERT_TRUE(ProgramHome::openProjectAndWait(*delegateHolder, source));
+        delegateHolder->mainWindow()->setGeometry(0, 0, 1280, 800);
+        delegateHolder->mainWindow()->show();
+        online = delegateHolder->onlineCommands();
 
-    online->uploadAction()->trigger();
-    UploadBookWindow *window = online->uploadWindow();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(window->isVisible());
+        // Log in from the Online menu.
+        answerLoginWindow(kPassword);
+        online->loginAction()->trigger();
+        ASSERT_TRUE(OnlineAccount::current().isLoggedIn());
+        EXPECT_TRUE(online->loginAction()->text().contains(kEmail));
+    }
+    void TearDown() override
+    {
+        LogAlert::clearTestAnswers();
+        if (delegateHolder)
+            delegateHolder->shutDown();
+        OnlineAccount::current().forget();
+        UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
+    }
+
+    std::unique_ptr<StandInService> serviceHolder;
+    std::unique_ptr<SorvaneAppDelegate> delegateHolder;
+    OnlineCommands *online = nullptr;
+};
+
+TEST_F(OnlineWorkflow, UploadTheOpenBookAndFetchItBackAsAProject)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("1-4")));
+    if (IsSkipped())
+        return;
+    StandInService &service = *serviceHolder;
+    SorvaneAppDelegate &delegate = *delegateHolder;
+
     QString reportedAddress;
     QString embed;
-    window->setReportRunner([&](UploadReport &report) {
+    const QString address = uploadOpenBook(*online, QStringLiteral("Tasn manual"), [&](UploadReport &report) {
         reportedAddress = report.bookAddress();
         embed = report.currentEmbedCode();
     });
-    QLineEdit *title = control<QLineEdit>(*window, "titleField");
-    title->clear();
-    QTest::keyClicks(title, QStringLiteral("Tasn manual"));
-    QSignalSpy uploaded(window, &UploadBookWindow::uploaded);
-    QTest::mouseClick(control<QPushButton>(*window, "uploadButton"), Qt::LeftButton);
-    ASSERT_TRUE(uploaded.wait(120000)) << window->logText().toStdString();
-    const QString address = uploaded.first().first().toString();
+    ASSERT_FALSE(address.isEmpty());
     EXPECT_EQ(reportedAddress, address);
     EXPECT_TRUE(address.startsWith(service.address())) << address.toStdString();
     EXPECT_TRUE(embed.contains(address));
-    EXPECT_TRUE(ProgramHome::waitUntil([&] { return !online->uploadWindow(); }));
 
     // The service holds the written book byte for byte; the project is untouched.
     const QString hostName = address.section(QLatin1Char('/'), -2, -2);
@@ -136,9 +184,88 @@ TEST(OnlineWorkflow, UploadTheOpenBookAndFetchItBackAsAProject)
     ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, project));
     EXPECT_EQ(delegate.flashPageSource()->pages().size(), pages);
     EXPECT_EQ(pages, 4);
-    delegate.shutDown();
-    OnlineAccount::current().forget();
-    UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
+}
+
+// Two books uploaded from the window, then managed from the Online menu:
+// listed with their covers, reordered, one hidden, one put into a group,
+// and one downloaded back as a package that opens with the same pages.
+TEST_F(OnlineWorkflow, ManageTheUploadedBooksAndOpenOneAsAProject)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("1-3")));
+    if (IsSkipped())
+        return;
+    StandInService &service = *serviceHolder;
+    SorvaneAppDelegate &delegate = *delegateHolder;
+    const QString shelf = service.addGroup(QStringLiteral("Shelf"), QStringLiteral("Kept books"), {});
+    ASSERT_FALSE(uploadOpenBook(*online, QStringLiteral("First upload")).isEmpty());
+    ASSERT_FALSE(uploadOpenBook(*online, QStringLiteral("Second upload")).isEmpty());
+    const QStringList ids = service.bookIDs(kEmail);
+    ASSERT_EQ(ids.size(), 2);
+
+    LogAlert::setTestAnswers({true});
+    bool managed = false;
+    // Runs inside the manager's modal loop; closes it on a failure so the test ends.
+    const auto manage = [&](OnlineBookManagement *manager) {
+        ASSERT_TRUE(ProgramHome::waitUntil(
+            [&] {
+                return manager->management().books()->rowCount() == 2 && !manager->management().isBusy()
+                       && !manager->management().isCoverPassRunning();
+            },
+            30000));
+        OnlineBookListModel &books = *manager->management().books();
+        for (const OnlineBook &book : books.books()) {
+            const std::optional<QString> cover = books.coverPath(book);
+            EXPECT_TRUE(cover && QFileInfo::exists(*cover)) << book.text(OnlineBook::BookTitle).toStdString();
+        }
+        const auto idle = [manager] { return !manager->management().isBusy(); };
+        // Reorder: the second book to the top.
+        ASSERT_TRUE(manager->management().moveBook(1, BookManagement::Move::Top));
+        ASSERT_TRUE(ProgramHome::waitUntil(idle));
+        EXPECT_EQ(service.bookOrder(), ids[1] + QLatin1Char(';') + ids[0]);
+        // Hide the first listed book, as its row button does.
+        manager->onHideBook(*books.bookAt(0));
+        ASSERT_TRUE(ProgramHome::waitUntil(idle));
+        EXPECT_EQ(service.bookValue(ids[1], QStringLiteral("Status")), QStringLiteral("0"));
+        // Put the other one into the group.
+        books.setData(books.index(1, OnlineBookListModel::Check), Qt::Checked, Qt::CheckStateRole);
+        manager->onAddBooksToMyGroup(shelf);
+        ASSERT_TRUE(ProgramHome::waitUntil(idle));
+        EXPECT_EQ(service.groupBooks(shelf), QStringList{ids[0]});
+        // The group is shown now: download its book back and open it.
+        ASSERT_EQ(books.rowCount(), 1);
+        manager->onDownloadBook(*books.bookAt(0));
+        DownloadProjectDelegate *sheet = manager->downloadSheet();
+        ASSERT_TRUE(ProgramHome::waitUntil([sheet] { return sheet->face() != DownloadProjectDelegate::Progress; }, 60000));
+        ASSERT_EQ(sheet->face(), DownloadProjectDelegate::Finished);
+        managed = true;
+        QTest::mouseClick(control<QPushButton>(*sheet, "btnOpenProject"), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, [&] {
+        OnlineBookManagement *manager = nullptr;
+        ProgramHome::waitUntil([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<OnlineBookManagement *>(widget); found && found->isVisible())
+                    manager = found;
+            }
+            return manager != nullptr;
+        });
+        if (!manager)
+            return;
+        manage(manager);
+        if (!managed)
+            manager->close();
+    });
+    const qsizetype pages = delegate.flashPageSource()->pages().size();
+    QSignalSpy opened(delegate.projectCommands(), &ProjectCommands::projectOpenEnded);
+    online->manageAction()->trigger();
+    EXPECT_TRUE(managed);
+    // The package opens in place of the book that was open.
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !opened.isEmpty(); }, 60000));
+    EXPECT_TRUE(opened.first().at(0).toString().endsWith(QStringLiteral("ann_book%1.svapp").arg(ids[0])))
+        << opened.first().at(0).toString().toStdString();
+    EXPECT_TRUE(opened.first().at(1).toBool());
+    EXPECT_EQ(delegate.flashPageSource()->pages().size(), pages);
+    EXPECT_EQ(pages, 3);
 }
 
 } // namespace
