@@ -126,6 +126,7 @@ void BatchRun::startNext()
     operation->setRow(position);
     m_current = operation;
     const int generation = m_generation;
+    m_currentGeneration = generation;
     connect(operation.get(), &Operation::finished, this,
             [this, operation, generation] { onOperationFinished(operation, generation); }, Qt::QueuedConnection);
     m_queue->addOperation(operation);
@@ -133,7 +134,8 @@ void BatchRun::startNext()
 
 void BatchRun::onProgress(const QVariantMap &info)
 {
-    if (!m_isProcess || !m_currentRow || info.value(QStringLiteral("id")).toString() != m_currentRow->identifer())
+    // A report of an engine still ending after a stop belongs to no row of this run.
+    if (!m_isProcess || !m_currentRow || m_currentGeneration != m_generation || info.value(QStringLiteral("id")).toString() != m_currentRow->identifer())
         return;
     ItemForBatchView &row = *m_currentRow;
     if (row.options() != kWaiting)

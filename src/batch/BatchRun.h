@@ -77,6 +77,7 @@ private:
     std::shared_ptr<BatchOperation> m_current;
     std::shared_ptr<ItemForBatchView> m_currentRow;
     int m_generation = 0;
+    int m_currentGeneration = 0; // the run that started m_current
     bool m_isProcess = false;
     bool m_isBookMerger = false;
     bool m_merging = false;
