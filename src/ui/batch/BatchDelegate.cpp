@@ -291,8 +291,9 @@ void BatchDelegate::onOptions()
     BatchSettings dialog(*m_defaultItem, *m_dialogs, this);
     if (m_runner->run(dialog) != 1 || dialog.closeMode() != 1)
         return;
-    onApplyDefaultSetting();
+    // The window's fields show the dialog's choices before they are given to the rows.
     m_nameFields->load(*m_defaultItem);
+    onApplyDefaultSetting();
 }
 
 void BatchDelegate::onApplyDefaultSetting()
