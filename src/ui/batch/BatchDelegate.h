@@ -50,6 +50,7 @@ public:
     BatchListModel *model() const { return m_model; }
     BatchRun *run() const { return m_run; }
     PropertyEditorRunner &runner() { return *m_runner; }
+    const BatchRowDialogs &dialogs() const { return *m_dialogs; }
     QTableView *outlineBatch() const { return m_outlineBatch; }
     QPushButton *btnStartBatch() const { return m_btnStartBatch; }
     QCheckBox *btnBookMerger() const { return m_btnBookMerger; }

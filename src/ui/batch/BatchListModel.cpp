@@ -121,7 +121,7 @@ QVariant BatchListModel::data(const QModelIndex &index, int role) const
         return QStringLiteral("%1%").arg(item->status());
     case ResultColumn:
         if (state == 0)
-            return m_isProcess ? tr("Waiting") : QString();
+            return !m_isProcess ? QString() : item->status() > 0 ? tr("Converting") : tr("Waiting");
         return QStringLiteral("%1: %2").arg(item->returnCode()).arg(BatchResult::description(item->returnCode()));
     default:
         return {};

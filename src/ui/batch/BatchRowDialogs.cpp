@@ -58,20 +58,26 @@ bool BatchRowDialogs::chooseTemplate(FlashTemplate &flashTemplate) const
                                       BatchFlashTemplateSettings::styleFolderOfStyle(style));
 }
 
-bool BatchRowDialogs::editOutput(ItemForBatchView &row) const
+void BatchRowDialogs::fillOutput(ItemForBatchView &row, ConvertSettings &dialog)
 {
     const QString pdf = row.inputFile();
     ConvertParament &para = row.convertPara();
     para.setStrOutputFolder(ItemForBatchView::replaceMacroString(para.strOutputFolder(), pdf));
     para.setStrOutputName(ItemForBatchView::replaceMacroString(para.strOutputName(), pdf));
     para.setStrTitle(ItemForBatchView::replaceMacroString(para.strTitle(), pdf));
-    ConvertSettings dialog(m_runner.owner());
     para.copyFrom(dialog.convertPara());
     if (row.iToSourceFolder())
         dialog.convertPara().setStrOutputFolder(QFileInfo(pdf).absolutePath());
     if (row.iNameFromPDF())
         dialog.convertPara().setStrOutputName(QFileInfo(pdf).completeBaseName());
     dialog.loadSettings();
+}
+
+bool BatchRowDialogs::editOutput(ItemForBatchView &row) const
+{
+    ConvertSettings dialog(m_runner.owner());
+    fillOutput(row, dialog);
+    ConvertParament &para = row.convertPara();
     if (m_runner.run(dialog) != 1 || dialog.closeMode() != 1)
         return false;
     dialog.convertPara().copyFrom(para);
@@ -83,15 +89,20 @@ bool BatchRowDialogs::editOutput(ItemForBatchView &row) const
     return true;
 }
 
-bool BatchRowDialogs::editImport(ItemForBatchView &row) const
+void BatchRowDialogs::fillImport(const ItemForBatchView &row, ImportSettings &dialog)
 {
-    ImportSettings dialog(m_runner.owner());
     row.importPara().copyFrom(dialog.importPara());
     dialog.importPara().setStrImportFile(row.inputFile());
     const bool all = row.pageRange().isEmpty() || row.pageRange().compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0;
     dialog.importPara().setIPageRangeType(all ? 0 : 1);
     dialog.importPara().setStrPageRange(all ? QString() : row.pageRange());
     dialog.loadSettings();
+}
+
+bool BatchRowDialogs::editImport(ItemForBatchView &row) const
+{
+    ImportSettings dialog(m_runner.owner());
+    fillImport(row, dialog);
     if (m_runner.run(dialog) != 1 || dialog.closeMode() != 1)
         return false;
     dialog.importPara().copyFrom(row.importPara());

@@ -4,6 +4,8 @@ class FlashLanguage;
 class FlashScenesDelegate;
 class FlashTemplate;
 class ItemForBatchView;
+class ConvertSettings;
+class ImportSettings;
 class PropertyEditorRunner;
 
 // The dialogs that edit one part of a batch row (or of the default row):
@@ -22,6 +24,10 @@ public:
     // row no longer takes its folder and name from the PDF.
     bool editOutput(ItemForBatchView &row) const;
     bool editImport(ItemForBatchView &row) const;
+
+    // Fill the dialogs with the row's values as the edits above show them.
+    static void fillOutput(ItemForBatchView &row, ConvertSettings &dialog);
+    static void fillImport(const ItemForBatchView &row, ImportSettings &dialog);
 
 private:
     PropertyEditorRunner &m_runner;

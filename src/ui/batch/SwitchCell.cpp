@@ -1,6 +1,8 @@
 #include "ui/batch/SwitchCell.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QStyle>
 
 SwitchCell::SwitchCell(const QList<QImage> &images, int role, QObject *parent)
     : QStyledItemDelegate(parent), m_images(images), m_role(role)
@@ -27,11 +29,13 @@ QImage SwitchCell::resizeImage(const QImage &image, const QSize &size)
 
 void SwitchCell::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    // The background and selection only: the text is drawn below, beside the picture.
     QStyleOptionViewItem plain = option;
     initStyleOption(&plain, index);
     const QString text = plain.text;
     plain.text.clear();
-    QStyledItemDelegate::paint(painter, plain, index);
+    QStyle *style = plain.widget ? plain.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
     const int imageIndex = index.data(m_role).toInt();
     const QRect rect = imageRect(option.rect, imageIndex);
     if (!rect.isEmpty()) {
