@@ -3,6 +3,7 @@
 #include "output/FlashScenes.h"
 #include "output/FlashScenesDelegate.h"
 #include "platform/NotificationCenter.h"
+#include "ui/batch/ScaledPictureCell.h"
 
 #include <QLabel>
 #include <QListView>
@@ -27,6 +28,7 @@ BatchScenesSettings::BatchScenesSettings(QWidget *parent)
     m_sceneInfoView->setResizeMode(QListView::Adjust);
     m_sceneInfoView->setMovement(QListView::Static);
     m_sceneInfoView->setWordWrap(true);
+    m_sceneInfoView->setItemDelegate(new ScaledPictureCell(m_sceneInfoView->iconSize(), m_sceneInfoView));
     m_sceneInfoView->setModel(m_flashScenesDelegate);
     layout->addWidget(m_sceneInfoView);
     m_sceneInfoView->setCurrentIndex(m_flashScenesDelegate->index(0));

@@ -8,6 +8,7 @@
 #include "batch/ItemForBatchView.h"
 #include "book/ConvertParament.h"
 #include "book/ImportParament.h"
+#include "core/AppUtility.h"
 #include "support/TestEnvironment.h"
 #include "ui/batch/BatchDelegate.h"
 #include "ui/batch/BatchFlashTemplateSettings.h"
@@ -20,6 +21,8 @@
 #include "ui/batch/OutputNameFields.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -96,9 +99,26 @@ const TourStopRegistration import(QStringLiteral("batch-row-import-dialog"), [] 
     return over(std::move(window), dialog);
 });
 
+// A user scene whose picture is a page of the manual.
+void installScene(const QString &name, const QImage &shot)
+{
+    const QDir folder(QDir(AppUtility::userAppResourcePath(QStringLiteral("scenes"))).filePath(name));
+    folder.mkpath(QStringLiteral("Resources"));
+    QFile meta(folder.filePath(QStringLiteral("Meta.xml")));
+    if (meta.open(QIODevice::WriteOnly))
+        meta.write("<Meta><Info><Title>" + name.toUtf8() + "</Title></Info><Scenes/></Meta>");
+    shot.save(folder.filePath(QStringLiteral("shot.jpg")));
+}
+
 const TourStopRegistration scene(QStringLiteral("batch-scene-chooser"), [] {
+    const QList<QImage> pages = TourSamples::manualPages(3, 160);
+    const QStringList names = {QStringLiteral("Harbour"), QStringLiteral("Reading room"), QStringLiteral("Library")};
+    for (int i = 0; i < names.size() && i < pages.size(); ++i)
+        installScene(names.at(i), pages.at(i));
     std::unique_ptr<BatchDelegate> window = batchWindow();
-    return over(std::move(window), new BatchScenesSettings);
+    auto *chooser = new BatchScenesSettings;
+    chooser->setSelectedSceneName(QStringLiteral("Reading room"));
+    return over(std::move(window), chooser);
 });
 
 const TourStopRegistration flashTemplate(QStringLiteral("batch-template-chooser"), [] {
