@@ -9,6 +9,7 @@
 #include "output/FlashScenes.h"
 #include "output/FlashScenesDelegate.h"
 #include "pages/support/PdfFixtures.h"
+#include "batch/support/BatchFixtures.h"
 #include "ui/batch/BatchDelegate.h"
 #include "ui/batch/BatchListModel.h"
 #include "ui/batch/BatchRowButtons.h"
@@ -283,4 +284,34 @@ TEST(SwitchCell, ANarrowImageIsCentredAcrossTheCell)
     EXPECT_EQ(cell.imageRect(QRect(0, 0, 40, 22), 0), QRect(12, 0, 16, 22));
     EXPECT_EQ(cell.imageRect(QRect(100, 5, 40, 22), 1), QRect(100, 5, 40, 22));
     EXPECT_TRUE(cell.imageRect(QRect(0, 0, 40, 22), 2).isEmpty());
+}
+
+TEST(BatchScenesSettings, OnlyItsOwnCataloguesDoubleClickEndsItWithTheScene)
+{
+    ASSERT_TRUE(BatchFixtures::installUserScene(QStringLiteral("Harbour")));
+    ASSERT_TRUE(BatchFixtures::installUserScene(QStringLiteral("Meadow")));
+    BatchScenesSettings chooser;
+    chooser.setSelectedSceneName(QStringLiteral("No such scene"));
+    EXPECT_EQ(chooser.selectedIndex(), 0);
+    chooser.setSelectedIndex(99);
+    EXPECT_EQ(chooser.selectedSceneName(), chooser.flashScenesDelegate()->flashScenesList().first().sceneName());
+    chooser.setSelectedSceneName(QStringLiteral("Meadow"));
+    const int meadow = chooser.selectedIndex();
+    ASSERT_GT(meadow, 0);
+
+    // Another scene list's double click (the main window's) leaves the chooser open.
+    FlashScenesDelegate other;
+    other.loadScenesFromFolders(FlashScenes::sceneFoldersWithExtraFolder(QString()));
+    chooser.open();
+    other.itemDoubleClicked(meadow);
+    QTest::qWait(50);
+    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_EQ(chooser.closeMode(), 0);
+
+    const int harbour = FlashScenes::indexInScenes(chooser.flashScenesDelegate()->flashScenesList(), QStringLiteral("Harbour"));
+    chooser.flashScenesDelegate()->itemDoubleClicked(harbour);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser.isVisible(); }, 2000));
+    EXPECT_EQ(chooser.result(), 1);
+    EXPECT_EQ(chooser.selectedIndex(), harbour);
+    EXPECT_EQ(chooser.selectedSceneName(), QStringLiteral("Harbour"));
 }
