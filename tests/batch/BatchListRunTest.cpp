@@ -36,6 +36,15 @@ std::shared_ptr<ItemForBatchView> rowFor(const QString &pdf, int index, const It
     return std::make_shared<ItemForBatchView>(pdf, index, QString(), &defaults);
 }
 
+// Rows numbered from 1, one per PDF.
+Rows rowsFor(const QStringList &pdfs, const ItemForBatchView &defaults)
+{
+    Rows rows;
+    for (int i = 0; i < pdfs.size(); ++i)
+        rows.append(rowFor(pdfs.at(i), i + 1, defaults));
+    return rows;
+}
+
 std::unique_ptr<ItemForBatchView> defaultsWritingInto(const QString &folder)
 {
     auto defaults = std::make_unique<ItemForBatchView>();
@@ -156,9 +165,7 @@ TEST(BatchRun, ConvertsRealPdfsOneAfterAnotherAndStopLeavesTheRestWaiting)
     }
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("books"));
     const auto defaults = defaultsWritingInto(folder);
-    Rows rows;
-    for (int i = 0; i < pdfs.size(); ++i)
-        rows.append(rowFor(pdfs.at(i), i + 1, *defaults));
+    const Rows rows = rowsFor(pdfs, *defaults);
 
     BatchRun run;
     run.setDefaultItem(defaults.get());
@@ -220,9 +227,7 @@ TEST(BatchRun, MergerJoinsPagesAndMovesTheLaterBooksOutlineAndLinks)
 
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("merged"));
     const auto defaults = defaultsWritingInto(folder);
-    Rows rows;
-    for (int i = 0; i < pdfs.size(); ++i)
-        rows.append(rowFor(pdfs.at(i), i + 1, *defaults));
+    const Rows rows = rowsFor(pdfs, *defaults);
     BatchRun run;
     run.setDefaultItem(defaults.get());
     int progressSteps = 0;

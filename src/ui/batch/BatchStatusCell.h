@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/batch/TextBesideCell.h"
 
 // The status column of the batch list: the row's progress as a thin bar with
 // the percentage beside it.
-class BatchStatusCell : public QStyledItemDelegate
+class BatchStatusCell : public TextBesideCell
 {
     Q_OBJECT
 public:

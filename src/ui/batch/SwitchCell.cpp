@@ -1,11 +1,9 @@
 #include "ui/batch/SwitchCell.h"
 
-#include <QApplication>
 #include <QPainter>
-#include <QStyle>
 
 SwitchCell::SwitchCell(const QList<QImage> &images, int role, QObject *parent)
-    : QStyledItemDelegate(parent), m_images(images), m_role(role)
+    : TextBesideCell(parent), m_images(images), m_role(role)
 {
 }
 
@@ -29,13 +27,7 @@ QImage SwitchCell::resizeImage(const QImage &image, const QSize &size)
 
 void SwitchCell::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    // The background and selection only: the text is drawn below, beside the picture.
-    QStyleOptionViewItem plain = option;
-    initStyleOption(&plain, index);
-    const QString text = plain.text;
-    plain.text.clear();
-    QStyle *style = plain.widget ? plain.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
+    const QString text = paintBackground(painter, option, index);
     const int imageIndex = index.data(m_role).toInt();
     const QRect rect = imageRect(option.rect, imageIndex);
     if (!rect.isEmpty()) {

@@ -2,12 +2,12 @@
 
 #include <QImage>
 #include <QList>
-#include <QStyledItemDelegate>
+#include "ui/batch/TextBesideCell.h"
 
 // A cell that draws one of several images, chosen by the index the model
 // gives under `role`, with the cell's text beside it. An image narrower than
 // the cell is centred across it, as tall as the cell.
-class SwitchCell : public QStyledItemDelegate
+class SwitchCell : public TextBesideCell
 {
     Q_OBJECT
 public:
