@@ -416,10 +416,13 @@ bool Batch::checkDocument()
         fail(2, InputFile);
         return false;
     }
-    if (FlashPageSource::pageListFromRange(m_pageRangStr, document->numPages()).isEmpty()) {
+    const qsizetype selected = FlashPageSource::pageListFromRange(m_pageRangStr, document->numPages()).size();
+    if (selected == 0) {
         fail(33, PageRange);
         return false;
     }
+    if (m_documentOpened)
+        m_documentOpened(int(selected));
     return true;
 }
 
