@@ -12,6 +12,7 @@
 #include "ui/batch/BatchRowDialogs.h"
 #include "ui/batch/BatchSettings.h"
 #include "ui/batch/BatchStatusCell.h"
+#include "ui/batch/DialogBatchPasswordPrompt.h"
 #include "ui/batch/OutputNameFields.h"
 #include "ui/batch/SwitchCell.h"
 #include "ui/controls/AppIcon.h"
@@ -20,6 +21,7 @@
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/PropertyEditorRunner.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDirIterator>
@@ -77,6 +79,7 @@ BatchDelegate::BatchDelegate(QWidget *parent)
     m_defaultItem->convertPara().setStrFlipStyle(settings.strFlipStyle());
     m_defaultItem->convertPara().setStrDoublePageSlide(settings.strDoublePageSlide());
     m_run->setDefaultItem(m_defaultItem.get());
+    m_run->setPasswordPrompt(std::make_shared<DialogBatchPasswordPrompt>(this));
     m_run->setMergerQuestion([](int failed) {
         return LogAlert::showOKCancelAlert(
             tr("%1 PDF file(s) failed to convert!").arg(failed),
@@ -165,6 +168,14 @@ BatchDelegate::BatchDelegate(QWidget *parent)
             QueueCancel();
         else
             close();
+    });
+    auto *removeKey = new QAction(this);
+    removeKey->setShortcut(QKeySequence::Delete);
+    removeKey->setShortcutContext(Qt::WidgetShortcut);
+    m_outlineBatch->addAction(removeKey);
+    connect(removeKey, &QAction::triggered, this, [this] {
+        if (!m_run->isProcess())
+            onRemove();
     });
     connect(m_outlineBatch->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &BatchDelegate::checkOutlineViewStatus);
