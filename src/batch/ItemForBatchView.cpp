@@ -86,7 +86,9 @@ ItemForBatchView::ItemForBatchView(const QString &pdfPath, int index, const QStr
     m_importPara->setStrPageRange(allPages ? QString("") : pageRange);
     m_inputFile = pdfPath;
     m_index = index;
-    if (const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath))
+    // A PDF locked by a password shows no page count until the run unlocks it.
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
+    if (document && !document->isLocked())
         m_totalPages = document->numPages();
     m_pageRange = pageRange.isNull() ? QString("") : pageRange;
     m_identifer = QStringLiteral("%1_%2")

@@ -300,3 +300,25 @@ TEST(BatchRun, MergerWithAFailedRowAsksAndWritesOnlyWhenTold)
         }
     }
 }
+
+TEST(BatchRun, AnEncryptedRowTakesThePasswordFromThePrompt)
+{
+    const QString pdf = BatchFixtures::writePdf(2);
+    const QString locked = QFileInfo(pdf).path() + QStringLiteral("/locked.pdf");
+    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(pdf, locked, QStringLiteral("pw")));
+    const QList<std::pair<std::optional<QString>, int>> answers = {{QStringLiteral("pw"), 1}, {std::nullopt, 2}};
+    for (const auto &[answer, code] : answers) {
+        const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("locked-books"));
+        const auto defaults = defaultsWritingInto(folder);
+        const Rows rows = rowsFor({locked}, *defaults);
+        BatchRun run;
+        auto prompt = std::make_shared<FixedPasswordPrompt>(answer);
+        run.setPasswordPrompt(prompt);
+        RunWatch watch(run);
+        run.start(rows, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watch.finishedWith.has_value(); }, kWaitMs));
+        EXPECT_EQ(rows.first()->returnCode(), code);
+        EXPECT_EQ(prompt->asked, QList<QString>({QStringLiteral("PDF \"locked.pdf\"")}));
+        EXPECT_EQ(pageImages(folder + QStringLiteral("/locked")), code == 1 ? 2 : 0);
+    }
+}
