@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPointer>
 #include <QThread>
 
 namespace {
@@ -39,6 +38,9 @@ BatchRun::~BatchRun()
     if (m_current)
         m_current->cancel();
     m_queue->waitUntilAllOperationsAreFinished();
+    // The merger reads the work folder: it ends before the folder goes.
+    if (m_mergerThread)
+        m_mergerThread->wait();
     if (!m_mergerTempPath.isEmpty())
         TempFolders::removeMade(m_mergerTempPath);
 }
@@ -245,6 +247,7 @@ void BatchRun::runMerger()
             Qt::QueuedConnection);
     });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    m_mergerThread = worker;
     worker->start();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,7 @@ class BatchOperation;
 class BatchPasswordPrompt;
 class ItemForBatchView;
 class OperationQueue;
+class QThread;
 
 // The conversion run of a batch list: the rows are converted one at a time,
 // top to bottom, each by its own engine on a worker thread; each row's
@@ -86,5 +88,6 @@ private:
     QString m_mergedBookPath;
     QString m_mergerError;
     QString m_mergerTempPath;
+    QPointer<QThread> m_mergerThread;
     quint64 m_observer = 0;
 };
