@@ -5,6 +5,9 @@
 #include "batch/Batch.h"
 #include "batch/BatchOperation.h"
 #include "batch/BatchResult.h"
+#include "batch/BatchRowCommands.h"
+#include "batch/BookMerger.h"
+#include "book/ConvertParament.h"
 #include "batch/ConversionProgressPrinter.h"
 #include "output/StagedBookFolder.h"
 #include "pages/PdfInputProblem.h"
@@ -80,10 +83,14 @@ const QList<FriendlyOption> &friendlyOptions()
 
 void printHelp(QTextStream &out)
 {
-    out << "usage: sorvanestudio convert INPUT.pdf --out FOLDER [options]\n\n"
-        << "Writes one book from one PDF. Each option sets one numbered command of the\n"
-        << "conversion engine (its number in brackets); --set CODE=VALUE sets any command.\n\n";
+    out << "usage: sorvanestudio convert INPUT.pdf [MORE.pdf ...] --out FOLDER [--merge] [options]\n\n"
+        << "Writes one book from one PDF. Several PDFs give one book each, in a folder\n"
+        << "named after the file below FOLDER; --merge joins them into one book in FOLDER.\n"
+        << "Each PDF then gets a summary line; the exit status is 0 only when all succeeded.\n"
+        << "Each option sets one numbered command of the conversion engine (its number in\n"
+        << "brackets); --set CODE=VALUE sets any command.\n\n";
     out << "  INPUT.pdf                    the PDF to convert [0]\n";
+    out << "  " << QStringLiteral("--merge").leftJustified(28) << " join the books of all PDFs into one book\n";
     for (const FriendlyOption &option : friendlyOptions()) {
         QString left = QStringLiteral("--") + option.name;
         if (!option.valueName.isEmpty())
@@ -145,11 +152,14 @@ bool setsCommand(const QCommandLineParser &parser, int code)
 }
 
 // The commands in the order given by the option table, then --set in order.
+// `outFolder`, when given, takes the place of --out (one book of several).
 bool collectCommands(const QCommandLineParser &parser, const QList<QCommandLineOption> &options,
-                     const std::optional<QString> &password, BatchOperation &operation, QTextStream &err)
+                     const std::optional<QString> &password, BatchOperation &operation, QTextStream &err,
+                     const QString &pdf, const QString &outFolder = QString())
 {
-    const QString pdf = parser.positionalArguments().value(1);
     operation.addParament(Batch::InputFile, pdf);
+    if (!outFolder.isEmpty())
+        operation.addParament(Batch::OutputFolder, outFolder);
     if (!parser.isSet(QStringLiteral("name")))
         operation.addParament(Batch::OutputName, kDefaultName);
     if (!parser.isSet(QStringLiteral("title")) && !setsCommand(parser, Batch::Title))
@@ -159,7 +169,7 @@ bool collectCommands(const QCommandLineParser &parser, const QList<QCommandLineO
         operation.addParament(Batch::MobileVersion, QStringLiteral("YES"));
     for (qsizetype i = 0; i < friendlyOptions().size(); ++i) {
         const FriendlyOption &friendly = friendlyOptions().at(i);
-        if (!parser.isSet(options.at(i)))
+        if (!parser.isSet(options.at(i)) || (!outFolder.isEmpty() && friendly.code == Batch::OutputFolder))
             continue;
         if (!friendly.flagValue.isEmpty()) {
             operation.addParament(friendly.code, friendly.flagValue);
@@ -204,52 +214,12 @@ QString lastValueOf(const BatchOperation &operation, int code)
     }
     return {};
 }
-} // namespace
 
-bool ConvertCommand::handles(const QStringList &arguments)
+// Runs one conversion: progress to standard error, the result code and the
+// book's path to standard output. The engine's result code.
+int runOperation(const std::shared_ptr<BatchOperation> &operation, const QCommandLineParser &parser,
+                 const std::optional<QString> &password, QTextStream &out, QTextStream &err)
 {
-    return arguments.size() > 1 && arguments.at(1) == kCommand;
-}
-
-int ConvertCommand::run(const QStringList &arguments)
-{
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    QCommandLineParser parser;
-    QList<QCommandLineOption> options;
-    for (const FriendlyOption &friendly : friendlyOptions()) {
-        options.append(friendly.valueName.isEmpty()
-                           ? QCommandLineOption(friendly.name, friendly.help)
-                           : QCommandLineOption(friendly.name, friendly.help, friendly.valueName));
-    }
-    parser.addOptions(options);
-    parser.addOptions({QCommandLineOption(QStringLiteral("set"), QString(), QStringLiteral("CODE=VALUE")),
-                       QCommandLineOption(QStringLiteral("password-file"), QString(), QStringLiteral("FILE")),
-                       QCommandLineOption(QStringLiteral("password-stdin"), QString()),
-                       QCommandLineOption(QStringLiteral("threads"), QString(), QStringLiteral("N")),
-                       QCommandLineOption(QStringLiteral("help"), QString())});
-    if (!parser.parse(arguments)) {
-        err << "convert: " << parser.errorText() << "\n(see sorvanestudio convert --help)\n";
-        return usageError;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        printHelp(out);
-        return 0;
-    }
-    if (parser.positionalArguments().size() != 2) {
-        err << "usage: sorvanestudio convert INPUT.pdf --out FOLDER [options] (see --help)\n";
-        return usageError;
-    }
-    std::optional<QString> password;
-    if (!ConvertPasswordSource::readPassword(parser.value(QStringLiteral("password-file")),
-                                             parser.isSet(QStringLiteral("password-stdin")), password)) {
-        err << "convert: the PDF's password cannot be read\n";
-        return usageError;
-    }
-
-    auto operation = std::make_shared<BatchOperation>();
-    if (!collectCommands(parser, options, password, *operation, err))
-        return usageError;
     // A file that is no usable PDF is named with its reason before any work.
     if (const std::optional<QString> problem = PdfInputProblem::of(lastValueOf(*operation, Batch::InputFile))) {
         err << "convert: " << *problem << '\n';
@@ -294,5 +264,155 @@ int ConvertCommand::run(const QStringList &arguments)
         out << "book: " << batch.bookPath() << '\n';
     else if (!outFolderExisted)
         QDir(outFolder).removeRecursively();
+    return result;
+}
+
+struct RowOutcome
+{
+    QString pdf;
+    int result = 0;
+    QString book;
+};
+
+// The output kind of --kind as the settings number it, HTML when not given.
+int outputKindOf(const QCommandLineParser &parser)
+{
+    const QStringList kinds = {QStringLiteral("html"), QStringLiteral("app"),   QStringLiteral("zip"),
+                               QStringLiteral("exe"),  QStringLiteral("html5"), QStringLiteral("sdapp")};
+    return std::max(0, int(kinds.indexOf(parser.value(QStringLiteral("kind")).toLower())));
+}
+
+// Joins the books converted into `workFolder` into one book in --out.
+bool writeMergedBook(const QCommandLineParser &parser, const std::optional<QString> &password,
+                     const QList<RowOutcome> &rows, const QString &workFolder, const QStringList &folderNames,
+                     QTextStream &out, QTextStream &err)
+{
+    BookMerger merger;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).result == 1 && !merger.appendBook(workFolder + QLatin1Char('/') + folderNames.at(i)))
+            err << "convert: the book of " << rows.at(i).pdf << " could not be read back to merge\n";
+    }
+    ConvertParament output;
+    output.setIOutputType(outputKindOf(parser));
+    output.setIMobileVersion(parser.isSet(QStringLiteral("no-mobile")) ? 0 : 1);
+    output.setStrMobileTemplateName(parser.isSet(QStringLiteral("mobile-template"))
+                                        ? parser.value(QStringLiteral("mobile-template"))
+                                        : QStringLiteral("Flip"));
+    const QString name = parser.isSet(QStringLiteral("name")) ? parser.value(QStringLiteral("name")) : kDefaultName;
+    const QString title = parser.isSet(QStringLiteral("title")) ? parser.value(QStringLiteral("title"))
+                                                                : titleOf(rows.first().pdf, password);
+    if (!merger.writeBook(output, parser.value(QStringLiteral("out")), name, title)) {
+        err << "convert: " << merger.errorString() << '\n';
+        out << "merged: no book: " << merger.errorString() << '\n';
+        return false;
+    }
+    out << "merged: " << merger.bookCount() << " books, " << merger.pageCount() << " pages: " << merger.bookPath()
+        << '\n';
+    return true;
+}
+
+// Several PDFs: one book each in a folder of its own below --out, named after
+// the file; with --merge one book made of them all. A summary line per PDF.
+int runSeveral(const QCommandLineParser &parser, const QList<QCommandLineOption> &options,
+               const std::optional<QString> &password, QTextStream &out, QTextStream &err)
+{
+    const QStringList pdfs = parser.positionalArguments().mid(1);
+    const QString outFolder = parser.value(QStringLiteral("out"));
+    if (outFolder.isEmpty()) {
+        err << "convert: several PDFs, or --merge, need --out FOLDER\n";
+        return ConvertCommand::usageError;
+    }
+    const bool merge = parser.isSet(QStringLiteral("merge"));
+    const QString base = merge ? TempFolders::makeUnique(QStringLiteral("batchMerger")) : outFolder;
+    if (base.isEmpty()) {
+        err << "convert: no work folder could be made for the merger\n";
+        return 8;
+    }
+    const QStringList folderNames = BatchRowCommands::distinctFolderNames(pdfs);
+    QList<RowOutcome> rows;
+    for (qsizetype i = 0; i < pdfs.size(); ++i) {
+        auto operation = std::make_shared<BatchOperation>();
+        if (!collectCommands(parser, options, password, *operation, err, pdfs.at(i),
+                             base + QLatin1Char('/') + folderNames.at(i)))
+            return ConvertCommand::usageError;
+        // The books of a merger are read back as HTML books.
+        if (merge)
+            operation->addParament(Batch::OutputKind, QStringLiteral("HTML"));
+        err << "convert: " << (i + 1) << " of " << pdfs.size() << ": " << pdfs.at(i) << '\n';
+        const int result = runOperation(operation, parser, password, out, err);
+        rows.append({pdfs.at(i), result, result == 1 ? operation->batch().bookPath() : QString()});
+    }
+    bool merged = true;
+    if (merge) {
+        merged = writeMergedBook(parser, password, rows, base, folderNames, out, err);
+        TempFolders::removeMade(base);
+    }
+    int status = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const RowOutcome &row = rows.at(i);
+        out << "row " << (i + 1) << ": " << row.pdf << ": result " << row.result << ": "
+            << BatchResult::description(row.result);
+        if (!row.book.isEmpty() && !merge)
+            out << ": " << row.book;
+        out << '\n';
+        if (row.result != 1 && status == 0)
+            status = row.result;
+    }
+    if (status == 0 && !merged)
+        status = 19;
+    return status;
+}
+} // namespace
+
+bool ConvertCommand::handles(const QStringList &arguments)
+{
+    return arguments.size() > 1 && arguments.at(1) == kCommand;
+}
+
+int ConvertCommand::run(const QStringList &arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    QList<QCommandLineOption> options;
+    for (const FriendlyOption &friendly : friendlyOptions()) {
+        options.append(friendly.valueName.isEmpty()
+                           ? QCommandLineOption(friendly.name, friendly.help)
+                           : QCommandLineOption(friendly.name, friendly.help, friendly.valueName));
+    }
+    parser.addOptions(options);
+    parser.addOptions({QCommandLineOption(QStringLiteral("set"), QString(), QStringLiteral("CODE=VALUE")),
+                       QCommandLineOption(QStringLiteral("password-file"), QString(), QStringLiteral("FILE")),
+                       QCommandLineOption(QStringLiteral("password-stdin"), QString()),
+                       QCommandLineOption(QStringLiteral("threads"), QString(), QStringLiteral("N")),
+                       QCommandLineOption(QStringLiteral("merge"), QString()),
+                       QCommandLineOption(QStringLiteral("help"), QString())});
+    if (!parser.parse(arguments)) {
+        err << "convert: " << parser.errorText() << "\n(see sorvanestudio convert --help)\n";
+        return usageError;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        printHelp(out);
+        return 0;
+    }
+    if (parser.positionalArguments().size() < 2) {
+        err << "usage: sorvanestudio convert INPUT.pdf --out FOLDER [options] (see --help)\n";
+        return usageError;
+    }
+    std::optional<QString> password;
+    if (!ConvertPasswordSource::readPassword(parser.value(QStringLiteral("password-file")),
+                                             parser.isSet(QStringLiteral("password-stdin")), password)) {
+        err << "convert: the PDF's password cannot be read\n";
+        return usageError;
+    }
+
+    if (parser.positionalArguments().size() > 2 || parser.isSet(QStringLiteral("merge"))) {
+        const int status = runSeveral(parser, options, password, out, err);
+        return status == 1 ? 0 : status;
+    }
+    auto operation = std::make_shared<BatchOperation>();
+    if (!collectCommands(parser, options, password, *operation, err, parser.positionalArguments().value(1)))
+        return usageError;
+    const int result = runOperation(operation, parser, password, out, err);
     return result == 1 ? 0 : result;
 }

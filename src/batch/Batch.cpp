@@ -416,10 +416,13 @@ bool Batch::checkDocument()
         fail(2, InputFile);
         return false;
     }
-    if (FlashPageSource::pageListFromRange(m_pageRangStr, document->numPages()).isEmpty()) {
+    const qsizetype selected = FlashPageSource::pageListFromRange(m_pageRangStr, document->numPages()).size();
+    if (selected == 0) {
         fail(33, PageRange);
         return false;
     }
+    if (m_documentOpened)
+        m_documentOpened(int(selected));
     return true;
 }
 
@@ -561,8 +564,13 @@ void Batch::startImportPDF()
     m_pdfSearch = import.pdfSearch();
     if (!m_flashPageSource)
         return fail(4, RunIndex);
+    // A part asked for and not made fails the run rather than leaving the book without it.
+    if (m_importBookmark && !m_flashOutline)
+        return fail(5, RunIndex);
     if (m_importLink && !m_flashPagesAnnotations)
         return fail(6, RunIndex);
+    if (m_importSearch && !m_pdfSearch)
+        return fail(7, RunIndex);
 }
 
 void Batch::checkOutputFolderEntries()

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -96,6 +97,9 @@ public:
 
     // Asked when the PDF is encrypted; without one the run treats it as cancelled.
     void setPasswordPrompt(std::shared_ptr<BatchPasswordPrompt> prompt) { m_passwordPrompt = std::move(prompt); }
+    // Told the number of pages the run converts once the PDF is open (after
+    // its password, for an encrypted one); called on the running thread.
+    void setDocumentOpened(std::function<void(int selectedPages)> opened) { m_documentOpened = std::move(opened); }
     // Worker threads of the page and search import; below 1 the machine's cores.
     void setThreadLimit(int limit) { m_threadLimit = limit; }
 
@@ -218,6 +222,7 @@ private:
     QString m_sdappPassword;
 
     std::shared_ptr<BatchPasswordPrompt> m_passwordPrompt;
+    std::function<void(int)> m_documentOpened;
     int m_threadLimit = 0;
     QString m_bookPath;
     bool m_swfMadeAsJpg = false;

@@ -2,10 +2,8 @@
 
 #include "batch/Batch.h"
 #include "output/ConvertBookNotification.h"
-#include "pages/FlashPageSource.h"
 #include "pages/ImportProgressNotification.h"
 
-#include <poppler-qt6.h>
 
 const QString BatchOperation::processChangeNotification = QStringLiteral("ProcessChangeNotification");
 
@@ -22,17 +20,14 @@ int percentOf(const ConversionProgress::Snapshot &progress)
     return std::min(99, int(progress.fraction * 100));
 }
 
-int pagesSelected(const QString &pdfPath, const QString &range)
-{
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
-    if (!document || document->isLocked())
-        return 0;
-    return int(FlashPageSource::pageListFromRange(range, document->numPages()).size());
-}
 } // namespace
 
 BatchOperation::BatchOperation() : m_batch(std::make_unique<Batch>())
 {
+    m_batch->setDocumentOpened([this](int pages) {
+        std::lock_guard lock(m_countMutex);
+        m_statusCount = pages * kStepsPerPage + kWriterSteps;
+    });
     NotificationCenter &center = NotificationCenter::defaultCenter();
     m_importObserver = center.addObserver(ImportProgressNotification::name(), nullptr, [this](const Notification &note) {
         if (m_isStart) {
@@ -129,10 +124,10 @@ void BatchOperation::main()
         m_batch->commandSetting(command.code, command.parament);
     // The row's own choice reaches the engine as it is.
     m_batch->setIsConverBasicHtml(m_isConverBasicHtml);
-    const int pages = pagesSelected(m_batch->inputFullFileName(), m_batch->pageRangStr());
     {
+        // The pages count once the engine has opened the PDF (with its password).
         std::lock_guard lock(m_countMutex);
-        m_statusCount = pages * kStepsPerPage + kWriterSteps;
+        m_statusCount = kWriterSteps;
         m_progress.begin(m_batch->importSearch());
     }
     m_isStart = !m_isStop;

@@ -86,7 +86,9 @@ ItemForBatchView::ItemForBatchView(const QString &pdfPath, int index, const QStr
     m_importPara->setStrPageRange(allPages ? QString("") : pageRange);
     m_inputFile = pdfPath;
     m_index = index;
-    if (const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath))
+    // A PDF locked by a password shows no page count until the run unlocks it.
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
+    if (document && !document->isLocked())
         m_totalPages = document->numPages();
     m_pageRange = pageRange.isNull() ? QString("") : pageRange;
     m_identifer = QStringLiteral("%1_%2")
@@ -117,13 +119,28 @@ void ItemForBatchView::copySettingsTo(ItemForBatchView &other) const
     other.m_iNameFromPDF = m_iNameFromPDF;
     other.m_iTitleFromPDF = m_iTitleFromPDF;
     other.m_flashScenesDelegate->setSelectedItemIndex(m_flashScenesDelegate->selectedItemIndex());
+    copyMobileSettings(*m_mobileTemplate, *other.m_mobileTemplate);
+}
+
+std::shared_ptr<FlashTemplate> ItemForBatchView::mobileTemplateCopy() const
+{
+    auto copy = std::make_shared<FlashTemplate>();
+    copy->setTmplName(m_mobileTemplate->tmplName());
+    if (copy->loadTemplateXmlFile(BackgroundItem::mobileTemplateFile()))
+        copy->setTmplFilePath(BackgroundItem::mobileTemplateFile());
+    copyMobileSettings(*m_mobileTemplate, *copy);
+    return copy;
+}
+
+void ItemForBatchView::copyMobileSettings(const FlashTemplate &from, FlashTemplate &to)
+{
     // The mobile settings travel through a settings file in a private work folder.
     const QString work = TempFolders::makeUnique(QStringLiteral("batchRow"));
     if (work.isEmpty())
         return;
     const QString file = work + QStringLiteral("/mobile.txt");
-    if (m_mobileTemplate->saveStyleSettingsToFile(file, false))
-        other.m_mobileTemplate->loadStyleSettingsFromFile(file);
+    if (from.saveStyleSettingsToFile(file, false))
+        to.loadStyleSettingsFromFile(file);
     QDir(work).removeRecursively();
 }
 

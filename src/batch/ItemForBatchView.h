@@ -37,23 +37,32 @@ public:
     // of dots only.
     static QString replaceMacroString(const QString &text, const QString &pdfPath);
 
+    // A template of its own with this row's mobile settings, for an engine.
+    std::shared_ptr<FlashTemplate> mobileTemplateCopy() const;
+
     QString identifer() const { return m_identifer; }
     int index() const { return m_index; }
     QString inputFile() const { return m_inputFile; }
     int totalPages() const { return m_totalPages; }
     QString pageRange() const { return m_pageRange; }
+    void setPageRange(const QString &value) { m_pageRange = value; }
     int options() const { return m_options; }
     void setOptions(int value) { m_options = value; }
     int status() const { return m_status; }
     void setStatus(int value) { m_status = value; }
+    // The engine's result code of the row's last run; 0 before one ended.
+    int returnCode() const { return m_returnCode; }
+    void setReturnCode(int value) { m_returnCode = value; }
     ImportParament &importPara() { return *m_importPara; }
     const ImportParament &importPara() const { return *m_importPara; }
     ConvertParament &convertPara() { return *m_convertPara; }
     const ConvertParament &convertPara() const { return *m_convertPara; }
     FlashLanguage &flashLanguage() { return *m_flashLanguage; }
+    const FlashLanguage &flashLanguage() const { return *m_flashLanguage; }
     FlashTemplate &flashTemplate() { return *m_flashTemplate; }
     const FlashTemplate &flashTemplate() const { return *m_flashTemplate; }
     FlashScenesDelegate &flashScenesDelegate() { return *m_flashScenesDelegate; }
+    const FlashScenesDelegate &flashScenesDelegate() const { return *m_flashScenesDelegate; }
     FlashTemplate &mobileTemplate() { return *m_mobileTemplate; }
     int iToSourceFolder() const { return m_iToSourceFolder; }
     void setIToSourceFolder(int value) { m_iToSourceFolder = value; }
@@ -64,6 +73,7 @@ public:
 
 private:
     void makeMobileTemplate();
+    static void copyMobileSettings(const FlashTemplate &from, FlashTemplate &to);
 
     QString m_identifer;
     int m_index = 0;
@@ -72,6 +82,7 @@ private:
     QString m_pageRange;
     int m_options = 0;
     int m_status = 0;
+    int m_returnCode = 0;
     std::unique_ptr<ImportParament> m_importPara;
     std::unique_ptr<ConvertParament> m_convertPara;
     std::unique_ptr<FlashLanguage> m_flashLanguage;

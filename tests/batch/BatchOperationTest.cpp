@@ -121,6 +121,18 @@ TEST(BatchOperation, RepeatedProgressCountsOnceButIsAlwaysPosted)
     EXPECT_EQ(recorder.changes.last().code, 2);
 }
 
+TEST(BatchOperation, AnEncryptedPdfCountsItsPagesOnceUnlocked)
+{
+    const QString pdf = BatchFixtures::writePdf(3);
+    const QString locked = QFileInfo(pdf).path() + QStringLiteral("/locked.pdf");
+    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(pdf, locked, QStringLiteral("pw")));
+    const auto operation = operationFor(locked, TestEnvironment::makeScratchFolder(QStringLiteral("unlocked")));
+    operation->batch().setPasswordPrompt(std::make_shared<FixedPasswordPrompt>(QStringLiteral("pw")));
+    operation->start();
+    EXPECT_EQ(operation->batch().returnCode(), 1);
+    EXPECT_EQ(operation->StatusCount(), 3 * 4 + 16);
+}
+
 TEST(BatchOperation, ARejectedCommandOrACancelKeepsTheConversionFromStarting)
 {
     const QString pdf = BatchFixtures::writePdf(1);

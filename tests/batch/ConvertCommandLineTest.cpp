@@ -527,3 +527,60 @@ TEST_F(ConvertCommandLine, ASecondConversionIntoTheFolderIsRefusedWhileTheFirstW
     for (const QString &file : book.files())
         EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + file)) << file.toStdString();
 }
+
+TEST_F(ConvertCommandLine, SeveralPdfsGiveABookEachOrOneMergedBook)
+{
+    const QString mime = QStringLiteral("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf");
+    if (!QFileInfo(kManual).isFile() || !QFileInfo(mime).isFile() ||
+        QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        GTEST_SKIP() << "the sample PDFs or qpdf are not installed";
+    // A third PDF with the manual's base name, from another folder.
+    const QString slice = TestEnvironment::makeScratchFolder(QStringLiteral("slice")) + QStringLiteral("/libtasn1.pdf");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--empty"), QStringLiteral("--pages"), kManual,
+                                                         QStringLiteral("2-4"), QStringLiteral("--"), slice}),
+              0);
+    const QStringList pdfs = {kManual, mime, slice};
+    const QStringList folders = {QStringLiteral("libtasn1"), QStringLiteral("shared-mime-info-spec"),
+                                 QStringLiteral("libtasn1 (2)")};
+    int total = 0;
+    for (const QString &input : pdfs)
+        total += PdfFixtures::pdfinfoPageCount(input);
+
+    const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("several"));
+    const ProgramRun several = runProgram(QStringList{QStringLiteral("convert")} + pdfs +
+                                          QStringList{QStringLiteral("--out"), out, QStringLiteral("--quality"),
+                                                      QStringLiteral("1")});
+    ASSERT_EQ(several.exitCode, 0) << several.err.toStdString();
+    for (int i = 0; i < pdfs.size(); ++i) {
+        const QString book = out + QLatin1Char('/') + folders.at(i);
+        EXPECT_EQ(QDir(book + QStringLiteral("/files/page")).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(),
+                  PdfFixtures::pdfinfoPageCount(pdfs.at(i)))
+            << book.toStdString();
+        EXPECT_TRUE(several.out.contains(QStringLiteral("row %1: %2: result 1: the book was written: %3/index.html")
+                                             .arg(i + 1)
+                                             .arg(pdfs.at(i), book)))
+            << several.out.toStdString();
+    }
+
+    const QString merged = TestEnvironment::makeScratchFolder(QStringLiteral("merged"));
+    const ProgramRun merge = runProgram(QStringList{QStringLiteral("convert")} + pdfs +
+                                        QStringList{QStringLiteral("--out"), merged, QStringLiteral("--merge"),
+                                                    QStringLiteral("--quality"), QStringLiteral("1")});
+    ASSERT_EQ(merge.exitCode, 0) << merge.err.toStdString();
+    EXPECT_EQ(QDir(merged + QStringLiteral("/files/page")).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(),
+              total);
+    EXPECT_TRUE(merge.out.contains(QStringLiteral("merged: 3 books, %1 pages: %2/index.html").arg(total).arg(merged)))
+        << merge.out.toStdString();
+    EXPECT_EQ(QDir(merged).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("files"), QStringLiteral("mobile")}))
+        << "no book of a single PDF is left beside the merged one";
+
+    // One failed row: the others are written, each row says what happened, the exit status is not 0.
+    const QString partly = TestEnvironment::makeScratchFolder(QStringLiteral("partly"));
+    const ProgramRun failing = runProgram({QStringLiteral("convert"), slice, QStringLiteral("/no/such.pdf"),
+                                           QStringLiteral("--out"), partly});
+    EXPECT_EQ(failing.exitCode, 2);
+    EXPECT_TRUE(failing.out.contains(QStringLiteral("row 1: %1: result 1:").arg(slice))) << failing.out.toStdString();
+    EXPECT_TRUE(failing.out.contains(QStringLiteral("row 2: /no/such.pdf: result 2:"))) << failing.out.toStdString();
+    EXPECT_TRUE(QFileInfo(partly + QStringLiteral("/libtasn1/index.html")).isFile());
+}

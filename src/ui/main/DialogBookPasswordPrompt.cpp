@@ -1,11 +1,10 @@
 #include "ui/main/DialogBookPasswordPrompt.h"
 
+#include "ui/controls/GuiThreadCall.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/features/InputUserPassword.h"
 #include "ui/pages/PDFPassword.h"
 
-#include <QCoreApplication>
-#include <QThread>
 
 DialogBookPasswordPrompt::DialogBookPasswordPrompt(QWidget *window)
     : m_window(window)
@@ -15,7 +14,7 @@ DialogBookPasswordPrompt::DialogBookPasswordPrompt(QWidget *window)
 std::optional<QString> DialogBookPasswordPrompt::askPassword(const QString &bookName)
 {
     std::optional<QString> answer;
-    onGuiThread([&] {
+    runOnGuiThread([&] {
         PDFPassword dialog(m_window);
         dialog.setPdfName(bookName);
         dialog.exec();
@@ -29,7 +28,7 @@ std::optional<BookPasswordPrompt::UserLogin> DialogBookPasswordPrompt::askUserLo
                                                                                    const BookSecurity &security)
 {
     std::optional<UserLogin> answer;
-    onGuiThread([&] {
+    runOnGuiThread([&] {
         InputUserPassword dialog(m_window);
         dialog.setBookSecurity(&security);
         dialog.setTitle(title);
@@ -42,15 +41,5 @@ std::optional<BookPasswordPrompt::UserLogin> DialogBookPasswordPrompt::askUserLo
 
 void DialogBookPasswordPrompt::passwordRejected(const QString &message, const QString &text)
 {
-    onGuiThread([&] { LogAlert::showOKAlert(message, text); });
-}
-
-void DialogBookPasswordPrompt::onGuiThread(const std::function<void()> &ask)
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (QThread::currentThread() == application->thread()) {
-        ask();
-        return;
-    }
-    QMetaObject::invokeMethod(application, ask, Qt::BlockingQueuedConnection);
+    runOnGuiThread([&] { LogAlert::showOKAlert(message, text); });
 }

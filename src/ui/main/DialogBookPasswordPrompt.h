@@ -21,8 +21,5 @@ public:
     void passwordRejected(const QString &message, const QString &text) override;
 
 private:
-    // Runs `ask` on the GUI thread and returns when it has.
-    static void onGuiThread(const std::function<void()> &ask);
-
     QPointer<QWidget> m_window;
 };

@@ -236,6 +236,9 @@ void MainWindow::makeActions()
         this, text("SorvaneAppD-Publish as Website Package...", "Publish as Website Package..."), QString());
     m_publishPackageAction->setObjectName(QStringLiteral("publishPackageAction"));
     m_publishPackageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    m_batchAction = makeAction(this, text("SorvaneAppD-Batch Conversion...", "Batch Conversion..."), QString());
+    m_batchAction->setObjectName(QStringLiteral("batchAction"));
+    m_batchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
 
     m_selectTemplateAction = makeAction(this, text("SorvaneAppD-Templates and Themes...", "Templates and Themes..."),
                                         QStringLiteral("templates"));
@@ -274,6 +277,7 @@ void MainWindow::makeMenus()
     file->addSeparator();
     file->addAction(m_publishAction);
     file->addAction(m_publishPackageAction);
+    file->addAction(m_batchAction);
     file->addSeparator();
     file->addAction(m_quitAction);
 

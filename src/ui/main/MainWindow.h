@@ -91,6 +91,8 @@ public:
     QAction *saveProjectAsAction() const { return m_saveProjectAsAction; }
     QAction *publishAction() const { return m_publishAction; }
     QAction *publishPackageAction() const { return m_publishPackageAction; }
+    // Opens the batch window (several PDFs into books).
+    QAction *batchAction() const { return m_batchAction; }
     // The template picker; its toolbar button shows the book's template name.
     QAction *selectTemplateAction() const { return m_selectTemplateAction; }
     QAction *importThemeAction() const { return m_importThemeAction; }
@@ -158,6 +160,7 @@ private:
     QAction *m_saveProjectAsAction = nullptr;
     QAction *m_publishAction = nullptr;
     QAction *m_publishPackageAction = nullptr;
+    QAction *m_batchAction = nullptr;
     QAction *m_selectTemplateAction = nullptr;
     QAction *m_importThemeAction = nullptr;
     QAction *m_exportThemeAction = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/main/SorvaneAppDelegate.h"
 
+#include "ui/batch/BatchDelegate.h"
+
 #include "book/AutoSaveProject.h"
 #include "book/BackgroundItem.h"
 #include "book/BackupProjectItem.h"
@@ -155,6 +157,10 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     connect(window->publishAction(), &QAction::triggered, m_publishCommand, &PublishCommand::onConvertToZideZido);
     connect(window->publishPackageAction(), &QAction::triggered, m_publishCommand,
             &PublishCommand::onPublishWebsitePackage);
+    connect(window->batchAction(), &QAction::triggered, this, [window] {
+        BatchDelegate batch(window);
+        batch.exec();
+    });
     m_pageTextCommands = new PageTextCommands(*this, *m_loadingProgress, this);
     m_templateCommands = new TemplateCommands(*this, this);
     m_backgroundThemeTabs = new BackgroundThemeTabs(*this, *m_templateCommands, this);

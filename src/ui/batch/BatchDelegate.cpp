@@ -1,0 +1,461 @@
+#include "ui/batch/BatchDelegate.h"
+
+#include "batch/BatchRun.h"
+#include "batch/ItemForBatchView.h"
+#include "book/ConvertParament.h"
+#include "book/ImportParament.h"
+#include "core/AppSettings.h"
+#include "output/FlashScenes.h"
+#include "output/FlashScenesDelegate.h"
+#include "ui/batch/BatchListModel.h"
+#include "ui/batch/BatchRowButtons.h"
+#include "ui/batch/BatchRowDialogs.h"
+#include "ui/batch/BatchSettings.h"
+#include "ui/batch/BatchStatusCell.h"
+#include "ui/batch/DialogBatchPasswordPrompt.h"
+#include "ui/batch/OutputNameFields.h"
+#include "ui/batch/SwitchCell.h"
+#include "ui/controls/AppIcon.h"
+#include "ui/controls/DragFileImport.h"
+#include "ui/controls/ListRowMove.h"
+#include "ui/controls/LogAlert.h"
+#include "ui/controls/PropertyEditorRunner.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+bool isPdf(const QString &path)
+{
+    return QFileInfo(path).isFile() && QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
+QList<QImage> indexImages()
+{
+    QImage shown(16, 16, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    return {shown, AppIcon::named(QStringLiteral("bkHide")).pixmap(16, 16).toImage()};
+}
+} // namespace
+
+BatchDelegate::BatchDelegate(QWidget *parent)
+    : QDialog(parent), m_runner(std::make_unique<PropertyEditorRunner>()),
+      m_dialogs(std::make_unique<BatchRowDialogs>(*m_runner)), m_defaultItem(std::make_unique<ItemForBatchView>()),
+      m_model(new BatchListModel(this)), m_run(new BatchRun(this)), m_nameFields(new OutputNameFields),
+      m_btnApply(new QPushButton(tr("Apply to All"))), m_outlineBatch(new QTableView),
+      m_btnBatchImport(new QPushButton(tr("Add Files..."))), m_btnAddFolder(new QPushButton(tr("Add Folder..."))),
+      m_btnRemove(new QPushButton(tr("Remove"))), m_btnClearAll(new QPushButton(tr("Clear All"))),
+      m_btnMoveUp(new QPushButton(tr("Move Up"))), m_btnMoveDown(new QPushButton(tr("Move Down"))),
+      m_btnOptions(new QPushButton(tr("Settings..."))),
+      m_btnBookMerger(new QCheckBox(tr("Merge all books into one book"))), m_infoView(new QWidget),
+      m_prgBar(new QProgressBar), m_lblInfo(new QLabel), m_btnStartBatch(new QPushButton(tr("Start"))),
+      m_btnCancel(new QPushButton(tr("Close")))
+{
+    setWindowTitle(tr("Batch Conversion"));
+    setObjectName(QStringLiteral("batchDelegate"));
+    setMinimumSize(722, 500);
+    resize(1000, 620);
+    m_runner->setOwner(this);
+
+    // New rows start from the default row: its scene list and mobile look come from the program's.
+    m_defaultItem->flashScenesDelegate().loadScenesFromFolders(FlashScenes::sceneFoldersWithExtraFolder(QString()));
+    const AppSettings &settings = AppSettings::shareInstance();
+    m_defaultItem->convertPara().setStrMobileBGColor(settings.strMobileBGColor());
+    m_defaultItem->convertPara().setStrFlipStyle(settings.strFlipStyle());
+    m_defaultItem->convertPara().setStrDoublePageSlide(settings.strDoublePageSlide());
+    m_run->setDefaultItem(m_defaultItem.get());
+    m_run->setPasswordPrompt(std::make_shared<DialogBatchPasswordPrompt>(this));
+    m_run->setMergerQuestion([](int failed) {
+        return LogAlert::showOKCancelAlert(
+            tr("%1 PDF file(s) failed to convert!").arg(failed),
+            tr("Press OK to ignore the failed files and continue merger, otherwise,abandon merger!"));
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_nameFields, 1);
+    top->addWidget(m_btnApply, 0, Qt::AlignBottom);
+    layout->addLayout(top);
+
+    m_outlineBatch->setObjectName(QStringLiteral("outlineBatch"));
+    m_outlineBatch->setModel(m_model);
+    m_outlineBatch->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_outlineBatch->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_outlineBatch->setDragDropMode(QAbstractItemView::InternalMove);
+    m_outlineBatch->setDragEnabled(true);
+    m_outlineBatch->setAcceptDrops(true);
+    m_outlineBatch->setDropIndicatorShown(true);
+    m_outlineBatch->setDefaultDropAction(Qt::MoveAction);
+    m_outlineBatch->setShowGrid(true);
+    m_outlineBatch->verticalHeader()->hide();
+    m_outlineBatch->verticalHeader()->setDefaultSectionSize(26);
+    m_outlineBatch->setItemDelegateForColumn(BatchListModel::IndexColumn,
+                                             new SwitchCell(indexImages(), BatchListModel::SwitchIndexRole, this));
+    m_outlineBatch->setItemDelegateForColumn(BatchListModel::StatusColumn,
+                                             new BatchStatusCell(BatchListModel::ProgressRole, this));
+    QHeaderView *header = m_outlineBatch->horizontalHeader();
+    header->setSectionResizeMode(BatchListModel::FileColumn, QHeaderView::Stretch);
+    header->resizeSection(BatchListModel::IndexColumn, 44);
+    header->resizeSection(BatchListModel::PagesColumn, 56);
+    header->resizeSection(BatchListModel::RangeColumn, 70);
+    header->resizeSection(BatchListModel::OptionsColumn, 120);
+    header->resizeSection(BatchListModel::StatusColumn, 134);
+    header->resizeSection(BatchListModel::ResultColumn, 220);
+    layout->addWidget(m_outlineBatch, 1);
+
+    auto *rows = new QHBoxLayout;
+    for (QPushButton *button : {m_btnBatchImport, m_btnAddFolder, m_btnRemove, m_btnClearAll, m_btnMoveUp,
+                                m_btnMoveDown, m_btnOptions})
+        rows->addWidget(button);
+    rows->addStretch();
+    rows->addWidget(m_btnBookMerger);
+    layout->addLayout(rows);
+
+    auto *info = new QHBoxLayout(m_infoView);
+    info->setContentsMargins(0, 0, 0, 0);
+    m_prgBar->setRange(0, 1000);
+    info->addWidget(m_prgBar, 1);
+    info->addWidget(m_lblInfo);
+    layout->addWidget(m_infoView);
+    m_infoView->hide();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(tr("Drop PDF files or folders here to add them.")));
+    buttons->addStretch();
+    buttons->addWidget(m_btnCancel);
+    buttons->addWidget(m_btnStartBatch);
+    m_btnStartBatch->setDefault(true);
+    layout->addLayout(buttons);
+
+    m_dragFileImport = new DragFileImport(this);
+    m_dragFileImport->setFilters({QStringLiteral("pdf")});
+    m_dragFileImport->setAllowDirectory(true);
+    connect(m_dragFileImport, &DragFileImport::filesDropped, this, [this](const QStringList &paths) { addFiles(paths); });
+
+    m_nameFields->load(*m_defaultItem);
+    connect(m_nameFields, &OutputNameFields::changed, this, [this] { m_nameFields->save(*m_defaultItem); });
+    connect(m_btnApply, &QPushButton::clicked, this, &BatchDelegate::onApplyDefaultSetting);
+    connect(m_btnBatchImport, &QPushButton::clicked, this, &BatchDelegate::onBatchImport);
+    connect(m_btnAddFolder, &QPushButton::clicked, this, &BatchDelegate::onAddFolder);
+    connect(m_btnRemove, &QPushButton::clicked, this, &BatchDelegate::onRemove);
+    connect(m_btnClearAll, &QPushButton::clicked, this, &BatchDelegate::onClearAll);
+    connect(m_btnMoveUp, &QPushButton::clicked, this, [this] { moveSelection(-1); });
+    connect(m_btnMoveDown, &QPushButton::clicked, this, [this] { moveSelection(1); });
+    connect(m_btnOptions, &QPushButton::clicked, this, &BatchDelegate::onOptions);
+    connect(m_btnStartBatch, &QPushButton::clicked, this, [this] {
+        if (m_run->isProcess())
+            QueueCancel();
+        else
+            onBatchConvert();
+    });
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
+        if (m_run->isProcess())
+            QueueCancel();
+        else
+            close();
+    });
+    auto *removeKey = new QAction(this);
+    removeKey->setShortcut(QKeySequence::Delete);
+    removeKey->setShortcutContext(Qt::WidgetShortcut);
+    m_outlineBatch->addAction(removeKey);
+    connect(removeKey, &QAction::triggered, this, [this] {
+        if (!m_run->isProcess())
+            onRemove();
+    });
+    connect(m_outlineBatch->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &BatchDelegate::checkOutlineViewStatus);
+    connect(m_model, &BatchListModel::rowsDropped, this, [this](const QList<int> &positions) {
+        QItemSelection selection;
+        for (const int position : positions)
+            selection.select(m_model->index(position, 0), m_model->index(position, BatchListModel::ColumnCount - 1));
+        m_outlineBatch->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, &BatchDelegate::placeRowButtons);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, &BatchDelegate::placeRowButtons);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &BatchDelegate::placeRowButtons);
+    connect(m_run, &BatchRun::rowChanged, this, &BatchDelegate::onRowChanged);
+    connect(m_run, &BatchRun::progressChanged, this, &BatchDelegate::onProgress);
+    connect(m_run, &BatchRun::finished, this, &BatchDelegate::onFinished);
+    setButtonsStatus(true);
+}
+
+BatchDelegate::~BatchDelegate() = default;
+
+int BatchDelegate::addFiles(const QStringList &paths)
+{
+    QStringList pdfs;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isDir()) {
+            QStringList inside;
+            QDirIterator found(path, QDir::Files, QDirIterator::Subdirectories);
+            while (found.hasNext()) {
+                const QString file = found.next();
+                if (isPdf(file))
+                    inside.append(file);
+            }
+            std::sort(inside.begin(), inside.end());
+            pdfs.append(inside);
+        } else if (isPdf(path)) {
+            pdfs.append(path);
+        }
+    }
+    if (pdfs.isEmpty())
+        return 0;
+    const ImportParament &defaults = m_defaultItem->importPara();
+    const QString range = defaults.iPageRangeType() != 0 && !defaults.strPageRange().isEmpty()
+                              ? defaults.strPageRange()
+                              : QStringLiteral("ALL");
+    // Numbers go on from the highest given so far: removing rows renumbers none.
+    int next = 0;
+    for (const auto &row : m_model->rows())
+        next = std::max(next, row->index());
+    m_infoView->show();
+    m_lblInfo->setText(tr("Adding %1 PDF file(s)...").arg(pdfs.size()));
+    for (int i = 0; i < pdfs.size(); ++i) {
+        m_model->appendRow(
+            std::make_shared<ItemForBatchView>(QFileInfo(pdfs.at(i)).absoluteFilePath(), next + i + 1, range,
+                                               m_defaultItem.get()));
+        m_prgBar->setValue(int(1000.0 * (i + 1) / pdfs.size()));
+    }
+    m_infoView->hide();
+    m_lblInfo->clear();
+    checkOutlineViewStatus();
+    return int(pdfs.size());
+}
+
+void BatchDelegate::onBatchImport()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, tr("Select PDF files"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        tr("PDF files (*.pdf *.PDF)"));
+    addFiles(files);
+}
+
+void BatchDelegate::onAddFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, tr("Select a folder of PDF files"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!folder.isEmpty() && addFiles({folder}) == 0)
+        LogAlert::showOKAlert(tr("No PDF files were added."), tr("The folder \"%1\" holds no PDF file.").arg(folder));
+}
+
+QList<int> BatchDelegate::selectedPositions() const
+{
+    QList<int> positions;
+    for (const QModelIndex &index : m_outlineBatch->selectionModel()->selectedRows())
+        positions.append(index.row());
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+void BatchDelegate::onRemove()
+{
+    m_model->removePositions(selectedPositions());
+    checkOutlineViewStatus();
+}
+
+void BatchDelegate::onClearAll()
+{
+    m_model->clear();
+    checkOutlineViewStatus();
+}
+
+void BatchDelegate::moveSelection(int step)
+{
+    const QList<int> positions = selectedPositions();
+    if (positions.isEmpty())
+        return;
+    QList<const ItemForBatchView *> moved;
+    for (const int position : positions)
+        moved.append(m_model->row(position));
+    const int destination = step < 0 ? positions.first() - 1 : positions.last() + 2;
+    if (destination < 0 || destination > m_model->rowCount())
+        return;
+    moveRowsBefore(*m_model, positions, destination);
+    QItemSelection selection;
+    for (const ItemForBatchView *row : moved) {
+        const int position = m_model->positionOf(row);
+        selection.select(m_model->index(position, 0), m_model->index(position, BatchListModel::ColumnCount - 1));
+    }
+    m_outlineBatch->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void BatchDelegate::onOptions()
+{
+    m_nameFields->save(*m_defaultItem);
+    BatchSettings dialog(*m_defaultItem, *m_dialogs, this);
+    if (m_runner->run(dialog) != 1 || dialog.closeMode() != 1)
+        return;
+    // The window's fields show the dialog's choices before they are given to the rows.
+    m_nameFields->load(*m_defaultItem);
+    onApplyDefaultSetting();
+}
+
+void BatchDelegate::onApplyDefaultSetting()
+{
+    m_nameFields->save(*m_defaultItem);
+    for (const auto &row : m_model->rows()) {
+        m_defaultItem->copySettingsTo(*row);
+        row->setPageRange(row->importPara().iPageRangeType() != 0 ? row->importPara().strPageRange()
+                                                                   : QStringLiteral("ALL"));
+    }
+    m_model->refreshAll();
+}
+
+void BatchDelegate::onRowSetting(ItemForBatchView *row, int setting)
+{
+    if (!row || m_run->isProcess() || m_model->positionOf(row) < 0)
+        return;
+    switch (setting) {
+    case BatchRowButtons::Scene:
+        m_dialogs->chooseScene(row->flashScenesDelegate());
+        break;
+    case BatchRowButtons::Language:
+        m_dialogs->chooseLanguages(row->flashLanguage());
+        break;
+    case BatchRowButtons::Template:
+        m_dialogs->chooseTemplate(row->flashTemplate());
+        break;
+    case BatchRowButtons::Output:
+        m_dialogs->editOutput(*row);
+        break;
+    case BatchRowButtons::Import:
+        m_dialogs->editImport(*row);
+        break;
+    default:
+        return;
+    }
+    m_model->refreshRow(row);
+}
+
+void BatchDelegate::onBatchConvert()
+{
+    if (m_model->rowCount() == 0 || m_run->isProcess())
+        return;
+    m_nameFields->save(*m_defaultItem);
+    m_lastReport.clear();
+    m_model->setIsProcess(true);
+    m_infoView->show();
+    m_lblInfo->setText(tr("Converting..."));
+    setButtonsStatus(false);
+    m_run->start(m_model->rows(), m_btnBookMerger->isChecked());
+}
+
+void BatchDelegate::QueueCancel()
+{
+    m_run->stop();
+    m_model->setIsProcess(false);
+    m_infoView->hide();
+    setButtonsStatus(true);
+}
+
+void BatchDelegate::onRowChanged(ItemForBatchView *row)
+{
+    m_model->refreshRow(row);
+}
+
+void BatchDelegate::onProgress(int done, int total)
+{
+    m_prgBar->setValue(total > 0 ? int(1000.0 * done / total) : 0);
+    m_lblInfo->setText(tr("%1 of %2").arg(done).arg(total));
+}
+
+void BatchDelegate::onFinished(int converted, int failed)
+{
+    m_model->setIsProcess(false);
+    setButtonsStatus(true);
+    QMetaObject::invokeMethod(this, [this, converted, failed] { onAlertFinished(converted, failed); },
+                              Qt::QueuedConnection);
+}
+
+void BatchDelegate::onAlertFinished(int converted, int failed)
+{
+    QString text = failed == 0
+                       ? tr("Congratulation! All the files have been converted successfully!")
+                       : tr("Have Converted: %1\nConvert Failed:%2\n").arg(converted).arg(failed);
+    if (!m_run->mergedBookPath().isEmpty())
+        text += tr("\nThe merged book: %1").arg(m_run->mergedBookPath());
+    else if (!m_run->mergerError().isEmpty())
+        text += tr("\nNo merged book was written: %1").arg(m_run->mergerError());
+    m_lastReport = text;
+    m_infoView->hide();
+    LogAlert::showOKAlert(tr("The batch process has finished!"), text);
+}
+
+void BatchDelegate::setButtonsStatus(bool enabled)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             m_btnBookMerger, m_btnBatchImport, m_btnAddFolder, m_btnOptions, m_btnRemove, m_btnClearAll,
+             m_btnMoveUp, m_btnMoveDown, m_nameFields, m_btnApply})
+        control->setEnabled(enabled);
+    m_outlineBatch->setDragEnabled(enabled);
+    m_dragFileImport->setEnabled(enabled);
+    for (int position = 0; position < m_model->rowCount(); ++position) {
+        if (QWidget *buttons = m_outlineBatch->indexWidget(m_model->index(position, BatchListModel::OptionsColumn)))
+            buttons->setEnabled(enabled);
+    }
+    m_btnStartBatch->setText(enabled ? tr("Start") : tr("Stop"));
+    m_btnCancel->setText(enabled ? tr("Close") : tr("Stop"));
+    if (enabled) {
+        m_nameFields->followChoices();
+        checkOutlineViewStatus();
+    }
+}
+
+void BatchDelegate::checkOutlineViewStatus()
+{
+    if (m_run->isProcess())
+        return;
+    const bool hasRows = m_model->rowCount() > 0;
+    const bool selected = !selectedPositions().isEmpty();
+    m_btnClearAll->setEnabled(hasRows);
+    m_btnStartBatch->setEnabled(hasRows);
+    m_btnRemove->setEnabled(selected);
+    m_btnMoveUp->setEnabled(selected);
+    m_btnMoveDown->setEnabled(selected);
+}
+
+void BatchDelegate::placeRowButtons()
+{
+    for (int position = 0; position < m_model->rowCount(); ++position) {
+        const QModelIndex cell = m_model->index(position, BatchListModel::OptionsColumn);
+        auto *buttons = qobject_cast<BatchRowButtons *>(m_outlineBatch->indexWidget(cell));
+        if (buttons && buttons->row() == m_model->row(position))
+            continue;
+        buttons = new BatchRowButtons(m_model->row(position));
+        buttons->setEnabled(!m_run->isProcess());
+        connect(buttons, &BatchRowButtons::settingClicked, this, &BatchDelegate::onRowSetting);
+        m_outlineBatch->setIndexWidget(cell, buttons);
+    }
+}
+
+void BatchDelegate::closeEvent(QCloseEvent *event)
+{
+    m_run->stop();
+    QDialog::closeEvent(event);
+}
+
+void BatchDelegate::reject()
+{
+    if (m_run->isProcess()) {
+        QueueCancel();
+        return;
+    }
+    QDialog::reject();
+}

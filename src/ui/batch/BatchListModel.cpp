@@ -1,0 +1,212 @@
+#include "ui/batch/BatchListModel.h"
+
+#include "batch/BatchResult.h"
+#include "batch/ItemForBatchView.h"
+#include "ui/controls/ListRowMove.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QDataStream>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QMimeData>
+
+#include <algorithm>
+
+const QString BatchListModel::rowMimeType = QStringLiteral("application/x-sorvane-batch-rows");
+
+namespace {
+constexpr int kConverted = 1;
+constexpr int kFailed = 2;
+} // namespace
+
+BatchListModel::BatchListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+ItemForBatchView *BatchListModel::row(int position) const
+{
+    return position >= 0 && position < m_rows.size() ? m_rows.at(position).get() : nullptr;
+}
+
+int BatchListModel::positionOf(const ItemForBatchView *row) const
+{
+    for (int position = 0; position < m_rows.size(); ++position) {
+        if (m_rows.at(position).get() == row)
+            return position;
+    }
+    return -1;
+}
+
+void BatchListModel::appendRow(std::shared_ptr<ItemForBatchView> row)
+{
+    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size()));
+    m_rows.append(std::move(row));
+    endInsertRows();
+}
+
+void BatchListModel::removePositions(QList<int> positions)
+{
+    std::sort(positions.begin(), positions.end(), std::greater<int>());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (const int position : positions) {
+        if (position < 0 || position >= m_rows.size())
+            continue;
+        beginRemoveRows(QModelIndex(), position, position);
+        m_rows.removeAt(position);
+        endRemoveRows();
+    }
+}
+
+void BatchListModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void BatchListModel::refreshRow(const ItemForBatchView *row)
+{
+    const int position = positionOf(row);
+    if (position >= 0)
+        emit dataChanged(index(position, 0), index(position, ColumnCount - 1));
+}
+
+void BatchListModel::refreshAll()
+{
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColumnCount - 1));
+}
+
+void BatchListModel::setIsProcess(bool running)
+{
+    m_isProcess = running;
+    refreshAll();
+}
+
+int BatchListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int BatchListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant BatchListModel::data(const QModelIndex &index, int role) const
+{
+    const ItemForBatchView *item = row(index.row());
+    if (!item)
+        return {};
+    const int state = item->options();
+    if (role == SwitchIndexRole)
+        return m_isProcess && state == 0 ? 1 : 0;
+    if (role == ProgressRole)
+        return item->status() / 100.0;
+    if (role == Qt::ForegroundRole && index.column() == FileColumn && state != 0)
+        return QBrush(state == kConverted ? QColor(0x1b, 0x8a, 0x2f) : QColor(0xc6, 0x28, 0x28));
+    if (role == Qt::ToolTipRole && index.column() == FileColumn)
+        return item->inputFile();
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case IndexColumn:
+        return QString::number(item->index());
+    case FileColumn:
+        return QFileInfo(item->inputFile()).fileName();
+    case PagesColumn:
+        return QString::number(item->totalPages());
+    case RangeColumn:
+        return item->pageRange().isEmpty() ? QStringLiteral("ALL") : item->pageRange();
+    case StatusColumn:
+        return QStringLiteral("%1%").arg(item->status());
+    case ResultColumn:
+        if (state == 0)
+            return !m_isProcess ? QString() : item->status() > 0 ? tr("Converting") : tr("Waiting");
+        return QStringLiteral("%1: %2").arg(item->returnCode()).arg(BatchResult::description(item->returnCode()));
+    default:
+        return {};
+    }
+}
+
+QVariant BatchListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const QStringList titles = {tr("No."),    tr("File"),   tr("Pages"), tr("Range"),
+                                       tr("Settings"), tr("Status"), tr("Result")};
+    return titles.value(section);
+}
+
+Qt::ItemFlags BatchListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+bool BatchListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                              const QModelIndex &destinationParent, int destinationChild)
+{
+    if (sourceParent.isValid() || destinationParent.isValid() || count < 1 || sourceRow < 0 ||
+        sourceRow + count > m_rows.size() || destinationChild < 0 || destinationChild > m_rows.size() ||
+        (destinationChild >= sourceRow && destinationChild <= sourceRow + count))
+        return false;
+    beginMoveRows(QModelIndex(), sourceRow, sourceRow + count - 1, QModelIndex(), destinationChild);
+    const BatchRun::Rows moved = m_rows.mid(sourceRow, count);
+    m_rows.remove(sourceRow, count);
+    const int insertAt = destinationChild > sourceRow ? destinationChild - count : destinationChild;
+    for (int i = 0; i < count; ++i)
+        m_rows.insert(insertAt + i, moved.at(i));
+    endMoveRows();
+    return true;
+}
+
+Qt::DropActions BatchListModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+QStringList BatchListModel::mimeTypes() const
+{
+    return {rowMimeType};
+}
+
+QMimeData *BatchListModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<int> positions;
+    for (const QModelIndex &index : indexes) {
+        if (!positions.contains(index.row()))
+            positions.append(index.row());
+    }
+    std::sort(positions.begin(), positions.end());
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << positions;
+    auto *data = new QMimeData;
+    data->setData(rowMimeType, bytes);
+    return data;
+}
+
+bool BatchListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+{
+    if (action != Qt::MoveAction || !data->hasFormat(rowMimeType))
+        return false;
+    QList<int> positions;
+    QDataStream stream(data->data(rowMimeType));
+    stream >> positions;
+    // A drop on a row puts the rows after it.
+    const int destination = row >= 0 ? row : parent.isValid() ? parent.row() + 1 : int(m_rows.size());
+    QList<const ItemForBatchView *> items;
+    for (const int position : positions) {
+        if (const ItemForBatchView *item = this->row(position))
+            items.append(item);
+    }
+    if (!moveRowsBefore(*this, positions, destination))
+        return false;
+    QList<int> moved;
+    for (const ItemForBatchView *item : items)
+        moved.append(positionOf(item));
+    emit rowsDropped(moved);
+    // The move is done here: the view must not remove the dragged rows again.
+    return false;
+}

@@ -1,0 +1,130 @@
+// The batch window and its dialogs: three PDFs in three states (converted,
+// failed, converting), the default settings, and a row's output, import,
+// scene and template dialogs.
+#include "TourStop.h"
+
+#include "TourSamples.h"
+#include "batch/BatchRun.h"
+#include "batch/ItemForBatchView.h"
+#include "book/ConvertParament.h"
+#include "book/ImportParament.h"
+#include "core/AppUtility.h"
+#include "support/TestEnvironment.h"
+#include "ui/batch/BatchDelegate.h"
+#include "ui/batch/BatchFlashTemplateSettings.h"
+#include "ui/batch/BatchListModel.h"
+#include "ui/batch/BatchRowDialogs.h"
+#include "ui/batch/BatchScenesSettings.h"
+#include "ui/batch/BatchSettings.h"
+#include "ui/batch/ConvertSettings.h"
+#include "ui/batch/ImportSettings.h"
+#include "ui/batch/OutputNameFields.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+const QString kMimeSpec = QStringLiteral("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf");
+
+// A batch window over the main window with three rows, writing into a scratch folder.
+std::unique_ptr<BatchDelegate> batchWindow()
+{
+    auto window = std::make_unique<BatchDelegate>();
+    window->nameFields()->comOutputFolder()->setCurrentText(
+        TestEnvironment::makeScratchFolder(QStringLiteral("tour-batch")));
+    window->defaultItem().importPara().setIQualityIndex(4);
+    window->defaultItem().importPara().setIPageFormatIndex(1);
+    // The second PDF is gone by the time the run reaches it: that row fails.
+    const QString vanishing = TestEnvironment::makeScratchFolder(QStringLiteral("tour-gone")) +
+                              QStringLiteral("/Quarterly report.pdf");
+    QFile::copy(TourSamples::manualPdf(), vanishing);
+    window->addFiles({QFileInfo::exists(kMimeSpec) ? kMimeSpec : TourSamples::manualPdf(), vanishing,
+                      TourSamples::manualPdf()});
+    QFile::remove(vanishing);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("batch: the window was not shown");
+    return window;
+}
+
+// Shows `dialog` over the batch window, which it keeps alive.
+std::unique_ptr<QObject> over(std::unique_ptr<BatchDelegate> window, QDialog *dialog)
+{
+    dialog->setParent(window.get(), Qt::Dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    if (!QTest::qWaitForWindowExposed(dialog))
+        qWarning("batch: the dialog was not shown");
+    dialog->raise();
+    dialog->activateWindow();
+    return window;
+}
+
+const TourStopRegistration running(QStringLiteral("batch-window-running"), [] {
+    std::unique_ptr<BatchDelegate> window = batchWindow();
+    ItemForBatchView *third = window->model()->row(2);
+    window->onBatchConvert();
+    // Photographed while the third row converts: the first done, the second failed.
+    if (!QTest::qWaitFor([third] { return third->status() > 0; }, 120000))
+        qWarning("batch-window-running: the third row did not start");
+    return std::unique_ptr<QObject>(std::move(window));
+});
+
+const TourStopRegistration settings(QStringLiteral("batch-settings-dialog"), [] {
+    std::unique_ptr<BatchDelegate> window = batchWindow();
+    auto *dialog = new BatchSettings(window->defaultItem(), window->dialogs());
+    return over(std::move(window), dialog);
+});
+
+const TourStopRegistration output(QStringLiteral("batch-row-output-dialog"), [] {
+    std::unique_ptr<BatchDelegate> window = batchWindow();
+    auto *dialog = new ConvertSettings;
+    BatchRowDialogs::fillOutput(*window->model()->row(0), *dialog);
+    return over(std::move(window), dialog);
+});
+
+const TourStopRegistration import(QStringLiteral("batch-row-import-dialog"), [] {
+    std::unique_ptr<BatchDelegate> window = batchWindow();
+    ItemForBatchView &row = *window->model()->row(2);
+    row.importPara().setIPageRangeType(1);
+    row.importPara().setStrPageRange(QStringLiteral("1-12"));
+    row.setPageRange(QStringLiteral("1-12"));
+    auto *dialog = new ImportSettings;
+    BatchRowDialogs::fillImport(row, *dialog);
+    return over(std::move(window), dialog);
+});
+
+// A user scene whose picture is a page of the manual.
+void installScene(const QString &name, const QImage &shot)
+{
+    const QDir folder(QDir(AppUtility::userAppResourcePath(QStringLiteral("scenes"))).filePath(name));
+    folder.mkpath(QStringLiteral("Resources"));
+    QFile meta(folder.filePath(QStringLiteral("Meta.xml")));
+    if (meta.open(QIODevice::WriteOnly))
+        meta.write("<Meta><Info><Title>" + name.toUtf8() + "</Title></Info><Scenes/></Meta>");
+    shot.save(folder.filePath(QStringLiteral("shot.jpg")));
+}
+
+const TourStopRegistration scene(QStringLiteral("batch-scene-chooser"), [] {
+    const QList<QImage> pages = TourSamples::manualPages(3, 160);
+    const QStringList names = {QStringLiteral("Harbour"), QStringLiteral("Reading room"), QStringLiteral("Library")};
+    for (int i = 0; i < names.size() && i < pages.size(); ++i)
+        installScene(names.at(i), pages.at(i));
+    std::unique_ptr<BatchDelegate> window = batchWindow();
+    auto *chooser = new BatchScenesSettings;
+    chooser->setSelectedSceneName(QStringLiteral("Reading room"));
+    return over(std::move(window), chooser);
+});
+
+const TourStopRegistration flashTemplate(QStringLiteral("batch-template-chooser"), [] {
+    std::unique_ptr<BatchDelegate> window = batchWindow();
+    auto *dialog = new BatchFlashTemplateSettings;
+    dialog->setDefaultTmplateName(QStringLiteral("Neat"));
+    return over(std::move(window), dialog);
+});
+} // namespace
