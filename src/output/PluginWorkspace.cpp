@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -41,13 +42,31 @@ bool PluginWorkspace::prepare(const QString &bundlePath, const QString &folder)
         && copyMissingFiles(AppPaths::resourcePath(QStringLiteral("dataFiles/PluginToolkit")), folder + QStringLiteral("/js"));
 }
 
-bool PluginWorkspace::saveDataFile(const QString &folder, const QString &identifier, const QString &xml)
+namespace {
+bool saveXmlFile(const QString &folder, const QString &name, const QString &xml)
 {
-    const QString name = dataFileName(identifier);
     QDomDocument document;
     if (name.isEmpty() || !document.setContent(xml))
         return false;
     return AtomicFile::write(folder + QLatin1Char('/') + name, xml.toUtf8());
+}
+} // namespace
+
+bool PluginWorkspace::saveDataFile(const QString &folder, const QString &identifier, const QString &xml)
+{
+    return saveXmlFile(folder, dataFileName(identifier), xml);
+}
+
+bool PluginWorkspace::saveSecondDataFile(const QString &folder, const QString &identifier, const QString &xml)
+{
+    return saveXmlFile(folder, secondDataFileName(identifier), xml);
+}
+
+QString PluginWorkspace::secondDataFileName(const QString &identifier)
+{
+    if (identifier == QLatin1String("Corvath") || identifier == QLatin1String("Dennory"))
+        return identifier + QStringLiteral("_title.xml");
+    return QString();
 }
 
 QString PluginWorkspace::dataFileName(const QString &identifier)
@@ -56,5 +75,15 @@ QString PluginWorkspace::dataFileName(const QString &identifier)
         return QStringLiteral("intro_asset/data.xml");
     if (identifier == QLatin1String("Jorvale"))
         return QStringLiteral("scrollerContent.xml");
-    return QString();
+    static const QHash<QString, QString> files{
+        {QStringLiteral("Boskin"), QStringLiteral("Boskin-data.xml")},
+        {QStringLiteral("Corvath"), QStringLiteral("Corvath_news.xml")},
+        {QStringLiteral("Dennory"), QStringLiteral("Dennory_news.xml")},
+        {QStringLiteral("Esquell"), QStringLiteral("Esquell.xml")},
+        {QStringLiteral("Farrowin"), QStringLiteral("Farrowin-data.xml")},
+        {QStringLiteral("Galdric"), QStringLiteral("youtubevideobanner.xml")},
+        {QStringLiteral("Hollisk"), QStringLiteral("Hollisk.xml")},
+        {QStringLiteral("Istrane"), QStringLiteral("Istrane.xml")},
+    };
+    return files.value(identifier);
 }

@@ -15,7 +15,12 @@ public:
     // The file the widget plays, relative to its working folder; empty for
     // a widget this program cannot play.
     static QString dataFileName(const QString &identifier);
+    // The news tickers keep their title line in a second file; empty for
+    // the other widgets.
+    static QString secondDataFileName(const QString &identifier);
     // Replaces the widget's data file in `folder` by `xml`, whole and UTF-8;
     // false (file untouched) when the text is no XML document.
     static bool saveDataFile(const QString &folder, const QString &identifier, const QString &xml);
+    // The same for the second file; false for a widget without one.
+    static bool saveSecondDataFile(const QString &folder, const QString &identifier, const QString &xml);
 };

@@ -53,6 +53,8 @@
 #include "ui/main/MobileFilesCheck.h"
 #include "ui/main/MobileThemeSettingView.h"
 #include "ui/main/AssistantTab.h"
+#include "ui/main/PluginTab.h"
+#include "ui/main/PluginBundleDelegate.h"
 #include "ui/controls/AssistantSettingView.h"
 #include "output/GenerateAssistant.h"
 #include "ui/main/MobileThemeTab.h"
@@ -147,6 +149,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     initAssistantSetting();
     initMobileThemeSetting();
     m_openBook = std::make_unique<OpenBook>();
+    initPluginPanel();
     m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
     m_publishCommand = new PublishCommand(*this, this);
     m_onlineCommands = new OnlineCommands(*this, this);
@@ -282,6 +285,23 @@ void SorvaneAppDelegate::initAssistantSetting()
     auto *item = new MainTabViewItem(QStringLiteral("assistant"), tabs);
     item->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Assistant1"), QStringLiteral("Assistant")));
     item->setView(m_assistantTab->view());
+    tabs->addItem(item);
+}
+
+void SorvaneAppDelegate::initPluginPanel()
+{
+    m_pluginTab = new PluginTab([this] { return m_openBook->pluginBundleName(); },
+                                [this](const QString &name) {
+                                    m_openBook->setPluginBundleName(name);
+                                    m_isNeedChagePage = true;
+                                    m_isNeedAutoSave = true;
+                                    m_previewChangeFlag = allPreviewParts;
+                                },
+                                this);
+    MainTabView *tabs = m_mainWindow->tabView();
+    auto *item = new MainTabViewItem(QStringLiteral("plugin"), tabs);
+    item->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Plugin1"), QStringLiteral("Plugin")));
+    item->setView(m_pluginTab->view());
     tabs->addItem(item);
 }
 
@@ -661,6 +681,7 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
         BookSecurity::setShareInstance(security);
     m_openBook->takePartsOf(project);
     m_assistantTab->selectModelCharacter();
+    m_pluginTab->selectCurrentPlugin();
 
     const QString downloads = project.downloadCfgWorkspace();
     if (!downloads.isEmpty() && !m_downloadCfgWorkspace.isEmpty()) {
@@ -692,6 +713,7 @@ void SorvaneAppDelegate::takeNewBook(FlashPageSourceRef pages, const ImportedPar
     m_openBook->setPdfSearch(parts.search);
     // A widget made for the old pages does not come along.
     m_openBook->dropPlugin();
+    m_pluginTab->selectCurrentPlugin();
 
     if (!parts.pageSize.isEmpty()) {
         m_flashTemplate->setValueOfProperty(QStringLiteral("pageWidth"), QString::number(int(parts.pageSize.width())));

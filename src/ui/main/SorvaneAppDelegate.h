@@ -18,6 +18,7 @@ class DisplayModeBar;
 class MainTabViewItem;
 class MobileFilesCheck;
 class AssistantTab;
+class PluginTab;
 class MobileThemeTab;
 class BookProject;
 class OpenBook;
@@ -182,6 +183,7 @@ public:
     DisplayModeBar *displayModeBar() const { return m_displayModeBar; }
     MobileThemeTab *mobileThemeTab() const { return m_mobileThemeTab; }
     AssistantTab *assistantTab() const { return m_assistantTab; }
+    PluginTab *pluginTab() const { return m_pluginTab; }
     // The review of phone page images the phone view may start.
     MobileFilesCheck *mobileFilesCheck() const { return m_mobileFilesCheck; }
 
@@ -256,6 +258,7 @@ private:
     void initDisplayMode();
     void initMobileThemeSetting();
     void initAssistantSetting();
+    void initPluginPanel();
     // The mobile template's phone settings from the application settings.
     void applyMobileSettings();
     // The views, the undo history and the backup steps point into the
@@ -307,6 +310,7 @@ private:
     DisplayModeBar *m_displayModeBar = nullptr;
     MobileThemeTab *m_mobileThemeTab = nullptr;
     AssistantTab *m_assistantTab = nullptr;
+    PluginTab *m_pluginTab = nullptr;
     MobileFilesCheck *m_mobileFilesCheck = nullptr;
     FlashPageSourceRef m_flashPageSource;
     std::unique_ptr<OpenBook> m_openBook;
