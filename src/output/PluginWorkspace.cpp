@@ -12,7 +12,8 @@
 
 namespace {
 
-bool copyMissingFiles(const QString &source, const QString &target)
+// Copies the files of `source` that `target` lacks, or all of them with `replace`.
+bool copyFiles(const QString &source, const QString &target, bool replace)
 {
     const QDir sourceDir(source);
     QDirIterator files(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -21,7 +22,7 @@ bool copyMissingFiles(const QString &source, const QString &target)
         const QString file = files.next();
         const QString relative = sourceDir.relativeFilePath(file);
         const QString destination = target + QLatin1Char('/') + relative;
-        if (QFileInfo::exists(destination))
+        if (QFileInfo::exists(destination) && (!replace || !QFile::remove(destination)))
             continue;
         copied = QDir().mkpath(QFileInfo(destination).path()) && QFile::copy(file, destination) && copied;
     }
@@ -37,9 +38,11 @@ bool PluginWorkspace::prepare(const QString &bundlePath, const QString &folder)
         return false;
     if (!QDir().mkpath(folder))
         return false;
-    return copyMissingFiles(resources + QStringLiteral("html"), folder)
-        && copyMissingFiles(resources + QStringLiteral("data"), folder)
-        && copyMissingFiles(AppPaths::resourcePath(QStringLiteral("dataFiles/PluginToolkit")), folder + QStringLiteral("/js"));
+    // The settings page and its toolkit are the program's: always the
+    // installed ones. The data templates only fill what the user lacks.
+    return copyFiles(resources + QStringLiteral("html"), folder, true)
+        && copyFiles(resources + QStringLiteral("data"), folder, false)
+        && copyFiles(AppPaths::resourcePath(QStringLiteral("dataFiles/PluginToolkit")), folder + QStringLiteral("/js"), true);
 }
 
 namespace {

@@ -7,9 +7,10 @@
 class PluginWorkspace
 {
 public:
-    // Copies every file of the bundle's "html" and "data" templates, and the
-    // settings pages' toolkit into "js", that the folder does not hold yet,
-    // so a second run keeps what the user changed.
+    // Copies the bundle's settings page ("html") and the pages' toolkit
+    // (into "js") over what the folder holds, and every file of the "data"
+    // templates that the folder does not hold yet, so a second run keeps
+    // what the user changed and brings the current page.
     // False when the bundle has no templates or the folder cannot be made.
     static bool prepare(const QString &bundlePath, const QString &folder);
     // The file the widget plays, relative to its working folder; empty for

@@ -46,7 +46,10 @@ TEST(PluginWorkspaceTest, PreparingAgainKeepsTheUsersFiles)
     ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/scrollerContent.xml"), "<playlist><content>mine</content></playlist>"));
     ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/settings.dat"), "5\n5\n5\n5\n0.5\n1"));
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/index.html")));
+    // The page of an older program is replaced by the installed one.
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/js/page.js"), "older page script"));
     ASSERT_TRUE(PluginWorkspace::prepare(bundle, folder));
+    EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/js/page.js")), QByteArray("page script"));
     EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/scrollerContent.xml")),
               QByteArray("<playlist><content>mine</content></playlist>"));
     EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/settings.dat")), QByteArray("5\n5\n5\n5\n0.5\n1"));

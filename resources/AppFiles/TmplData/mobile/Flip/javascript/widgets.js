@@ -52,9 +52,10 @@
       if (/^#[0-9a-fA-F]{6}$/.test(colour)) node.style.color = colour;
     }
     var align = textElement.getAttribute('Align') || 'TL';
-    node.setAttribute('data-align', /^[TMB][LCR]$/.test(align) ? align : 'TL');
-    var textAlign = textElement.getAttribute('Text_Align');
-    if (/^(left|center|right)$/.test(textAlign)) node.style.textAlign = textAlign;
+    node.setAttribute('data-align', /^(TL|TC|TR|CL|C|CR|BL|BC|BR)$/.test(align) ? align : 'TL');
+    // The page stores the list position: left, center, right.
+    var textAlign = ['left', 'center', 'right'][parseInt(textElement.getAttribute('Text_Align'), 10)];
+    if (textAlign) node.style.textAlign = textAlign;
     return node;
   }
 
