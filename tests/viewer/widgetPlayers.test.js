@@ -1,0 +1,152 @@
+'use strict';
+// Books written with each list widget: the viewer plays the widget from its
+// data file in the rectangle of its settings. One widget's data is hostile:
+// its texts must show as text and its bad links must not leave the book.
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const h = require('./support/harness');
+const { writePdfBook } = require('./support/pdfBook');
+
+// The margins (percent of the viewer's area) of the shipped default settings.
+const WIDGETS = {
+  Boskin: { left: 5, top: 5, right: 55, bottom: 55 },
+  Corvath: { left: 5, top: 3, right: 5, bottom: 89 },
+  Dennory: { left: 70, top: 15, right: 5, bottom: 35 },
+  Galdric: { left: 55, top: 55, right: 5, bottom: 5 },
+  Hollisk: { left: 5, top: 60, right: 55, bottom: 5 },
+  Istrane: { left: 60, top: 80, right: 5, bottom: 5 },
+};
+const HOSTILE = '<img src=x onerror="window.hacked=1">';
+// The photo slideshow's working folder is given hostile captions and links
+// before its book is written; the writer keeps a user's data file.
+const BOSKIN_DATA = '<?xml version="1.0" encoding="utf-8"?><slides>'
+  + '<properties imageAnimationSeconds="1" seconds="1" hideCaption="false" hideControl="false" hideLink="false"/>'
+  + `<slide><title>${HOSTILE.replace(/&/g, '&amp;').replace(/</g, '&lt;')}</title><description>&lt;b&gt;bold?&lt;/b&gt;</description>`
+  + '<path>harbour.jpg</path><link target="_blank">javascript:window.hacked=2</link></slide>'
+  + '<slide><title>Forest</title><description>Trees</description><path>forest.jpg</path><link target="_blank">https://example.org/forest</link></slide>'
+  + '</slides>';
+const ISTRANE_DATA = '<?xml version="1.0" encoding="utf-8"?><Playlist><mp3><![CDATA[one.mp3]]></mp3><mp3><![CDATA[two & <three>.mp3]]></mp3></Playlist>';
+
+describe('list widgets in the viewer', () => {
+  let browser;
+  const books = {};
+
+  before(async () => {
+    const home = path.join(h.OUT, 'widget-players-home');
+    fs.rmSync(home, { recursive: true, force: true });
+    const save = path.join(home, 'data/Tamberlo/zidezido/Plugin/Save');
+    fs.mkdirSync(path.join(save, 'Boskin'), { recursive: true });
+    fs.writeFileSync(path.join(save, 'Boskin/Boskin-data.xml'), BOSKIN_DATA);
+    fs.mkdirSync(path.join(save, 'Istrane'), { recursive: true });
+    fs.writeFileSync(path.join(save, 'Istrane/Istrane.xml'), ISTRANE_DATA);
+    for (const name of Object.keys(WIDGETS)) {
+      books[name] = writePdfBook(path.join(h.OUT, 'widget-players', name), {
+        html5: true, widget: name, env: { XDG_DATA_HOME: path.join(home, 'data') },
+      });
+    }
+    browser = await h.launch();
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+  });
+
+  async function open(name, reducedMotion = 'no-preference') {
+    const page = await h.newPage(browser, { viewport: { width: 1200, height: 800 }, reducedMotion });
+    await page.goto(h.fileUrl(books[name]));
+    await h.waitForPages(page, [1]);
+    await page.waitForSelector('.sv-widget');
+    const { area, widget } = await page.evaluate(() => {
+      const box = (node) => { const r = node.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
+      return { area: box(document.querySelector('.sv-main')), widget: box(document.querySelector('.sv-widget')) };
+    });
+    const m = WIDGETS[name];
+    const near = (actual, expected, what) => assert.ok(Math.abs(actual - expected) < 1.5, `${name} ${what}: ${actual} vs ${expected}`);
+    near(widget.x, area.x + area.w * m.left / 100, 'left');
+    near(widget.y, area.y + area.h * m.top / 100, 'top');
+    near(widget.w, area.w * (100 - m.left - m.right) / 100, 'width');
+    near(widget.h, area.h * (100 - m.top - m.bottom) / 100, 'height');
+    return page;
+  }
+
+  async function done(page, shot) {
+    await h.shot(page, shot);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+
+  it('photo slideshow: hostile captions as text, bad links dropped, pictures change', async () => {
+    const page = await open('Boskin');
+    const slides = await page.$$eval('.sv-widget-photo', (nodes) => nodes.map((n) => ({
+      title: n.querySelector('strong').textContent, description: n.querySelector('span').textContent,
+      links: Array.from(n.querySelectorAll('a'), (a) => a.href), image: n.style.backgroundImage })));
+    assert.equal(slides[0].title, '<img src=x onerror="window.hacked=1">');
+    assert.equal(slides[0].description, '<b>bold?</b>');
+    assert.deepEqual(slides[0].links, []);
+    assert.deepEqual(slides[1].links, ['https://example.org/forest']);
+    assert.match(slides[1].image, /files\/plugin\/forest\.jpg/);
+    assert.ok(fs.existsSync(path.join(path.dirname(books.Boskin), 'files/plugin/forest.jpg')));
+    assert.equal(await page.$$eval('.sv-widget img', (n) => n.length), 0);
+    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2', null, { timeout: 5000 });
+    await page.click('.sv-widget-control[aria-label="Next picture"]');
+    assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), '1');
+    assert.equal(await page.evaluate(() => window.hacked), undefined);
+    await done(page, 'widget-photos');
+  });
+
+  for (const [name, axis] of [['Corvath', 'm41'], ['Dennory', 'm42']]) {
+    it(`news ticker ${name}: title line and news moving ${axis === 'm41' ? 'left' : 'up'}`, async () => {
+      const page = await open(name);
+      assert.equal(await page.textContent('.sv-widget-ticker-title'), 'Latest news');
+      assert.deepEqual(await page.$$eval('.sv-widget-ticker-lines a', (a) => a.map((n) => [n.textContent, n.href])), [
+        ['A new edition of the book is out', 'https://example.org/news/1'],
+        ["Read the author's notes on chapter two", 'https://example.org/news/2'],
+        ['Questions & answers from our readers', 'https://example.org/news/3']]);
+      const offset = () => page.evaluate((m) => new DOMMatrix(getComputedStyle(document.querySelector('.sv-widget-ticker-lines')).transform)[m], axis);
+      const first = await offset();
+      await page.waitForTimeout(600);
+      const second = await offset();
+      assert.ok(second < first - 10, `moved from ${first} to ${second}`);
+      await done(page, `widget-${name.toLowerCase()}`);
+    });
+  }
+
+  it('image banner: pictures follow each other with their transitions', async () => {
+    const page = await open('Hollisk');
+    assert.deepEqual(await page.$$eval('.sv-widget-slide', (n) => n.map((s) => s.className.split(' ')[1])),
+      ['sv-widget-banner-fade', 'sv-widget-banner-slide', 'sv-widget-banner-fade']);
+    assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), '1');
+    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2', null, { timeout: 6000 });
+    await done(page, 'widget-banner');
+  });
+
+  it('MP3 playlist: names as text, playing only after the reader acts', async () => {
+    const page = await open('Istrane');
+    assert.deepEqual(await page.$$eval('.sv-widget-songs button', (b) => b.map((n) => n.textContent)), ['one.mp3', 'two & <three>.mp3']);
+    assert.equal(await page.getAttribute('.sv-widget', 'data-song'), null);
+    assert.equal(await page.$eval('.sv-widget audio', (a) => a.getAttribute('src')), null);
+    await page.mouse.click(600, 400);
+    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-song') === '1');
+    assert.match(await page.$eval('.sv-widget audio', (a) => a.src), /files\/plugin\/one\.mp3$/);
+    await page.click('.sv-widget-songs li:nth-child(2) button');
+    assert.match(await page.$eval('.sv-widget audio', (a) => a.src), /files\/plugin\/two%20&%20%3Cthree%3E\.mp3$/);
+    // The player's "cannot play" of a missing file is no page error.
+    await done(page, 'widget-playlist');
+  });
+
+  it('video banner: a placeholder and a link, the embed only after a click', async () => {
+    const page = await open('Galdric');
+    assert.equal(await page.getAttribute('.sv-widget-video', 'data-embed'), 'https://www.youtube-nocookie.com/embed/M7lc1UVf-VE');
+    assert.equal(await page.getAttribute('.sv-widget-video a', 'href'), 'https://www.youtube.com/watch?v=M7lc1UVf-VE');
+    assert.equal(await page.$$eval('.sv-widget iframe', (n) => n.length), 0);
+    await page.context().setOffline(true);
+    await page.click('.sv-widget-video-play');
+    assert.equal(await page.$$eval('.sv-widget iframe', (n) => n.length), 0);
+    await page.context().setOffline(false);
+    await page.click('.sv-widget-video-play');
+    assert.equal(await page.getAttribute('.sv-widget iframe', 'src'), 'https://www.youtube-nocookie.com/embed/M7lc1UVf-VE?autoplay=1');
+    await done(page, 'widget-video');
+  });
+});
