@@ -147,9 +147,9 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     makeBookmarksPanel();
     initDisplayMode();
     initAssistantSetting();
+    initPluginPanel();
     initMobileThemeSetting();
     m_openBook = std::make_unique<OpenBook>();
-    initPluginPanel();
     m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
     m_publishCommand = new PublishCommand(*this, this);
     m_onlineCommands = new OnlineCommands(*this, this);
@@ -290,7 +290,8 @@ void SorvaneAppDelegate::initAssistantSetting()
 
 void SorvaneAppDelegate::initPluginPanel()
 {
-    m_pluginTab = new PluginTab([this] { return m_openBook->pluginBundleName(); },
+    // Built before the open book: no book, no widget.
+    m_pluginTab = new PluginTab([this] { return m_openBook ? m_openBook->pluginBundleName() : QString(); },
                                 [this](const QString &name) {
                                     m_openBook->setPluginBundleName(name);
                                     m_isNeedChagePage = true;
