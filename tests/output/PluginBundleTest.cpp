@@ -67,15 +67,19 @@ TEST_F(PluginBundleTest, OnlyFoldersNamedBundleWithBothResourceFoldersAreListed)
     // The program's own widgets.
     QList<PluginBundle> list = PluginBundle::pluginBundlesInFolder();
     EXPECT_EQ(list.first().bgName(), QStringLiteral("none"));
-    EXPECT_EQ(sortedNames(list), (QStringList{QStringLiteral("Arvelle"), QStringLiteral("Jorvale"), QStringLiteral("none")}));
+    const QStringList shipped{QStringLiteral("Arvelle"), QStringLiteral("Boskin"), QStringLiteral("Corvath"),
+                              QStringLiteral("Dennory"), QStringLiteral("Galdric"), QStringLiteral("Hollisk"),
+                              QStringLiteral("Istrane"), QStringLiteral("Jorvale")};
+    EXPECT_EQ(sortedNames(list), shipped + QStringList{QStringLiteral("none")});
 
     const QString ticker = makeBundle(QStringLiteral("Ticker.BUNDLE"));
     makeBundle(QStringLiteral("Broken.bundle"), false);
     makeBundle(QStringLiteral("group/Deep.bundle"));
     makeBundle(QStringLiteral("Plain"));
     list = PluginBundle::pluginBundlesInFolder();
-    EXPECT_EQ(sortedNames(list), (QStringList{QStringLiteral("Arvelle"), QStringLiteral("Deep"), QStringLiteral("Jorvale"),
-                                              QStringLiteral("Ticker"), QStringLiteral("none")}));
+    QStringList expected = shipped + QStringList{QStringLiteral("Deep"), QStringLiteral("Ticker")};
+    expected.sort();
+    EXPECT_EQ(sortedNames(list), expected + QStringList{QStringLiteral("none")});
     EXPECT_EQ(list.first().bgName(), QStringLiteral("none"));
     const PluginBundle found = bundleNamed(QStringLiteral("Ticker"));
     EXPECT_EQ(found.bgPath(), ticker);
