@@ -5,7 +5,9 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./support/harness');
-const { openSettingsPage, loadData, save, shape } = require('./support/settingsPage');
+const fs = require('node:fs');
+const path = require('node:path');
+const { openSettingsPage, loadData, save, shape, PLUGINS } = require('./support/settingsPage');
 
 const caption = (style, align, text, size, colour) =>
   `<text set_animation_style="${style}" Align="${align}" In_Time="2" Stay_Time="5" Text_Align="1" `
@@ -37,6 +39,14 @@ describe('intro slideshow settings page', () => {
     assert.equal(await page.$eval('#comAlign', (s) => s.selectedIndex), 3);
     assert.equal(await page.$eval('#comStyle', (s) => s.value), 'swing');
     assert.deepEqual(await shape(page, await save(page)), await shape(page, DATA));
+    // The window hands the bundle's table in; the page shows its words.
+    const german = JSON.parse(fs.readFileSync(path.join(PLUGINS, 'Arvelle.bundle/Contents/Resources/de.lproj/PluginLocale.json')));
+    await page.evaluate((table) => window.loadStrings(table), german);
+    assert.equal(await page.textContent('#btnAdd'), 'Hinzufügen');
+    assert.equal(await page.textContent('#captions th:nth-child(2)'), 'Größe');
+    await page.fill('#txtCaption', '');
+    await page.click('#btnContentAdd');
+    assert.equal(page.dialogs.pop(), 'Achtung:\nDer Text ist leer, bitte zuerst einen Text eingeben!');
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });

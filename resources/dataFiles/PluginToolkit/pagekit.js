@@ -5,6 +5,7 @@
   'use strict';
 
   var strings = {};
+  var lists = [];
 
   // The bundle's text for an English key (the key itself without one).
   function t(key) {
@@ -18,6 +19,7 @@
     Array.prototype.forEach.call(document.querySelectorAll('[data-text]'), function (node) {
       node.textContent = t(node.getAttribute('data-text'));
     });
+    lists.forEach(function (list) { list.render(); });
   }
 
   function parseXml(text) {
@@ -140,7 +142,9 @@
     this.rows = [];
     this.selectedIndex = -1;
     this.onSelect = onSelect || function () {};
+    this.shown = -1;
     var list = this;
+    lists.push(this);
     table.addEventListener('click', function (event) {
       var row = event.target.closest('tbody tr');
       list.select(row ? Number(row.getAttribute('data-row')) : -1, true);
