@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input = FuzzEnvironment::bytes(data, size);
     const QString text = QString::fromUtf8(input);
     static const QStringList widgets{QStringLiteral("Arvelle"), QStringLiteral("Jorvale"), QStringLiteral("Boskin"),
-                                     QStringLiteral("Corvath"), QStringLiteral("Dennory"), QStringLiteral("Galdric"),
+                                     QStringLiteral("Corvath"), QStringLiteral("Dennory"), QStringLiteral("Esquell"),
+                                     QStringLiteral("Farrowin"), QStringLiteral("Galdric"),
                                      QStringLiteral("Hollisk"), QStringLiteral("Istrane")};
     const QString folder = FuzzEnvironment::emptyFolder(QStringLiteral("widget-fuzz"));
     writeFile(folder + QStringLiteral("/settings.dat"), input);

@@ -68,8 +68,9 @@ TEST_F(PluginBundleTest, OnlyFoldersNamedBundleWithBothResourceFoldersAreListed)
     QList<PluginBundle> list = PluginBundle::pluginBundlesInFolder();
     EXPECT_EQ(list.first().bgName(), QStringLiteral("none"));
     const QStringList shipped{QStringLiteral("Arvelle"), QStringLiteral("Boskin"), QStringLiteral("Corvath"),
-                              QStringLiteral("Dennory"), QStringLiteral("Galdric"), QStringLiteral("Hollisk"),
-                              QStringLiteral("Istrane"), QStringLiteral("Jorvale")};
+                              QStringLiteral("Dennory"), QStringLiteral("Esquell"), QStringLiteral("Farrowin"),
+                              QStringLiteral("Galdric"), QStringLiteral("Hollisk"), QStringLiteral("Istrane"),
+                              QStringLiteral("Jorvale")};
     EXPECT_EQ(sortedNames(list), shipped + QStringList{QStringLiteral("none")});
 
     const QString ticker = makeBundle(QStringLiteral("Ticker.BUNDLE"));

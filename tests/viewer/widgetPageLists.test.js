@@ -206,4 +206,89 @@ describe('list widget settings pages', () => {
     assert.deepEqual(saved.children[1].children.map((v) => v.attributes), [[['path', 'abc'], ['type', 'yt']], [['path', 'XyZ_12-3'], ['type', 'yt']]]);
     await close(page);
   });
+
+  it('music player: the colour word, the spectrum, titled songs sharing files', async () => {
+    const data = '<data><config color="Violet" spectrum="3" volume="70"/><item fname="a.mp3" title="Song A"/>'
+      + '<track fname="b.mp3" title="B &amp; C"/></data>';
+    const page = await open('Esquell', data);
+    assert.deepEqual(await rows(page), [['a.mp3', 'Song A'], ['b.mp3', 'B & C']]);
+    // "Violet" is no colour word: the player shows blue.
+    assert.equal(await page.$eval('#btnRandom', (b) => getComputedStyle(b).backgroundColor), 'rgb(0, 0, 255)');
+    let saved = await parse(page, await save(page));
+    assert.deepEqual(saved.children[0].attributes, [['color', 'blue'], ['spectrum', '3'], ['volume', '70']]);
+    await page.click('#btnGreen');
+    saved = await parse(page, await save(page));
+    assert.equal(saved.children[0].attributes[0][1], 'green');
+    for (let i = 0; i < 8; ++i) {
+      await page.click('#btnRandom');
+      const word = (await parse(page, await save(page))).children[0].attributes[0][1];
+      assert.notEqual(word, 'green');
+      await page.click('#btnGreen');
+    }
+    // The spectrum: 9 asks, NO gives 6; 0 asks nothing.
+    page.answers = [false];
+    await page.fill('#txtSpectrum', '9');
+    assert.equal(await page.inputValue('#txtSpectrum'), '6');
+    const asked = page.dialogs.length;
+    await page.fill('#txtSpectrum', '0');
+    assert.equal(page.dialogs.length, asked);
+    // The same file twice: two entries, one file; browsing keeps the title.
+    page.picks = ['a.mp3', 'new.mp3'];
+    await page.click('#list thead');
+    await page.click('#btnAdd');
+    await page.waitForFunction(() => document.querySelectorAll('#list tbody tr').length === 3);
+    await choose(page, 0);
+    await page.fill('#txtDisplayName', 'Renamed <A>');
+    await page.click('#btnBrowse');
+    await page.waitForFunction(() => document.querySelector('#txtFileName').value === 'new.mp3');
+    assert.deepEqual(page.released.pop(), { file: 'a.mp3', inUse: ['new.mp3', 'b.mp3', 'a.mp3'] });
+    saved = await parse(page, await save(page));
+    assert.deepEqual(saved.children.map((c) => [c.name, ...c.attributes.map((a) => a.join('='))]), [
+      ['config', 'color=green', 'spectrum=0', 'volume=70'],
+      ['item', 'fname=new.mp3', 'title=Renamed <A>'], ['item', 'fname=b.mp3', 'title=B & C'], ['item', 'fname=a.mp3', 'title=a.mp3']]);
+    await close(page);
+  });
+
+  it('news rotator: settings from the controls with the fixed values, items in CDATA', async () => {
+    const data = '<data><settings><width>250</width><pauseOnMouseOver>true</pauseOnMouseOver><blurValue>3</blurValue>'
+      + '<autoRotateDelay>2</autoRotateDelay><autoRotateDirection>left</autoRotateDirection>'
+      + '<animationRollOverTime>0.9</animationRollOverTime><animationType>fade</animationType><rotationType>slide</rotationType>'
+      + '</settings><news><title><description><![CDATA[<b>Big</b> & bold]]></description><link>https://a.org</link>'
+      + '<target>_self</target></title></news></data>';
+    const page = await open('Farrowin', data);
+    assert.deepEqual(await rows(page), [['<b>Big</b> & bold', 'https://a.org']]);
+    assert.equal(await page.$eval('#comRotateDirection', (s) => s.value), 'left');
+    page.answers = [false];
+    await page.fill('#txtWidth', '600');
+    assert.equal(await page.inputValue('#txtWidth'), '500');
+    page.answers = [true];
+    await page.fill('#txtBlue', '12');
+    assert.equal(await page.inputValue('#txtBlue'), '12');
+    await page.fill('#txtRotateDelay', '2.5x');
+    assert.equal(await page.inputValue('#txtRotateDelay'), '2.5');
+    await page.fill('#txtRotateDelay', '2.5.');
+    assert.equal(await page.inputValue('#txtRotateDelay'), '2.5');
+    page.answers = [false];
+    await page.fill('#txtRotateDelay', '12');
+    assert.equal(await page.inputValue('#txtRotateDelay'), '10.0');
+    await page.selectOption('#comAnimationType', 'blur');
+    await page.fill('#txtCaption', 'Second');
+    await page.fill('#txtURL', 'https://b.org');
+    await page.click('#btnAdd');
+    const saved = await parse(page, await save(page));
+    assert.deepEqual(saved.children[0].children.map((c) => [c.name, c.text]), [
+      ['width', '500'], ['autoRotate', 'true'], ['pauseOnMouseOver', 'true'], ['blurValue', '12'], ['autoRotateDelay', '10.0'],
+      ['autoRotateDirection', 'left'], ['animationRollOverTime', '0.2'], ['animationRollOutTime', '0.2'],
+      ['animationType', 'blur'], ['rotationTime', '0.2'], ['rotationType', 'blur']]);
+    assert.deepEqual(saved.children[1].children.map((item) => item.children.map((c) => [c.name, c.text, c.cdata])), [
+      [['description', '<b>Big</b> & bold', true], ['link', 'https://a.org', true], ['target', '_blank', true]],
+      [['description', 'Second', true], ['link', 'https://b.org', true], ['target', '_blank', true]]]);
+    // With no items the news element stays, empty.
+    await choose(page, 0);
+    await page.click('#btnRemove');
+    await choose(page, 0);
+    await page.click('#btnRemove');
+    assert.deepEqual((await parse(page, await save(page))).children[1].children, []);
+    await close(page);
+  });
 });

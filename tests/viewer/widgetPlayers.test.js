@@ -17,6 +17,8 @@ const WIDGETS = {
   Galdric: { left: 55, top: 55, right: 5, bottom: 5 },
   Hollisk: { left: 5, top: 60, right: 55, bottom: 5 },
   Istrane: { left: 60, top: 80, right: 5, bottom: 5 },
+  Esquell: { left: 60, top: 70, right: 5, bottom: 5 },
+  Farrowin: { left: 60, top: 10, right: 5, bottom: 50 },
 };
 const HOSTILE = '<img src=x onerror="window.hacked=1">';
 // The photo slideshow's working folder is given hostile captions and links
@@ -27,6 +29,8 @@ const BOSKIN_DATA = '<?xml version="1.0" encoding="utf-8"?><slides>'
   + '<path>harbour.jpg</path><link target="_blank">javascript:window.hacked=2</link></slide>'
   + '<slide><title>Forest</title><description>Trees</description><path>forest.jpg</path><link target="_blank">https://example.org/forest</link></slide>'
   + '</slides>';
+const ESQUELL_DATA = '<?xml version="1.0" encoding="utf-8"?><data><config color="violet" spectrum="9"/>'
+  + '<item fname="a.mp3" title="&lt;i&gt;Night&lt;/i&gt; song"/><item fname="b.mp3" title="Day"/></data>';
 const ISTRANE_DATA = '<?xml version="1.0" encoding="utf-8"?><Playlist><mp3><![CDATA[one.mp3]]></mp3><mp3><![CDATA[two & <three>.mp3]]></mp3></Playlist>';
 
 describe('list widgets in the viewer', () => {
@@ -41,6 +45,8 @@ describe('list widgets in the viewer', () => {
     fs.writeFileSync(path.join(save, 'Boskin/Boskin-data.xml'), BOSKIN_DATA);
     fs.mkdirSync(path.join(save, 'Istrane'), { recursive: true });
     fs.writeFileSync(path.join(save, 'Istrane/Istrane.xml'), ISTRANE_DATA);
+    fs.mkdirSync(path.join(save, 'Esquell'), { recursive: true });
+    fs.writeFileSync(path.join(save, 'Esquell/Esquell.xml'), ESQUELL_DATA);
     for (const name of Object.keys(WIDGETS)) {
       books[name] = writePdfBook(path.join(h.OUT, 'widget-players', name), {
         html5: true, widget: name, env: { XDG_DATA_HOME: path.join(home, 'data') },
@@ -148,5 +154,32 @@ describe('list widgets in the viewer', () => {
     await page.click('.sv-widget-video-play');
     assert.equal(await page.getAttribute('.sv-widget iframe', 'src'), 'https://www.youtube-nocookie.com/embed/M7lc1UVf-VE?autoplay=1');
     await done(page, 'widget-video');
+  });
+
+  it('music player: its colour, at most six spectrum bars, titles as text', async () => {
+    const page = await open('Esquell');
+    assert.equal(await page.getAttribute('.sv-widget', 'data-colour'), 'violet');
+    assert.equal(await page.$$eval('.sv-widget-spectrum span', (n) => n.length), 6);
+    assert.deepEqual(await page.$$eval('.sv-widget-songs button', (b) => b.map((n) => n.textContent)), ['<i>Night</i> song', 'Day']);
+    assert.equal(await page.$$eval('.sv-widget i', (n) => n.length), 0);
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-song') === '1');
+    assert.match(await page.$eval('.sv-widget audio', (a) => a.src), /files\/plugin\/a\.mp3$/);
+    await done(page, 'widget-music');
+  });
+
+  it('news rotator: one item after the other, held under the mouse', async () => {
+    const page = await open('Farrowin');
+    assert.deepEqual(await page.$$eval('.sv-widget-rotator-item a', (a) => a.map((n) => n.textContent)),
+      ['New chapter: working with ASN.1 structures', 'Reader questions & answers', 'The index is now searchable']);
+    assert.ok(await page.$eval('.sv-widget', (n) => n.classList.contains('sv-widget-rotate-up')));
+    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2', null, { timeout: 6000 });
+    const box = await page.$eval('.sv-widget', (n) => { const r = n.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
+    await page.mouse.move(box.x, box.y);
+    await page.waitForTimeout(4000);
+    assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), '2');
+    await page.mouse.move(5, 790);
+    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '3', null, { timeout: 6000 });
+    await done(page, 'widget-rotator');
   });
 });

@@ -73,6 +73,16 @@
     return value && !/[0-9]$/.test(value) ? value.slice(0, -1) : value;
   }
 
+  // What a decimal field keeps: a last character that is no digit, or a
+  // second point, goes.
+  function checkDecimal(text) {
+    var value = String(text || '');
+    if (!value) return value;
+    var last = value.slice(-1);
+    if (!/[0-9.]/.test(last)) return value.slice(0, -1);
+    return last === '.' && value.slice(0, -1).indexOf('.') >= 0 ? value.slice(0, -1) : value;
+  }
+
   // A link with a scheme stays; anything else gets "http://" in front.
   function checkUrl(text) {
     var value = String(text === undefined || text === null ? '' : text);
@@ -88,18 +98,20 @@
     return true;
   }
 
-  // The numeric-field check: the typed text is cleaned; a value above `max`,
-  // or 0, asks `question`; NO gives `maxText` or `zeroText`. `accepted`
-  // runs with the field's text when the value is at least 1.
-  function numberField(input, max, maxText, zeroText, question, accepted) {
+  // The numeric-field check: the typed text is cleaned (whole numbers, or
+  // decimals with `decimal`); a whole part above `max`, or 0 unless
+  // `zeroText` is null, asks `question`; NO gives `maxText` or `zeroText`.
+  // `accepted` runs with the field's text when the value is at least 1.
+  function numberField(input, max, maxText, zeroText, question, accepted, decimal) {
     input.addEventListener('input', function () {
-      var text = checkInteger(input.value);
+      var text = (decimal ? checkDecimal : checkInteger)(input.value);
       if (text !== input.value) {
         input.value = text;
         return;
       }
       var value = parseInt(text, 10);
-      if (text && (value > max || value === 0) && !root.confirm(t('Attention:') + '\n' + t(question))) {
+      var zeroAsks = zeroText !== null && value === 0;
+      if (text && (value > max || zeroAsks) && !root.confirm(t('Attention:') + '\n' + t(question))) {
         if (value > max) input.value = maxText;
         if (parseInt(input.value, 10) === 0) input.value = zeroText;
       }
@@ -227,7 +239,7 @@
   root.PageKit = {
     t: t, applyStrings: applyStrings, parseXml: parseXml, newDocument: newDocument, serialize: serialize,
     childrenNamed: childrenNamed, firstChild: firstChild, lastChild: lastChild, cdataElement: cdataElement,
-    textElement: textElement, checkInteger: checkInteger, checkUrl: checkUrl, linkCheck: linkCheck,
+    textElement: textElement, checkInteger: checkInteger, checkDecimal: checkDecimal, checkUrl: checkUrl, linkCheck: linkCheck,
     numberField: numberField, toHexRgb: toHexRgb, fromHexRgb: fromHexRgb, pickFile: pickFile,
     releaseFile: releaseFile, RowList: RowList,
   };

@@ -86,6 +86,15 @@ const TourStopRegistration playlistSettings(QStringLiteral("widget-mp3-playlist-
                             "</mp3><mp3><![CDATA[Closing.mp3]]></mp3></Playlist>",
                             {QStringLiteral("#list tbody tr[data-row=\"1\"]")});
 });
+const TourStopRegistration musicSettings(QStringLiteral("widget-music-player-settings"), [] {
+    return settingsWindowOf(QStringLiteral("Esquell"),
+                            "<data><config color=\"green\" spectrum=\"4\"/><item fname=\"overture.mp3\" title=\"Overture\"/>"
+                            "<item fname=\"reading-1.mp3\" title=\"Chapter one, read aloud\"/></data>",
+                            {QStringLiteral("#list tbody tr[data-row=\"1\"]")});
+});
+const TourStopRegistration rotatorSettings(QStringLiteral("widget-news-rotator-settings"), [] {
+    return settingsWindowOf(QStringLiteral("Farrowin"), QByteArray(), {QStringLiteral("#list tbody tr")});
+});
 // The main window's widget tab over the manual, the intro slideshow chosen.
 const TourStopRegistration widgetTab(QStringLiteral("widget-tab"), [] {
     std::unique_ptr<QObject> program = TourSamples::openProgramWithManual(12);

@@ -138,15 +138,22 @@
   // Shows the items one after the other every `stay` seconds (0: only when
   // asked); `node` tells
   // which one shows (data-slide, from 1). Gives the function that shows one.
-  function rotate(node, items, stay) {
+  // `paused` (optional) holds the rotation while it answers true.
+  function rotate(node, items, stay, paused) {
     var timer = null;
+    function later(index) {
+      timer = setTimeout(function () {
+        if (paused && paused()) later(index);
+        else show(index);
+      }, stay * 1000);
+    }
     function show(index) {
       var count = items.length;
       index = ((index % count) + count) % count;
       items.forEach(function (item, i) { item.classList.toggle('sv-widget-shown', i === index); });
       node.setAttribute('data-slide', String(index + 1));
       clearTimeout(timer);
-      if (count > 1 && stay > 0) timer = setTimeout(function () { show(index + 1); }, stay * 1000);
+      if (count > 1 && stay > 0) later(index + 1);
       return index;
     }
     if (items.length) show(0);
@@ -243,12 +250,10 @@
     requestAnimationFrame(step);
   }
 
-  // The playlist starts with the reader's first action in the book, as
-  // browsers let sound start only then.
-  function playlist(node, doc, path) {
-    var songs = childrenNamed(doc.documentElement, 'mp3').map(function (element) {
-      return { name: element.textContent, url: SV.safeUrl(path + element.textContent, true) };
-    }).filter(function (song) { return song.url; });
+  // A list of songs ({name, url}) that starts with the reader's first
+  // action in the book, as browsers let sound start only then.
+  function songPlayer(node, songs) {
+    songs = songs.filter(function (song) { return song.url; });
     if (!songs.length) return;
     var audio = SV.el('audio', { preload: 'none' });
     var list = SV.el('ol', { className: 'sv-widget-songs' });
@@ -283,6 +288,52 @@
     document.addEventListener('keydown', first, true);
   }
 
+  function playlist(node, doc, path) {
+    songPlayer(node, childrenNamed(doc.documentElement, 'mp3').map(function (element) {
+      return { name: element.textContent, url: SV.safeUrl(path + element.textContent, true) };
+    }));
+  }
+
+  // The music player: titled songs in one of four colours, with as many
+  // spectrum bars as its data asks (at most six).
+  function musicPlayer(node, doc, path) {
+    var config = childrenNamed(doc.documentElement, 'config')[0];
+    var word = config ? config.getAttribute('color') : '';
+    node.setAttribute('data-colour', /^(blue|red|green|violet)$/.test(word) ? word : 'blue');
+    var bars = SV.el('div', { className: 'sv-widget-spectrum', 'aria-hidden': 'true' });
+    var count = SV.clamp(parseInt(config && config.getAttribute('spectrum'), 10) || 0, 0, 6);
+    for (var i = 0; i < count; ++i) bars.appendChild(SV.el('span'));
+    node.appendChild(bars);
+    songPlayer(node, childrenNamed(doc.documentElement, 'item').map(function (item) {
+      var file = item.getAttribute('fname') || '';
+      return { name: item.getAttribute('title') || file, url: file ? SV.safeUrl(path + file, true) : null };
+    }));
+  }
+
+  // The news rotator: one item at a time, the next turning in after the
+  // delay, held while the mouse is over it when the data asks.
+  function rotator(node, doc) {
+    var root = doc.documentElement;
+    var settings = childrenNamed(root, 'settings').pop();
+    var direction = childText(settings, 'autoRotateDirection');
+    var animation = childText(settings, 'animationType');
+    node.classList.add('sv-widget-rotate-' + (/^(up|down|left|right)$/.test(direction) ? direction : 'up'));
+    node.classList.add('sv-widget-animate-' + (/^(slide|fade|blur)$/.test(animation) ? animation : 'slide'));
+    var items = childrenNamed(childrenNamed(root, 'news').pop()).map(function (element) {
+      var item = SV.el('div', { className: 'sv-widget-slide sv-widget-rotator-item' });
+      item.appendChild(link(childText(element, 'description'), childText(element, 'link')));
+      node.appendChild(item);
+      return item;
+    });
+    var hovered = false;
+    if (childText(settings, 'pauseOnMouseOver') === 'true') {
+      node.addEventListener('pointerenter', function () { hovered = true; });
+      node.addEventListener('pointerleave', function () { hovered = false; });
+    }
+    var delay = parseFloat(childText(settings, 'autoRotateDelay'));
+    rotate(node, items, isFinite(delay) && delay > 0 ? SV.clamp(delay, 0.5, 60) : 3, function () { return hovered; });
+  }
+
   // A picture of the video and its link; the video itself comes only after
   // the reader's click, through the privacy-respecting embed, and only
   // while the browser is online.
@@ -313,7 +364,7 @@
   }
 
   var players = { arvelle: slideshow, jorvale: scroller, boskin: photos, hollisk: banner, corvath: ticker,
-    dennory: ticker, istrane: playlist, galdric: videos };
+    dennory: ticker, istrane: playlist, galdric: videos, esquell: musicPlayer, farrowin: rotator };
 
   SV.widgets = {
     init: function (book, area) {
