@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./support/harness');
-const { writePdfBook } = require('./support/pdfBook');
+const { writeWidgetBooks, openWidgetBook } = require('./support/widgetBook');
 
 // The margins (percent of the viewer's area) of the shipped default settings.
 const WIDGETS = {
@@ -38,20 +38,13 @@ describe('list widgets in the viewer', () => {
   const books = {};
 
   before(async () => {
-    const home = path.join(h.OUT, 'widget-players-home');
-    fs.rmSync(home, { recursive: true, force: true });
-    const save = path.join(home, 'data/Tamberlo/zidezido/Plugin/Save');
-    fs.mkdirSync(path.join(save, 'Boskin'), { recursive: true });
-    fs.writeFileSync(path.join(save, 'Boskin/Boskin-data.xml'), BOSKIN_DATA);
-    fs.mkdirSync(path.join(save, 'Istrane'), { recursive: true });
-    fs.writeFileSync(path.join(save, 'Istrane/Istrane.xml'), ISTRANE_DATA);
-    fs.mkdirSync(path.join(save, 'Esquell'), { recursive: true });
-    fs.writeFileSync(path.join(save, 'Esquell/Esquell.xml'), ESQUELL_DATA);
-    for (const name of Object.keys(WIDGETS)) {
-      books[name] = writePdfBook(path.join(h.OUT, 'widget-players', name), {
-        html5: true, widget: name, env: { XDG_DATA_HOME: path.join(home, 'data') },
-      });
-    }
+    Object.assign(books, writeWidgetBooks('widget-players', Object.keys(WIDGETS), (save) => {
+      for (const [name, file, text] of [['Boskin', 'Boskin-data.xml', BOSKIN_DATA], ['Istrane', 'Istrane.xml', ISTRANE_DATA],
+        ['Esquell', 'Esquell.xml', ESQUELL_DATA]]) {
+        fs.mkdirSync(path.join(save, name), { recursive: true });
+        fs.writeFileSync(path.join(save, name, file), text);
+      }
+    }));
     browser = await h.launch();
   });
 
@@ -59,23 +52,7 @@ describe('list widgets in the viewer', () => {
     if (browser) await browser.close();
   });
 
-  async function open(name, reducedMotion = 'no-preference') {
-    const page = await h.newPage(browser, { viewport: { width: 1200, height: 800 }, reducedMotion });
-    await page.goto(h.fileUrl(books[name]));
-    await h.waitForPages(page, [1]);
-    await page.waitForSelector('.sv-widget');
-    const { area, widget } = await page.evaluate(() => {
-      const box = (node) => { const r = node.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
-      return { area: box(document.querySelector('.sv-main')), widget: box(document.querySelector('.sv-widget')) };
-    });
-    const m = WIDGETS[name];
-    const near = (actual, expected, what) => assert.ok(Math.abs(actual - expected) < 1.5, `${name} ${what}: ${actual} vs ${expected}`);
-    near(widget.x, area.x + area.w * m.left / 100, 'left');
-    near(widget.y, area.y + area.h * m.top / 100, 'top');
-    near(widget.w, area.w * (100 - m.left - m.right) / 100, 'width');
-    near(widget.h, area.h * (100 - m.top - m.bottom) / 100, 'height');
-    return page;
-  }
+  const open = (name) => openWidgetBook(browser, books[name], WIDGETS[name]);
 
   async function done(page, shot) {
     await h.shot(page, shot);

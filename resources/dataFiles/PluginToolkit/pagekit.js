@@ -230,6 +230,61 @@
     return this.rows.map(function (row) { return row[key]; });
   };
 
+  // Wires the page's Add, Browse and Remove buttons to a list whose rows
+  // each name a file of the working folder under `o.key`: Add picks a file
+  // (`o.kind`, into `o.subFolder`) and adds `o.newRow(name)`; Browse
+  // replaces the chosen row's file; Remove takes the row out. A file goes
+  // from the working folder only with the last row naming it. The picked
+  // name shows in the field `o.field`; `o.replaced(row)` follows a Browse.
+  function fileButtons(list, o) {
+    var field = document.getElementById(o.field);
+    var release = function (name) { releaseFile(name, list.values(o.key)); };
+    document.getElementById('btnAdd').addEventListener('click', function () {
+      pickFile(o.kind, o.subFolder, function (name) {
+        if (!name) return;
+        field.value = name;
+        list.add(o.newRow(name));
+      });
+    });
+    document.getElementById('btnBrowse').addEventListener('click', function () {
+      var row = list.selected();
+      if (!row) return;
+      pickFile(o.kind, '', function (name) {
+        if (!name) return;
+        var old = row[o.key];
+        row[o.key] = name;
+        if (old !== name) release(old);
+        field.value = name;
+        list.render();
+        if (o.replaced) o.replaced(row);
+      });
+    });
+    document.getElementById('btnRemove').addEventListener('click', function () {
+      var row = list.remove();
+      if (row) release(row[o.key]);
+    });
+  }
+
+  // Typing in each field of `pairs` ([field id, key]) changes the chosen row.
+  function bindFields(list, pairs, changed) {
+    pairs.forEach(function (pair) {
+      document.getElementById(pair[0]).addEventListener('input', function () {
+        var row = list.selected();
+        if (!row) return;
+        row[pair[1]] = document.getElementById(pair[0]).value;
+        list.render();
+        if (changed) changed(row);
+      });
+    });
+  }
+
+  // False, after telling the user, when `text` is empty.
+  function captionGiven(text) {
+    if (text) return true;
+    root.alert(t('Warming:') + '\n' + t('The caption is null, please input the caption first!'));
+    return false;
+  }
+
   function escapeHtml(text) {
     return String(text).replace(/[<>&"]/g, function (c) {
       return { '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;' }[c];
@@ -241,7 +296,8 @@
     childrenNamed: childrenNamed, firstChild: firstChild, lastChild: lastChild, cdataElement: cdataElement,
     textElement: textElement, checkInteger: checkInteger, checkDecimal: checkDecimal, checkUrl: checkUrl, linkCheck: linkCheck,
     numberField: numberField, toHexRgb: toHexRgb, fromHexRgb: fromHexRgb, pickFile: pickFile,
-    releaseFile: releaseFile, RowList: RowList,
+    releaseFile: releaseFile, RowList: RowList, fileButtons: fileButtons, bindFields: bindFields,
+    captionGiven: captionGiven,
   };
   // The host hands the bundle's texts in before the data.
   root.loadStrings = applyStrings;

@@ -1,11 +1,29 @@
 // The settings page of both news tickers: news lines with links, loop and
 // speed in the news file, the title line's text, size and colour in the
 // title file. `vertical` is what the page writes into the news file.
+// Its controls are built here, from fixed texts only.
 (function (root) {
   'use strict';
   var K = root.PageKit;
 
-  root.TickerPage = function (vertical) {
+  // The page's controls; `heading` is the English name of the ticker.
+  function build(heading) {
+    var words = function (text) { return '<span data-text="' + text + '">' + text + '</span>'; };
+    var field = function (id, text, wide, type) {
+      return '<label for="' + id + '" data-text="' + text + '">' + text + '</label><input id="' + id + '"'
+        + (wide ? ' class="wide"' : '') + ' type="' + (type || 'text') + '">';
+    };
+    document.body.innerHTML = '<h1 data-text="' + heading + '">' + heading + '</h1>'
+      + '<fieldset><legend data-text="Title">Title</legend><div class="form">' + field('txtTitleCaption', 'Title', true)
+      + field('txtTitleFontSize', 'Font size') + field('btnTitleFontColor', 'Font color', false, 'color') + '</div></fieldset>'
+      + '<div class="scroll"><table id="list" class="rows"></table></div>'
+      + '<div class="buttons"><button id="btnAdd">' + words('Add') + '</button><button id="btnRemove">' + words('Remove')
+      + '</button></div><div class="form">' + field('txtCaption', 'Caption', true) + field('txtURL', 'URL', true)
+      + field('txtScrollSpeed', 'Speed') + '<label><input id="btnLoopMode" type="checkbox"> ' + words('Loop') + '</label></div>';
+  }
+
+  root.TickerPage = function (vertical, heading) {
+    build(heading);
     var $ = function (id) { return document.getElementById(id); };
     var titleDoc = null;
     var list = new K.RowList($('list'), [{ key: 'li', title: 'Caption' }, { key: 'links', title: 'URL' }], function (row) {
@@ -40,21 +58,10 @@
     };
 
     $('btnAdd').addEventListener('click', function () {
-      if (!$('txtCaption').value) {
-        alert(K.t('Warming:') + '\n' + K.t('The caption is null, please input the caption first!'));
-        return;
-      }
-      list.add({ li: $('txtCaption').value, links: $('txtURL').value });
+      if (K.captionGiven($('txtCaption').value)) list.add({ li: $('txtCaption').value, links: $('txtURL').value });
     });
     $('btnRemove').addEventListener('click', function () { list.remove(); });
-    [['txtCaption', 'li'], ['txtURL', 'links']].forEach(function (pair) {
-      $(pair[0]).addEventListener('input', function () {
-        var row = list.selected();
-        if (!row) return;
-        row[pair[1]] = $(pair[0]).value;
-        list.render();
-      });
-    });
+    K.bindFields(list, [['txtCaption', 'li'], ['txtURL', 'links']]);
     K.numberField($('txtTitleFontSize'), 30, '30', '10',
       'The font size value range 10-30 is recommended, Are you insist to use the input value ?');
     K.numberField($('txtScrollSpeed'), 99, '99', '1',
