@@ -12,7 +12,7 @@ const PLUGINS = path.join(ROOT, 'resources/dataFiles/Plugin');
 const TOOLKIT = path.join(ROOT, 'resources/dataFiles/PluginToolkit');
 
 function workingFolder(name) {
-  const folder = path.join(h.OUT, 'settings-pages', name);
+  const folder = path.join(h.OUT, 'widget-setting-pages', name);
   fs.rmSync(folder, { recursive: true, force: true });
   const resources = path.join(PLUGINS, `${name}.bundle`, 'Contents/Resources');
   fs.cpSync(path.join(resources, 'html'), folder, { recursive: true });
