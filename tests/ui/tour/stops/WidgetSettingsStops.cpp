@@ -16,6 +16,7 @@
 #include "ui/widgets/PlacementEditor.h"
 #include "ui/widgets/PluginSettingsWindow.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -48,11 +49,13 @@ std::unique_ptr<QWidget> settingsWindowOf(const QString &name, const QByteArray 
     window->move(0, 0);
     window->show();
     // The page loads in the web engine's own process.
-    QTest::qWait(1500);
+    QSignalSpy loaded(window.get(), &PluginSettingsWindow::pageLoaded);
+    loaded.wait(10000);
+    QTest::qWait(200);
     for (const QString &selector : choose) {
         window->pageView()->page()->runJavaScript(
             QStringLiteral("document.querySelector('%1') && document.querySelector('%1').click()").arg(selector));
-        QTest::qWait(300);
+        QTest::qWait(150);
     }
     return window;
 }
