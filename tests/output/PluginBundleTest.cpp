@@ -1,3 +1,4 @@
+#include "core/AppLanguage.h"
 #include "core/AppUtility.h"
 #include "output/PluginBundle.h"
 #include "platform/AppPaths.h"
@@ -185,6 +186,14 @@ TEST_F(PluginBundleTest, TheEditorHostsExitStatusIsTheResult)
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/applies")), 1);
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/cancels")), 0);
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/missing")), 0);
+    // The host hears the bundle, its working folder and the interface language.
+    const QString recorder = hosts + QStringLiteral("/records");
+    ASSERT_TRUE(TestFiles::write(recorder, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\nexit 1\n"));
+    QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ticker.runSettingsEditor(recorder), 1);
+    EXPECT_EQ(QString::fromUtf8(TestFiles::read(recorder + QStringLiteral(".args"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("--bundle"), ticker.bgPath(), QStringLiteral("--workspace"), ticker.workingFolder(),
+                           QStringLiteral("--language"), AppLanguage::languageCodeOrEnglish()}));
     // The program's own host, built beside the other tools.
     EXPECT_EQ(PluginBundle::settingsEditorPath(), AppPaths::toolsFolder() + QStringLiteral("/Wendmark"));
     EXPECT_TRUE(QFileInfo(PluginBundle::settingsEditorPath()).isExecutable());

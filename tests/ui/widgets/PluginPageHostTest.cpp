@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -83,4 +84,22 @@ TEST(PluginPageHostTest, ThePageAddsAPickedSongThroughItsChannelAndOkSavesThePla
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.closeMode() == 1; }, 10000));
     EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/Istrane.xml")),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Playlist><mp3><![CDATA[Night & day.mp3]]></mp3></Playlist>\n");
+}
+
+TEST(PluginPageHostTest, TheWindowSpeaksTheBundlesLanguage)
+{
+    const QList<PluginBundle> bundles = PluginBundle::pluginBundlesInFolder();
+    const PluginBundle bundle = bundles.at(PluginBundle::pluginIndexIn(bundles, QStringLiteral("Arvelle")));
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("german")) + QStringLiteral("/Arvelle");
+    ASSERT_TRUE(PluginWorkspace::prepare(bundle.bgPath(), folder));
+    PluginSettingsWindow german(bundle.bgPath(), folder, QStringLiteral("de"));
+    EXPECT_EQ(german.windowTitle(), "Widget-Einstellungen - Arvelle");
+    QStringList buttons;
+    for (const QPushButton *button : german.findChildren<QPushButton *>())
+        buttons << button->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Abbrechen")));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Standard")));
+    // A language the bundle has no table for speaks English.
+    PluginSettingsWindow other(bundle.bgPath(), folder, QStringLiteral("fr"));
+    EXPECT_EQ(other.windowTitle(), "Plugin Settings - Arvelle");
 }
