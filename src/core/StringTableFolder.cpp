@@ -4,11 +4,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-StringTableFolder::StringTableFolder(const QString &folder) : m_folder(folder) {}
+StringTableFolder::StringTableFolder(const QString &folder, const QString &tableName)
+    : m_folder(folder)
+    , m_tableName(tableName)
+{
+}
 
 QString StringTableFolder::tablePath(const QString &code) const
 {
-    return QStringLiteral("%1/%2.lproj/PellinLocale.json").arg(m_folder, code);
+    return QStringLiteral("%1/%2.lproj/%3.json").arg(m_folder, code, m_tableName);
 }
 
 std::optional<QHash<QString, QString>> StringTableFolder::table(const QString &code) const

@@ -22,7 +22,8 @@
 class StringTableFolder
 {
 public:
-    explicit StringTableFolder(const QString &folder);
+    // `tableName` names the file of each language (without ".json").
+    explicit StringTableFolder(const QString &folder, const QString &tableName = QStringLiteral("PellinLocale"));
 
     // Where the table of `code` is (or would be).
     QString tablePath(const QString &code) const;
@@ -31,4 +32,5 @@ public:
 
 private:
     const QString m_folder;
+    const QString m_tableName;
 };

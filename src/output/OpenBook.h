@@ -39,6 +39,7 @@ public:
     std::shared_ptr<FlashScenesDelegate> flashScenesDelegate() const { return m_flashScenesDelegate; }
     void setFlashScenesDelegate(std::shared_ptr<FlashScenesDelegate> value) { m_flashScenesDelegate = std::move(value); }
     QString pluginBundleName() const { return m_pluginBundleName; }
+    void setPluginBundleName(const QString &name) { m_pluginBundleName = name; }
     void dropPlugin() { m_pluginBundleName.clear(); }
     QString assistantName() const { return m_assistantName; }
     // The book's narration; a project read back with an installed character

@@ -1,5 +1,7 @@
 #include "output/PluginBundle.h"
 
+#include "core/AppLanguage.h"
+
 #include "core/AppUtility.h"
 #include "platform/AppPaths.h"
 
@@ -114,7 +116,8 @@ int PluginBundle::runSettingsEditor(const QString &hostPath) const
 {
     auto host = std::make_unique<QProcess>();
     host->setProgram(hostPath);
-    host->setArguments({QStringLiteral("--bundle"), bgPath(), QStringLiteral("--workspace"), workingFolder()});
+    host->setArguments({QStringLiteral("--bundle"), bgPath(), QStringLiteral("--workspace"), workingFolder(),
+                        QStringLiteral("--language"), AppLanguage::languageCodeOrEnglish()});
     host->start();
     if (!host->waitForStarted())
         return 0;

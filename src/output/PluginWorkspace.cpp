@@ -8,10 +8,12 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
-bool copyMissingFiles(const QString &source, const QString &target)
+// Copies the files of `source` that `target` lacks, or all of them with `replace`.
+bool copyFiles(const QString &source, const QString &target, bool replace)
 {
     const QDir sourceDir(source);
     QDirIterator files(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -20,7 +22,7 @@ bool copyMissingFiles(const QString &source, const QString &target)
         const QString file = files.next();
         const QString relative = sourceDir.relativeFilePath(file);
         const QString destination = target + QLatin1Char('/') + relative;
-        if (QFileInfo::exists(destination))
+        if (QFileInfo::exists(destination) && (!replace || !QFile::remove(destination)))
             continue;
         copied = QDir().mkpath(QFileInfo(destination).path()) && QFile::copy(file, destination) && copied;
     }
@@ -36,18 +38,38 @@ bool PluginWorkspace::prepare(const QString &bundlePath, const QString &folder)
         return false;
     if (!QDir().mkpath(folder))
         return false;
-    return copyMissingFiles(resources + QStringLiteral("html"), folder)
-        && copyMissingFiles(resources + QStringLiteral("data"), folder)
-        && copyMissingFiles(AppPaths::resourcePath(QStringLiteral("dataFiles/PluginToolkit")), folder + QStringLiteral("/js"));
+    // The settings page and its toolkit are the program's: always the
+    // installed ones. The data templates only fill what the user lacks.
+    return copyFiles(resources + QStringLiteral("html"), folder, true)
+        && copyFiles(resources + QStringLiteral("data"), folder, false)
+        && copyFiles(AppPaths::resourcePath(QStringLiteral("dataFiles/PluginToolkit")), folder + QStringLiteral("/js"), true);
 }
 
-bool PluginWorkspace::saveDataFile(const QString &folder, const QString &identifier, const QString &xml)
+namespace {
+bool saveXmlFile(const QString &folder, const QString &name, const QString &xml)
 {
-    const QString name = dataFileName(identifier);
     QDomDocument document;
     if (name.isEmpty() || !document.setContent(xml))
         return false;
     return AtomicFile::write(folder + QLatin1Char('/') + name, xml.toUtf8());
+}
+} // namespace
+
+bool PluginWorkspace::saveDataFile(const QString &folder, const QString &identifier, const QString &xml)
+{
+    return saveXmlFile(folder, dataFileName(identifier), xml);
+}
+
+bool PluginWorkspace::saveSecondDataFile(const QString &folder, const QString &identifier, const QString &xml)
+{
+    return saveXmlFile(folder, secondDataFileName(identifier), xml);
+}
+
+QString PluginWorkspace::secondDataFileName(const QString &identifier)
+{
+    if (identifier == QLatin1String("Corvath") || identifier == QLatin1String("Dennory"))
+        return identifier + QStringLiteral("_title.xml");
+    return QString();
 }
 
 QString PluginWorkspace::dataFileName(const QString &identifier)
@@ -56,5 +78,15 @@ QString PluginWorkspace::dataFileName(const QString &identifier)
         return QStringLiteral("intro_asset/data.xml");
     if (identifier == QLatin1String("Jorvale"))
         return QStringLiteral("scrollerContent.xml");
-    return QString();
+    static const QHash<QString, QString> files{
+        {QStringLiteral("Boskin"), QStringLiteral("Boskin-data.xml")},
+        {QStringLiteral("Corvath"), QStringLiteral("Corvath_news.xml")},
+        {QStringLiteral("Dennory"), QStringLiteral("Dennory_news.xml")},
+        {QStringLiteral("Esquell"), QStringLiteral("Esquell.xml")},
+        {QStringLiteral("Farrowin"), QStringLiteral("Farrowin-data.xml")},
+        {QStringLiteral("Galdric"), QStringLiteral("youtubevideobanner.xml")},
+        {QStringLiteral("Hollisk"), QStringLiteral("Hollisk.xml")},
+        {QStringLiteral("Istrane"), QStringLiteral("Istrane.xml")},
+    };
+    return files.value(identifier);
 }

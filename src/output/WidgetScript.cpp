@@ -15,7 +15,7 @@ QString WidgetScript::configLine(const QString &identifier, const PluginPlacemen
     QFile file(workingFolder + QLatin1Char('/') + dataFile);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    const QJsonObject widget{
+    QJsonObject widget{
         {QStringLiteral("name"), identifier},
         {QStringLiteral("left"), placement.marginLeft},
         {QStringLiteral("top"), placement.marginTop},
@@ -26,6 +26,9 @@ QString WidgetScript::configLine(const QString &identifier, const PluginPlacemen
         {QStringLiteral("path"), filesPath},
         {QStringLiteral("data"), QString::fromUtf8(file.readAll())},
     };
+    if (QFile second(workingFolder + QLatin1Char('/') + PluginWorkspace::secondDataFileName(identifier));
+        !PluginWorkspace::secondDataFileName(identifier).isEmpty() && second.open(QIODevice::ReadOnly))
+        widget.insert(QStringLiteral("more"), QString::fromUtf8(second.readAll()));
     // JSON is a script literal; "</" must not close the page's script element.
     QString json = QString::fromUtf8(QJsonDocument(widget).toJson(QJsonDocument::Compact));
     json.replace(QStringLiteral("</"), QStringLiteral("<\\/"));

@@ -6,7 +6,7 @@
 
 // The line of the HTML5 viewer's configuration that plays a book's widget:
 // its name, its rectangle and layer, where its files lie in the book and
-// the text of its data file.
+// the text of its data file (and of its second file, "more", when it has one).
 class WidgetScript
 {
 public:

@@ -1,3 +1,4 @@
+#include "core/AppLanguage.h"
 #include "core/AppUtility.h"
 #include "output/PluginBundle.h"
 #include "platform/AppPaths.h"
@@ -67,15 +68,20 @@ TEST_F(PluginBundleTest, OnlyFoldersNamedBundleWithBothResourceFoldersAreListed)
     // The program's own widgets.
     QList<PluginBundle> list = PluginBundle::pluginBundlesInFolder();
     EXPECT_EQ(list.first().bgName(), QStringLiteral("none"));
-    EXPECT_EQ(sortedNames(list), (QStringList{QStringLiteral("Arvelle"), QStringLiteral("Jorvale"), QStringLiteral("none")}));
+    const QStringList shipped{QStringLiteral("Arvelle"), QStringLiteral("Boskin"), QStringLiteral("Corvath"),
+                              QStringLiteral("Dennory"), QStringLiteral("Esquell"), QStringLiteral("Farrowin"),
+                              QStringLiteral("Galdric"), QStringLiteral("Hollisk"), QStringLiteral("Istrane"),
+                              QStringLiteral("Jorvale")};
+    EXPECT_EQ(sortedNames(list), shipped + QStringList{QStringLiteral("none")});
 
     const QString ticker = makeBundle(QStringLiteral("Ticker.BUNDLE"));
     makeBundle(QStringLiteral("Broken.bundle"), false);
     makeBundle(QStringLiteral("group/Deep.bundle"));
     makeBundle(QStringLiteral("Plain"));
     list = PluginBundle::pluginBundlesInFolder();
-    EXPECT_EQ(sortedNames(list), (QStringList{QStringLiteral("Arvelle"), QStringLiteral("Deep"), QStringLiteral("Jorvale"),
-                                              QStringLiteral("Ticker"), QStringLiteral("none")}));
+    QStringList expected = shipped + QStringList{QStringLiteral("Deep"), QStringLiteral("Ticker")};
+    expected.sort();
+    EXPECT_EQ(sortedNames(list), expected + QStringList{QStringLiteral("none")});
     EXPECT_EQ(list.first().bgName(), QStringLiteral("none"));
     const PluginBundle found = bundleNamed(QStringLiteral("Ticker"));
     EXPECT_EQ(found.bgPath(), ticker);
@@ -180,6 +186,14 @@ TEST_F(PluginBundleTest, TheEditorHostsExitStatusIsTheResult)
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/applies")), 1);
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/cancels")), 0);
     EXPECT_EQ(ticker.runSettingsEditor(hosts + QStringLiteral("/missing")), 0);
+    // The host hears the bundle, its working folder and the interface language.
+    const QString recorder = hosts + QStringLiteral("/records");
+    ASSERT_TRUE(TestFiles::write(recorder, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\nexit 1\n"));
+    QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ticker.runSettingsEditor(recorder), 1);
+    EXPECT_EQ(QString::fromUtf8(TestFiles::read(recorder + QStringLiteral(".args"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("--bundle"), ticker.bgPath(), QStringLiteral("--workspace"), ticker.workingFolder(),
+                           QStringLiteral("--language"), AppLanguage::languageCodeOrEnglish()}));
     // The program's own host, built beside the other tools.
     EXPECT_EQ(PluginBundle::settingsEditorPath(), AppPaths::toolsFolder() + QStringLiteral("/Wendmark"));
     EXPECT_TRUE(QFileInfo(PluginBundle::settingsEditorPath()).isExecutable());

@@ -1,4 +1,5 @@
 #include "output/PluginBundle.h"
+#include "platform/AppPaths.h"
 #include "output/PluginPlacement.h"
 #include "output/PluginWorkspace.h"
 #include "output/WidgetScript.h"
@@ -7,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -33,8 +35,10 @@ TEST(PluginWorkspaceTest, PreparingAgainKeepsTheUsersFiles)
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("work")) + QStringLiteral("/Ticker");
     ASSERT_TRUE(PluginWorkspace::prepare(bundle, folder));
     // The settings pages' shared toolkit comes with every widget.
-    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/js/toolkit.js")).isFile());
-    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/js/toolkit.js")));
+    const QStringList toolkit = QDir(AppPaths::resourcePath(QStringLiteral("dataFiles/PluginToolkit"))).entryList(QDir::Files);
+    EXPECT_TRUE(toolkit.contains(QStringLiteral("pagekit.js")));
+    for (const QString &file : toolkit)
+        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/js/") + file)) << file.toStdString();
     EXPECT_EQ(TestFiles::contents(folder),
               (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "page"},
                                          {QStringLiteral("js/page.js"), "page script"},
@@ -46,7 +50,10 @@ TEST(PluginWorkspaceTest, PreparingAgainKeepsTheUsersFiles)
     ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/scrollerContent.xml"), "<playlist><content>mine</content></playlist>"));
     ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/settings.dat"), "5\n5\n5\n5\n0.5\n1"));
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/index.html")));
+    // The page of an older program is replaced by the installed one.
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/js/page.js"), "older page script"));
     ASSERT_TRUE(PluginWorkspace::prepare(bundle, folder));
+    EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/js/page.js")), QByteArray("page script"));
     EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/scrollerContent.xml")),
               QByteArray("<playlist><content>mine</content></playlist>"));
     EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/settings.dat")), QByteArray("5\n5\n5\n5\n0.5\n1"));
@@ -114,4 +121,32 @@ TEST(PluginWorkspaceTest, TheViewerLineCarriesPlacementAndDataSafely)
     // No data file, or a widget the viewer cannot play: no line.
     EXPECT_EQ(WidgetScript::configLine(QStringLiteral("Arvelle"), placement, folder, QString()), QString());
     EXPECT_EQ(WidgetScript::configLine(QStringLiteral("Unknown"), placement, folder, QString()), QString());
+}
+
+TEST(PluginWorkspaceTest, TickersKeepTheirTitleInASecondFileThatTheViewerLineCarries)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("ticker"));
+    const QString news = QStringLiteral("<news loop=\"true\" vertical=\"false\" speed=\"30\"><li links=\"\"><![CDATA[a & b]]></li></news>");
+    const QString title = QStringLiteral("<data><info><title>T</title><fontcolor>0xFF0000</fontcolor></info></data>");
+    for (const QString &ticker : {QStringLiteral("Corvath"), QStringLiteral("Dennory")}) {
+        SCOPED_TRACE(ticker.toStdString());
+        EXPECT_EQ(PluginWorkspace::secondDataFileName(ticker), ticker + QStringLiteral("_title.xml"));
+        ASSERT_TRUE(PluginWorkspace::saveDataFile(folder, ticker, news));
+        ASSERT_TRUE(PluginWorkspace::saveSecondDataFile(folder, ticker, title));
+        EXPECT_FALSE(PluginWorkspace::saveSecondDataFile(folder, ticker, QStringLiteral("<data><info>")));
+        EXPECT_EQ(TestFiles::read(folder + QLatin1Char('/') + ticker + QStringLiteral("_news.xml")), news.toUtf8());
+        EXPECT_EQ(TestFiles::read(folder + QLatin1Char('/') + ticker + QStringLiteral("_title.xml")), title.toUtf8());
+        QString json = WidgetScript::configLine(ticker, PluginPlacement(), folder, QString()).mid(18);
+        json.chop(2);
+        const QJsonObject widget = QJsonDocument::fromJson(json.toUtf8()).object();
+        EXPECT_EQ(widget.value(QStringLiteral("data")).toString(), news);
+        EXPECT_EQ(widget.value(QStringLiteral("more")).toString(), title);
+    }
+    // The other widgets have no second file.
+    EXPECT_FALSE(PluginWorkspace::saveSecondDataFile(folder, QStringLiteral("Boskin"), title));
+    QString json = WidgetScript::configLine(QStringLiteral("Istrane"), PluginPlacement(), folder, QString());
+    EXPECT_TRUE(json.isEmpty());
+    ASSERT_TRUE(PluginWorkspace::saveDataFile(folder, QStringLiteral("Istrane"), QStringLiteral("<Playlist/>")));
+    json = WidgetScript::configLine(QStringLiteral("Istrane"), PluginPlacement(), folder, QString());
+    EXPECT_FALSE(json.contains(QStringLiteral("\"more\"")));
 }

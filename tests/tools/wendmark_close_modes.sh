@@ -45,6 +45,18 @@ expected='<?xml version="1.0" encoding="utf-8"?>
 [ "$(cat "$work/scrollerContent.xml")" = "$expected" ] || { echo "FAIL: applying wrote:"; cat "$work/scrollerContent.xml"; failures=$((failures + 1)); }
 diff -r -x scrollerContent.xml "$sandbox/before" "$work" || { echo "FAIL: applying changed other files"; failures=$((failures + 1)); }
 
+# A ticker's page answers both of its files; OK writes them whole.
+ticker="$(dirname "$host")/../dataFiles/Plugin/Corvath.bundle"
+twork="$sandbox/work/Corvath"
+expect 1 --bundle "$ticker" --workspace "$twork" --test-close ok
+printf '<data keep="1"><info><title>Mine &amp; yours</title><fontsize>12</fontsize><fontcolor>0x00FF00</fontcolor></info></data>' >"$twork/Corvath_title.xml"
+printf '<news loop="true" vertical="false" speed="7"><li links="https://example.org/"><![CDATA[A & B]]></li></news>' >"$twork/Corvath_news.xml"
+expect 1 --bundle "$ticker" --workspace "$twork" --test-close ok
+grep -q '<data keep="1"><info><title>Mine &amp; yours</title><fontsize>12</fontsize><fontcolor>0x00FF00</fontcolor></info></data>' "$twork/Corvath_title.xml" \
+  || { echo "FAIL: the ticker's title file was not written back:"; cat "$twork/Corvath_title.xml"; failures=$((failures + 1)); }
+grep -q '<news loop="true" vertical="false" speed="7"><li links="https://example.org/"><!\[CDATA\[A & B\]\]></li></news>' "$twork/Corvath_news.xml" \
+  || { echo "FAIL: the ticker's news file was not written back:"; cat "$twork/Corvath_news.xml"; failures=$((failures + 1)); }
+
 # A folder that is no bundle of the program's own plug-in folders is not loaded.
 mkdir -p "$sandbox/Other.bundle/Contents/Resources/html" "$sandbox/Other.bundle/Contents/Resources/data"
 expect 2 --bundle "$sandbox/Other.bundle" --workspace "$sandbox/work/Other" --test-close ok

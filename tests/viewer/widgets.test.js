@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./support/harness');
-const { writePdfBook } = require('./support/pdfBook');
+const { writeWidgetBooks, openWidgetBook } = require('./support/widgetBook');
 
 // The margins (percent of the viewer's area) of the shipped default settings.
 const WIDGETS = {
@@ -21,13 +21,7 @@ describe('widget plug-ins', () => {
 
   before(async () => {
     // The writer's own user folder, so the widgets' working folders start from the bundles.
-    const home = path.join(h.OUT, 'widgets-home');
-    fs.rmSync(home, { recursive: true, force: true });
-    for (const name of Object.keys(WIDGETS)) {
-      books[name] = writePdfBook(path.join(h.OUT, 'widgets', name), {
-        html5: true, widget: name, env: { XDG_DATA_HOME: path.join(home, 'data') },
-      });
-    }
+    Object.assign(books, writeWidgetBooks('widgets', Object.keys(WIDGETS)));
     browser = await h.launch();
   });
 
@@ -35,24 +29,7 @@ describe('widget plug-ins', () => {
     if (browser) await browser.close();
   });
 
-  async function open(name, reducedMotion = 'no-preference') {
-    const page = await h.newPage(browser, { viewport: { width: 1200, height: 800 }, reducedMotion });
-    await page.goto(h.fileUrl(books[name]));
-    await h.waitForPages(page, [1]);
-    await page.waitForSelector('.sv-widget');
-    const boxes = await page.evaluate(() => {
-      const box = (node) => { const r = node.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
-      return { area: box(document.querySelector('.sv-main')), widget: box(document.querySelector('.sv-widget')) };
-    });
-    const m = WIDGETS[name];
-    const { area, widget } = boxes;
-    const near = (actual, expected, what) => assert.ok(Math.abs(actual - expected) < 1.5, `${what}: ${actual} vs ${expected}`);
-    near(widget.x, area.x + area.w * m.left / 100, 'left');
-    near(widget.y, area.y + area.h * m.top / 100, 'top');
-    near(widget.w, area.w * (100 - m.left - m.right) / 100, 'width');
-    near(widget.h, area.h * (100 - m.top - m.bottom) / 100, 'height');
-    return page;
-  }
+  const open = (name, reducedMotion) => openWidgetBook(browser, books[name], WIDGETS[name], reducedMotion);
 
   it('plays the intro slideshow in its rectangle, one slide after the other', async () => {
     const page = await open('Arvelle');

@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     if (!PluginBundle::isPluginBundle(bundle) || !isInstalledBundle(bundle) || !PluginWorkspace::prepare(bundle, workspace))
         return kNotLoadable;
 
-    PluginSettingsWindow window(bundle, workspace);
+    PluginSettingsWindow window(bundle, workspace, parser.value(languageOption));
     if (parser.isSet(testCloseOption)) {
         const QString how = parser.value(testCloseOption);
         // Closed once the page holds its data, as a user would close it.

@@ -56,6 +56,8 @@
 #include "ui/main/MobileThemeSettingView.h"
 #include "ui/main/AssistantTab.h"
 #include "ui/main/ScenesTab.h"
+#include "ui/main/PluginTab.h"
+#include "ui/main/PluginBundleDelegate.h"
 #include "ui/controls/AssistantSettingView.h"
 #include "output/GenerateAssistant.h"
 #include "ui/main/MobileThemeTab.h"
@@ -148,6 +150,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     makeBookmarksPanel();
     initDisplayMode();
     initAssistantSetting();
+    initPluginPanel();
     initMobileThemeSetting();
     m_openBook = std::make_unique<OpenBook>();
     initScenesSetting();
@@ -328,6 +331,24 @@ void SorvaneAppDelegate::initAssistantSetting()
     auto *item = new MainTabViewItem(QStringLiteral("assistant"), tabs);
     item->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Assistant1"), QStringLiteral("Assistant")));
     item->setView(m_assistantTab->view());
+    tabs->addItem(item);
+}
+
+void SorvaneAppDelegate::initPluginPanel()
+{
+    // Built before the open book: no book, no widget.
+    m_pluginTab = new PluginTab([this] { return m_openBook ? m_openBook->pluginBundleName() : QString(); },
+                                [this](const QString &name) {
+                                    m_openBook->setPluginBundleName(name);
+                                    m_isNeedChagePage = true;
+                                    m_isNeedAutoSave = true;
+                                    m_previewChangeFlag = allPreviewParts;
+                                },
+                                this);
+    MainTabView *tabs = m_mainWindow->tabView();
+    auto *item = new MainTabViewItem(QStringLiteral("plugin"), tabs);
+    item->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Plugin1"), QStringLiteral("Plugin")));
+    item->setView(m_pluginTab->view());
     tabs->addItem(item);
 }
 
@@ -710,6 +731,7 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
     m_scenesTab->takeChoiceOf(m_openBook->flashScenesDelegate().get());
     m_openBook->setFlashScenesDelegate(m_scenesTab->model());
     m_assistantTab->selectModelCharacter();
+    m_pluginTab->selectCurrentPlugin();
 
     const QString downloads = project.downloadCfgWorkspace();
     if (!downloads.isEmpty() && !m_downloadCfgWorkspace.isEmpty()) {
@@ -741,6 +763,7 @@ void SorvaneAppDelegate::takeNewBook(FlashPageSourceRef pages, const ImportedPar
     m_openBook->setPdfSearch(parts.search);
     // A widget made for the old pages does not come along.
     m_openBook->dropPlugin();
+    m_pluginTab->selectCurrentPlugin();
 
     if (!parts.pageSize.isEmpty()) {
         m_flashTemplate->setValueOfProperty(QStringLiteral("pageWidth"), QString::number(int(parts.pageSize.width())));

@@ -20,6 +20,7 @@ class MobileFilesCheck;
 class AssistantTab;
 class ScenesTab;
 struct Notification;
+class PluginTab;
 class MobileThemeTab;
 class BookProject;
 class OpenBook;
@@ -185,6 +186,7 @@ public:
     MobileThemeTab *mobileThemeTab() const { return m_mobileThemeTab; }
     AssistantTab *assistantTab() const { return m_assistantTab; }
     ScenesTab *scenesTab() const { return m_scenesTab; }
+    PluginTab *pluginTab() const { return m_pluginTab; }
     // The review of phone page images the phone view may start.
     MobileFilesCheck *mobileFilesCheck() const { return m_mobileFilesCheck; }
 
@@ -263,6 +265,7 @@ private:
     void initScenesSetting();
     void onPanelItemApply(const Notification &note);
     void onPanelSelectionChange(const Notification &note);
+    void initPluginPanel();
     // The mobile template's phone settings from the application settings.
     void applyMobileSettings();
     // The views, the undo history and the backup steps point into the
@@ -315,6 +318,7 @@ private:
     MobileThemeTab *m_mobileThemeTab = nullptr;
     AssistantTab *m_assistantTab = nullptr;
     ScenesTab *m_scenesTab = nullptr;
+    PluginTab *m_pluginTab = nullptr;
     MobileFilesCheck *m_mobileFilesCheck = nullptr;
     FlashPageSourceRef m_flashPageSource;
     std::unique_ptr<OpenBook> m_openBook;

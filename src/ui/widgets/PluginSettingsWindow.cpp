@@ -2,6 +2,7 @@
 
 #include "output/PluginWorkspace.h"
 #include "ui/widgets/PlacementEditor.h"
+#include "ui/widgets/PluginPageHost.h"
 #include "ui/widgets/SettingsPage.h"
 
 #include <QCloseEvent>
@@ -10,27 +11,65 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace {
 const QString kSettingsFile = QStringLiteral("/settings.dat");
+
+// Gives the page window.host once its web channel is up.
+void installHostChannel(QWebEnginePage *page, QObject *host)
+{
+    auto *channel = new QWebChannel(page);
+    channel->registerObject(QStringLiteral("host"), host);
+    page->setWebChannel(channel);
+    QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!channelScript.open(QIODevice::ReadOnly))
+        return;
+    QWebEngineScript script;
+    script.setName(QStringLiteral("host"));
+    script.setSourceCode(QString::fromUtf8(channelScript.readAll()) + QStringLiteral(R"(
+(function () {
+  if (typeof qt === 'undefined' || !qt.webChannelTransport) return;
+  new QWebChannel(qt.webChannelTransport, function (channel) { window.host = channel.objects.host; });
+})();
+)"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    page->scripts().insert(script);
 }
 
-PluginSettingsWindow::PluginSettingsWindow(const QString &bundlePath, const QString &workingFolder, QWidget *parent)
+// A value as a script literal: JSON, never script of its own.
+QString scriptLiteral(const QJsonValue &value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)) + QStringLiteral("[0]");
+}
+} // namespace
+
+PluginSettingsWindow::PluginSettingsWindow(const QString &bundlePath, const QString &workingFolder,
+                                           const QString &languageCode, QWidget *parent)
     : QDialog(parent)
     , m_bundlePath(bundlePath)
+    , m_strings(bundlePath, languageCode)
     , m_workingFolder(workingFolder)
     , m_backup(std::make_unique<PluginWorkingFolderBackup>(workingFolder))
 {
-    setWindowTitle(tr("Plugin Settings - %1").arg(QFileInfo(bundlePath).completeBaseName()));
+    setWindowTitle(m_strings.text(QStringLiteral("Plugin Settings - %@"))
+                       .replace(QStringLiteral("%@"), QFileInfo(bundlePath).completeBaseName()));
     setObjectName(QStringLiteral("PluginSettingsDelegate"));
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("PrivateView"));
     m_view->setPage(new SettingsPage(workingFolder, m_view));
+    m_pageHost = new PluginPageHost(workingFolder, this, this);
+    installHostChannel(m_view->page(), m_pageHost);
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (ok)
             giveDataToPage();
@@ -39,9 +78,9 @@ PluginSettingsWindow::PluginSettingsWindow(const QString &bundlePath, const QStr
     m_view->setUrl(QUrl::fromLocalFile(workingFolder + QStringLiteral("/index.html")));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton *defaults = buttons->addButton(tr("Default"), QDialogButtonBox::ResetRole);
+    QPushButton *defaults = buttons->addButton(m_strings.text(QStringLiteral("Default")), QDialogButtonBox::ResetRole);
     connect(defaults, &QPushButton::clicked, this, &PluginSettingsWindow::loadDefaults);
-    QPushButton *placement = buttons->addButton(tr("Placement..."), QDialogButtonBox::ActionRole);
+    QPushButton *placement = buttons->addButton(m_strings.text(QStringLiteral("Placement...")), QDialogButtonBox::ActionRole);
     connect(placement, &QPushButton::clicked, this, [this] {
         PlacementEditor editor(m_workingFolder, defaultsFile(), this);
         if (editor.exec() == QDialog::Accepted)
@@ -50,6 +89,8 @@ PluginSettingsWindow::PluginSettingsWindow(const QString &bundlePath, const QStr
     connect(buttons, &QDialogButtonBox::accepted, this, &PluginSettingsWindow::apply);
     connect(buttons, &QDialogButtonBox::rejected, this, &PluginSettingsWindow::discard);
 
+    buttons->button(QDialogButtonBox::Ok)->setText(m_strings.text(QStringLiteral("OK")));
+    buttons->button(QDialogButtonBox::Cancel)->setText(m_strings.text(QStringLiteral("Cancel")));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_view, 1);
     layout->addWidget(buttons);
@@ -58,12 +99,22 @@ PluginSettingsWindow::PluginSettingsWindow(const QString &bundlePath, const QStr
 
 void PluginSettingsWindow::giveDataToPage()
 {
+    QJsonObject strings;
+    const QHash<QString, QString> table = m_strings.table();
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        strings.insert(it.key(), it.value());
+    m_view->page()->runJavaScript(QStringLiteral("typeof loadStrings === 'function' && loadStrings(%1)")
+                                      .arg(scriptLiteral(strings)));
     QFile file(m_workingFolder + QLatin1Char('/') + PluginWorkspace::dataFileName(identifier()));
     if (!file.open(QIODevice::ReadOnly))
         return;
-    // The text goes in as a JSON string, never as script.
-    const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(file.readAll())}).toJson(QJsonDocument::Compact));
-    m_view->page()->runJavaScript(QStringLiteral("typeof loadData === 'function' && loadData(%1[0])").arg(text));
+    // Widgets with a second file (the tickers' title) get it as a second text.
+    const QString second = PluginWorkspace::secondDataFileName(identifier());
+    QString secondText;
+    if (QFile more(m_workingFolder + QLatin1Char('/') + second); !second.isEmpty() && more.open(QIODevice::ReadOnly))
+        secondText = QString::fromUtf8(more.readAll());
+    m_view->page()->runJavaScript(QStringLiteral("typeof loadData === 'function' && loadData(%1, %2)")
+                                      .arg(scriptLiteral(QString::fromUtf8(file.readAll())), scriptLiteral(secondText)));
 }
 
 void PluginSettingsWindow::apply()
@@ -72,16 +123,28 @@ void PluginSettingsWindow::apply()
     // the whole new data file, or nothing when it changed none.
     m_view->page()->runJavaScript(QStringLiteral("typeof onSave === 'function' ? onSave() : null"),
                                   [this](const QVariant &answer) {
-                                      if (answer.typeId() == QMetaType::QString
-                                          && !PluginWorkspace::saveDataFile(m_workingFolder, identifier(), answer.toString())) {
+                                      if (!saveAnswer(answer)) {
                                           QMessageBox::warning(this, windowTitle(),
-                                                               tr("The widget's settings could not be saved."));
+                                                               m_strings.text(QStringLiteral("The widget's settings could not be saved.")));
                                           return;
                                       }
                                       m_closeMode = 1;
                                       m_closing = true;
                                       done(QDialog::Accepted);
                                   });
+}
+
+bool PluginSettingsWindow::saveAnswer(const QVariant &answer) const
+{
+    // A page answers its data file's text, or a list of it and the second
+    // file's text; nothing when it changed nothing.
+    if (answer.typeId() == QMetaType::QString)
+        return PluginWorkspace::saveDataFile(m_workingFolder, identifier(), answer.toString());
+    const QVariantList texts = answer.toList();
+    if (texts.size() == 2)
+        return PluginWorkspace::saveDataFile(m_workingFolder, identifier(), texts.at(0).toString())
+            && PluginWorkspace::saveSecondDataFile(m_workingFolder, identifier(), texts.at(1).toString());
+    return answer.isNull() || !answer.isValid();
 }
 
 QString PluginSettingsWindow::identifier() const
@@ -119,7 +182,7 @@ void PluginSettingsWindow::closeEvent(QCloseEvent *event)
     event->ignore();
     CloseAnswer answer = m_closeAnswer;
     if (answer == CloseAnswer::Ask)
-        answer = QMessageBox::question(this, windowTitle(), tr("Do you want to apply the settings?"),
+        answer = QMessageBox::question(this, windowTitle(), m_strings.text(QStringLiteral("Do you want to apply the settings?")),
                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                 == QMessageBox::Yes
             ? CloseAnswer::Apply

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "output/PluginStrings.h"
 #include "output/PluginWorkingFolderBackup.h"
 
 #include <QDialog>
 
 #include <memory>
 
+class PluginPageHost;
 class QWebEngineView;
 
 // The settings window of one widget: its settings page from the working
@@ -17,7 +19,12 @@ class PluginSettingsWindow : public QDialog
 public:
     enum class CloseAnswer { Ask, Apply, Discard };
 
-    PluginSettingsWindow(const QString &bundlePath, const QString &workingFolder, QWidget *parent = nullptr);
+    // `languageCode` picks the bundle's string table (English without one).
+    PluginSettingsWindow(const QString &bundlePath, const QString &workingFolder, const QString &languageCode = QString(),
+                         QWidget *parent = nullptr);
+
+    PluginPageHost *pageHost() const { return m_pageHost; }
+    QWebEngineView *pageView() const { return m_view; }
 
     int closeMode() const { return m_closeMode; }
     // The answer the close box gets without asking (for tests).
@@ -37,10 +44,13 @@ protected:
 private:
     QString defaultsFile() const;
     QString identifier() const;
+    bool saveAnswer(const QVariant &answer) const;
     // Hands the data file's text to the page's loadData().
     void giveDataToPage();
 
     QString m_bundlePath;
+    PluginStrings m_strings;
+    PluginPageHost *m_pageHost = nullptr;
     QString m_workingFolder;
     std::unique_ptr<PluginWorkingFolderBackup> m_backup;
     QWebEngineView *m_view = nullptr;

@@ -1,5 +1,5 @@
 #include "ui/controls/AssistantSettingView.h"
-#include "ui/controls/PluginBundleDelegate.h"
+#include "ui/controls/BackgroundSettingView.h"
 
 #include "core/TmplStyleItemModel.h"
 
@@ -91,9 +91,9 @@ TEST(AssistantSettingView, ReplacesThePickerButtonsWithItsOwn)
     EXPECT_TRUE(visits.contains(more));
 }
 
-TEST(PluginBundleDelegate, IsThePickerWithItsButtonsAndPictureList)
+TEST(BackgroundSettingView, IsThePickerWithItsButtonsAndPictureList)
 {
-    PluginBundleDelegate panel;
+    BackgroundSettingView panel;
     EXPECT_EQ(panel.imageView(), nullptr);
     panel.resize(400, 400);
     panel.loadDispViewInf();

@@ -1,0 +1,10 @@
+#include "ui/main/PluginBundleDelegate.h"
+
+void PluginBundleDelegate::loadDispViewInf()
+{
+    if (imageView())
+        return;
+    CatalogueSettingView::loadDispViewInf();
+    delete btnOnline();
+    delete btnNew();
+}

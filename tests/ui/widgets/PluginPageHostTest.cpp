@@ -1,0 +1,105 @@
+// What a settings page asks of its window over the web channel: files
+// picked into the working folder and released again, and the page's whole
+// answer saved on OK.
+#include "ui/widgets/PluginPageHost.h"
+#include "ui/widgets/PluginSettingsWindow.h"
+
+#include "output/PluginBundle.h"
+#include "output/PluginWorkspace.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+TEST(PluginPageHostTest, PicksPicturesAndMusicIntoTheWorkingFolder)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("host")) + QStringLiteral("/Arvelle");
+    const QString picks = TestEnvironment::makeScratchFolder(QStringLiteral("picks"));
+    TestFiles::write(picks + QStringLiteral("/sea.jpg"), "sea");
+    TestFiles::write(picks + QStringLiteral("/song.mp3"), "song");
+    PluginPageHost host(folder, nullptr);
+    QStringList filters;
+    QString answer;
+    host.setChooser([&](const QString &, const QString &filter) {
+        filters << filter;
+        return answer;
+    });
+
+    answer = picks + QStringLiteral("/sea.jpg");
+    EXPECT_EQ(host.pickFile(QStringLiteral("picture"), QStringLiteral("intro_asset")), "intro_asset/sea.jpg");
+    EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/intro_asset/sea.jpg")), "sea");
+    answer = picks + QStringLiteral("/song.mp3");
+    EXPECT_EQ(host.pickFile(QStringLiteral("mp3"), QString()), "song.mp3");
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_TRUE(filters.at(0).contains(QStringLiteral("*.png")));
+    EXPECT_TRUE(filters.at(1).contains(QStringLiteral("*.mp3")));
+    EXPECT_FALSE(filters.at(1).contains(QStringLiteral("*.png")));
+    // A cancelled panel adds nothing.
+    answer.clear();
+    EXPECT_EQ(host.pickFile(QStringLiteral("mp3"), QString()), QString());
+
+    EXPECT_FALSE(host.releaseFile(QStringLiteral("song.mp3"), {QStringLiteral("song.mp3")}));
+    EXPECT_TRUE(host.releaseFile(QStringLiteral("song.mp3"), {}));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/song.mp3")));
+}
+
+TEST(PluginPageHostTest, ThePageAddsAPickedSongThroughItsChannelAndOkSavesThePlaylist)
+{
+    const QList<PluginBundle> bundles = PluginBundle::pluginBundlesInFolder();
+    const PluginBundle bundle = bundles.at(PluginBundle::pluginIndexIn(bundles, QStringLiteral("Istrane")));
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("page")) + QStringLiteral("/Istrane");
+    ASSERT_TRUE(PluginWorkspace::prepare(bundle.bgPath(), folder));
+    const QString song = TestEnvironment::makeScratchFolder(QStringLiteral("songs")) + QStringLiteral("/Night & day.mp3");
+    TestFiles::write(song, "music");
+
+    PluginSettingsWindow window(bundle.bgPath(), folder);
+    window.pageHost()->setChooser([&](const QString &, const QString &) { return song; });
+    QSignalSpy loaded(&window, &PluginSettingsWindow::pageLoaded);
+    window.show();
+    ASSERT_TRUE(loaded.wait(30000));
+    // The channel comes up a moment after the page.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bool ready = false;
+        window.pageView()->page()->runJavaScript(QStringLiteral("!!window.host"), [&](const QVariant &v) { ready = v.toBool(); });
+        QTest::qWait(100);
+        return ready;
+    }, 10000));
+    window.pageView()->page()->runJavaScript(QStringLiteral("document.getElementById('btnAdd').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/Night & day.mp3")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        int rows = 0;
+        window.pageView()->page()->runJavaScript(QStringLiteral("document.querySelectorAll('#list tbody tr').length"),
+                                                 [&](const QVariant &v) { rows = v.toInt(); });
+        QTest::qWait(100);
+        return rows == 1;
+    }, 10000));
+    window.apply();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.closeMode() == 1; }, 10000));
+    EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/Istrane.xml")),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Playlist><mp3><![CDATA[Night & day.mp3]]></mp3></Playlist>\n");
+}
+
+TEST(PluginPageHostTest, TheWindowSpeaksTheBundlesLanguage)
+{
+    const QList<PluginBundle> bundles = PluginBundle::pluginBundlesInFolder();
+    const PluginBundle bundle = bundles.at(PluginBundle::pluginIndexIn(bundles, QStringLiteral("Arvelle")));
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("german")) + QStringLiteral("/Arvelle");
+    ASSERT_TRUE(PluginWorkspace::prepare(bundle.bgPath(), folder));
+    PluginSettingsWindow german(bundle.bgPath(), folder, QStringLiteral("de"));
+    EXPECT_EQ(german.windowTitle(), "Widget-Einstellungen - Arvelle");
+    QStringList buttons;
+    for (const QPushButton *button : german.findChildren<QPushButton *>())
+        buttons << button->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Abbrechen")));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Standard")));
+    // A language the bundle has no table for speaks English.
+    PluginSettingsWindow other(bundle.bgPath(), folder, QStringLiteral("fr"));
+    EXPECT_EQ(other.windowTitle(), "Plugin Settings - Arvelle");
+}

@@ -1,0 +1,44 @@
+'use strict';
+// Books carrying one widget plug-in each, written with their own user
+// folder, and the check that the viewer puts the widget in the rectangle
+// of its settings (margins in percent of the viewer's area).
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const h = require('./harness');
+const { writePdfBook } = require('./pdfBook');
+
+// `prepare(saveFolder)` may put a user's files into the widgets' working
+// folders first. Returns { name: viewer page }.
+function writeWidgetBooks(label, names, prepare) {
+  const home = path.join(h.OUT, `${label}-home`);
+  fs.rmSync(home, { recursive: true, force: true });
+  if (prepare) prepare(path.join(home, 'data/Tamberlo/zidezido/Plugin/Save'));
+  const books = {};
+  for (const name of names) {
+    books[name] = writePdfBook(path.join(h.OUT, label, name), {
+      html5: true, widget: name, env: { XDG_DATA_HOME: path.join(home, 'data') },
+    });
+  }
+  return books;
+}
+
+// Opens `book` and checks the widget's rectangle against `margins`.
+async function openWidgetBook(browser, book, margins, reducedMotion = 'no-preference') {
+  const page = await h.newPage(browser, { viewport: { width: 1200, height: 800 }, reducedMotion });
+  await page.goto(h.fileUrl(book));
+  await h.waitForPages(page, [1]);
+  await page.waitForSelector('.sv-widget');
+  const { area, widget } = await page.evaluate(() => {
+    const box = (node) => { const r = node.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
+    return { area: box(document.querySelector('.sv-main')), widget: box(document.querySelector('.sv-widget')) };
+  });
+  const near = (actual, expected, what) => assert.ok(Math.abs(actual - expected) < 1.5, `${what}: ${actual} vs ${expected}`);
+  near(widget.x, area.x + area.w * margins.left / 100, 'left');
+  near(widget.y, area.y + area.h * margins.top / 100, 'top');
+  near(widget.w, area.w * (100 - margins.left - margins.right) / 100, 'width');
+  near(widget.h, area.h * (100 - margins.top - margins.bottom) / 100, 'height');
+  return page;
+}
+
+module.exports = { writeWidgetBooks, openWidgetBook };
