@@ -9,6 +9,7 @@
 #include "ui/controls/LogAlert.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SorvaneAppDelegate.h"
+#include "ui/main/UserInfoPanelPresenter.h"
 #include "ui/online/LoginWindow.h"
 #include "ui/online/UploadBookWindow.h"
 
@@ -30,7 +31,9 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     m_uploadAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
     connect(m_loginAction, &QAction::triggered, this, &OnlineCommands::onLogin);
     connect(m_uploadAction, &QAction::triggered, this, &OnlineCommands::onUploadOnline);
+    m_userInfoPanel = new UserInfoPanelPresenter(window);
     connect(m_logoutAction, &QAction::triggered, this, [this] {
+        m_userInfoPanel->rollUp();
         OnlineAccount::current().forget();
         AppSettings::shareInstance().setOnlineStatus(0);
         AppSettings::shareInstance().saveSettings();
@@ -42,6 +45,9 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     menu->addAction(m_logoutAction);
     menu->addSeparator();
     menu->addAction(m_uploadAction);
+    menu->addSeparator();
+    menu->addAction(m_userInfoPanel->showAction());
+    window->addToolBarActions({m_userInfoPanel->showAction()});
     window->menuBar()->insertMenu(window->helpMenu()->menuAction(), menu);
     refreshTitles();
 

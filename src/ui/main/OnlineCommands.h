@@ -8,9 +8,10 @@
 class OnlineLogin;
 class QAction;
 class SorvaneAppDelegate;
+class UserInfoPanelPresenter;
 
 // The main window's Online menu: log in to the hosting service, log out,
-// and upload the open book. At start-up the remembered account logs in on
+// upload the open book and show the account panel. At start-up the remembered account logs in on
 // its own when the user asked for that.
 class OnlineCommands : public QObject
 {
@@ -24,6 +25,8 @@ public:
     void onUploadOnline();
     void onLogin();
     UploadBookWindow *uploadWindow() const { return m_uploadWindow; }
+    // The account panel under the toolbar ("Show User Information").
+    UserInfoPanelPresenter *userInfoPanel() const { return m_userInfoPanel; }
 
 private:
     // Says so when no service address is set.
@@ -35,5 +38,6 @@ private:
     QAction *m_loginAction = nullptr;
     QAction *m_logoutAction = nullptr;
     QAction *m_uploadAction = nullptr;
+    UserInfoPanelPresenter *m_userInfoPanel = nullptr;
     QPointer<UploadBookWindow> m_uploadWindow;
 };
