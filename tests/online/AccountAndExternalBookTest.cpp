@@ -78,7 +78,7 @@ TEST(AccessUserListTest, FilteringCleaningAndShortTitles)
 
     EXPECT_EQ(AccessUserList::shortTitle(QStringLiteral("a@x.org;b@y.org")), QStringLiteral("a@x.org;b@y.org"));
     // 50 characters in three pieces: the cut third piece becomes "...".
-    const QString fifty = QStringLiteral("anna@example.org;bert@example.org;carla@example.o");
+    const QString fifty = QStringLiteral("anna@example.org;bert@example.org;carla@example.or");
     ASSERT_EQ(fifty.size(), 50);
     EXPECT_EQ(AccessUserList::shortTitle(fifty), QStringLiteral("anna@example.org;bert@example.org;..."));
     // A cut right after a ";" shows that the list goes on.

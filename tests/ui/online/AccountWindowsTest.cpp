@@ -243,7 +243,7 @@ TEST_F(AccountWindowsTest, ExternalBookShowsTheServicesRefusalInPlaceAndReturnCl
 
 TEST_F(AccountWindowsTest, HistoryMenuShowsShortTitlesAndFillsTheList)
 {
-    const QString longList = QStringLiteral("anna@example.org;bert@example.org;carla@example.o");
+    const QString longList = QStringLiteral("anna@example.org;bert@example.org;carla@example.or");
     AppSettings::shareInstance().setHistoryRecords(QStringLiteral("old@x.org|") + longList);
     AddExternOnlineBook dialog;
     const QList<QAction *> items = dialog.historyMenu()->actions();
