@@ -2,6 +2,7 @@
 
 #include "core/AppSettings.h"
 #include "online/OnlineAccount.h"
+#include "ui/controls/AppIcon.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/online/AccountPanel.h"
 
@@ -18,6 +19,7 @@ UserInfoPanelPresenter::UserInfoPanelPresenter(QWidget *mainWindow)
 {
     m_showAction->setObjectName(QStringLiteral("showUserInformationAction"));
     m_showAction->setIconText(tr("Account"));
+    m_showAction->setIcon(AppIcon::named(QStringLiteral("userInfo")));
     connect(m_showAction, &QAction::triggered, this, &UserInfoPanelPresenter::showUserInfo, Qt::QueuedConnection);
     m_panel->hide();
     m_window->installEventFilter(this);

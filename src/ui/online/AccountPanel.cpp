@@ -29,8 +29,10 @@ AccountPanel::AccountPanel(QWidget *parent)
     setObjectName(QStringLiteral("accountPanel"));
     setWindowTitle(tr("User Information"));
     setMinimumHeight(0);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#accountPanel { background: palette(base); border: 1px solid palette(mid); }"));
+    // A frame of its own: without a window manager's shadow the panel
+    // would melt into the window under it.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#accountPanel { background: palette(window); border: 1px solid palette(dark); }"));
 
     auto *title = new QLabel(tr("Online account"));
     QFont titleFont = title->font();

@@ -7,6 +7,7 @@
 #include "online/OnlineAccount.h"
 #include "online/OnlineSettings.h"
 #include "online/UploadBook.h"
+#include "ui/controls/AppIcon.h"
 #include "ui/online/AccountSettingDelegate.h"
 
 #include <QButtonGroup>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -217,7 +217,7 @@ void AddExternOnlineBook::buildAccessTab(QWidget *tab)
     }
     m_markLogo = new QLabel;
     m_markLogo->setObjectName(QStringLiteral("markLogoView"));
-    m_markLogo->setFixedSize(48, 24);
+    m_markLogo->setFixedSize(24, 24);
     markLayout->addWidget(m_markLogo);
     markLayout->addStretch();
     connect(m_mark, &QButtonGroup::idClicked, this, &AddExternOnlineBook::onMarkSelect);
@@ -320,20 +320,7 @@ QPixmap AddExternOnlineBook::markPicture(int mark)
 {
     if (mark != 1 && mark != 2)
         return {};
-    QPixmap badge(48, 22);
-    badge.fill(Qt::transparent);
-    QPainter painter(&badge);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(mark == 1 ? QColor(0x2e, 0x7d, 0x32) : QColor(0xd8, 0x43, 0x15));
-    painter.drawRoundedRect(badge.rect(), 6, 6);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(12);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(badge.rect(), Qt::AlignCenter, mark == 1 ? QStringLiteral("NEW") : QStringLiteral("HOT"));
-    return badge;
+    return AppIcon::named(mark == 1 ? QStringLiteral("bkNew") : QStringLiteral("bkHot")).pixmap(24, 24);
 }
 
 void AddExternOnlineBook::onMarkSelect(int mark)

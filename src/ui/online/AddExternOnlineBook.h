@@ -48,7 +48,7 @@ public:
 
     // Uses the picture file as the cover (what the image chooser does).
     void chooseCover(const QString &path);
-    // The mark's picture: a "NEW" or "HOT" badge, or none.
+    // The mark's picture: a star for "new", a flame for "hot", or none.
     static QPixmap markPicture(int mark);
 
 private:

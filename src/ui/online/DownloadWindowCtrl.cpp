@@ -6,7 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/security/SecurityBridge.h"
-#include "ui/controls/DrawObject.h"
+#include "ui/controls/AppIcon.h"
 #include "ui/controls/LogAlert.h"
 
 #include <QCloseEvent>
@@ -26,19 +26,6 @@ namespace {
 constexpr int logoSide = 64;
 constexpr int componentFileKind = 2;
 
-// A down arrow into a tray: what is being fetched.
-QImage downloadIcon()
-{
-    QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x15, 0x65, 0xc0), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLine(QPointF(8, 2), QPointF(8, 11));
-    painter.drawPolyline(QPolygonF({QPointF(4, 7.5), QPointF(8, 11.5), QPointF(12, 7.5)}));
-    painter.drawLine(QPointF(2, 14), QPointF(14, 14));
-    return icon;
-}
 } // namespace
 
 DownloadWindowCtrl::DownloadWindowCtrl(QWidget *parent)
@@ -51,7 +38,7 @@ DownloadWindowCtrl::DownloadWindowCtrl(QWidget *parent)
     m_text = new QLabel;
     m_text->setObjectName(QStringLiteral("lblDownload"));
     m_text->setWordWrap(true);
-    m_text->setMinimumWidth(240);
+    m_text->setMinimumWidth(320);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_bar = new QProgressBar;
     m_bar->setObjectName(QStringLiteral("prgBar"));
@@ -99,19 +86,22 @@ void DownloadWindowCtrl::refreshWindow()
     if (!m_title.isEmpty())
         setWindowTitle(m_title);
     m_text->setText(m_message);
-    if (!m_logo.isNull())
-        showLogo(QImage());
+    showLogo(QImage());
 }
 
 void DownloadWindowCtrl::showLogo(const QImage &mark)
 {
-    QImage logo = m_logo.isNull() ? QImage(logoSide, logoSide, QImage::Format_ARGB32_Premultiplied) : m_logo;
-    if (m_logo.isNull())
-        logo.fill(Qt::transparent);
-    logo = logo.scaled(logoSide, logoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (!mark.isNull())
-        logo = ImageUtility::combineImage(logo, mark.scaled(logoSide / 3, logoSide / 3),
-                                          QPointF(logo.width() - logoSide / 3, logo.height() - logoSide / 3));
+    QImage logo(logoSide, logoSide, QImage::Format_ARGB32_Premultiplied);
+    logo.fill(Qt::transparent);
+    if (!m_logoName.isEmpty()) {
+        QPainter painter(&logo);
+        AppIcon::named(m_logoName).paint(&painter, logo.rect());
+    }
+    if (!mark.isNull()) {
+        const int side = logoSide * 3 / 8;
+        logo = ImageUtility::combineImage(logo, mark.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                                          QPointF(logoSide - side, logoSide - side));
+    }
     m_logoView->setPixmap(QPixmap::fromImage(logo));
 }
 
@@ -132,7 +122,7 @@ void DownloadWindowCtrl::onDownload()
     m_download->setEnabled(false);
     m_bar->setRange(0, 0);
     m_bar->show();
-    showLogo(downloadIcon());
+    showLogo(AppIcon::named(QStringLiteral("downloadIcon")).pixmap(48, 48).toImage());
     m_text->setText(tr("Downloading..."));
     m_lastError.clear();
     m_isDownloading = true;
@@ -185,7 +175,7 @@ void DownloadWindowCtrl::onEnd(const Notification &note)
     }
     m_cancel->setEnabled(false);
     QTimer::singleShot(m_stepMs, this, [this] {
-        showLogo(DrawObject::drawSuccessIcon());
+        showLogo(AppIcon::named(QStringLiteral("emblem-ok")).pixmap(48, 48).toImage());
         m_text->setText(tr("Download successfully!"));
         QTimer::singleShot(m_stepMs, this, [this] {
             m_bar->hide();
@@ -197,7 +187,7 @@ void DownloadWindowCtrl::onEnd(const Notification &note)
 void DownloadWindowCtrl::showFailure(const QString &detail)
 {
     resetView();
-    showLogo(DrawObject::drawFailedIcon());
+    showLogo(AppIcon::named(QStringLiteral("dialog-error")).pixmap(48, 48).toImage());
     QString text = tr("Download failed! Please try to download again.");
     if (!detail.isEmpty())
         text += QStringLiteral("\n") + detail;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QString>
 
 #include <memory>
 
@@ -25,7 +26,8 @@ public:
     explicit DownloadWindowCtrl(QWidget *parent = nullptr);
     ~DownloadWindowCtrl() override;
 
-    void setLogoImage(const QImage &logo) { m_logo = logo; }
+    // The logo: one of the program's icons ("OCR_Logo", say).
+    void setLogoImageName(const QString &name) { m_logoName = name; }
     void setTitle(const QString &title) { m_title = title; }
     void setMessage(const QString &message) { m_message = message; }
     void setDownloadUrlString(const QString &address) { m_address = address; }
@@ -62,7 +64,7 @@ private:
     void resetView();
     void showLogo(const QImage &mark);
 
-    QImage m_logo;
+    QString m_logoName;
     QString m_title;
     QString m_message;
     QString m_address;

@@ -32,7 +32,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -173,6 +172,13 @@ const TourStopRegistration chooserStop(QStringLiteral("online-book-chooser"), []
     return program;
 });
 
+// The main window raises itself once its page list has loaded: that is
+// waited for, so that the windows a stop opens stay in front.
+void settleMainWindow()
+{
+    QTest::qWait(1500);
+}
+
 // A seller account with the details the service keeps for it.
 std::unique_ptr<QObject> openProgramAsSeller()
 {
@@ -188,6 +194,7 @@ std::unique_ptr<QObject> openProgramAsSeller()
                                         {"Tel", "+1 555 0100"}});
     std::unique_ptr<QObject> program = TourSamples::openProgramWithManual(6);
     logIn();
+    settleMainWindow();
     return program;
 }
 
@@ -198,8 +205,9 @@ const TourStopRegistration accountPanelStop(QStringLiteral("online-account-panel
     presenter->showAction()->trigger();
     if (!QTest::qWaitFor([presenter] { return presenter->state() == UserInfoPanelPresenter::Shown; }, 3000))
         qWarning("online-account-panel: the panel did not show");
-    QTest::qWaitFor([presenter] { return presenter->panel()->animation()->state() == QAbstractAnimation::Stopped; },
-                    3000);
+    if (!QTest::qWaitFor(
+            [presenter] { return presenter->panel()->animation()->state() == QAbstractAnimation::Stopped; }, 3000))
+        qWarning("online-account-panel: the panel kept rolling");
     presenter->panel()->raise();
     return program;
 });
@@ -214,7 +222,8 @@ const TourStopRegistration accountSettingsStop(QStringLiteral("online-account-se
     auto *settings = new AccountSettingDelegate(record, delegate->mainWindow());
     settings->setAttribute(Qt::WA_DeleteOnClose);
     settings->open();
-    QTest::qWaitForWindowExposed(settings);
+    if (!QTest::qWaitForWindowExposed(settings))
+        qWarning("online: a window was not shown");
     QTest::qWait(300);
     settings->raise();
     return program;
@@ -230,7 +239,8 @@ AddExternOnlineBook *openExternalBook(SorvaneAppDelegate *delegate)
     auto *dialog = new AddExternOnlineBook(delegate->mainWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
-    QTest::qWaitForWindowExposed(dialog);
+    if (!QTest::qWaitForWindowExposed(dialog))
+        qWarning("online: a window was not shown");
     dialog->findChild<QLineEdit *>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Libtasn1 manual"));
     dialog->findChild<QPlainTextEdit *>(QStringLiteral("txtDescription"))
         ->setPlainText(QStringLiteral("The reference manual of the ASN.1 library, hosted on our own web site."));
@@ -285,27 +295,13 @@ DownloadWindowCtrl *openComponentDownload(SorvaneAppDelegate *delegate, const QS
     window->setTitle(QStringLiteral("OCR Language Data"));
     window->setMessage(QStringLiteral("Reading the text of German pages needs the OCR language data (600 KB). "
                                       "Download it now?"));
-    QImage logo(64, 64, QImage::Format_ARGB32_Premultiplied);
-    logo.fill(Qt::transparent);
-    {
-        QPainter painter(&logo);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(0x37, 0x47, 0x4f));
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRectF(4, 4, 56, 56), 10, 10);
-        painter.setPen(Qt::white);
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPixelSize(20);
-        painter.setFont(font);
-        painter.drawText(QRectF(4, 4, 56, 56), Qt::AlignCenter, QStringLiteral("OCR"));
-    }
-    window->setLogoImage(logo);
+    window->setLogoImageName(QStringLiteral("OCR_Logo"));
     window->setDownloadUrlString(service().address() + QStringLiteral("/components/tessdata-deu.pkg"));
     window->setExpectedMD5(md5);
     window->refreshWindow();
     window->open();
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("online: a window was not shown");
     return window;
 }
 
@@ -314,6 +310,7 @@ const TourStopRegistration componentDownloadStop(QStringLiteral("online-componen
     slow.delayMs = 5000;
     service().setFault(QStringLiteral("components/tessdata-deu.pkg"), slow);
     std::unique_ptr<QObject> program = TourSamples::openProgramWithManual(6);
+    settleMainWindow();
     DownloadWindowCtrl *window = openComponentDownload(static_cast<SorvaneAppDelegate *>(program.get()), QString());
     window->onDownload();
     QTest::qWait(400);
@@ -325,6 +322,7 @@ const TourStopRegistration componentDownloadStop(QStringLiteral("online-componen
 // A file whose checksum does not match: the failure shows in the window.
 const TourStopRegistration componentDownloadFailedStop(QStringLiteral("online-component-download-failed"), [] {
     std::unique_ptr<QObject> program = TourSamples::openProgramWithManual(6);
+    settleMainWindow();
     DownloadWindowCtrl *window = openComponentDownload(static_cast<SorvaneAppDelegate *>(program.get()),
                                                        QStringLiteral("0123456789abcdef0123456789abcdef"));
     window->setStepDelayMs(50);
