@@ -4,6 +4,7 @@
 #include "online/OnlineAccount.h"
 
 #include "online/support/StandInServiceFixture.h"
+#include "support/CoverPicture.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -135,10 +136,8 @@ protected:
 
 TEST_F(ExternalBookSubmissionTest, TheBookThenItsCoverReachTheService)
 {
-    const QString cover = TestEnvironment::makeScratchFolder() + QStringLiteral("/cover.png");
-    QImage picture(60, 80, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    ASSERT_TRUE(picture.save(cover));
+    const QString cover = writeCoverPicture(QSize(60, 80), Qt::darkCyan);
+    ASSERT_FALSE(cover.isEmpty());
 
     ExternalBookSubmission submission;
     QSignalSpy finished(&submission, &ExternalBookSubmission::finished);

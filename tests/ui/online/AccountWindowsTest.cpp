@@ -8,6 +8,7 @@
 #include "ui/online/AddExternOnlineBook.h"
 
 #include "online/support/StandInServiceFixture.h"
+#include "support/CoverPicture.h"
 #include "support/NamedControl.h"
 #include "support/TestFiles.h"
 #include "support/UrlCatcher.h"
@@ -157,10 +158,8 @@ void whenShown(std::function<void(T &)> answer)
 
 TEST_F(AccountWindowsTest, ExternalBookAddsTheBookWithCoverAndSavesSellerSettings)
 {
-    const QString cover = TestEnvironment::makeScratchFolder() + QStringLiteral("/cover.png");
-    QImage picture(90, 120, QImage::Format_RGB32);
-    picture.fill(Qt::darkMagenta);
-    ASSERT_TRUE(picture.save(cover));
+    const QString cover = writeCoverPicture(QSize(90, 120), Qt::darkMagenta);
+    ASSERT_FALSE(cover.isEmpty());
 
     AddExternOnlineBook dialog;
     dialog.show();
