@@ -245,6 +245,9 @@ void AddExternOnlineBook::buildAccessTab(QWidget *tab)
     connect(m_isPreview, &QCheckBox::toggled, m_previewPages, &QWidget::setEnabled);
     connect(&m_accountSave, &OnlineCommandRun::ended, this, [this](const HttpProtocal &, const QString &problem) {
         setBusy(false);
+        // The account keeps the new settings once the service has them.
+        if (problem.isEmpty() && OnlineAccount::current().isLoggedIn())
+            OnlineAccount::current().record = m_savedSettings;
         showProblem(problem.isEmpty() ? QString() : tr("The account settings were not saved: %1").arg(problem));
     });
 
@@ -410,7 +413,7 @@ void AddExternOnlineBook::onAccountSettings()
     AccountSettingDelegate settings(edited, this);
     if (settings.exec() != QDialog::Accepted)
         return;
-    account.record = edited;
+    m_savedSettings = edited;
     setBusy(true);
     m_accountSave.start([&account, edited](UploadBook &commands) {
         commands.modifyUserInfo(account.email, account.password, edited);

@@ -3,6 +3,7 @@
 #include "online/ExternalBookSubmission.h"
 #include "online/OnlineBook.h"
 #include "online/OnlineCommandRun.h"
+#include "online/OnlineUserInf.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -74,6 +75,7 @@ private:
     QStringList m_history; // newest first
     ExternalBookSubmission m_submission;
     OnlineCommandRun m_accountSave;
+    OnlineUserInf m_savedSettings; // sent, not yet confirmed
     QPointer<HttpProtocal> m_coverFetch;
 
     QTabWidget *m_tabs = nullptr;

@@ -269,4 +269,25 @@ TEST_F(AccountWindowsTest, AnAccountWithoutBookcaseGetsANoteInsteadOfTheSettings
     EXPECT_TRUE(service->requests(QStringLiteral("/userLoad/updateUserInfo.php")).isEmpty());
 }
 
+TEST_F(AccountWindowsTest, RefusedSellerSettingsShowInPlaceAndLeaveTheAccountAsItWas)
+{
+    StandInService::Fault refuse;
+    refuse.status = 0;
+    service->setFault(QStringLiteral("userLoad/updateUserInfo.php"), refuse);
+    AddExternOnlineBook dialog;
+    dialog.show();
+    control<QTabWidget>(dialog, "tabView")->setCurrentIndex(1);
+    QTest::mouseClick(control<QCheckBox>(dialog, "btnIsBuy"), Qt::LeftButton, {}, QPoint(5, 5));
+    whenShown<AccountSettingDelegate>([](AccountSettingDelegate &settings) {
+        control<QLineEdit>(settings, "txtDisplayName")->setText(QStringLiteral("Not taken"));
+        QTest::mouseClick(control<QPushButton>(settings, "btnOK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QPushButton>(dialog, "btnAccountSettings"), Qt::LeftButton);
+    auto *message = control<QLabel>(dialog, "messageLabel");
+    QTRY_VERIFY_WITH_TIMEOUT(message->isVisible(), 10000);
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("The account settings were not saved:")));
+    EXPECT_EQ(OnlineAccount::current().record->value(OnlineUserInf::UserDisplayName), std::nullopt);
+    EXPECT_TRUE(control<QPushButton>(dialog, "btnOK")->isEnabled());
+}
+
 } // namespace
