@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +44,8 @@ AccountPanel::AccountPanel(QWidget *parent)
     close->setObjectName(QStringLiteral("btnClose"));
     close->setToolTip(tr("Roll the panel up"));
     connect(close, &QPushButton::clicked, this, &AccountPanel::rollUp);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &AccountPanel::rollUp);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
     auto *top = new QHBoxLayout;
     top->addWidget(title);
     top->addStretch();

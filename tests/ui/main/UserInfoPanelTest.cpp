@@ -117,6 +117,11 @@ TEST_F(UserInfoPanelTest, ShownOnceRolledUpOnceByAMoveAndShownAgainInTheNewPlace
     waitForRoll(presenter);
     EXPECT_EQ(panel->geometry().right(), window.frameGeometry().right());
     EXPECT_EQ(panel->geometry().x(), shown.x() + 31);
+
+    // Logging out rolls the panel up.
+    presenter.rollUp();
+    EXPECT_EQ(presenter.state(), UserInfoPanelPresenter::Hidden);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 3000);
 }
 
 } // namespace
