@@ -8,6 +8,7 @@
 #include "output/ConvertBookNotification.h"
 #include "output/AssistantItem.h"
 #include "output/FlashBookOutput.h"
+#include "output/FlashScenesDelegate.h"
 #include "output/GenerateAssistant.h"
 #include "output/VoiceAttributes.h"
 #include "output/HTMLConfigInfo.h"
@@ -35,7 +36,7 @@ const QString kCommand = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
                            " [--mobile | --html5] [(--password-file FILE | --users-file FILE) [--open-pages K]] [--widget NAME]"
                            " [--assistant CHARACTER --narrate TEXT... [--narration-pause MS] [--manual-turns]]"
-                           " [--template NAME#STYLE]\n";
+                           " [--template NAME#STYLE] [--scene NAME]\n";
 // The middle of the import quality levels.
 constexpr int kQualityLevel = 2;
 
@@ -54,6 +55,20 @@ std::optional<QList<BookSecurityUser>> readUsers(const QString &path)
             users.append({line.left(tab), password, QString(), QString()});
     }
     return users.isEmpty() ? std::nullopt : std::make_optional(users);
+}
+
+// The scene list with the installed scene `name` chosen; null for an unknown
+// name and for "None".
+std::shared_ptr<FlashScenesDelegate> sceneNamed(const QString &name)
+{
+    auto scenes = std::make_shared<FlashScenesDelegate>();
+    scenes->loadScenesFromFolders(FlashScenes::sceneFoldersWithExtraFolder(QString()));
+    const int index = FlashScenes::indexInScenes(scenes->flashScenesList(), name);
+    if (index <= 0)
+        return nullptr;
+    scenes->setSelectedItemIndex(index);
+    scenes->setSceneXML(FlashScenesDelegate::prepareSceneXML(scenes->flashScenesList().at(index).xmlFilePath()));
+    return scenes;
 }
 } // namespace
 
@@ -95,9 +110,11 @@ int WriteBookCommand::run(const QStringList &arguments)
     const QCommandLineOption templateOption(QStringLiteral("template"),
                                             QStringLiteral("template and style, e.g. Neat#Black"),
                                             QStringLiteral("NAME#STYLE"));
+    const QCommandLineOption sceneOption(QStringLiteral("scene"), QStringLiteral("show the installed scene NAME around the book"),
+                                         QStringLiteral("NAME"));
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
                        usersOption, openPagesOption, widgetOption, assistantOption, narrateOption, pauseOption,
-                       manualOption, templateOption});
+                       manualOption, templateOption, sceneOption});
     parser.addPositionalArgument(kCommand, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
         || (parser.isSet(passwordOption) && parser.isSet(usersOption))
@@ -150,6 +167,14 @@ int WriteBookCommand::run(const QStringList &arguments)
             return 2;
         }
         widget = bundles.at(index);
+    }
+    std::shared_ptr<FlashScenesDelegate> scenes;
+    if (parser.isSet(sceneOption)) {
+        scenes = sceneNamed(parser.value(sceneOption));
+        if (!scenes) {
+            err << "write-book: no installed scene " << parser.value(sceneOption) << '\n';
+            return 2;
+        }
     }
     const QString pdf = parser.value(pdfOption);
     const QString folder = QFileInfo(parser.value(outOption)).absoluteFilePath();
@@ -233,6 +258,7 @@ int WriteBookCommand::run(const QStringList &arguments)
     writer.setIsHtml5Version(parser.isSet(html5Option));
     if (widget)
         writer.setPluginBundleName(widget->bgName());
+    writer.setFlashScenesDelegate(scenes);
     if (security)
         writer.setBookSecurity(&*security);
     writer.setIsProcess(true);

@@ -23,6 +23,7 @@
 #include "output/PreviewWorkers.h"
 #include "output/PropertyFilesCopier.h"
 #include "output/SceneFilesCopier.h"
+#include "output/SceneScript.h"
 #include "output/SearchFilesWriter.h"
 #include "output/StagedBookFolder.h"
 #include "output/TemplateCopy.h"
@@ -431,6 +432,9 @@ void FlashBookOutput::preparePhoneHTMLFilesByConfig(const QString &folder, const
                                                            PhoneBookOptions::resourcePrefix(m_isHtml5Version)
                                                                + QStringLiteral("/plugin/"));
     }
+    if (const QString scene = chosenSceneFolder(); !scene.isEmpty())
+        settings.sceneLine = SceneScript::configLine(scene, PhoneBookOptions::resourcePrefix(m_isHtml5Version)
+                                                                + QStringLiteral("/scenes/"));
     // From the model, not the folder: in a preview the narration is copied on another thread.
     settings.hasNarration = m_assistant && GenerateAssistant::isInstalledAssistantPath(m_assistant->assistantFilePath());
     PhoneHTMLFiles files(pathInFolder(folder, QString()), m_template->mobileTmplFilesPath(), settings);
@@ -614,12 +618,19 @@ void FlashBookOutput::copyPluginFiles()
         plugin->copyPluginFilesToFolder(outputPath(kResourceFolder + QStringLiteral("/plugin")));
 }
 
+QString FlashBookOutput::chosenSceneFolder() const
+{
+    const int chosen = m_scenes ? m_scenes->selectedItemIndex() : -1;
+    if (chosen < 0 || !m_scenes->hasChosenScene())
+        return {};
+    // The None entry has no description: no scene.
+    const FlashScenes &scene = m_scenes->flashScenesList().at(chosen);
+    return scene.xmlFilePath().isEmpty() ? QString() : scene.sceneFilePath();
+}
+
 void FlashBookOutput::writeSceneFiles()
 {
-    QString sceneFolder;
-    const int chosen = m_scenes ? m_scenes->selectedItemIndex() : -1;
-    if (chosen >= 0 && m_scenes->hasChosenScene())
-        sceneFolder = m_scenes->flashScenesList().at(chosen).sceneFilePath();
+    const QString sceneFolder = chosenSceneFolder();
     if (!SceneFilesCopier::copySceneFiles(sceneFolder, outputPath(kResourceFolder + QStringLiteral("/scenes")), &m_stop))
         throwIfStopped();
 }

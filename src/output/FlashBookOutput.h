@@ -244,6 +244,8 @@ private:
     void startSearchFiles();
     void finishSearchFiles();
     void writeSceneFiles();
+    // The chosen scene's folder; empty for none.
+    QString chosenSceneFolder() const;
     // The mobile index page becomes the book's; the desktop parts go.
     void makeHtml5Book();
     QString pathInFolder(const QString &folder, const QString &relative) const;

@@ -23,10 +23,14 @@ void appendScenesBelow(const QString &place, QStringList &folders)
 {
     if (place.isEmpty() || !QFileInfo(place).isDir())
         return;
+    QStringList found;
     for (const QString &folder : AppUtility::subFolderOfFolder(place)) {
         if (isSceneFolder(folder))
-            folders.append(folder);
+            found.append(folder);
     }
+    // By path, so the list reads the same on every file system.
+    found.sort(Qt::CaseInsensitive);
+    folders.append(found);
 }
 
 bool holdsMovie(const QString &folder)
@@ -80,7 +84,8 @@ void FlashScenes::setAsNoneItem()
     m_sceneFilePath = shippedScenesFolder();
     m_swfFilePath = QLatin1String("");
     m_xmlFilePath = QLatin1String("");
-    m_shotFilePath = m_sceneFilePath + QLatin1String("/none.png");
+    // The picture of "no scene" ships beside the other catalogue pictures.
+    m_shotFilePath = AppPaths::resourcePath(QStringLiteral("scenes/none.png"));
 }
 
 QList<FlashScenes> FlashScenes::loadScenesFromFolders(const QStringList &folders)

@@ -13,7 +13,8 @@ public:
     FlashScenes() = default;
 
     // Scene folders below the shipped "scenes" folder, the user's "scenes"
-    // folder and, when not empty, `extraFolder`, at any depth, in that order.
+    // folder and, when not empty, `extraFolder`, at any depth, in that order
+    // (by path within each).
     static QStringList sceneFoldersWithExtraFolder(const QString &extraFolder);
     // One entry per folder in the given order, the None entry first.
     static QList<FlashScenes> loadScenesFromFolders(const QStringList &folders);

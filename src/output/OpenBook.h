@@ -37,6 +37,7 @@ public:
     void setPdfSearch(std::shared_ptr<PDFSearch> value) { m_pdfSearch = std::move(value); }
     std::shared_ptr<BookMarkTabs> bookmarkTabs() const { return m_bookmarkTabs; }
     std::shared_ptr<FlashScenesDelegate> flashScenesDelegate() const { return m_flashScenesDelegate; }
+    void setFlashScenesDelegate(std::shared_ptr<FlashScenesDelegate> value) { m_flashScenesDelegate = std::move(value); }
     QString pluginBundleName() const { return m_pluginBundleName; }
     void dropPlugin() { m_pluginBundleName.clear(); }
     QString assistantName() const { return m_assistantName; }

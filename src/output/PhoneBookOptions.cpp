@@ -109,6 +109,7 @@ QString PhoneBookOptions::flipOptions() const
     text += stringLine(QStringLiteral("thumbPath"), book.needThumbs() ? m_files + QStringLiteral("/thumb/") : phonePages);
     text += languageLine();
     text += m_settings.widgetLine;
+    text += m_settings.sceneLine;
     if (m_settings.bookmarkTabs && !m_settings.bookmarkTabs->TabItems().isEmpty())
         text += m_settings.bookmarkTabs->scriptConfig() + QLatin1Char('\n');
     return text;

@@ -36,6 +36,8 @@ struct PhoneBookSettings
     bool hasAnnotationScript = false;
     // The viewer's line that plays the book's widget; may be empty.
     QString widgetLine;
+    // The viewer's line that shows the book's scene; may be empty.
+    QString sceneLine;
     // The narration's "narration.js" is in "files/assistant/".
     bool hasNarration = false;
 };

@@ -6,6 +6,9 @@
 #include "output/ConvertBookNotification.h"
 #include "output/AssistantItem.h"
 #include "output/FlashBookOutput.h"
+#include "output/FlashScenes.h"
+#include "output/FlashScenesDelegate.h"
+#include "core/AppLog.h"
 #include "output/GenerateAssistant.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/PluginBundle.h"
@@ -708,4 +711,81 @@ TEST_F(FlashBookOutputTest, StepNineCopiesTheNarrationOfAnInstalledCharacterOnly
     ASSERT_TRUE(without->generateBook());
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/assistant"))));
     EXPECT_FALSE(bytesOf(out(QStringLiteral("mobile/javascript/config.js"))).contains("narrationJS"));
+}
+
+TEST_F(FlashBookOutputTest, CarriesTheChosenSceneAndNoneWithoutOne)
+{
+    addPages(1);
+    const QString pond = AppUtility::userAppResourcePath(QStringLiteral("scenes")) + QStringLiteral("/Pond");
+    ASSERT_TRUE(TestFiles::writeTree(
+        pond, {{QStringLiteral("Meta.xml"),
+                "<Meta><Info><Title>Pond</Title><Desc/></Info><Scenes><Ground><Background>"
+                "<Item position=\"Scale to Fit\"><URL>water.svg</URL></Item>"
+                "<Item position=\"Top Left\"><URL>frogs.swf</URL></Item></Background>"
+                "<Foreground><Item position=\"Bottom Right\"><URL>reed.png</URL></Item></Foreground>"
+                "</Ground></Scenes></Meta>"},
+               {QStringLiteral("Resources/water.svg"), "<svg/>"},
+               {QStringLiteral("Resources/frogs.swf"), "movie"},
+               {QStringLiteral("Resources/reed.png"), "reed"}}));
+    const auto scenesChoosing = [](const QString &name) {
+        auto scenes = std::make_shared<FlashScenesDelegate>();
+        scenes->loadScenesFromFolders(FlashScenes::sceneFoldersWithExtraFolder(QString()));
+        const int index = FlashScenes::indexInScenes(scenes->flashScenesList(), name);
+        scenes->setSelectedItemIndex(index);
+        if (index > 0)
+            scenes->setSceneXML(FlashScenesDelegate::prepareSceneXML(scenes->flashScenesList().at(index).xmlFilePath()));
+        return scenes;
+    };
+
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<FlashScenesDelegate> scenes;
+        bool carried;
+    };
+    const Case cases[] = {
+        {"user scene", scenesChoosing(QStringLiteral("Pond")), true},
+        {"None chosen", scenesChoosing(QStringLiteral("None")), false},
+        {"no scene list", nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        QFile::remove(AppLog::logFilePath());
+        auto output = writer();
+        output->setOuputTheMobileFiles(true);
+        output->setFlashScenesDelegate(c.scenes);
+        ASSERT_TRUE(output->generateBook());
+
+        const auto document = BookConfigPacker::unpack(bytesOf(out(QStringLiteral("files/book.bin"))),
+                                                       BuiltInKeys::productOwer());
+        ASSERT_TRUE(document.has_value());
+        QDomDocument dom;
+        ASSERT_TRUE(dom.setContent(*document));
+        const QDomElement scenes = dom.documentElement().firstChildElement(QStringLiteral("Scenes"));
+        const QString config = QString::fromUtf8(bytesOf(out(QStringLiteral("mobile/javascript/config.js"))));
+        const QString log = QString::fromUtf8(bytesOf(AppLog::logFilePath()));
+        if (!c.carried) {
+            EXPECT_TRUE(scenes.isNull());
+            EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/scenes"))));
+            EXPECT_FALSE(config.contains(QLatin1String("bookConfig.scene")));
+            EXPECT_FALSE(log.contains(QLatin1String("Flash-only")));
+            continue;
+        }
+        EXPECT_EQ(dom.documentElement().attribute(QStringLiteral("sceneName")), QStringLiteral("Pond"));
+        ASSERT_FALSE(scenes.isNull());
+        EXPECT_EQ(scenes.firstChildElement().firstChildElement().firstChildElement().firstChildElement().text(),
+                  QStringLiteral("./files/scenes/water.svg"));
+        // Every file stays in the book, the movie too; the HTML5 viewer is told of the pictures only.
+        EXPECT_EQ(TestFiles::tree(out(QStringLiteral("files/scenes"))),
+                  (QSet<QString>{QStringLiteral("water.svg"), QStringLiteral("frogs.swf"), QStringLiteral("reed.png")}));
+        EXPECT_TRUE(config.contains(QLatin1String(
+            "bookConfig.scene={\"items\":[{\"layer\":\"background\",\"place\":\"scaleToFit\",\"url\":\"../files/scenes/water.svg\"},"
+            "{\"layer\":\"foreground\",\"place\":\"bottomRight\",\"url\":\"../files/scenes/reed.png\"}],\"name\":\"Pond\"};")))
+            << config.toStdString();
+        EXPECT_EQ(log.count(QLatin1String("Flash-only")), 1);
+        EXPECT_TRUE(log.contains(QLatin1String("Scene \"Pond\": 1 Flash-only item(s)")));
+    }
+    QDir(pond).removeRecursively();
 }

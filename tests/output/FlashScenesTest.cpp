@@ -6,6 +6,8 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +30,18 @@ protected:
     }
 };
 
+// The scene folders of the catalogue that lie below `place` (the shipped
+// scenes come first in every catalogue).
+QStringList foldersBelow(const QString &place)
+{
+    QStringList below;
+    for (const QString &folder : FlashScenes::sceneFoldersWithExtraFolder(place)) {
+        if (folder.startsWith(place + QLatin1Char('/')))
+            below.append(folder);
+    }
+    return below;
+}
+
 QStringList names(const QList<FlashScenes> &scenes)
 {
     QStringList result;
@@ -44,8 +58,10 @@ TEST_F(FlashScenesTest, OnlyFoldersWithDescriptionAndResourcesAreScenesAtAnyDept
     ASSERT_TRUE(TestFiles::write(path(QStringLiteral("NoResources/Meta.xml")), kMeta));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("NoMeta/Resources"))));
 
-    const QStringList folders = FlashScenes::sceneFoldersWithExtraFolder(place);
+    const QStringList all = FlashScenes::sceneFoldersWithExtraFolder(place);
+    const QStringList folders = foldersBelow(place);
     ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(all.mid(all.size() - 2), folders) << "the extra folder's scenes come last";
     QList<FlashScenes> scenes = FlashScenes::loadScenesFromFolders(folders);
     ASSERT_EQ(scenes.size(), 3);
     EXPECT_EQ(scenes.first().sceneName(), QStringLiteral("None"));
@@ -65,14 +81,22 @@ TEST_F(FlashScenesTest, OnlyFoldersWithDescriptionAndResourcesAreScenesAtAnyDept
     EXPECT_FALSE(scenes.at(beach).isShipped());
 }
 
-TEST_F(FlashScenesTest, WithoutScenesTheListHoldsNoneAlone)
+TEST_F(FlashScenesTest, WithoutUserScenesTheListHoldsNoneAndTheShippedScenes)
 {
     ASSERT_TRUE(QDir().mkpath(AppUtility::userAppResourcePath(QStringLiteral("scenes"))));
     FlashScenesDelegate model;
     model.loadScenesFromFolders(FlashScenes::sceneFoldersWithExtraFolder(QString()));
-    ASSERT_EQ(model.rowCount(), 1);
+    ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.data(model.index(0)).toString(), QStringLiteral("None"));
-    EXPECT_EQ(names(model.flashScenesList()), QStringList{QStringLiteral("None")});
+    // In the order of their names, whatever order the file system keeps.
+    EXPECT_EQ(names(model.flashScenesList()).mid(1),
+              (QStringList{QStringLiteral("Meadow"), QStringLiteral("Night Sky"), QStringLiteral("Seaside")}));
+    EXPECT_TRUE(QFileInfo(model.flashScenesList().first().shotFilePath()).isFile()) << "None has its picture";
+    for (const FlashScenes &scene : model.flashScenesList()) {
+        EXPECT_TRUE(scene.isShipped()) << qPrintable(scene.sceneName());
+        EXPECT_TRUE(scene.sceneName() == QLatin1String("None") || QImage(scene.shotFilePath()).width() == 180)
+            << qPrintable(scene.shotFilePath());
+    }
 }
 
 TEST_F(FlashScenesTest, PreparedXmlPointsEveryUrlIntoTheBook)
@@ -111,7 +135,7 @@ TEST_F(FlashScenesTest, ClicksChooseScenesAndCountRemovableSelections)
     makeScene(QStringLiteral("Beach"), QStringLiteral("sun.png"));
     makeScene(QStringLiteral("Forest"), QStringLiteral("tree.png"));
     FlashScenesDelegate model;
-    model.loadScenesFromFolders(FlashScenes::sceneFoldersWithExtraFolder(place));
+    model.loadScenesFromFolders(foldersBelow(place));
     ASSERT_EQ(model.rowCount(), 3);
 
     QList<Notification> seen;

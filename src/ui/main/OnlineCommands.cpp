@@ -10,6 +10,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/SorvaneAppDelegate.h"
 #include "ui/main/UserInfoPanelPresenter.h"
+#include "ui/online/FTPSettings.h"
 #include "ui/online/LoginWindow.h"
 #include "ui/online/UploadBookWindow.h"
 
@@ -31,6 +32,9 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     m_uploadAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
     connect(m_loginAction, &QAction::triggered, this, &OnlineCommands::onLogin);
     connect(m_uploadAction, &QAction::triggered, this, &OnlineCommands::onUploadOnline);
+    m_uploadFtpAction = new QAction(tr("Upload by FTP..."), this);
+    m_uploadFtpAction->setObjectName(QStringLiteral("uploadFtpAction"));
+    connect(m_uploadFtpAction, &QAction::triggered, this, &OnlineCommands::onUploadFtp);
     m_userInfoPanel = new UserInfoPanelPresenter(window);
     connect(m_logoutAction, &QAction::triggered, this, [this] {
         m_userInfoPanel->rollUp();
@@ -45,6 +49,7 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     menu->addAction(m_logoutAction);
     menu->addSeparator();
     menu->addAction(m_uploadAction);
+    menu->addAction(m_uploadFtpAction);
     menu->addSeparator();
     menu->addAction(m_userInfoPanel->showAction());
     window->addToolBarActions({m_userInfoPanel->showAction()});
@@ -84,10 +89,25 @@ void OnlineCommands::onLogin()
     refreshTitles();
 }
 
+bool OnlineCommands::hasPages() const
+{
+    return m_delegate.flashTemplate() && m_delegate.flashPageSource() && !m_delegate.flashPageSource()->pages().isEmpty();
+}
+
+bool OnlineCommands::writeBookForUpload(const QString &folder, const QString &shotFile)
+{
+    const std::unique_ptr<FlashBookOutput> writer =
+        m_delegate.makePublishWriter(folder, QStringLiteral("index"), ConvertParament::HtmlFolder);
+    writer->setShotFile(shotFile);
+    m_delegate.setIsWritingBook(true);
+    const bool written = writer->generateBook();
+    m_delegate.setIsWritingBook(false);
+    return written;
+}
+
 void OnlineCommands::onUploadOnline()
 {
-    if (m_uploadWindow || !m_delegate.flashTemplate() || !m_delegate.flashPageSource()
-        || m_delegate.flashPageSource()->pages().isEmpty())
+    if (m_uploadWindow || !hasPages())
         return;
     if (!hasService())
         return;
@@ -95,16 +115,28 @@ void OnlineCommands::onUploadOnline()
     m_uploadWindow = window;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setPageCount(int(m_delegate.flashPageSource()->pages().size()));
-    window->setConverter([this, window](const QString &folder) {
-        const std::unique_ptr<FlashBookOutput> writer = m_delegate.makePublishWriter(folder, QStringLiteral("index"),
-                                                                                     ConvertParament::HtmlFolder);
-        writer->setShotFile(window->shotFile());
-        m_delegate.setIsWritingBook(true);
-        const bool written = writer->generateBook();
-        m_delegate.setIsWritingBook(false);
-        return written;
-    });
+    window->setConverter(
+        [this, window](const QString &folder) { return writeBookForUpload(folder, window->shotFile()); });
     connect(window, &QDialog::finished, this, &OnlineCommands::refreshTitles);
     window->setWindowModality(Qt::WindowModal);
     window->open();
+}
+
+void OnlineCommands::onUploadFtp()
+{
+    if (m_ftpWindow || !hasPages())
+        return;
+    FTPSettings settings(m_delegate.mainWindow());
+    if (settings.exec() != QDialog::Accepted)
+        return;
+    auto *window = new FTPDelegate(m_delegate.mainWindow());
+    m_ftpWindow = window;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setConverter([this](const QString &folder) { return writeBookForUpload(folder, QString()); });
+    window->ftpConnector().ftpInfo().copyFromInfo(settings.ftpInfo());
+    window->ftpConnector().setSecurity(settings.security());
+    window->setIsAutoLogin(true);
+    window->setWindowModality(Qt::WindowModal);
+    window->open();
+    window->refreshWindow();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/online/FTPDelegate.h"
 #include "ui/online/UploadBookWindow.h"
 
 #include <QObject>
@@ -11,7 +12,8 @@ class SorvaneAppDelegate;
 class UserInfoPanelPresenter;
 
 // The main window's Online menu: log in to the hosting service, log out,
-// upload the open book and show the account panel. At start-up the remembered account logs in on
+// and upload the open book, to the service or to an FTP server, and show
+// the account panel. At start-up the remembered account logs in on
 // its own when the user asked for that.
 class OnlineCommands : public QObject
 {
@@ -21,10 +23,15 @@ public:
 
     QAction *loginAction() const { return m_loginAction; }
     QAction *uploadAction() const { return m_uploadAction; }
+    QAction *uploadFtpAction() const { return m_uploadFtpAction; }
     // Opens the upload window (nothing while one is open or without pages).
     void onUploadOnline();
     void onLogin();
     UploadBookWindow *uploadWindow() const { return m_uploadWindow; }
+    // Asks for the FTP account, then opens the FTP window on it, which writes
+    // the open book for the upload and connects at once.
+    void onUploadFtp();
+    FTPDelegate *ftpWindow() const { return m_ftpWindow; }
     // The account panel under the toolbar ("Show User Information").
     UserInfoPanelPresenter *userInfoPanel() const { return m_userInfoPanel; }
 
@@ -32,12 +39,17 @@ private:
     // Says so when no service address is set.
     static bool hasService();
     void refreshTitles();
+    bool hasPages() const;
+    // Writes the open book as a web folder for an upload.
+    bool writeBookForUpload(const QString &folder, const QString &shotFile);
 
     SorvaneAppDelegate &m_delegate;
     OnlineLogin *m_autoLogin = nullptr;
     QAction *m_loginAction = nullptr;
     QAction *m_logoutAction = nullptr;
     QAction *m_uploadAction = nullptr;
+    QAction *m_uploadFtpAction = nullptr;
     UserInfoPanelPresenter *m_userInfoPanel = nullptr;
     QPointer<UploadBookWindow> m_uploadWindow;
+    QPointer<FTPDelegate> m_ftpWindow;
 };

@@ -53,6 +53,7 @@
 #include "ui/main/MobileFilesCheck.h"
 #include "ui/main/MobileThemeSettingView.h"
 #include "ui/main/AssistantTab.h"
+#include "ui/main/ScenesTab.h"
 #include "ui/controls/AssistantSettingView.h"
 #include "output/GenerateAssistant.h"
 #include "ui/main/MobileThemeTab.h"
@@ -147,6 +148,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     initAssistantSetting();
     initMobileThemeSetting();
     m_openBook = std::make_unique<OpenBook>();
+    initScenesSetting();
     m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
     m_publishCommand = new PublishCommand(*this, this);
     m_onlineCommands = new OnlineCommands(*this, this);
@@ -266,6 +268,44 @@ void SorvaneAppDelegate::initMobileThemeSetting()
     item->setView(m_mobileThemeTab);
     item->setIsHidden(true);
     tabs->addItem(item);
+}
+
+void SorvaneAppDelegate::initScenesSetting()
+{
+    m_scenesTab = new ScenesTab(
+        [this] {
+            m_isNeedChagePage = true;
+            m_isNeedAutoSave = true;
+            m_previewChangeFlag |= FlashBookOutput::ScenesFlag;
+        },
+        this);
+    m_openBook->setFlashScenesDelegate(m_scenesTab->model());
+    MainTabView *tabs = m_mainWindow->tabView();
+    auto *item = new MainTabViewItem(QStringLiteral("scene"), tabs);
+    item->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Scenes1"), QStringLiteral("Scenes")));
+    item->setView(m_scenesTab->view());
+    tabs->addItem(item);
+    // The panels report double clicks and selection changes as notifications,
+    // handed on by the object that posted them.
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(QStringLiteral("FlashBackgroundApplayNotification"), nullptr,
+                       [this](const Notification &note) { onPanelItemApply(note); },
+                       NotificationCenter::DeliveryMode::MainThread, this);
+    center.addObserver(QStringLiteral("FlashBackgroundDidSelectNotification"), nullptr,
+                       [this](const Notification &note) { onPanelSelectionChange(note); },
+                       NotificationCenter::DeliveryMode::MainThread, this);
+}
+
+void SorvaneAppDelegate::onPanelItemApply(const Notification &note)
+{
+    if (note.object == m_scenesTab->model().get())
+        m_scenesTab->onSceneApplied();
+}
+
+void SorvaneAppDelegate::onPanelSelectionChange(const Notification &note)
+{
+    if (note.object == m_scenesTab->model().get())
+        m_scenesTab->onSelectionCount(note.userInfo.value(QStringLiteral("selectCount")).toInt());
 }
 
 void SorvaneAppDelegate::initAssistantSetting()
@@ -660,6 +700,9 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
     if (std::shared_ptr<BookSecurity> security = project.bookSecurity())
         BookSecurity::setShareInstance(security);
     m_openBook->takePartsOf(project);
+    // The scenes tab keeps the one scene model: it takes the book's choice.
+    m_scenesTab->takeChoiceOf(m_openBook->flashScenesDelegate().get());
+    m_openBook->setFlashScenesDelegate(m_scenesTab->model());
     m_assistantTab->selectModelCharacter();
 
     const QString downloads = project.downloadCfgWorkspace();

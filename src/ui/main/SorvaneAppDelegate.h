@@ -18,6 +18,8 @@ class DisplayModeBar;
 class MainTabViewItem;
 class MobileFilesCheck;
 class AssistantTab;
+class ScenesTab;
+struct Notification;
 class MobileThemeTab;
 class BookProject;
 class OpenBook;
@@ -182,6 +184,7 @@ public:
     DisplayModeBar *displayModeBar() const { return m_displayModeBar; }
     MobileThemeTab *mobileThemeTab() const { return m_mobileThemeTab; }
     AssistantTab *assistantTab() const { return m_assistantTab; }
+    ScenesTab *scenesTab() const { return m_scenesTab; }
     // The review of phone page images the phone view may start.
     MobileFilesCheck *mobileFilesCheck() const { return m_mobileFilesCheck; }
 
@@ -256,6 +259,10 @@ private:
     void initDisplayMode();
     void initMobileThemeSetting();
     void initAssistantSetting();
+    // The scenes tab, and the panel notifications dispatched by their poster.
+    void initScenesSetting();
+    void onPanelItemApply(const Notification &note);
+    void onPanelSelectionChange(const Notification &note);
     // The mobile template's phone settings from the application settings.
     void applyMobileSettings();
     // The views, the undo history and the backup steps point into the
@@ -307,6 +314,7 @@ private:
     DisplayModeBar *m_displayModeBar = nullptr;
     MobileThemeTab *m_mobileThemeTab = nullptr;
     AssistantTab *m_assistantTab = nullptr;
+    ScenesTab *m_scenesTab = nullptr;
     MobileFilesCheck *m_mobileFilesCheck = nullptr;
     FlashPageSourceRef m_flashPageSource;
     std::unique_ptr<OpenBook> m_openBook;

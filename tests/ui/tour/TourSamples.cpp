@@ -92,3 +92,19 @@ std::unique_ptr<QObject> TourSamples::openProgramWithPreview()
     return program;
 }
 
+
+void TourSamples::waitForNewPreview(QObject &program)
+{
+    auto &delegate = static_cast<SorvaneAppDelegate &>(program);
+    QEventLoop loaded;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loaded, &QEventLoop::quit);
+    deadline.start(90000);
+    QObject::connect(delegate.previewPane(), &PreviewPane::loadFinished, &loaded, &QEventLoop::quit);
+    delegate.onRefreshTimer();
+    loaded.exec();
+    QEventLoop drawn;
+    QTimer::singleShot(2500, &drawn, &QEventLoop::quit);
+    drawn.exec();
+}

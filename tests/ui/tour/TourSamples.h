@@ -27,4 +27,6 @@ public:
     static std::unique_ptr<QObject> openProgramWithManual(int pageCount = 12);
     // That book once its preview is written, served and drawn in the pane.
     static std::unique_ptr<QObject> openProgramWithPreview();
+    // Rebuilds that preview after a change and waits until it is loaded and drawn.
+    static void waitForNewPreview(QObject &program);
 };

@@ -1,6 +1,8 @@
 // The window tour: opens each window of the program with sample content on a
 // real X server and saves a picture of it, for people to look at.
-//   ui_tour <picture folder> [name...]   (every stop when no name is given)
+//   ui_tour <picture folder> [--shard K/N] [name...]
+// Every stop when no name is given; with --shard, only every N-th stop from
+// the K-th (1-based), so a long tour can run as several tests side by side.
 // Run it under xvfb-run. It fails when a window cannot be opened or its
 // picture comes out blank.
 #include "TourStop.h"
@@ -112,7 +114,7 @@ bool visit(const TourStop &stop, const QDir &folder)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: ui_tour <picture folder> [name...]\n");
+        std::fprintf(stderr, "usage: ui_tour <picture folder> [--shard K/N] [name...]\n");
         return 2;
     }
     TestEnvironment::setUp();
@@ -128,9 +130,27 @@ int main(int argc, char **argv)
             return 2;
         }
         std::set<QString> wanted;
-        for (int i = 2; i < argc; ++i)
-            wanted.insert(QString::fromLocal8Bit(argv[i]));
-        for (const TourStop &stop : TourStops::all()) {
+        int shard = 0;
+        int shardCount = 1;
+        for (int i = 2; i < argc; ++i) {
+            const QString argument = QString::fromLocal8Bit(argv[i]);
+            if (argument == QStringLiteral("--shard") && i + 1 < argc) {
+                const QStringList parts = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char('/'));
+                shard = parts.value(0).toInt() - 1;
+                shardCount = parts.value(1).toInt();
+                if (parts.size() != 2 || shardCount < 1 || shard < 0 || shard >= shardCount) {
+                    std::fprintf(stderr, "ui_tour: --shard wants K/N with 1 <= K <= N\n");
+                    return 2;
+                }
+                continue;
+            }
+            wanted.insert(argument);
+        }
+        const std::vector<TourStop> &stops = TourStops::all();
+        for (std::size_t index = 0; index < stops.size(); ++index) {
+            const TourStop &stop = stops[index];
+            if (int(index % std::size_t(shardCount)) != shard)
+                continue;
             if (!wanted.empty() && !wanted.count(stop.name))
                 continue;
             if (!visit(stop, folder))

@@ -16,14 +16,15 @@ function writer() {
 // protects every page after `openPages`; `users` (name -> password) protects
 // them with a list of readers instead; `html5` writes the HTML5 viewer alone,
 // its page at the top of the book; `template` ("Name#Style") chooses the look;
-// `widget` places that installed widget on it; `narration` ({ assistant,
+// `scene` shows that installed scene around it; `widget` places that installed widget on it; `narration` ({ assistant,
 // texts, pause, manual }) speaks one text per spread; `env` adds to the
 // writer's environment. Returns the path of the viewer page.
-function writePdfBook(out, { pdf = PDF, password = null, users = null, openPages = 2, html5 = false, template = null, widget = null, narration = null, env = {} } = {}) {
+function writePdfBook(out, { pdf = PDF, password = null, users = null, openPages = 2, html5 = false, template = null, scene = null, widget = null, narration = null, env = {} } = {}) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.dirname(out), { recursive: true });
   const args = ['write-book', '--pdf', pdf, '--out', out, html5 ? '--html5' : '--mobile'];
   if (template) args.push('--template', template);
+  if (scene) args.push('--scene', scene);
   if (password) {
     const file = out + '.password';
     fs.writeFileSync(file, password + '\n');

@@ -20,9 +20,7 @@
 #include "ui/main/TemplateCommands.h"
 
 #include <QAction>
-#include <QEventLoop>
 #include <QListView>
-#include <QTimer>
 
 namespace {
 const TourStopRegistration picker(QStringLiteral("template-picker"), [] {
@@ -35,22 +33,6 @@ const TourStopRegistration picker(QStringLiteral("template-picker"), [] {
     return program;
 });
 
-// Waits until the preview has been rebuilt and loaded again, and drawn.
-void waitForNewPreview(SorvaneAppDelegate &delegate)
-{
-    QEventLoop loaded;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loaded, &QEventLoop::quit);
-    deadline.start(90000);
-    QObject::connect(delegate.previewPane(), &PreviewPane::loadFinished, &loaded, &QEventLoop::quit);
-    delegate.onRefreshTimer();
-    loaded.exec();
-    QEventLoop drawn;
-    QTimer::singleShot(2500, &drawn, &QEventLoop::quit);
-    drawn.exec();
-}
-
 void registerSwitch(const QString &name, const QString &style)
 {
     static std::vector<TourStopRegistration> registrations;
@@ -58,7 +40,7 @@ void registerSwitch(const QString &name, const QString &style)
         std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
         auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
         if (delegate->previewPane() && delegate->switchTemplate(name, FlashTemplate::stylePathOfTemplate(name, style)))
-            waitForNewPreview(*delegate);
+            TourSamples::waitForNewPreview(*delegate);
         else
             qWarning("The tour could not switch to %s %s.", qPrintable(name), qPrintable(style));
         return program;

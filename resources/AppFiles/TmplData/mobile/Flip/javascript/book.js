@@ -132,6 +132,8 @@
       print: yes(c.PrintButtonVisible, true) && yes(c.enablePrint, false),
       // The widget plug-in placed on the book, as the writer describes it.
       widget: c.widget && typeof c.widget === 'object' ? c.widget : null,
+      // The scene around the book, as the writer describes it.
+      scene: c.scene && typeof c.scene === 'object' ? c.scene : null,
       fullScreenAtStart: yes(c.exeDefaultFullScreen, false),
       // Settings with a value of their own for narrow screens ("small") and
       // one for the others ("wide"); the narrow one falls back to the wide one.

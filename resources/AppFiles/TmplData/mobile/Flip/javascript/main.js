@@ -43,6 +43,7 @@
     SV.narration.init(book);
     SV.autoPlay.init(book);
     SV.widgets.init(book, main);
+    SV.scenes.init(book, main);
     SV.toolbar.init(book);
     SV.history.init();
 

@@ -1,0 +1,105 @@
+#include "output/ScenePackage.h"
+
+#include "book/PlainName.h"
+#include "core/AppStrings.h"
+#include "core/AppUtility.h"
+#include "output/FlashScenes.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+QString text(const QString &english)
+{
+    return loadAppString(QStringLiteral("ScenesMaker-") + english, english);
+}
+
+ScenePackage::Refusal refusal(const QString &reason)
+{
+    return {text(QStringLiteral("Please rename the scene!")), reason};
+}
+
+std::nullopt_t refuse(ScenePackage::Refusal *target, const ScenePackage::Refusal &value)
+{
+    if (target)
+        *target = value;
+    return std::nullopt;
+}
+
+// The folder holding the first "meta.xml" (any case) below `folder`.
+QString metaFolderBelow(const QString &folder)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (file.fileName().toLower() == QLatin1String("meta.xml"))
+            return file.absolutePath();
+    }
+    return {};
+}
+} // namespace
+
+QString ScenePackage::userScenesFolder()
+{
+    return QDir::cleanPath(AppUtility::userAppResourcePath(QStringLiteral("scenes")));
+}
+
+std::optional<ScenePackage::Refusal> ScenePackage::refusalOfName(const QString &name)
+{
+    if (const QString problem = PlainName::problem(name); !problem.isEmpty())
+        return refusal(problem);
+    if (name.startsWith(QLatin1Char('.')))
+        return refusal(text(QStringLiteral("A scene's name cannot begin with \".\".")));
+    const QList<FlashScenes> scenes =
+        FlashScenes::loadScenesFromFolders(FlashScenes::sceneFoldersWithExtraFolder(QString()));
+    for (const FlashScenes &scene : scenes) {
+        if (scene.sceneName() == name && scene.isShipped())
+            return refusal(text(QStringLiteral("The customize scene will be ignored if its name is already in use!")));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ScenePackage::importArchive(const QString &archivePath, const QString &scenesFolder,
+                                                   Refusal *refused)
+{
+    QString name = QFileInfo(archivePath).completeBaseName();
+    if (const auto problem = refusalOfName(name))
+        return refuse(refused, *problem);
+    const QString target = scenesFolder + QLatin1Char('/') + name;
+    if (!AppUtility::unzipArchive(archivePath, target))
+        return refuse(refused, {text(QStringLiteral("The scene could not be imported.")),
+                                text(QStringLiteral("The file is no scene package."))});
+    const QString metaFolder = metaFolderBelow(target);
+    if (metaFolder.isEmpty()) {
+        QDir(target).removeRecursively();
+        return refuse(refused, {text(QStringLiteral("The scene could not be imported.")),
+                                text(QStringLiteral("The package holds no \"Meta.xml\"."))});
+    }
+    if (QDir::cleanPath(metaFolder) != QDir::cleanPath(QFileInfo(target).absoluteFilePath())) {
+        name = QFileInfo(metaFolder).fileName();
+        if (const auto problem = refusalOfName(name)) {
+            QDir(target).removeRecursively();
+            return refuse(refused, *problem);
+        }
+    }
+    return name;
+}
+
+bool ScenePackage::exportArchive(const QString &packageFolder, const QString &archivePath)
+{
+    QFile::remove(archivePath);
+    return AppUtility::zipDirectoryInProcess(packageFolder, archivePath);
+}
+
+std::optional<QString> ScenePackage::install(const QString &workFolder, const QString &scenesFolder,
+                                             const QString &name, Refusal *refused)
+{
+    if (const auto problem = refusalOfName(name))
+        return refuse(refused, *problem);
+    const QString target = scenesFolder + QLatin1Char('/') + name;
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    AppUtility::copyFromPath(workFolder, target, false);
+    return target;
+}
