@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -83,5 +84,17 @@ public:
                 files.insert(path, read(folder + QLatin1Char('/') + path));
         }
         return files;
+    }
+
+    // Files below `folder` (relative paths) whose bytes hold `needle`: where
+    // a secret must never be written.
+    static QStringList filesContaining(const QString &folder, const QByteArray &needle)
+    {
+        QStringList found;
+        for (const QString &path : tree(folder)) {
+            if (!path.endsWith(QLatin1Char('/')) && read(folder + QLatin1Char('/') + path).contains(needle))
+                found.append(path);
+        }
+        return found;
     }
 };

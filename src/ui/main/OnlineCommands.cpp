@@ -10,6 +10,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/SorvaneAppDelegate.h"
 #include "ui/main/ProjectCommands.h"
+#include "ui/main/UserInfoPanelPresenter.h"
 #include "ui/online/FTPSettings.h"
 #include "ui/online/LoginWindow.h"
 #include "ui/online/OnlineBookManagement.h"
@@ -40,7 +41,9 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     m_manageAction = new QAction(tr("Manage Books Online..."), this);
     m_manageAction->setObjectName(QStringLiteral("manageBooksOnlineAction"));
     connect(m_manageAction, &QAction::triggered, this, &OnlineCommands::onManageBooks);
+    m_userInfoPanel = new UserInfoPanelPresenter(window);
     connect(m_logoutAction, &QAction::triggered, this, [this] {
+        m_userInfoPanel->rollUp();
         OnlineAccount::current().forget();
         AppSettings::shareInstance().setOnlineStatus(0);
         AppSettings::shareInstance().saveSettings();
@@ -54,6 +57,9 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     menu->addAction(m_uploadAction);
     menu->addAction(m_uploadFtpAction);
     menu->addAction(m_manageAction);
+    menu->addSeparator();
+    menu->addAction(m_userInfoPanel->showAction());
+    window->addToolBarActions({m_userInfoPanel->showAction()});
     window->menuBar()->insertMenu(window->helpMenu()->menuAction(), menu);
     refreshTitles();
 

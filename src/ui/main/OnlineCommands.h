@@ -9,9 +9,11 @@
 class OnlineLogin;
 class QAction;
 class SorvaneAppDelegate;
+class UserInfoPanelPresenter;
 
 // The main window's Online menu: log in to the hosting service, log out,
-// and upload the open book, to the service or to an FTP server. At start-up the remembered account logs in on
+// and upload the open book, to the service or to an FTP server, and show
+// the account panel. At start-up the remembered account logs in on
 // its own when the user asked for that.
 class OnlineCommands : public QObject
 {
@@ -34,6 +36,8 @@ public:
     // the open book for the upload and connects at once.
     void onUploadFtp();
     FTPDelegate *ftpWindow() const { return m_ftpWindow; }
+    // The account panel under the toolbar ("Show User Information").
+    UserInfoPanelPresenter *userInfoPanel() const { return m_userInfoPanel; }
 
 private:
     // Says so when no service address is set.
@@ -50,6 +54,7 @@ private:
     QAction *m_uploadAction = nullptr;
     QAction *m_uploadFtpAction = nullptr;
     QAction *m_manageAction = nullptr;
+    UserInfoPanelPresenter *m_userInfoPanel = nullptr;
     QPointer<UploadBookWindow> m_uploadWindow;
     QPointer<FTPDelegate> m_ftpWindow;
 };

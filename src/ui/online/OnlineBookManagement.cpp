@@ -10,6 +10,7 @@
 #include "online/UploadBook.h"
 #include "platform/AppPaths.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/online/AddExternOnlineBook.h"
 #include "ui/online/DownloadProjectDelegate.h"
 #include "ui/online/LoginWindow.h"
 #include "ui/online/ManagerIcons.h"
@@ -306,6 +307,9 @@ void OnlineBookManagement::buildControls()
     m_purview = new ManagerButton(ManagerIcons::icon("bkPrivate"), tr("Purview"));
     m_purview->setObjectName(QStringLiteral("btnPurview"));
     m_purview->setToolTip(tr("Set who can open the checked books"));
+    m_addExternal = new ManagerButton(QIcon(QPixmap::fromImage(ManagerIcons::logoForExternBook())), tr("Add External Book"));
+    m_addExternal->setObjectName(QStringLiteral("btnAddExternal"));
+    m_addExternal->setToolTip(tr("List a book hosted elsewhere with the account's books"));
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("btnSearch"));
     m_search->setPlaceholderText(tr("Search"));
@@ -314,13 +318,19 @@ void OnlineBookManagement::buildControls()
     auto *toolbar = new QHBoxLayout;
     for (QWidget *button : {static_cast<QWidget *>(m_refresh), static_cast<QWidget *>(m_hide),
                             static_cast<QWidget *>(m_remove), static_cast<QWidget *>(m_toGroup),
-                            static_cast<QWidget *>(m_purview)})
+                            static_cast<QWidget *>(m_purview), static_cast<QWidget *>(m_addExternal)})
         toolbar->addWidget(button);
     toolbar->addStretch();
     toolbar->addWidget(m_search);
     connect(m_refresh, &QPushButton::clicked, m_management, &BookManagement::refresh);
     connect(m_hide, &QPushButton::clicked, this, &OnlineBookManagement::onHideBatch);
     connect(m_purview, &QPushButton::clicked, this, &OnlineBookManagement::onSetPurview);
+    // The dialog sends the book and its cover itself; the list then shows it.
+    connect(m_addExternal, &QPushButton::clicked, this, [this] {
+        AddExternOnlineBook dialog(this);
+        if (dialog.exec() == QDialog::Accepted)
+            m_management->refresh();
+    });
     connect(m_search, &QLineEdit::textChanged, this, &OnlineBookManagement::onSearch);
     // Recent searches: kept when Return is pressed, offered from the field's menu button.
     QAction *recent = m_search->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::LeadingPosition);
@@ -559,7 +569,7 @@ void OnlineBookManagement::setBusy(bool busy)
     for (QWidget *control : {static_cast<QWidget *>(m_checkAll), static_cast<QWidget *>(m_groups),
                              static_cast<QWidget *>(m_search), static_cast<QWidget *>(m_addGroup),
                              static_cast<QWidget *>(m_editGroup), static_cast<QWidget *>(m_deleteGroup),
-                             static_cast<QWidget *>(m_refresh)})
+                             static_cast<QWidget *>(m_refresh), static_cast<QWidget *>(m_addExternal)})
         control->setEnabled(!busy);
     m_busy->setVisible(busy);
     checkManageButtonEnabled();

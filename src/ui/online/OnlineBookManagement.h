@@ -106,6 +106,7 @@ private:
     ManagerButton *m_remove = nullptr;
     ManagerButton *m_toGroup = nullptr;
     ManagerButton *m_purview = nullptr;
+    ManagerButton *m_addExternal = nullptr;
     QLineEdit *m_search = nullptr;
     QSplitter *m_split = nullptr;
     QTreeView *m_groups = nullptr;

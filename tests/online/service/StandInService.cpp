@@ -88,6 +88,7 @@ struct Book
     QString purview;
     // Further list fields by element name ("Type", "NewTime", "Space", ...).
     QMap<QString, QString> more;
+    QString outsideUrl; // set for a book hosted elsewhere
 };
 } // namespace
 
@@ -132,6 +133,7 @@ public:
 
     std::mutex mutex;
     std::map<QString, std::pair<QString, QString>> accounts; // email -> (password, user name)
+    std::map<QString, QList<QPair<QString, QString>>> profiles; // email -> login item fields
     QList<Book> books;
     QList<QJsonObject> groups;
     QHash<QString, QString> tasks; // task id -> book id
@@ -150,9 +152,21 @@ public:
     }
     QString bookUrl(const Book &book) const
     {
+        if (!book.outsideUrl.isEmpty())
+            return book.outsideUrl;
         return QStringLiteral("http://127.0.0.1:%1/%2/%3/").arg(port()).arg(accounts.at(book.owner).second, book.hostName);
     }
     QString newId() { return QString::number(nextId++); }
+    static void setItemField(QList<QPair<QString, QString>> &item, const QString &name, const QString &value)
+    {
+        for (auto &field : item) {
+            if (field.first == name) {
+                field.second = value;
+                return;
+            }
+        }
+        item.append({name, value});
+    }
 
     void saveState()
     {
@@ -478,14 +492,19 @@ private:
             } else {
                 reply.text(QStringLiteral("Status"), status(1, fault));
                 QXmlStreamWriter &xml = reply.xml();
+                QList<QPair<QString, QString>> item{{QStringLiteral("ID"), QStringLiteral("7")},
+                                                    {QStringLiteral("Email"), *email},
+                                                    {QStringLiteral("uName"), accounts.at(*email).second},
+                                                    {QStringLiteral("Type"), QStringLiteral("2")},
+                                                    {QStringLiteral("Spot"), QStringLiteral("120")},
+                                                    {QStringLiteral("MaxBookCount"), QStringLiteral("9999")},
+                                                    {QStringLiteral("RegistrationDate"),
+                                                     QStringLiteral("2026-01-02 03:04:05 +0000")}};
+                for (const auto &[name, value] : profiles[*email])
+                    setItemField(item, name, value);
                 xml.writeStartElement(QStringLiteral("Item"));
-                xml.writeTextElement(QStringLiteral("ID"), QStringLiteral("7"));
-                xml.writeTextElement(QStringLiteral("Email"), *email);
-                xml.writeTextElement(QStringLiteral("uName"), accounts.at(*email).second);
-                xml.writeTextElement(QStringLiteral("Type"), QStringLiteral("2"));
-                xml.writeTextElement(QStringLiteral("Spot"), QStringLiteral("120"));
-                xml.writeTextElement(QStringLiteral("MaxBookCount"), QStringLiteral("9999"));
-                xml.writeTextElement(QStringLiteral("RegistrationDate"), QStringLiteral("2026-01-02 03:04:05 +0000"));
+                for (const auto &[name, value] : std::as_const(item))
+                    xml.writeTextElement(name, value);
                 xml.writeEndElement();
             }
         } else if (!email && script != QLatin1String("fileLoad/checkFile.php")) {
@@ -659,24 +678,42 @@ private:
                 saveState();
             }
             reply.text(QStringLiteral("Status"), status(book ? 1 : 0, fault));
+        } else if (script == QLatin1String("userLoad/updateUserInfo.php")) {
+            static const QPair<const char *, const char *> sellerFields[] = {
+                {"paypalaccount", "PaypalAccount"}, {"displayname", "DisplayName"}, {"companyname", "CompanyName"},
+                {"companylogo", "CompanyLogo"}, {"companydescription", "CompanyDescription"},
+                {"companywebsite", "CompanyWebSite"}, {"tel", "Tel"}, {"adds", "Adds"},
+                {"subjectEmail", "SubjectEmail"}, {"bodyEmail", "BodyEmail"}, {"isRealy", "IsRelay"}};
+            for (const auto &[key, name] : sellerFields) {
+                if (request.fieldKeys().contains(QLatin1String(key)))
+                    setItemField(profiles[*email], QLatin1String(name), request.field(QLatin1String(key)));
+            }
+            reply.text(QStringLiteral("Status"), status(1, fault));
         } else if (script == QLatin1String("hostInfo/addOutsideBook.php")) {
-            // A book hosted elsewhere: listed with the account's books, without files.
-            Book book;
-            book.id = newId();
-            book.owner = *email;
-            book.hostName = QStringLiteral("book") + book.id;
-            book.title = request.field(QStringLiteral("title"));
-            book.description = request.field(QStringLiteral("description"));
-            book.pages = request.field(QStringLiteral("page"));
-            book.more.insert(QStringLiteral("IsOutside"), QStringLiteral("1"));
-            books.append(book);
-            saveState();
-            reply.text(QStringLiteral("Status"), status(1, fault)).text(QStringLiteral("HostId"), book.id);
+            const QString url = request.field(QStringLiteral("url"));
+            if (!url.startsWith(QLatin1String("http://")) && !url.startsWith(QLatin1String("https://"))) {
+                reply.text(QStringLiteral("Status"), status(0, fault))
+                    .text(QStringLiteral("Message"), QStringLiteral("The book address is not a web address."));
+            } else {
+                Book book;
+                book.id = newId();
+                book.owner = *email;
+                book.hostName = QStringLiteral("outside") + book.id;
+                book.title = request.field(QStringLiteral("title"));
+                book.description = request.field(QStringLiteral("description"));
+                book.pages = request.field(QStringLiteral("page"));
+                book.outsideUrl = url;
+                book.more.insert(QStringLiteral("IsOutside"), QStringLiteral("1"));
+                books.append(book);
+                saveState();
+                reply.text(QStringLiteral("Status"), status(1, fault)).text(QStringLiteral("HostId"), book.id);
+            }
         } else if (script == QLatin1String("hostInfo/upLoadThumbnail.php")) {
             const Book *book = findBook(request.field(QStringLiteral("hostId")));
-            const bool stored = book && fileData.contains(QStringLiteral("fileData"))
-                                && writeFile(bookFolder(*book) + QStringLiteral("/files/shot.png"),
-                                             fileData.value(QStringLiteral("fileData")));
+            const QByteArray picture = fileData.value(QStringLiteral("fileData"));
+            const bool stored = book && book->owner == *email && !picture.isEmpty()
+                                && md5Of(picture) == request.field(QStringLiteral("MD5Str"))
+                                && writeFile(bookFolder(*book) + QStringLiteral("/files/shot.png"), picture);
             reply.text(QStringLiteral("Status"), status(stored ? 1 : 0, fault));
         } else if (script == QLatin1String("hostInfo/setbooksortInfo.php")) {
             sort = request.field(QStringLiteral("str"));
@@ -814,6 +851,23 @@ void StandInService::addAccount(const QString &email, const QString &password, c
     std::lock_guard lock(m_worker->mutex);
     m_worker->accounts[email] = {password, userName};
     m_worker->saveState();
+}
+
+void StandInService::setAccountFields(const QString &email, const QList<QPair<QString, QString>> &fields)
+{
+    std::lock_guard lock(m_worker->mutex);
+    for (const auto &[name, value] : fields)
+        StandInServiceWorker::setItemField(m_worker->profiles[email], name, value);
+}
+
+QString StandInService::accountField(const QString &email, const QString &name) const
+{
+    std::lock_guard lock(m_worker->mutex);
+    for (const auto &[key, value] : m_worker->profiles[email]) {
+        if (key == name)
+            return value;
+    }
+    return {};
 }
 
 QString StandInService::addBook(const QString &email, const QString &hostName, const QString &title,

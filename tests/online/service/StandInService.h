@@ -71,6 +71,11 @@ public:
     QString folder() const { return m_folder; }
 
     void addAccount(const QString &email, const QString &password, const QString &userName);
+    // Fields the login reply's account item carries besides (or instead of)
+    // the usual ones, by element name ("Space", "ExpirationDate", ...). The
+    // seller settings command changes them too.
+    void setAccountFields(const QString &email, const QList<QPair<QString, QString>> &fields);
+    QString accountField(const QString &email, const QString &name) const;
     // A finished book of the account with these files; returns its id.
     QString addBook(const QString &email, const QString &hostName, const QString &title,
                     const QList<BookFile> &files);

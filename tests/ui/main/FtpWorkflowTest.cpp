@@ -13,6 +13,7 @@
 #include "support/ConvertedBook.h"
 #include "support/LocalFtpServer.h"
 #include "support/NamedControl.h"
+#include "support/WhenShown.h"
 #include "support/ProgramHome.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -32,20 +33,13 @@ namespace {
 // Fills and confirms the FTP account dialog once it shows.
 void answerFtpSettings(int port, const QString &password)
 {
-    QTimer::singleShot(100, [port, password] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *settings = qobject_cast<FTPSettings *>(widget);
-            if (!settings || !settings->isVisible())
-                continue;
-            control<QLineEdit>(*settings, "ftpAddressField")->setText(QStringLiteral("ftp://127.0.0.1/books"));
-            control<QLineEdit>(*settings, "ftpPortField")->setText(QString::number(port));
-            control<QLineEdit>(*settings, "ftpUserField")->setText(QStringLiteral("alice"));
-            QTest::keyClicks(control<QLineEdit>(*settings, "ftpPasswordField"), password);
-            control<QCheckBox>(*settings, "ftpAllowPlainBox")->setChecked(true); // the test server is plain
-            QTest::mouseClick(control<QPushButton>(*settings, "okButton"), Qt::LeftButton);
-            return;
-        }
-        answerFtpSettings(port, password);
+    whenShown<FTPSettings>([port, password](FTPSettings &settings) {
+        control<QLineEdit>(settings, "ftpAddressField")->setText(QStringLiteral("ftp://127.0.0.1/books"));
+        control<QLineEdit>(settings, "ftpPortField")->setText(QString::number(port));
+        control<QLineEdit>(settings, "ftpUserField")->setText(QStringLiteral("alice"));
+        QTest::keyClicks(control<QLineEdit>(settings, "ftpPasswordField"), password);
+        control<QCheckBox>(settings, "ftpAllowPlainBox")->setChecked(true); // the test server is plain
+        QTest::mouseClick(control<QPushButton>(settings, "okButton"), Qt::LeftButton);
     });
 }
 

@@ -24,6 +24,7 @@
 
 #include "support/ConvertedBook.h"
 #include "support/NamedControl.h"
+#include "support/WhenShown.h"
 #include "support/ProgramHome.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -49,23 +50,16 @@ const QString kPassword = QStringLiteral("s3cret pass");
 // Fills and confirms the login window once it shows.
 void answerLoginWindow(const QString &password)
 {
-    QTimer::singleShot(100, [password] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *login = qobject_cast<LoginWindow *>(widget);
-            if (!login || !login->isVisible())
-                continue;
-            login->setMode(OnlineLogin::Mode::LogIn);
-            QLineEdit *email = control<QLineEdit>(*login, "emailField");
-            email->clear();
-            QTest::keyClicks(email, kEmail);
-            QLineEdit *field = control<QLineEdit>(*login, "passwordField");
-            field->clear();
-            QTest::keyClicks(field, password);
-            control<QCheckBox>(*login, "rememberBox")->setChecked(true);
-            QTest::mouseClick(control<QPushButton>(*login, "okButton"), Qt::LeftButton);
-            return;
-        }
-        answerLoginWindow(password);
+    whenShown<LoginWindow>([password](LoginWindow &login) {
+        login.setMode(OnlineLogin::Mode::LogIn);
+        QLineEdit *email = control<QLineEdit>(login, "emailField");
+        email->clear();
+        QTest::keyClicks(email, kEmail);
+        QLineEdit *field = control<QLineEdit>(login, "passwordField");
+        field->clear();
+        QTest::keyClicks(field, password);
+        control<QCheckBox>(login, "rememberBox")->setChecked(true);
+        QTest::mouseClick(control<QPushButton>(login, "okButton"), Qt::LeftButton);
     });
 }
 

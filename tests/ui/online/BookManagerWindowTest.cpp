@@ -9,13 +9,16 @@
 #include "platform/UserDefaults.h"
 #include "platform/security/SecurityBridge.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/online/AddExternOnlineBook.h"
 #include "ui/online/DownloadProjectDelegate.h"
 #include "ui/online/ModifyBook.h"
 #include "ui/online/ModifyGroup.h"
 #include "ui/online/OnlineBookManagement.h"
 
+#include "support/CoverPicture.h"
 #include "support/NamedControl.h"
 #include "support/TestEnvironment.h"
+#include "support/WhenShown.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -407,6 +410,29 @@ TEST_F(BookManagerWindowTest, AReorderAHideAndAGroupChangeReachTheService)
     ASSERT_TRUE(window->management().moveBook(4, BookManagement::Move::Top));
     ASSERT_TRUE(settle());
     EXPECT_EQ(books().combineAllBookIDs(), moved);
+}
+
+TEST_F(BookManagerWindowTest, ABookHostedElsewhereIsAddedFromTheToolbarAndListedWithItsCover)
+{
+    const QString cover = writeCoverPicture(QSize(90, 120), Qt::darkCyan);
+    ASSERT_FALSE(cover.isEmpty());
+    bool answered = false;
+    whenShown<AddExternOnlineBook>([&](AddExternOnlineBook &dialog) {
+        answered = true;
+        control<QLineEdit>(dialog, "txtTitle")->setText(QStringLiteral("Catalogue elsewhere"));
+        control<QLineEdit>(dialog, "txtBookURL")->setText(QStringLiteral("https://elsewhere.example.org/catalogue/"));
+        QTest::keyClicks(control<QLineEdit>(dialog, "txtBookTotalPages"), QStringLiteral("12"));
+        QTest::keyClicks(control<QLineEdit>(dialog, "txtBookCover"), cover);
+        QTest::mouseClick(control<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QPushButton>(*window, "btnAddExternal"), Qt::LeftButton);
+    EXPECT_TRUE(answered);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return books().rowCount() == 6; }, 15000));
+    ASSERT_TRUE(settle());
+    const OnlineBook &listed = books().books().at(5);
+    EXPECT_EQ(listed.text(OnlineBook::BookTitle), QStringLiteral("Catalogue elsewhere"));
+    const QImage shown(*books().coverPath(listed));
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::darkCyan));
 }
 
 TEST_F(BookManagerWindowTest, ADownloadedBookBecomesASealedPackageThatOpens)

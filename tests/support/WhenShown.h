@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// Runs `answer` on the next visible top-level window of type T, looking again
+// every tenth of a second until one shows: how a test fills in a modal
+// dialog that the code under test opens with exec().
+template<typename T>
+void whenShown(std::function<void(T &)> answer)
+{
+    QTimer::singleShot(100, [answer] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<T *>(top); window && window->isVisible()) {
+                answer(*window);
+                return;
+            }
+        }
+        whenShown<T>(answer);
+    });
+}
