@@ -11,6 +11,7 @@
 #include "ui/design/TemplateSettingsOutline.h"
 #include "ui/features/FlashLanguageWindowController.h"
 #include "ui/features/FlashMenuDelegate.h"
+#include "ui/features/OtherIconsDelegate.h"
 #include "ui/features/ShareLinks.h"
 #include "ui/main/TemplatePropertyGroup.h"
 
@@ -29,6 +30,7 @@ DesignArea::DesignArea(QWidget *parent)
     m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::ShareLinks, &ShareLinks::editValue);
     m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::Language,
                                               &FlashLanguageWindowController::editValue);
+    m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::ExtraIcons, &OtherIconsDelegate::editValue);
 
     QList<SimpleContentGroup *> items;
     for (const SimpleModeGroup &description : SimpleModeGroups::groups()) {

@@ -111,6 +111,7 @@
         links: typeof c.shareLinksIcon === 'string' ? c.shareLinksIcon : ''
       },
       extraIcons: typeof c.otherIconsConfig === 'string' ? c.otherIconsConfig : '',
+      toolbarPictures: SV.extraIcons.replacedPictures(c.toolbarIcons, c.toolbarIconsPath),
       menu: typeof c.flashMenu === 'string' ? c.flashMenu : '',
       thumbnails: yes(c.ThumbnailsButtonVisible, true) && yes(c.enableThumbnail, true),
       // The arrangement the template asks for: the toolbar above the book

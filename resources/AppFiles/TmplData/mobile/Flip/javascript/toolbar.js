@@ -64,9 +64,12 @@
     return typeof action.icon === 'function' ? action.icon() : action.icon;
   }
 
-  // The drawn icon of an action, or the picture of an extra icon.
+  // The drawn icon of an action, the book's picture in its place, or the
+  // picture of an extra icon.
   function iconOf(action) {
-    return action.picture ? SV.el('img', { src: action.picture, alt: '', className: 'sv-picture' }) : SV.icon(iconName(action));
+    var name = iconName(action);
+    var picture = action.picture || (book.toolbarPictures || {})[name];
+    return picture ? SV.el('img', { src: picture, alt: '', className: 'sv-picture', 'data-icon': name || '' }) : SV.icon(name);
   }
 
   function drawIcon(action) {
