@@ -239,7 +239,10 @@ QString FlashTemplate::scriptConfigOfProperty(const FlashTemplateProperty &prope
             break;
         case FlashTemplateProperty::pt_form_icons: {
             // The writer copies the pictures beside the other setting files.
-            const QString list = OtherIconItem::viewerListOfFile(value, fileFolder);
+            // The script's escaping turns entities back into characters:
+            // doubled, they come out as the list's own.
+            const QString list
+                = OtherIconItem::viewerListOfFile(value, fileFolder).replace(QLatin1Char('&'), QLatin1String("&amp;"));
             if (!list.isEmpty())
                 lines += standardLine(property.key(), scriptTextOf(list));
             break;

@@ -30,15 +30,14 @@ QString baseKey(const QString &fileName)
 }
 
 // The first image of `device` as PNG bytes; empty when it is no picture.
-QByteArray pngOf(QIODevice *device)
+// `name` gives the kind first tried (icon files do not always tell by content).
+QByteArray pngOf(QIODevice *device, const QString &name)
 {
-    QImageReader reader(device);
+    QImageReader reader(device, QFileInfo(name).suffix().toLower().toLatin1());
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!reader.canRead() || (size.isValid() && (size.width() > 4096 || size.height() > 4096)))
-        return {};
+    // Qt's own allocation limit keeps a hostile header from taking the memory.
     const QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull() || image.width() > 4096 || image.height() > 4096)
         return {};
     QByteArray png;
     QBuffer buffer(&png);
@@ -170,7 +169,7 @@ bool ToolbarIconSet::setPicture(int row, const QString &imagePath, QString *refu
     QFile source(imagePath);
     QByteArray png;
     if (source.size() <= kMaxPictureBytes && source.open(QIODevice::ReadOnly))
-        png = pngOf(&source);
+        png = pngOf(&source, imagePath);
     if (png.isEmpty()) {
         if (refusal)
             *refusal = QStringLiteral("\"%1\" is not a picture this program can read.").arg(imagePath);
@@ -212,7 +211,7 @@ bool ToolbarIconSet::loadZip(const QString &zipPath)
         QByteArray bytes = *data;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        const QByteArray png = pngOf(&buffer);
+        const QByteArray png = pngOf(&buffer, entry.name);
         if (png.isEmpty())
             continue;
         QDir().mkpath(iconsFolder());
@@ -259,7 +258,7 @@ QMap<QString, QByteArray> ToolbarIconSet::picturesOfZip(const QString &zipPath, 
             continue;
         QBuffer buffer(&*data);
         buffer.open(QIODevice::ReadOnly);
-        const QByteArray png = pngOf(&buffer);
+        const QByteArray png = pngOf(&buffer, entry.name);
         if (!png.isEmpty())
             pictures.insert(keys.value(key), png);
     }
