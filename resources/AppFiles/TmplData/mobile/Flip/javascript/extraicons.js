@@ -29,7 +29,7 @@
     // (bookConfig.toolbarIcons, their names, in bookConfig.toolbarIconsPath as
     // "<name>.png"): name -> address.
     replacedPictures: function (names, folder) {
-      var pictures = {};
+      var pictures = Object.create(null);
       if (typeof names !== 'string' || typeof folder !== 'string') return pictures;
       names.split(';').forEach(function (name) {
         if (!/^[a-z]+(-[a-z]+)*$/.test(name)) return;

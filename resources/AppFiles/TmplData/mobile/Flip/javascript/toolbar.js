@@ -9,6 +9,7 @@
     'share', 'bookmenu', 'zoom-out', 'zoom-in', 'search', 'thumbnails', 'outline'];
 
   var book, bar, field, totalLabel, more;
+  var pictures = {};
   var fieldCharacters = 0;
   var actions = [];          // in the bar's order
   var byName = {};
@@ -67,9 +68,10 @@
   // The drawn icon of an action, the book's picture in its place, or the
   // picture of an extra icon.
   function iconOf(action) {
+    if (action.picture) return SV.el('img', { src: action.picture, alt: '', className: 'sv-picture' });
     var name = iconName(action);
-    var picture = action.picture || (book.toolbarPictures || {})[name];
-    return picture ? SV.el('img', { src: picture, alt: '', className: 'sv-picture', 'data-icon': name || '' }) : SV.icon(name);
+    var replaced = pictures[name];
+    return replaced ? SV.el('img', { src: replaced, alt: '', className: 'sv-picture', 'data-icon': name }) : SV.icon(name);
   }
 
   function drawIcon(action) {
@@ -370,6 +372,7 @@
   SV.toolbar = {
     init: function (theBook) {
       book = theBook;
+      pictures = SV.extraIcons.replacedPictures(book.toolbarIcons, book.toolbarIconsPath);
       bar = SV.el('header', { className: 'sv-toolbar', role: 'toolbar', 'aria-label': book.title || SV.t('pageLabel') });
       if (book.barColor) {
         bar.style.setProperty('--bar', book.barColor);
