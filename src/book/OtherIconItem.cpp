@@ -170,6 +170,11 @@ QString OtherIconItem::pictureRefusal(const QString &path)
     QImageReader reader(path);
     if (!reader.canRead() || reader.size().isEmpty())
         return QStringLiteral("\"%1\" is not a picture this program can read.").arg(path);
+    // The book names the copy ".jpg": browsers tell these kinds by their
+    // content, but not a drawing (SVG) or rarer kinds.
+    static const QList<QByteArray> shown = {"png", "jpeg", "jpg", "gif", "bmp", "ico", "webp"};
+    if (!shown.contains(reader.format()))
+        return QStringLiteral("\"%1\" is a %2 picture; use PNG, JPEG or GIF.").arg(path, QString::fromLatin1(reader.format()).toUpper());
     return QString();
 }
 

@@ -48,8 +48,9 @@ public:
     static QString viewerListOfFile(const QString &listPath, const QString &fileFolder);
     // Where the book writer puts an icon's picture: its MD5 name in `folder`.
     static QString bookPictureName(const QString &file);
-    // Why `path` cannot be an icon's picture (it is missing or not a picture
-    // Qt reads), naming the file; empty when it can.
+    // Why `path` cannot be an icon's picture (it is missing, not a picture Qt
+    // reads, or of a kind browsers do not show under another name), naming
+    // the file; empty when it can.
     static QString pictureRefusal(const QString &path);
 
     // A new `item` element of `document` with the five fields as attributes.

@@ -244,4 +244,7 @@ TEST(OtherIconItemTest, TheViewersListNamesThePicturesWhereTheWriterPutsThemAndK
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(real));
     EXPECT_TRUE(OtherIconItem::pictureRefusal(real).isEmpty());
+    const QString drawing = folder + QStringLiteral("/drawing.svg");
+    ASSERT_TRUE(TestFiles::write(drawing, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>"));
+    EXPECT_TRUE(OtherIconItem::pictureRefusal(drawing).contains(drawing));
 }

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +55,7 @@ OtherIconSettings::OtherIconSettings(QWidget *parent)
     : QDialog(parent)
     , m_txtFilePath(new QLineEdit(this))
     , m_lblFileProblem(new QLabel(this))
+    , m_lblPreview(new QLabel(this))
     , m_btnBrowse(new QPushButton(text("Browse..."), this))
     , m_btnOpenFile(new QPushButton(text("Open"), this))
     , m_matType(new QButtonGroup(this))
@@ -73,6 +75,10 @@ OtherIconSettings::OtherIconSettings(QWidget *parent)
     m_lblFileProblem->setObjectName(QStringLiteral("lblFileProblem"));
     m_lblFileProblem->setWordWrap(true);
     m_lblFileProblem->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_lblPreview->setObjectName(QStringLiteral("lblPreview"));
+    m_lblPreview->setFixedSize(36, 36);
+    m_lblPreview->setAlignment(Qt::AlignCenter);
+    m_lblPreview->setFrameShape(QFrame::StyledPanel);
     m_btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     m_btnOpenFile->setObjectName(QStringLiteral("btnOpenFile"));
     m_txtCaption->setObjectName(QStringLiteral("txtCaption"));
@@ -107,6 +113,7 @@ OtherIconSettings::OtherIconSettings(QWidget *parent)
     fieldPage(m_tabView, text("Script:"), m_txtJSCode);
 
     auto *file = new QHBoxLayout;
+    file->addWidget(m_lblPreview);
     file->addWidget(m_txtFilePath, 1);
     file->addWidget(m_btnBrowse);
     file->addWidget(m_btnOpenFile);
@@ -181,6 +188,9 @@ void OtherIconSettings::checkButtonStatus()
     const QString refusal = path.isEmpty() ? QString() : OtherIconItem::pictureRefusal(path);
     m_lblFileProblem->setText(refusal);
     m_lblFileProblem->setVisible(!refusal.isEmpty());
+    const QPixmap picture = refusal.isEmpty() && !path.isEmpty() ? QPixmap(path) : QPixmap();
+    m_lblPreview->setPixmap(picture.isNull() ? QPixmap()
+                                             : picture.scaled(QSize(32, 32), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_btnOK->setEnabled(!path.isEmpty() && refusal.isEmpty());
     m_btnOpenFile->setEnabled(QFileInfo(path).isFile());
 }

@@ -62,6 +62,7 @@ private:
     int m_closeMode = 0;
     QLineEdit *m_txtFilePath;
     QLabel *m_lblFileProblem;
+    QLabel *m_lblPreview;
     QPushButton *m_btnBrowse;
     QPushButton *m_btnOpenFile;
     QButtonGroup *m_matType;
