@@ -110,10 +110,10 @@ void ToolbarIconSet::refreshDict()
     }
 }
 
-int ToolbarIconSet::rowOfKey(const QString &lowerKey) const
+int ToolbarIconSet::rowOf(const QString &key) const
 {
     for (int row = 0; row < m_icons.size(); ++row) {
-        if (m_icons.at(row).key.toLower() == lowerKey)
+        if (m_icons.at(row).key.compare(key, Qt::CaseInsensitive) == 0)
             return row;
     }
     return -1;
@@ -202,7 +202,7 @@ bool ToolbarIconSet::loadZip(const QString &zipPath)
     if (!zip.isOpen())
         return false;
     for (const ZipArchive::Entry &entry : zip.entries()) {
-        const int row = rowOfKey(baseKey(entry.name));
+        const int row = rowOf(baseKey(entry.name));
         if (entry.isFolder || row < 0 || entry.size > kMaxPictureBytes)
             continue;
         const std::optional<QByteArray> data = zip.read(entry.name, kMaxPictureBytes);

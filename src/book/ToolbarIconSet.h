@@ -38,6 +38,8 @@ public:
     explicit ToolbarIconSet(const QString &workSpace, const QString &resources = resourceFolder());
 
     QString workSpace() const { return m_workSpace; }
+    // The row of the icon `key` (any case), -1 when the table has none.
+    int rowOf(const QString &key) const;
     const QList<Icon> &icons() const { return m_icons; }
     // The replacement's absolute path, or empty.
     QString customPicture(int row) const;
@@ -78,7 +80,6 @@ public:
 private:
     QString iconsFolder() const;
     void refreshDict();
-    int rowOfKey(const QString &lowerKey) const;
 
     QString m_workSpace;
     QList<Icon> m_icons;

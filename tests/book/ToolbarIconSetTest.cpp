@@ -2,6 +2,7 @@
 #include "platform/ZipArchive.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/ZipEntryNames.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -33,24 +34,6 @@ QString pictureFile(const QString &folder, const QString &name, const char *form
     const QString path = folder + QLatin1Char('/') + name;
     EXPECT_TRUE(TestFiles::write(path, picture(format, color)));
     return path;
-}
-
-QStringList zipNames(const QString &path)
-{
-    QStringList names;
-    for (const ZipArchive::Entry &entry : ZipArchive::openFile(path).entries())
-        names.append(entry.name);
-    names.sort();
-    return names;
-}
-
-int rowOf(const ToolbarIconSet &set, const QString &key)
-{
-    for (int row = 0; row < set.icons().size(); ++row) {
-        if (set.icons().at(row).key == key)
-            return row;
-    }
-    return -1;
 }
 
 QColor colourOfPng(const QByteArray &png)
@@ -87,9 +70,9 @@ TEST(ToolbarIconSetTest, TheZipHoldsOnlyTheReplacedPicturesAsPngUnderTheirKeys)
     const QString sources = TestEnvironment::makeScratchFolder(QStringLiteral("sources"));
     const QString work = TestEnvironment::makeScratchFolder(QStringLiteral("work"));
     ToolbarIconSet set(work);
-    const int zoom = rowOf(set, QStringLiteral("zoom-in"));
-    const int search = rowOf(set, QStringLiteral("search"));
-    const int print = rowOf(set, QStringLiteral("print"));
+    const int zoom = set.rowOf(QStringLiteral("zoom-in"));
+    const int search = set.rowOf(QStringLiteral("search"));
+    const int print = set.rowOf(QStringLiteral("print"));
     ASSERT_GE(zoom, 0);
     ASSERT_GE(search, 0);
     ASSERT_GE(print, 0);
@@ -107,7 +90,7 @@ TEST(ToolbarIconSetTest, TheZipHoldsOnlyTheReplacedPicturesAsPngUnderTheirKeys)
     const QString zip = set.zipIcons();
     ASSERT_FALSE(zip.isEmpty());
     EXPECT_EQ(QFileInfo(zip).absolutePath(), QFileInfo(work).absoluteFilePath());
-    EXPECT_EQ(zipNames(zip), (QStringList{QStringLiteral("search.png"), QStringLiteral("zoom-in.png")}));
+    EXPECT_EQ(zipEntryNames(zip), (QStringList{QStringLiteral("search.png"), QStringLiteral("zoom-in.png")}));
     const ZipArchive archive = ZipArchive::openFile(zip);
     // The JPEG went in as a PNG of the same picture.
     const QByteArray zoomPng = archive.read(QStringLiteral("zoom-in.png")).value_or(QByteArray());
@@ -164,19 +147,19 @@ TEST(ToolbarIconSetTest, ImportedZipsGiveTheirKnownPicturesAndTheStateOutlivesTh
     {
         ToolbarIconSet set(work);
         set.loadConfig(zip);
-        EXPECT_FALSE(set.customPicture(rowOf(set, QStringLiteral("home"))).isEmpty());
-        EXPECT_FALSE(set.customPicture(rowOf(set, QStringLiteral("share"))).isEmpty());
-        EXPECT_TRUE(set.customPicture(rowOf(set, QStringLiteral("print"))).isEmpty());
+        EXPECT_FALSE(set.customPicture(set.rowOf(QStringLiteral("home"))).isEmpty());
+        EXPECT_FALSE(set.customPicture(set.rowOf(QStringLiteral("share"))).isEmpty());
+        EXPECT_TRUE(set.customPicture(set.rowOf(QStringLiteral("print"))).isEmpty());
         EXPECT_FALSE(TestFiles::tree(work).contains(QStringLiteral("Icons/stranger.png")));
-        set.setDefault(rowOf(set, QStringLiteral("share")));
+        set.setDefault(set.rowOf(QStringLiteral("share")));
         ASSERT_TRUE(set.saveConfig());
     }
     // The next opening, with no value, shows the same state.
     ToolbarIconSet again(work);
     again.loadConfig(QString());
-    EXPECT_FALSE(again.customPicture(rowOf(again, QStringLiteral("home"))).isEmpty());
-    EXPECT_TRUE(again.customPicture(rowOf(again, QStringLiteral("share"))).isEmpty());
-    EXPECT_EQ(zipNames(again.zipIcons()), QStringList{QStringLiteral("home.png")});
+    EXPECT_FALSE(again.customPicture(again.rowOf(QStringLiteral("home"))).isEmpty());
+    EXPECT_TRUE(again.customPicture(again.rowOf(QStringLiteral("share"))).isEmpty());
+    EXPECT_EQ(zipEntryNames(again.zipIcons()), QStringList{QStringLiteral("home.png")});
 
     EXPECT_FALSE(again.loadZip(work + QStringLiteral("/no-such.zip")));
 }

@@ -6,6 +6,7 @@
 #include "ui/features/ToolbarIconListModel.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/ZipEntryNames.h"
 
 #include <QImage>
 #include <QLabel>
@@ -22,24 +23,6 @@ QString pictureFile(const QString &folder, const QString &name, const char *form
     const QString path = folder + QLatin1Char('/') + name;
     EXPECT_TRUE(image.save(path, format)) << format;
     return path;
-}
-
-int rowOf(const ChangeIconFileDelegate &editor, const QString &key)
-{
-    for (int row = 0; row < editor.iconSet().icons().size(); ++row) {
-        if (editor.iconSet().icons().at(row).key == key)
-            return row;
-    }
-    return -1;
-}
-
-QStringList zipNames(const QString &path)
-{
-    QStringList names;
-    for (const ZipArchive::Entry &entry : ZipArchive::openFile(path).entries())
-        names.append(entry.name);
-    names.sort();
-    return names;
 }
 
 class ChangeIconFileDelegateTest : public ::testing::Test
@@ -69,7 +52,7 @@ TEST_F(ChangeIconFileDelegateTest, ChangedIconsShowTheirPictureAndOKGivesAZipOfT
     ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
     EXPECT_EQ(LogAlert::askedAlerts().at(0).message, QStringLiteral("Failed to change icon!"));
 
-    const int search = rowOf(editor, QStringLiteral("search"));
+    const int search = editor.iconSet().rowOf(QStringLiteral("search"));
     ASSERT_GE(search, 0);
     editor.selectRow(search);
     EXPECT_TRUE(editor.btnChangeIcon()->isEnabled());
@@ -82,7 +65,7 @@ TEST_F(ChangeIconFileDelegateTest, ChangedIconsShowTheirPictureAndOKGivesAZipOfT
     EXPECT_FALSE(custom.data(Qt::DecorationRole).isNull());
 
     // A second icon changed and set back again stays out of the zip.
-    const int print = rowOf(editor, QStringLiteral("print"));
+    const int print = editor.iconSet().rowOf(QStringLiteral("print"));
     editor.selectRow(print);
     ASSERT_TRUE(editor.changeIcon(pictureFile(sources, QStringLiteral("p.jpg"), "JPEG", 40, 20)));
     EXPECT_EQ(editor.lblWidth()->text(), QStringLiteral("40"));
@@ -98,7 +81,7 @@ TEST_F(ChangeIconFileDelegateTest, ChangedIconsShowTheirPictureAndOKGivesAZipOfT
 
     editor.onOK();
     EXPECT_EQ(editor.closeMode(), 1);
-    EXPECT_EQ(zipNames(editor.inputFile()), QStringList{QStringLiteral("search.png")});
+    EXPECT_EQ(zipEntryNames(editor.inputFile()), QStringList{QStringLiteral("search.png")});
 }
 
 TEST_F(ChangeIconFileDelegateTest, TheStateOutlivesTheWindowAndExportedSetsImportElsewhere)
@@ -107,17 +90,18 @@ TEST_F(ChangeIconFileDelegateTest, TheStateOutlivesTheWindowAndExportedSetsImpor
     {
         ChangeIconFileDelegate editor(work);
         editor.setInputFile(QString());
-        editor.selectRow(rowOf(editor, QStringLiteral("home")));
+        editor.selectRow(editor.iconSet().rowOf(QStringLiteral("home")));
         ASSERT_TRUE(editor.changeIcon(pictureFile(sources, QStringLiteral("h.png"), "PNG", 24, 24)));
         ASSERT_TRUE(editor.exportTo(exported));
         editor.reject();
     }
-    EXPECT_EQ(zipNames(exported + QStringLiteral(".zip")), QStringList{QStringLiteral("home.png")});
+    EXPECT_EQ(zipEntryNames(exported + QStringLiteral(".zip")), QStringList{QStringLiteral("home.png")});
 
     // Cancel kept the change in the work folder.
     ChangeIconFileDelegate again(work);
     again.setInputFile(QString());
-    const QModelIndex home = again.tableView()->model()->index(rowOf(again, QStringLiteral("home")), ToolbarIconListModel::IconColumn);
+    const QModelIndex home = again.tableView()->model()->index(again.iconSet().rowOf(QStringLiteral("home")),
+                                                               ToolbarIconListModel::IconColumn);
     EXPECT_FALSE(home.data(Qt::DecorationRole).isNull());
 
     ChangeIconFileDelegate elsewhere(TestEnvironment::makeScratchFolder(QStringLiteral("other-work")));
@@ -127,7 +111,7 @@ TEST_F(ChangeIconFileDelegateTest, TheStateOutlivesTheWindowAndExportedSetsImpor
     EXPECT_EQ(LogAlert::askedAlerts().size(), 1) << "nothing replaced, nothing to export";
     ASSERT_TRUE(elsewhere.importFrom(exported + QStringLiteral(".zip")));
     elsewhere.onOK();
-    EXPECT_EQ(zipNames(elsewhere.inputFile()), QStringList{QStringLiteral("home.png")});
+    EXPECT_EQ(zipEntryNames(elsewhere.inputFile()), QStringList{QStringLiteral("home.png")});
 }
 
 TEST_F(ChangeIconFileDelegateTest, LauncherHandsBackTheZipOrTheEmptyTextOnlyWhenAccepted)

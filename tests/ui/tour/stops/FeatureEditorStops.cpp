@@ -127,16 +127,9 @@ const TourStopRegistration toolbarPictures(QStringLiteral("feature-toolbar-pictu
     auto *editor = new ChangeIconFileDelegate(TestEnvironment::makeScratchFolder(QStringLiteral("tour-toolbar-work")),
                                               delegate->mainWindow());
     editor->setInputFile(QString());
-    const auto rowOf = [editor](const char *key) {
-        for (int row = 0; row < editor->iconSet().icons().size(); ++row) {
-            if (editor->iconSet().icons().at(row).key == QLatin1String(key))
-                return row;
-        }
-        return -1;
-    };
-    editor->selectRow(rowOf("search"));
+    editor->selectRow(editor->iconSet().rowOf(QStringLiteral("search")));
     editor->changeIcon(iconPicture(sources, "Q", QColor(0xef, 0x6c, 0x00)));
-    editor->selectRow(rowOf("home"));
+    editor->selectRow(editor->iconSet().rowOf(QStringLiteral("home")));
     editor->changeIcon(iconPicture(sources, "H", QColor(0x2e, 0x7d, 0x32)));
     showOver(delegate, editor);
     return program;
