@@ -83,6 +83,19 @@ void FlashLanguage::loadFromXMLValue(const QString &path)
     }
 }
 
+QString FlashLanguage::valueFileProblem(const QString &path)
+{
+    const XmlReader::Result xml = XmlReader::fromFile(path);
+    if (!xml.ok())
+        return QStringLiteral("\"%1\" cannot be read: %2").arg(path, xml.errorText);
+    const QDomElement root = xml.document.documentElement();
+    const QDomElement name = root.firstChildElement(QStringLiteral("info")).lastChildElement(QStringLiteral("name"));
+    if (root.tagName() != QLatin1String("language") || name.isNull())
+        return QStringLiteral("\"%1\" holds no interface language.").arg(path);
+    const QString problem = FlashLanguageSettings::languageNameProblem(name.text());
+    return problem.isEmpty() ? QString() : QStringLiteral("\"%1\": %2").arg(path, problem);
+}
+
 void FlashLanguage::loadValueByLanguageName(const QString &name)
 {
     const QString path = FlashLanguageSettings::languageValuePathByName(name);

@@ -48,6 +48,9 @@ public:
     bool saveTo(const QString &path) const;
 
     static FlashLanguage languageFromXmlFile(const QString &path);
+    // Why `path` is no language file (not XML, another root, no usable name),
+    // naming the file; empty when it is one.
+    static QString valueFileProblem(const QString &path);
 
     QString languageName() const { return m_languageName; }
     void setLanguageName(const QString &name) { m_languageName = name; }

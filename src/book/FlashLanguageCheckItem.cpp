@@ -76,3 +76,23 @@ QString FlashLanguageCheckItem::orderValue(const QList<FlashLanguageCheckItem> &
         names.append(item.languageName);
     return names.isEmpty() ? kEnglish : names.join(QLatin1Char(';'));
 }
+
+std::pair<QString, QString> FlashLanguageCheckItem::nameAndDisplayName(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('('));
+    if (parts.size() < 2)
+        return {text, QString()};
+    QString display = parts.last();
+    if (display.endsWith(QLatin1Char(')')))
+        display.chop(1);
+    return {parts.mid(0, parts.size() - 1).join(QLatin1Char('(')), display};
+}
+
+QString FlashLanguageCheckItem::newLanguageName()
+{
+    for (int number = 1;; ++number) {
+        const QString name = QStringLiteral("Language%1").arg(number);
+        if (FlashLanguageSettings::languageValuePathByName(name).isEmpty())
+            return name;
+    }
+}

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // One row of the interface-language editor: a language of the user's pool,
 // ticked when the book offers it.
 struct FlashLanguageCheckItem
@@ -22,4 +24,9 @@ struct FlashLanguageCheckItem
     static QString checkedLanguageValue(const QList<FlashLanguageCheckItem> &items);
     // Every name in list order joined by ";", "English" for an empty list.
     static QString orderValue(const QList<FlashLanguageCheckItem> &items);
+    // A row's text "name(display name)" split: the display name is what
+    // follows the last "(" without its ")"; no "(" gives no display name.
+    static std::pair<QString, QString> nameAndDisplayName(const QString &text);
+    // "Language1", else the first "Language<n>" from 2 on that the pool lacks.
+    static QString newLanguageName();
 };

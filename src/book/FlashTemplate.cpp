@@ -2,7 +2,9 @@
 #include "platform/AtomicFile.h"
 
 #include "book/BookSecurity.h"
+#include "book/OtherIconItem.h"
 #include "book/PlainName.h"
+#include "book/ToolbarIconSet.h"
 #include "core/AppUtility.h"
 #include "core/ColorText.h"
 #include "core/ScriptEscape.h"
@@ -102,6 +104,19 @@ QString downloadLines(const QString &rawValue)
     const QString address = pdf.startsWith(QLatin1Char('.')) ? QLatin1Char('.') + pdf : pdf;
     return standardLine(QStringLiteral("enableDownload"), QStringLiteral("YES"))
         + standardLine(QStringLiteral("downloadURL"), FlashTemplate::scriptTextOf(address));
+}
+
+// The replaced toolbar pictures of an icon-set zip, which the writer unpacks
+// as "<key>.png" into a folder beside the other setting files.
+QString toolbarIconLines(const QString &zipPath, const QString &fileFolder)
+{
+    const QStringList keys = ToolbarIconSet::keysOfZip(zipPath);
+    if (keys.isEmpty())
+        return QString();
+    return standardLine(QStringLiteral("toolbarIcons"), FlashTemplate::scriptTextOf(keys.join(QLatin1Char(';'))))
+        + standardLine(QStringLiteral("toolbarIconsPath"),
+            FlashTemplate::scriptTextOf(QLatin1Char('.') + fileFolder + QLatin1Char('/') + ToolbarIconSet::bookFolderName()
+                                        + QLatin1Char('/')));
 }
 
 // "#RRGGBB": six digits even for a value beyond 24 bits, whose low bytes count.
@@ -222,7 +237,21 @@ QString FlashTemplate::scriptConfigOfProperty(const FlashTemplateProperty &prope
         case FlashTemplateProperty::pt_color:
             lines += standardLine(property.key(), scriptColor(value));
             break;
-        case FlashTemplateProperty::pt_form_icons:
+        case FlashTemplateProperty::pt_form_icons: {
+            // The writer copies the pictures beside the other setting files.
+            // The script's escaping turns entities back into characters:
+            // doubled, they come out as the list's own.
+            const QString list
+                = OtherIconItem::viewerListOfFile(value, fileFolder).replace(QLatin1Char('&'), QLatin1String("&amp;"));
+            if (!list.isEmpty())
+                lines += standardLine(property.key(), scriptTextOf(list));
+            break;
+        }
+        case FlashTemplateProperty::pt_file:
+            if (property.valueSource() == QLatin1String("icons_form"))
+                lines += toolbarIconLines(value, fileFolder);
+            else
+                lines += standardLine(property.key(), text);
             break;
         case FlashTemplateProperty::pt_form_other:
             if (property.valueSource() == QLatin1String("preloader")
@@ -441,7 +470,9 @@ void FlashTemplate::removeDroppedProperties()
 {
     // The book keeps these settings outside the template tree; a template's own
     // nodes for them are dropped.
-    for (const char *key : {"contactAboutConfig", "iconSwfResource", "contactAboutConfig", "otherIconsConfig"})
+    // The extra toolbar icons and the toolbar's icon set stay: their editors
+    // write them, and the book writer reads them from here.
+    for (const char *key : {"contactAboutConfig", "contactAboutConfig"})
         removePropertyByKey(QLatin1String(key));
 }
 

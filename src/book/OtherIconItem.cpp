@@ -10,6 +10,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 
 namespace {
@@ -80,16 +81,21 @@ QString OtherIconItem::saveIconItems(const QList<OtherIconItem> &items, const QS
             return QString();
         target = folder + QLatin1Char('/') + kListRoot;
     }
+    const QByteArray data = listDataOf(items);
+    // A failed write leaves an older list behind: that is no success.
+    QSaveFile file(target);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    return written ? target : QString();
+}
+
+QByteArray OtherIconItem::listDataOf(const QList<OtherIconItem> &items)
+{
     QDomDocument document;
     QDomElement list = document.createElement(kListRoot);
     for (const OtherIconItem &item : items)
         list.appendChild(item.itemElement(document));
     document.appendChild(list);
-    const QByteArray data = document.toByteArray(-1);
-    // A failed write leaves an older list behind: that is no success.
-    QSaveFile file(target);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    return written ? target : QString();
+    return document.toByteArray(-1);
 }
 
 QString OtherIconItem::iconsListFileFromAnnos(const QDomElement &otherAnnos, const QString &baseFolder)
@@ -131,6 +137,47 @@ QString OtherIconItem::actionTemplateOfType(qint32 type)
     return plain ? QString::fromUtf8(*plain) : QString();
 }
 
+QString OtherIconItem::bookPictureName(const QString &file)
+{
+    return AppUtility::MD5StringOfString(file) + QStringLiteral(".jpg");
+}
+
+QString OtherIconItem::viewerListOfFile(const QString &listPath, const QString &fileFolder)
+{
+    const auto items = iconItemsFromFile(listPath);
+    if (!items)
+        return QString();
+    QDomDocument document;
+    QDomElement list = document.createElement(kListRoot);
+    for (OtherIconItem item : *items) {
+        if (!QFileInfo(item.file()).isFile())
+            continue;
+        item.setFile(QLatin1Char('.') + fileFolder + QLatin1Char('/') + bookPictureName(item.file()));
+        list.appendChild(item.itemElement(document));
+    }
+    if (!list.hasChildNodes())
+        return QString();
+    document.appendChild(list);
+    return QString::fromUtf8(document.toByteArray(-1)).trimmed();
+}
+
+QString OtherIconItem::pictureRefusal(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("No picture was chosen.");
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("The picture \"%1\" does not exist.").arg(path);
+    QImageReader reader(path);
+    if (!reader.canRead() || reader.size().isEmpty())
+        return QStringLiteral("\"%1\" is not a picture this program can read.").arg(path);
+    // The book names the copy ".jpg": browsers tell these kinds by their
+    // content, but not a drawing (SVG) or rarer kinds.
+    static const QList<QByteArray> shown = {"png", "jpeg", "jpg", "gif", "bmp", "ico", "webp"};
+    if (!shown.contains(reader.format()))
+        return QStringLiteral("\"%1\" is a %2 picture; use PNG, JPEG or GIF.").arg(path, QString::fromLatin1(reader.format()).toUpper());
+    return QString();
+}
+
 QDomElement OtherIconItem::itemElement(QDomDocument &document) const
 {
     QDomElement item = document.createElement(kItem);
@@ -159,8 +206,7 @@ QDomElement OtherIconItem::parse(QDomDocument &document) const
     if (actionTemplate.isEmpty())
         return QDomElement();
     TextTemplate text(actionTemplate);
-    text.setItem(kFile, QStringLiteral("./files/extfiles/") + AppUtility::MD5StringOfString(m_file)
-                            + QStringLiteral(".jpg"));
+    text.setItem(kFile, QStringLiteral("./files/extfiles/") + bookPictureName(m_file));
     // The texts are the author's: escaped, a "<" in a caption stays a caption.
     text.setItem(kCaption, m_caption.toHtmlEscaped());
     text.setItem(kContent, m_content.toHtmlEscaped());

@@ -28,6 +28,8 @@ public:
     // "iconsList" of a new temporary folder. The path written, or empty when
     // the write failed.
     static QString saveIconItems(const QList<OtherIconItem> &items, const QString &path = QString());
+    // The text such a list file holds (compact UTF-8).
+    static QByteArray listDataOf(const QList<OtherIconItem> &items);
     // The icons of a published book's `otherAnnos` element, written as a list
     // file whose icon images lie in the book folder's "files/extfiles/". The
     // list file's path, or empty when there are no icons.
@@ -39,6 +41,17 @@ public:
     // "${content}" and "${target}" stand for the icon's texts); null for other
     // types or when the template cannot be read.
     static QString actionTemplateOfType(qint32 type);
+    // The list as the HTML5 viewer reads it: the icons whose picture file is
+    // there, each `file` renamed to where the book writer copies it, inside
+    // `fileFolder` (the book's folder of setting files, as the viewer's page
+    // reaches it). Empty when the file lists no such icon.
+    static QString viewerListOfFile(const QString &listPath, const QString &fileFolder);
+    // Where the book writer puts an icon's picture: its MD5 name in `folder`.
+    static QString bookPictureName(const QString &file);
+    // Why `path` cannot be an icon's picture (it is missing, not a picture Qt
+    // reads, or of a kind browsers do not show under another name), naming
+    // the file; empty when it can.
+    static QString pictureRefusal(const QString &path);
 
     // A new `item` element of `document` with the five fields as attributes.
     QDomElement itemElement(QDomDocument &document) const;

@@ -3,7 +3,7 @@
 #include "book/BookSecurity.h"
 #include "book/FlashTemplate.h"
 #include "book/OtherIconItem.h"
-#include "core/AppUtility.h"
+#include "book/ToolbarIconSet.h"
 #include "output/BookFileCopy.h"
 #include "output/DownloadFilesCopier.h"
 #include "output/ShareIconsCopier.h"
@@ -53,6 +53,7 @@ void PropertyFilesCopier::copyTopLevelProperties(const FlashTemplateProperty::Ch
             // A stale copy goes even when the chosen file has gone meanwhile.
             QFile::remove(target);
             BookFileCopy::replaceFile(property->value(), target);
+            copyToolbarIcons(*property, folder);
         }
         copyChildProperties(*property, folder);
     }
@@ -72,6 +73,7 @@ void PropertyFilesCopier::copyChildProperties(const FlashTemplateProperty &paren
             if (target.isEmpty() || BookFileCopy::isSamePath(value, target) || !BookFileCopy::isRegularFile(value))
                 continue;
             BookFileCopy::replaceFile(value, target);
+            copyToolbarIcons(*child, folder);
         } else if (type == FlashTemplateProperty::pt_form_icons && child->valueSource() == QLatin1String("Icons")
                    && !value.isEmpty()) {
             copyIcons(value, folder);
@@ -93,14 +95,19 @@ QString PropertyFilesCopier::fileTarget(const FlashTemplateProperty &property, c
     return BookFileCopy::targetIn(folder, name, QStringLiteral("setting"));
 }
 
+void PropertyFilesCopier::copyToolbarIcons(const FlashTemplateProperty &property, const QString &folder) const
+{
+    if (property.valueSource() == QLatin1String("icons_form"))
+        ToolbarIconSet::writePicturesOfZip(property.value(), folder + QLatin1Char('/') + ToolbarIconSet::bookFolderName());
+}
+
 void PropertyFilesCopier::copyIcons(const QString &iconListFile, const QString &folder) const
 {
     const auto items = OtherIconItem::iconItemsFromFile(iconListFile);
     if (!items)
         return;
     for (const OtherIconItem &item : *items) {
-        const QString target = folder + QLatin1Char('/') + AppUtility::MD5StringOfString(item.file())
-                             + QStringLiteral(".jpg");
+        const QString target = folder + QLatin1Char('/') + OtherIconItem::bookPictureName(item.file());
         BookFileCopy::copyIfMissing(item.file(), target);
     }
 }

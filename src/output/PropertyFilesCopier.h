@@ -35,6 +35,8 @@ private:
     void copyChildProperties(const FlashTemplateProperty &parent, const QString &folder);
     // The target of a file setting; empty when its key is not a plain name.
     QString fileTarget(const FlashTemplateProperty &property, const QString &folder) const;
+    // An icon-set zip's pictures, unpacked for the viewer.
+    void copyToolbarIcons(const FlashTemplateProperty &property, const QString &folder) const;
     void copyIcons(const QString &iconListFile, const QString &folder) const;
 
     QString m_outputFolder;

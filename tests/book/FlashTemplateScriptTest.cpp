@@ -1,9 +1,13 @@
 #include "book/FlashTemplate.h"
+#include "book/OtherIconItem.h"
+#include "platform/ZipArchive.h"
 #include "platform/AppPaths.h"
 #include "support/NodeRunner.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -92,7 +96,8 @@ TEST(FlashTemplateScriptTest, LinesByTypeAndValueSource)
         {"existing file", node(P::pt_file, "logo", logo), line("logo", "./files/ext/logo.jpg")},
         {"shipped file gone", node(P::pt_file, "bg", goneShipped), line("bg", "")},
         {"other missing file", node(P::pt_file, "bg", "/elsewhere/x.png"), line("bg", "/elsewhere/x.png")},
-        {"icons", node(P::pt_form_icons, "i", "/some/list"), QString()},
+        {"icons without a list", node(P::pt_form_icons, "i", "/some/list"), QString()},
+        {"icon set without a zip", node(P::pt_file, "set", "/some/set.zip", "icons_form"), QString()},
         {"menu", node(P::pt_form_other, "m", "<menus/>", "flashMenu"), line("m", "<menus/>")},
         {"hostile menu caption",
             node(P::pt_form_other, "m", "<menus><menu><title><![CDATA[\"</script>]]></title><action><share/></action></menu></menus>",
@@ -128,4 +133,43 @@ TEST(FlashTemplateScriptTest, ChildrenFollowTheirParentWhetherOrNotItHasALine)
             c.ownLine + line("child", "1") + line("grandchild", "#000ABC"))
             << qPrintable(c.parent->key());
     }
+}
+
+TEST(FlashTemplateScriptTest, ExtraIconsAndToolbarPicturesBecomeTheViewersLines)
+{
+    using P = FlashTemplateProperty;
+    const QString scratch = TestEnvironment::makeScratchFolder(QStringLiteral("icons"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString picture = scratch + QStringLiteral("/icon.png");
+    ASSERT_TRUE(image.save(picture));
+    OtherIconItem icon;
+    icon.setFile(picture);
+    icon.setCaption(QStringLiteral("\"</script>"));
+    icon.setType(OtherIconItem::GoToPage);
+    icon.setContent(QStringLiteral("4"));
+    const QString list = OtherIconItem::saveIconItems({icon});
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const QString zip = scratch + QStringLiteral("/set.zip");
+    ASSERT_TRUE(ZipArchive::writeEntries(
+        {{QStringLiteral("search.png"), png}, {QStringLiteral("x/HOME.png"), png}, {QStringLiteral("unknown.png"), png}}, zip));
+
+    const QJsonObject config
+        = evaluate(FlashTemplate::scriptConfigOfProperty(*node(P::pt_form_icons, "otherIconsConfig", list, "Icons"),
+                       QStringLiteral("./files/extfiles"))
+                   + FlashTemplate::scriptConfigOfProperty(*node(P::pt_file, "iconSwfResource", zip, "icons_form"),
+                       QStringLiteral("./files/extfiles")));
+    const QString viewerList = scratch + QStringLiteral("/viewer.xml");
+    ASSERT_TRUE(TestFiles::write(viewerList, config.value(QStringLiteral("otherIconsConfig")).toString().toUtf8()));
+    const auto items = OtherIconItem::iconItemsFromFile(viewerList);
+    ASSERT_TRUE(items && items->size() == 1) << qPrintable(QString::fromUtf8(TestFiles::read(viewerList)));
+    EXPECT_EQ(items->first().file(), QStringLiteral("../files/extfiles/") + OtherIconItem::bookPictureName(picture));
+    EXPECT_EQ(items->first().caption(), QStringLiteral("\"</script>"));
+    EXPECT_EQ(items->first().content(), QStringLiteral("4"));
+    EXPECT_EQ(config.value(QStringLiteral("toolbarIcons")).toString(), QStringLiteral("home;search"));
+    EXPECT_EQ(config.value(QStringLiteral("toolbarIconsPath")).toString(), QStringLiteral("../files/extfiles/toolbar-icons/"));
+    EXPECT_FALSE(config.contains(QStringLiteral("iconSwfResource")));
 }

@@ -93,9 +93,13 @@ TEST_F(FlashTemplateTest, NeatLoadsWithEveryPropertyTheProgramNames)
     for (const QString &key : std::as_const(keys))
         EXPECT_NE(neat.propertyByKey(key), nullptr) << qPrintable(key);
 
-    // Set by their own editors: declared by the template, dropped on loading.
-    for (const char *key : {"otherIconsConfig", "iconSwfResource", "contactAboutConfig"})
-        EXPECT_EQ(neat.propertyByKey(QLatin1String(key)), nullptr) << key;
+    // The book keeps no contact form; the extra icons and the toolbar pictures
+    // stay, for their editors and the book writer.
+    EXPECT_EQ(neat.propertyByKey(QStringLiteral("contactAboutConfig")), nullptr);
+    ASSERT_NE(neat.propertyByKey(QStringLiteral("otherIconsConfig")), nullptr);
+    EXPECT_EQ(neat.propertyByKey(QStringLiteral("otherIconsConfig"))->valueSource(), QStringLiteral("Icons"));
+    ASSERT_NE(neat.propertyByKey(QStringLiteral("iconSwfResource")), nullptr);
+    EXPECT_EQ(neat.propertyByKey(QStringLiteral("iconSwfResource"))->valueSource(), QStringLiteral("icons_form"));
 
     // Every setting explains itself in the settings outline, and keys are unique.
     QSet<QString> seen;
@@ -196,7 +200,7 @@ TEST_F(FlashTemplateTest, StyleSettingsFileRoundTrip)
     EXPECT_EQ(other.valueOfProperty(QStringLiteral("securitySetting")), QStringLiteral("No Security"));
 }
 
-TEST_F(FlashTemplateTest, LoadingReadsTheTreeAndDropsEditorOwnedKeys)
+TEST_F(FlashTemplateTest, LoadingReadsTheTreeAndDropsTheContactForm)
 {
     const QString scratch = TestEnvironment::makeScratchFolder(QStringLiteral("template"));
     const QString path = scratch + QStringLiteral("/flashTemplate.xml");
@@ -212,13 +216,14 @@ TEST_F(FlashTemplateTest, LoadingReadsTheTreeAndDropsEditorOwnedKeys)
     FlashTemplate flashTemplate;
     QString error;
     ASSERT_TRUE(flashTemplate.loadTemplateXmlFile(path, &error)) << qPrintable(error);
-    EXPECT_EQ(flashTemplate.properties().size(), 1u);
+    EXPECT_EQ(flashTemplate.properties().size(), 2u);
     EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("deep")), QStringLiteral("found"));
     EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("middle"), QStringLiteral("default")), QString(""));
     EXPECT_EQ(
         flashTemplate.valueOfProperty(QStringLiteral("nowhere"), QStringLiteral("default")), QStringLiteral("default"));
-    for (const char *key : {"contactAboutConfig", "iconSwfResource", "otherIconsConfig"})
-        EXPECT_EQ(flashTemplate.propertyByKey(QLatin1String(key)), nullptr) << key;
+    EXPECT_EQ(flashTemplate.propertyByKey(QStringLiteral("contactAboutConfig")), nullptr);
+    for (const char *key : {"iconSwfResource", "otherIconsConfig"})
+        EXPECT_NE(flashTemplate.propertyByKey(QLatin1String(key)), nullptr) << key;
     EXPECT_TRUE(flashTemplate.isBin2XML());
     EXPECT_EQ(flashTemplate.HTMLFilePath(), QStringLiteral("a\\b.html"));
     EXPECT_EQ(flashTemplate.tmpValidCode(), QStringLiteral("v1"));

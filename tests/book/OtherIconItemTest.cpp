@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -205,4 +206,45 @@ TEST(OtherIconItemTest, ListFilesOfAnotherShapeAreNotRead)
     QDomDocument document;
     EXPECT_TRUE(OtherIconItem::otherAnnosElementOfItems({}, document).isNull());
     EXPECT_TRUE(makeItem(7, QStringLiteral("x"), QStringLiteral("y")).parse(document).isNull());
+}
+
+TEST(OtherIconItemTest, TheViewersListNamesThePicturesWhereTheWriterPutsThemAndKeepsHostileTexts)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("viewer-list"));
+    const QString picture = folder + QStringLiteral("/one.png");
+    ASSERT_TRUE(TestFiles::write(picture, "png"));
+    const QString hostile = QStringLiteral("</script>\"Go\" ]]> & <b>");
+    OtherIconItem present = makeItem(OtherIconItem::OpenLink, hostile, QStringLiteral("https://x.test/?a=1&b=2"),
+                                     QStringLiteral("Blank"));
+    present.setFile(picture);
+    const OtherIconItem absent = makeItem(OtherIconItem::GoToPage, QStringLiteral("Gone"), QStringLiteral("3"));
+    const QString list = OtherIconItem::saveIconItems({absent, present});
+    ASSERT_FALSE(list.isEmpty());
+
+    const QString viewer = OtherIconItem::viewerListOfFile(list, QStringLiteral("./files/extfiles"));
+    const QString written = folder + QStringLiteral("/viewer.xml");
+    ASSERT_TRUE(TestFiles::write(written, viewer.toUtf8()));
+    const auto items = OtherIconItem::iconItemsFromFile(written);
+    ASSERT_TRUE(items.has_value());
+    // Only the icon whose picture is there; its picture named as the copier names it.
+    ASSERT_EQ(items->size(), 1);
+    EXPECT_EQ(items->first().file(),
+              QStringLiteral("../files/extfiles/") + AppUtility::MD5StringOfString(picture) + QStringLiteral(".jpg"));
+    EXPECT_EQ(items->first().caption(), hostile);
+    EXPECT_EQ(items->first().content(), QStringLiteral("https://x.test/?a=1&b=2"));
+
+    EXPECT_TRUE(OtherIconItem::viewerListOfFile(OtherIconItem::saveIconItems({absent}), QStringLiteral("./f")).isEmpty());
+    EXPECT_TRUE(OtherIconItem::viewerListOfFile(folder + QStringLiteral("/none"), QStringLiteral("./f")).isEmpty());
+
+    // Pictures Qt cannot read are refused by name.
+    EXPECT_TRUE(OtherIconItem::pictureRefusal(picture).contains(picture)) << "\"png\" is no picture";
+    EXPECT_TRUE(OtherIconItem::pictureRefusal(folder + QStringLiteral("/none.png")).contains(QStringLiteral("none.png")));
+    const QString real = folder + QStringLiteral("/real.png");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(real));
+    EXPECT_TRUE(OtherIconItem::pictureRefusal(real).isEmpty());
+    const QString drawing = folder + QStringLiteral("/drawing.svg");
+    ASSERT_TRUE(TestFiles::write(drawing, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>"));
+    EXPECT_TRUE(OtherIconItem::pictureRefusal(drawing).contains(drawing));
 }

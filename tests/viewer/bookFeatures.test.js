@@ -9,6 +9,7 @@ const path = require('node:path');
 const h = require('./support/harness');
 const { writeStyledBook } = require('./support/styledBook');
 const { writeFixtureBook } = require('./support/fixtureBook');
+const { writeStoredZip } = require('./support/storedZip');
 
 // A caption that tries to end the CDATA section, the script and the markup.
 const HOSTILE = '</script><b onclick="x()">"Go" ]]> 5</b>';
@@ -103,6 +104,52 @@ describe('book features from the design panel', () => {
     assert.equal(await page.locator('[data-action^="extra-"]').count(), 2);
     await page.click('.sv-btn-extra-2');
     await h.waitForPages(page, [6, 7]);
+    await page.context().close();
+  });
+
+  it('shows extra icons and replaced toolbar pictures the book writer wrote from the editors\' files', async () => {
+    const root = path.join(h.OUT, 'features-written-icons');
+    const inputs = root + '-inputs';
+    fs.rmSync(inputs, { recursive: true, force: true });
+    fs.mkdirSync(inputs, { recursive: true });
+    // The files the editors hand back: an icon list naming pictures anywhere on
+    // the disk, and a zip of replaced toolbar pictures.
+    const picture = path.join(inputs, 'my icon.png');
+    fs.writeFileSync(picture, PIXEL);
+    const item = (caption, type, content, target = '') =>
+      `<item caption="${attribute(caption)}" file="${attribute(picture)}" type="${type}" content="${attribute(content)}" target="${target}"/>`;
+    const list = path.join(inputs, 'iconsList');
+    fs.writeFileSync(list, '<?xml version="1.0" encoding="UTF-8"?><iconsList>'
+      + item(HOSTILE, 1, 'https://example.org/extra?x=1&y=2', 'Blank') + item('Page three', 0, '3')
+      + item('Not followed', 1, 'javascript:alert(1)', 'Blank')
+      + `<item caption="Gone" file="${attribute(path.join(inputs, 'gone.png'))}" type="0" content="2" target=""/>`
+      + '</iconsList>');
+    const zip = path.join(inputs, 'set.zip');
+    writeStoredZip(zip, [{ name: 'search.png', data: PIXEL }, { name: 'deeper/Print.png', data: PIXEL },
+      { name: 'unknown.png', data: PIXEL }]);
+
+    const written = writeStyledBook(root, { otherIconsConfig: list, iconSwfResource: zip, enablePrint: 'Yes', PrintButtonVisible: 'Show' });
+    const page = await h.newPage(browser);
+    await page.goto(h.fileUrl(written));
+    await h.waitForPages(page, [1]);
+
+    const link = page.locator('.sv-btn-extra-1');
+    assert.equal(await link.getAttribute('aria-label'), HOSTILE);
+    assert.equal(await link.getAttribute('href'), 'https://example.org/extra?x=1&y=2');
+    assert.ok(await page.$eval('.sv-btn-extra-1 img', (image) => image.complete && image.naturalWidth === 1), 'the copied picture loaded');
+    assert.equal(await page.locator('.sv-btn-extra-1 b').count(), 0, 'the caption made no markup');
+    // The script link and the icon without a picture are left out.
+    assert.equal(await page.locator('[data-action^="extra-"]').count(), 2);
+    await page.click('.sv-btn-extra-2');
+    await h.waitForPages(page, [2, 3]);
+
+    // The replaced pictures stand in for the drawn icons; the others stay drawn.
+    const pictures = await page.$$eval('.sv-toolbar img.sv-picture[data-icon]', (images) =>
+      images.map((image) => [image.getAttribute('data-icon'), image.complete && image.naturalWidth === 1]));
+    assert.deepEqual(pictures.sort(), [['print', true], ['search', true]]);
+    assert.equal(await page.locator('.sv-toolbar svg[data-icon="zoom-in"]').count(), 1);
+    assert.ok(fs.existsSync(path.join(root, 'files', 'extfiles', 'toolbar-icons', 'print.png')));
+    assert.ok(!fs.existsSync(path.join(root, 'files', 'extfiles', 'toolbar-icons', 'unknown.png')));
     await page.context().close();
   });
 

@@ -473,7 +473,7 @@ describe('toolbar and panels', () => {
       googleAnalyticsID: 'the statistics script of the index page',
       downloadConfig: 'the download address',
       tmplPreloader: 'the loading animation of the other book kind',
-      otherIconsConfig: 'dropped on loading, set by its own editor',
+      iconSwfResource: 'the replaced toolbar pictures, as toolbarIcons and toolbarIconsPath',
     };
     const viewer = fs.readFileSync(path.join(RESOURCES, 'TmplData/mobile/Flip/javascript/book.js'), 'utf8');
     for (const template of ['Templates/Neat/flashTemplate.xml', 'TmplData/mobile/mobile_template/flashTemplate.xml']) {

@@ -4,13 +4,17 @@
 #include "ui/controls/AppIcon.h"
 #include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/ListRowMove.h"
+#include "ui/controls/OKCancelButtonBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -61,6 +65,33 @@ ListEditing::Buttons ListEditing::makeButtons(const QString &stringPrefix, QWidg
     return buttons;
 }
 
+QHBoxLayout *ListEditing::buttonRow(const Buttons &buttons, const QList<QWidget *> &trailing)
+{
+    auto *row = new QHBoxLayout;
+    for (QToolButton *button : {buttons.add, buttons.remove, buttons.clearAll, buttons.up, buttons.down, buttons.edit}) {
+        if (button)
+            row->addWidget(button);
+    }
+    row->addStretch();
+    for (QWidget *widget : trailing)
+        row->addWidget(widget);
+    return row;
+}
+
+void ListEditing::layOutWindow(QDialog &window, QWidget *list, QLayout *buttonRow, QLayout *fields,
+                               const std::function<void()> &onOK)
+{
+    auto *box = new OKCancelButtonBox(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(list, 1);
+    layout->addLayout(buttonRow);
+    if (fields)
+        layout->addLayout(fields);
+    layout->addWidget(box);
+    QObject::disconnect(box, &QDialogButtonBox::accepted, &window, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::accepted, &window, onOK);
+}
+
 QList<int> ListEditing::selectedRows() const
 {
     return selectedRowsOf(*m_view);
@@ -85,8 +116,13 @@ int ListEditing::selectedRow() const
 
 void ListEditing::selectRows(const QList<int> &rows)
 {
-    QItemSelectionModel *selection = m_view->selectionModel();
-    QAbstractItemModel *model = m_view->model();
+    selectRowsOf(*m_view, rows);
+}
+
+void ListEditing::selectRowsOf(QAbstractItemView &view, const QList<int> &rows)
+{
+    QItemSelectionModel *selection = view.selectionModel();
+    QAbstractItemModel *model = view.model();
     QItemSelection chosen;
     for (int row : rows) {
         if (row >= 0 && row < model->rowCount())

@@ -4,8 +4,13 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class DragDeleteDelegate;
 class QAbstractButton;
+class QDialog;
+class QHBoxLayout;
+class QLayout;
 class QAbstractItemView;
 class QToolButton;
 class QWidget;
@@ -32,6 +37,13 @@ public:
     // Makes them, their tips looked up as `stringPrefix` + the English word.
     Buttons makeButtons(const QString &stringPrefix, QWidget *parent);
 
+    // The list buttons in a row, then `trailing` after a stretch.
+    static QHBoxLayout *buttonRow(const Buttons &buttons, const QList<QWidget *> &trailing);
+    // A list editor's window from top to bottom: the list, the button row, the
+    // fields and OK / Cancel; OK calls `onOK`, which closes the window itself.
+    static void layOutWindow(QDialog &window, QWidget *list, QLayout *buttonRow, QLayout *fields,
+                             const std::function<void()> &onOK);
+
     // A list editor's image-only button (Add, Remove, Up, ...), named `name`,
     // with `tip` as its tool tip and accessible name.
     static QToolButton *listButton(const QString &image, const QString &tip, const QString &name, QWidget *parent);
@@ -45,6 +57,8 @@ public:
     static QList<int> selectedRowsOf(const QAbstractItemView &view);
     int selectedRow() const;
     void selectRows(const QList<int> &rows);
+    // Selects `rows` of `view` (whole rows), the first one current.
+    static void selectRowsOf(QAbstractItemView &view, const QList<int> &rows);
     // Selects the last row alone (after an Add).
     void selectLast();
 

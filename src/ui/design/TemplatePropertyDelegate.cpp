@@ -37,6 +37,8 @@ QString logoOf(TemplatePropertyEditorKind kind)
         return QStringLiteral("languageLogo");
     case TemplatePropertyEditorKind::ExtraIcons:
         return QStringLiteral("addIconLogo");
+    case TemplatePropertyEditorKind::IconSet:
+        return QStringLiteral("imageReplace");
     case TemplatePropertyEditorKind::Preloader:
         return QStringLiteral("preloadingLogo");
     case TemplatePropertyEditorKind::Downloads:

@@ -14,13 +14,18 @@ QVariant FlashLanguageListModel::data(const QModelIndex &index, int role) const
     const FlashLanguageCheckItem language = item(index.row());
     if (index.column() == CheckColumn && role == Qt::CheckStateRole)
         return language.isChecked ? Qt::Checked : Qt::Unchecked;
-    if (index.column() == LanguagesColumn && role == Qt::DisplayRole)
+    if (index.column() == LanguagesColumn && (role == Qt::DisplayRole || role == Qt::EditRole))
         return QStringLiteral("%1(%2)").arg(language.languageName, language.languageDisplayName);
     return {};
 }
 
 bool FlashLanguageListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+    if (index.isValid() && index.row() < rowCount() && index.column() == LanguagesColumn && role == Qt::EditRole
+        && m_rename) {
+        m_rename(index.row(), value.toString());
+        return true;
+    }
     if (!index.isValid() || index.row() >= rowCount() || index.column() != CheckColumn || role != Qt::CheckStateRole)
         return false;
     itemAt(index.row()).isChecked = value.toInt() == Qt::Checked;
@@ -41,5 +46,7 @@ Qt::ItemFlags FlashLanguageListModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (index.column() == CheckColumn)
         flags |= Qt::ItemIsUserCheckable;
+    if (index.column() == LanguagesColumn && m_rename)
+        flags |= Qt::ItemIsEditable;
     return flags;
 }

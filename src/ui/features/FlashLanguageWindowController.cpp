@@ -1,10 +1,12 @@
 #include "ui/features/FlashLanguageWindowController.h"
 
+#include "book/FlashLanguage.h"
 #include "book/FlashLanguageSettings.h"
 #include "book/FlashTemplateProperty.h"
 #include "core/AppSettings.h"
 #include "core/AppStrings.h"
 #include "ui/controls/DragDeleteDelegate.h"
+#include "ui/controls/DragFileImport.h"
 #include "ui/controls/ListEditing.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/OKCancelButtonBox.h"
@@ -13,6 +15,8 @@
 #include "ui/features/FlashLanguageTextModel.h"
 
 #include <QCompleter>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -56,7 +60,7 @@ FlashLanguageWindowController::FlashLanguageWindowController(const QString &chec
     setMinimumSize(400, 300);
 
     m_tvLanguages = table(m_languages, "tvLanguages", this);
-    m_tvLanguages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tvLanguages->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_tvLanguages->setColumnWidth(FlashLanguageListModel::CheckColumn, 44);
     m_tvItems = table(m_texts, "tvItems", this);
     m_tvItems->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -69,8 +73,14 @@ FlashLanguageWindowController::FlashLanguageWindowController(const QString &chec
 
     m_btnMoveUp = ListEditing::listButton(QStringLiteral("flashMenuUp"), text("Up"), QStringLiteral("btnMoveUp"), this);
     m_btnMoveDown = ListEditing::listButton(QStringLiteral("flashMenuDown"), text("Down"), QStringLiteral("btnMoveDown"), this);
+    m_btnAdd = ListEditing::listButton(QStringLiteral("flashMenuAdd"), text("Add"), QStringLiteral("btnAdd"), this);
+    m_btnDelete = ListEditing::listButton(QStringLiteral("flashMenuRemove"), text("Delete"), QStringLiteral("btnDelete"), this);
     m_btnReset = new QPushButton(text("Reset"), this);
     m_btnReset->setObjectName(QStringLiteral("btnReset"));
+    m_btnImport = new QPushButton(text("Import..."), this);
+    m_btnImport->setObjectName(QStringLiteral("btnImport"));
+    m_btnExport = new QPushButton(text("Export..."), this);
+    m_btnExport->setObjectName(QStringLiteral("btnExport"));
 
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
@@ -88,16 +98,18 @@ FlashLanguageWindowController::FlashLanguageWindowController(const QString &chec
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(m_tvLanguages, 1);
     auto *order = new QHBoxLayout;
-    order->addWidget(m_btnMoveUp);
-    order->addWidget(m_btnMoveDown);
+    for (QToolButton *button : {m_btnAdd, m_btnDelete, m_btnMoveUp, m_btnMoveDown})
+        order->addWidget(button);
     order->addStretch();
-    order->addWidget(m_btnReset);
     leftLayout->addLayout(order);
 
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     auto *search = new QHBoxLayout;
+    search->addWidget(m_btnImport);
+    search->addWidget(m_btnExport);
+    search->addWidget(m_btnReset);
     search->addStretch();
     search->addWidget(m_searchField);
     rightLayout->addLayout(search);
@@ -120,6 +132,17 @@ FlashLanguageWindowController::FlashLanguageWindowController(const QString &chec
     connect(m_btnMoveUp, &QToolButton::clicked, m_listEditing, &ListEditing::moveUp);
     connect(m_btnMoveDown, &QToolButton::clicked, m_listEditing, &ListEditing::moveDown);
     connect(m_btnReset, &QPushButton::clicked, this, &FlashLanguageWindowController::onResetLanguage);
+    connect(m_btnAdd, &QToolButton::clicked, this, &FlashLanguageWindowController::onAddLanguage);
+    connect(m_btnDelete, &QToolButton::clicked, this, &FlashLanguageWindowController::onDeleteLanguage);
+    connect(m_btnImport, &QPushButton::clicked, this, &FlashLanguageWindowController::onImportLanguage);
+    connect(m_btnExport, &QPushButton::clicked, this, &FlashLanguageWindowController::onExportLanguage);
+    m_languages->setRenameHandler([this](int row, const QString &typed) { renameLanguage(row, typed); });
+    auto *drop = new DragFileImport(this);
+    drop->setFilters({QStringLiteral("xml")});
+    connect(drop, &DragFileImport::filesDropped, this, [this](const QStringList &paths) {
+        for (const QString &path : paths)
+            importLanguage(path);
+    });
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { searchSetting(m_searchField->text()); });
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &typed) {
         if (typed.isEmpty())
@@ -187,8 +210,147 @@ void FlashLanguageWindowController::showSelectedLanguage()
 
 void FlashLanguageWindowController::checkButtonStatus()
 {
-    m_listEditing->updateButtons(nullptr, m_btnMoveUp, m_btnMoveDown);
-    m_btnReset->setEnabled(m_listEditing->selectedRow() >= 0);
+    m_listEditing->updateButtons(m_btnDelete, m_btnMoveUp, m_btnMoveDown);
+    const bool one = m_listEditing->selectedRow() >= 0;
+    m_btnDelete->setEnabled(one);
+    m_btnReset->setEnabled(one);
+    m_btnExport->setEnabled(one);
+}
+
+void FlashLanguageWindowController::reloadLanguages(const QString &checked, const QString &selected)
+{
+    QList<FlashLanguageCheckItem> items
+        = FlashLanguageCheckItem::refreshLanguages(FlashLanguageCheckItem::orderValue(m_languages->items()));
+    FlashLanguageCheckItem::setCheckedLanguageValues(items, checked);
+    m_languages->setItems(items);
+    for (int row = 0; row < items.size(); ++row) {
+        if (items.at(row).languageName == selected)
+            m_listEditing->selectRows({row});
+    }
+    checkButtonStatus();
+}
+
+void FlashLanguageWindowController::onAddLanguage()
+{
+    // The texts shown become the new language's.
+    FlashLanguage language = m_texts->language();
+    const QString name = FlashLanguageCheckItem::newLanguageName();
+    language.setLanguageName(name);
+    language.setLanguageDisplayName(name);
+    QString reason;
+    if (!language.save(&reason)) {
+        LogAlert::showOKAlert(text("The language could not be added."), reason);
+        return;
+    }
+    m_languages->append(FlashLanguageCheckItem{false, name, name});
+    m_listEditing->selectLast();
+}
+
+bool FlashLanguageWindowController::renameLanguage(int row, const QString &typed)
+{
+    if (row < 0 || row >= m_languages->rowCount())
+        return false;
+    FlashLanguageCheckItem item = m_languages->item(row);
+    const auto [name, display] = FlashLanguageCheckItem::nameAndDisplayName(typed);
+    FlashLanguage language;
+    language.loadValueByLanguageName(item.languageName);
+    if (name == item.languageName) {
+        if (display == item.languageDisplayName)
+            return true;
+    } else {
+        for (const FlashLanguageCheckItem &other : m_languages->items()) {
+            if (other.languageName.compare(name, Qt::CaseInsensitive) == 0) {
+                LogAlert::showOKAlert(text("The language name \"%1\" is existed!").arg(name),
+                                      text("Please retype a new language name!"));
+                return false;
+            }
+        }
+        const QString problem = FlashLanguageSettings::languageNameProblem(name);
+        if (!problem.isEmpty()) {
+            LogAlert::showOKAlert(text("Please retype a new language name!"), problem);
+            return false;
+        }
+    }
+    language.setLanguageName(name);
+    language.setLanguageDisplayName(display);
+    QString reason;
+    if (!language.save(&reason)) {
+        LogAlert::showOKAlert(text("The language could not be renamed."), reason);
+        return false;
+    }
+    if (name != item.languageName)
+        FlashLanguageSettings::removeLanguageValueByName(item.languageName);
+    item.languageName = name;
+    item.languageDisplayName = display;
+    m_languages->setItem(row, item);
+    if (row == m_listEditing->selectedRow())
+        m_texts->loadLanguage(name);
+    return true;
+}
+
+void FlashLanguageWindowController::onDeleteLanguage()
+{
+    const int row = m_listEditing->selectedRow();
+    if (row < 0)
+        return;
+    const QString name = m_languages->item(row).languageName;
+    if (!LogAlert::showYesNoAlert(text("Are you sure you would like to delete the selected language:%1?").arg(name),
+                                  QString()))
+        return;
+    FlashLanguageSettings::removeLanguageValueByName(name);
+    m_languages->removeRow(row);
+    checkButtonStatus();
+}
+
+bool FlashLanguageWindowController::importLanguage(const QString &path)
+{
+    const QString problem = FlashLanguage::valueFileProblem(path);
+    if (!problem.isEmpty()) {
+        LogAlert::showOKAlert(text("The language could not be imported."), problem);
+        return false;
+    }
+    const QString checked = checkedLanguageValue();
+    FlashLanguage language;
+    language.loadFromXMLValue(path);
+    QString reason;
+    if (!language.save(&reason)) {
+        LogAlert::showOKAlert(text("The language could not be imported."), reason);
+        return false;
+    }
+    reloadLanguages(checked, language.languageName());
+    return true;
+}
+
+bool FlashLanguageWindowController::exportLanguage(const QString &path)
+{
+    QString target = path;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".xml");
+    // The file carries its own name; the shown language keeps its.
+    FlashLanguage language = m_texts->language();
+    language.setLanguageName(QFileInfo(target).completeBaseName());
+    if (language.saveTo(target))
+        return true;
+    LogAlert::showOKAlert(text("The language could not be exported."), target);
+    return false;
+}
+
+void FlashLanguageWindowController::onImportLanguage()
+{
+    const QString path = QFileDialog::getOpenFileName(this, text("Import Language"), QString(),
+                                                      text("Languages") + QStringLiteral(" (*.xml)"));
+    if (!path.isEmpty())
+        importLanguage(path);
+}
+
+void FlashLanguageWindowController::onExportLanguage()
+{
+    if (m_listEditing->selectedRow() < 0)
+        return;
+    const QString path = QFileDialog::getSaveFileName(this, text("Export Language"),
+        m_texts->language().languageName() + QStringLiteral(".xml"), text("Languages") + QStringLiteral(" (*.xml)"));
+    if (!path.isEmpty())
+        exportLanguage(path);
 }
 
 void FlashLanguageWindowController::searchSetting(const QString &typed)

@@ -44,6 +44,22 @@ public:
     QStringList recentSearches() const;
     void onResetLanguage();
 
+    // A new pool language ("Language1", "Language2", ...) holding the texts
+    // shown; it becomes the selected row.
+    void onAddLanguage();
+    // `text` is "name(display name)" for the row's language. A new name renames
+    // its pool file; a name in use (whatever its case) is refused with a message.
+    bool renameLanguage(int row, const QString &text);
+    // Asks, then deletes the selected language from the pool.
+    void onDeleteLanguage();
+    // Takes a language file into the pool under the name it carries (replacing
+    // a language of that name); the ticks stay. False (with a message naming
+    // the file) for a file that holds no language.
+    bool importLanguage(const QString &path);
+    // Writes the shown language to `path` (".xml" added when it has no
+    // extension), named after the file.
+    bool exportLanguage(const QString &path);
+
     void deleteWindowDragEnd(DragDeleteDelegate &delegate) override;
     // Room for the list and the fields; the runner sizes windows to this.
     QSize sizeHint() const override { return {860, 560}; }
@@ -56,8 +72,15 @@ public:
     QLineEdit *searchField() const { return m_searchField; }
     QToolButton *btnMoveUp() const { return m_btnMoveUp; }
     QToolButton *btnMoveDown() const { return m_btnMoveDown; }
+    QToolButton *btnAdd() const { return m_btnAdd; }
+    QToolButton *btnDelete() const { return m_btnDelete; }
 
 private:
+    void onImportLanguage();
+    void onExportLanguage();
+    // The list again from the pool in its present order, with `checked` ticked
+    // and `selected` (a name) selected.
+    void reloadLanguages(const QString &checked, const QString &selected);
     void showSelectedLanguage();
     void checkButtonStatus();
 
@@ -70,6 +93,10 @@ private:
     QToolButton *m_btnMoveUp;
     QToolButton *m_btnMoveDown;
     QPushButton *m_btnReset;
+    QToolButton *m_btnAdd;
+    QToolButton *m_btnDelete;
+    QPushButton *m_btnImport;
+    QPushButton *m_btnExport;
     QLineEdit *m_searchField;
     QStringListModel *m_recents;
 };

@@ -7,7 +7,6 @@
 #include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/ListEditing.h"
 #include "ui/controls/LogAlert.h"
-#include "ui/controls/OKCancelButtonBox.h"
 #include "ui/controls/PropertyEditorRunner.h"
 #include "ui/features/FlashMenuListModel.h"
 
@@ -25,7 +24,6 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 const QString FlashMenuDataType = QStringLiteral("_FlashMenuDataType");
 
@@ -102,26 +100,12 @@ FlashMenuDelegate::FlashMenuDelegate(QWidget *parent)
         m_tabView->addWidget(page);
     }
 
-    auto *buttons = new QHBoxLayout;
-    for (QToolButton *button : {m_btnAdd, m_btnRemove, m_btnClearAll, m_btnMoveUp, m_btnMoveDown, m_btnEdit})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    buttons->addWidget(m_btnImport);
-    buttons->addWidget(m_btnExport);
-
     auto *fields = new QFormLayout;
     fields->addRow(text("Action:"), m_popTypes);
     fields->addRow(text("Caption:"), m_txtCaption);
     fields->addRow(QString(), m_tabView);
-
-    auto *box = new OKCancelButtonBox(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tableView, 1);
-    layout->addLayout(buttons);
-    layout->addLayout(fields);
-    layout->addWidget(box);
-    disconnect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::accepted, this, &FlashMenuDelegate::onOK);
+    ListEditing::layOutWindow(*this, m_tableView, ListEditing::buttonRow(listButtons, {m_btnImport, m_btnExport}), fields,
+                              [this] { onOK(); });
 
     connect(m_btnAdd, &QToolButton::clicked, this, &FlashMenuDelegate::onAddIcons);
     connect(m_btnEdit, &QToolButton::clicked, this, &FlashMenuDelegate::onEditInformation);

@@ -7,7 +7,6 @@
 #include "ui/controls/AppIcon.h"
 #include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/ListEditing.h"
-#include "ui/controls/OKCancelButtonBox.h"
 #include "ui/controls/PropertyEditorRunner.h"
 #include "ui/features/ShareLinksListModel.h"
 
@@ -21,7 +20,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 const QStringList ShareLinks::macros = {QStringLiteral("${title}"), QStringLiteral("${url}"),
     QStringLiteral("${url_no_page}"), QStringLiteral("${url_parent}"), QStringLiteral("${url_top}")};
@@ -87,12 +85,6 @@ ShareLinks::ShareLinks(const QString &libraryFile, QWidget *parent)
     m_txtLogo->setObjectName(QStringLiteral("txtLogo"));
     m_txtLogo->setReadOnly(true);
 
-    auto *buttons = new QHBoxLayout;
-    for (QToolButton *button : {m_btnAdd, m_btnRemove, m_btnClearAll, m_btnMoveUp, m_btnMoveDown, m_btnEdit})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    buttons->addWidget(m_btnDefault);
-
     auto *address = new QHBoxLayout;
     address->addWidget(m_txtUrlAddr, 1);
     address->addWidget(m_btnMacro);
@@ -104,14 +96,8 @@ ShareLinks::ShareLinks(const QString &libraryFile, QWidget *parent)
     fields->addRow(text("URL:"), address);
     fields->addRow(text("Logo:"), logo);
 
-    auto *box = new OKCancelButtonBox(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tableView, 1);
-    layout->addLayout(buttons);
-    layout->addLayout(fields);
-    layout->addWidget(box);
-    disconnect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::accepted, this, &ShareLinks::onOK);
+    ListEditing::layOutWindow(*this, m_tableView, ListEditing::buttonRow(listButtons, {m_btnDefault}), fields,
+                              [this] { onOK(); });
 
     connect(m_btnAdd, &QToolButton::clicked, this, &ShareLinks::onAddIcons);
     connect(m_btnEdit, &QToolButton::clicked, this, &ShareLinks::onEditInformation);

@@ -9,8 +9,10 @@
 #include "ui/main/SimpleModeView.h"
 #include "ui/design/FlashTemplateOutlineDelegate.h"
 #include "ui/design/TemplateSettingsOutline.h"
+#include "ui/features/ChangeIconFileDelegate.h"
 #include "ui/features/FlashLanguageWindowController.h"
 #include "ui/features/FlashMenuDelegate.h"
+#include "ui/features/OtherIconsDelegate.h"
 #include "ui/features/ShareLinks.h"
 #include "ui/main/TemplatePropertyGroup.h"
 
@@ -29,6 +31,8 @@ DesignArea::DesignArea(QWidget *parent)
     m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::ShareLinks, &ShareLinks::editValue);
     m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::Language,
                                               &FlashLanguageWindowController::editValue);
+    m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::ExtraIcons, &OtherIconsDelegate::editValue);
+    m_outline->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::IconSet, &ChangeIconFileDelegate::editValue);
 
     QList<SimpleContentGroup *> items;
     for (const SimpleModeGroup &description : SimpleModeGroups::groups()) {

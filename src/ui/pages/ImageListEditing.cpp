@@ -98,15 +98,7 @@ QList<int> ImageListEditing::selectedRows() const
 
 void ImageListEditing::selectRows(const QList<int> &rows)
 {
-    QItemSelection selection;
-    for (int row : rows) {
-        const QModelIndex index = m_model->index(row);
-        if (index.isValid())
-            selection.select(index, index);
-    }
-    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!rows.isEmpty())
-        m_view->selectionModel()->setCurrentIndex(m_model->index(rows.first()), QItemSelectionModel::NoUpdate);
+    ListEditing::selectRowsOf(*m_view, rows);
 }
 
 void ImageListEditing::removeSelected()

@@ -1,5 +1,6 @@
 // The feature editors the main window offers: the protection window from the
-// design outline's protection row, and the bookmarks tab on the book's outline.
+// design outline's protection row, the extra buttons and toolbar pictures from
+// theirs, and the bookmarks tab on the book's outline.
 #include "ui/main/SorvaneAppDelegate.h"
 
 #include "book/BookSecurity.h"
@@ -12,6 +13,8 @@
 #include "ui/design/FlashTemplateOutlineDelegate.h"
 #include "ui/design/TemplateSettingsOutline.h"
 #include "ui/features/BookmarkOutlinePanel.h"
+#include "ui/features/ChangeIconFileDelegate.h"
+#include "ui/features/OtherIconsDelegate.h"
 #include "ui/main/DesignArea.h"
 #include "ui/main/MainWindow.h"
 
@@ -63,4 +66,39 @@ TEST(SorvaneAppDelegateFeatureEditorsTest, BookmarksTabEditsTheOpenBooksOutline)
     ASSERT_NE(panel->flashOutline(), nullptr);
     EXPECT_EQ(delegate.openBook().flashOutline(), panel->flashOutline());
     EXPECT_EQ(delegate.openBook().flashOutline()->items().size(), 1);
+}
+
+TEST(SorvaneAppDelegateFeatureEditorsTest, ExtraButtonsAndToolbarPicturesRowsOpenTheirEditors)
+{
+    StartedDelegate started;
+    SorvaneAppDelegate &delegate = started.delegate;
+    FlashTemplateOutlineDelegate *outline = delegate.designArea()->outline()->outlineDelegate();
+    const struct {
+        const char *key;
+        TemplatePropertyEditorKind kind;
+        const char *window;
+    } rows[] = {{"otherIconsConfig", TemplatePropertyEditorKind::ExtraIcons, "OtherIconsDelegate"},
+        {"iconSwfResource", TemplatePropertyEditorKind::IconSet, "ChangeIconFileDelegate"}};
+    for (const auto &row : rows) {
+        ASSERT_TRUE(outline->hasLauncher(row.kind)) << row.key;
+        QString opened;
+        outline->runner().setRun([&opened](QDialog &window) {
+            opened = window.objectName();
+            // OK with nothing changed: an empty icon list, no toolbar zip.
+            if (auto *icons = qobject_cast<OtherIconsDelegate *>(&window))
+                icons->onOK();
+            else if (auto *pictures = qobject_cast<ChangeIconFileDelegate *>(&window))
+                pictures->onOK();
+            return window.result();
+        });
+        const QModelIndex cell
+            = OutlineCells::valueOf(*delegate.designArea()->outline()->model(), QString::fromLatin1(row.key));
+        ASSERT_TRUE(cell.isValid()) << row.key;
+        ASSERT_TRUE(outline->openEditor(cell)) << row.key;
+        EXPECT_EQ(opened, QString::fromLatin1(row.window));
+    }
+    const QString list = delegate.flashTemplate()->valueOfProperty(QStringLiteral("otherIconsConfig"), QString());
+    EXPECT_TRUE(list.endsWith(QStringLiteral("/iconsList"))) << qPrintable(list);
+    EXPECT_EQ(delegate.flashTemplate()->valueOfProperty(QStringLiteral("iconSwfResource"), QStringLiteral("unset")),
+              QString(""));
 }

@@ -111,6 +111,9 @@
         links: typeof c.shareLinksIcon === 'string' ? c.shareLinksIcon : ''
       },
       extraIcons: typeof c.otherIconsConfig === 'string' ? c.otherIconsConfig : '',
+      // The book's own pictures for drawn toolbar icons: names and their folder.
+      toolbarIcons: typeof c.toolbarIcons === 'string' ? c.toolbarIcons : '',
+      toolbarIconsPath: typeof c.toolbarIconsPath === 'string' ? c.toolbarIconsPath : '',
       menu: typeof c.flashMenu === 'string' ? c.flashMenu : '',
       thumbnails: yes(c.ThumbnailsButtonVisible, true) && yes(c.enableThumbnail, true),
       // The arrangement the template asks for: the toolbar above the book

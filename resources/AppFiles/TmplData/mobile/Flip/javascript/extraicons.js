@@ -25,6 +25,20 @@
   SV.extraIcons = {
     entries: entries,
 
+    // The book's own pictures for the toolbar's drawn icons
+    // (bookConfig.toolbarIcons, their names, in bookConfig.toolbarIconsPath as
+    // "<name>.png"): name -> address.
+    replacedPictures: function (names, folder) {
+      var pictures = Object.create(null);
+      if (typeof names !== 'string' || typeof folder !== 'string') return pictures;
+      names.split(';').forEach(function (name) {
+        if (!/^[a-z]+(-[a-z]+)*$/.test(name)) return;
+        var url = SV.safeUrl(folder + name + '.png', true);
+        if (url) pictures[name] = url;
+      });
+      return pictures;
+    },
+
     // Toolbar actions for the book's extra icons, in list order.
     actions: function (book) {
       var actions = [];

@@ -9,6 +9,7 @@
     'share', 'bookmenu', 'zoom-out', 'zoom-in', 'search', 'thumbnails', 'outline'];
 
   var book, bar, field, totalLabel, more;
+  var pictures = {};
   var fieldCharacters = 0;
   var actions = [];          // in the bar's order
   var byName = {};
@@ -64,9 +65,13 @@
     return typeof action.icon === 'function' ? action.icon() : action.icon;
   }
 
-  // The drawn icon of an action, or the picture of an extra icon.
+  // The drawn icon of an action, the book's picture in its place, or the
+  // picture of an extra icon.
   function iconOf(action) {
-    return action.picture ? SV.el('img', { src: action.picture, alt: '', className: 'sv-picture' }) : SV.icon(iconName(action));
+    if (action.picture) return SV.el('img', { src: action.picture, alt: '', className: 'sv-picture' });
+    var name = iconName(action);
+    var replaced = pictures[name];
+    return replaced ? SV.el('img', { src: replaced, alt: '', className: 'sv-picture', 'data-icon': name }) : SV.icon(name);
   }
 
   function drawIcon(action) {
@@ -367,6 +372,7 @@
   SV.toolbar = {
     init: function (theBook) {
       book = theBook;
+      pictures = SV.extraIcons.replacedPictures(book.toolbarIcons, book.toolbarIconsPath);
       bar = SV.el('header', { className: 'sv-toolbar', role: 'toolbar', 'aria-label': book.title || SV.t('pageLabel') });
       if (book.barColor) {
         bar.style.setProperty('--bar', book.barColor);
