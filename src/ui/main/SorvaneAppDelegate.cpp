@@ -42,6 +42,8 @@
 #include "ui/design/TemplateSettingsOutline.h"
 #include "ui/features/BookSecurityDelegate.h"
 #include "ui/features/BookmarkOutlinePanel.h"
+#include "ui/features/BookmarkTabsPanel.h"
+#include "ui/features/DownloadConfigDelegate.h"
 #include "ui/main/AboutWindowController.h"
 #include "ui/main/ApplyIconAnimation.h"
 #include "ui/main/DesignArea.h"
@@ -147,6 +149,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     initAssistantSetting();
     initMobileThemeSetting();
     m_openBook = std::make_unique<OpenBook>();
+    makeBookmarkTabsPanel();
     m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
     m_publishCommand = new PublishCommand(*this, this);
     m_onlineCommands = new OnlineCommands(*this, this);
@@ -199,6 +202,34 @@ void SorvaneAppDelegate::makeBookmarksPanel()
             [this](std::shared_ptr<FlashOutline> outline) { m_openBook->setFlashOutline(std::move(outline)); });
 }
 
+void SorvaneAppDelegate::makeBookmarkTabsPanel()
+{
+    m_bookmarkTabsPanel = new BookmarkTabsPanel;
+    auto *item = new MainTabViewItem(QStringLiteral("bookmarkTabs"), m_mainWindow->tabView());
+    item->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Bookmark Tabs"), QStringLiteral("Bookmark Tabs")));
+    item->setView(m_bookmarkTabsPanel);
+    m_mainWindow->tabView()->addItem(item);
+    m_bookmarkTabsPanel->runner().setOwner(m_mainWindow.get());
+    m_bookmarkTabsPanel->setPageCount(
+        [this] { return m_flashPageSource ? int(m_flashPageSource->pages().size()) : 1; });
+    m_openBook->setBookmarkTabs(m_bookmarkTabsPanel->bookmarkTabs());
+    // The viewer shows the tabs: their edits rebuild the preview.
+    connect(m_bookmarkTabsPanel, &BookmarkTabsPanel::tabsChanged, this, &SorvaneAppDelegate::markWholeBookChanged);
+}
+
+DownloadPreparation::BookSource SorvaneAppDelegate::downloadBookSource() const
+{
+    const QVariantMap info
+        = PropertyList::fromFile(QDir(m_downloadCfgWorkspace).filePath(QStringLiteral(".info"))).toMap();
+    DownloadPreparation::BookSource source;
+    source.pdfFile = info.value(QStringLiteral("pdf")).toString();
+    source.pageRange = info.value(QStringLiteral("range"), QStringLiteral("ALL")).toString();
+    source.detectWidePage = info.value(QStringLiteral("detect")).toInt();
+    if (m_flashPageSource)
+        source.password = m_flashPageSource->password();
+    return source;
+}
+
 void SorvaneAppDelegate::makeDesignArea()
 {
     m_history = new TemplateSettingsHistory(this);
@@ -216,6 +247,10 @@ void SorvaneAppDelegate::makeDesignArea()
         });
     m_designArea->outline()->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::Preloader,
                                                              &FlashPreloaderDelegate::launch);
+    m_designArea->outline()->outlineDelegate()->setLauncher(
+        TemplatePropertyEditorKind::Downloads,
+        DownloadConfigDelegate::launcher([this] { return m_downloadCfgWorkspace; },
+                                         [this] { return downloadBookSource(); }));
     m_mainWindow->addEditMenuActions({m_undoButtons->undoAction(), m_undoButtons->redoAction()});
 
     // An undo or redo puts other values in the template: the editors show
@@ -660,6 +695,8 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
     if (std::shared_ptr<BookSecurity> security = project.bookSecurity())
         BookSecurity::setShareInstance(security);
     m_openBook->takePartsOf(project);
+    m_bookmarkTabsPanel->setBookmarkTabs(m_openBook->bookmarkTabs());
+    m_openBook->setBookmarkTabs(m_bookmarkTabsPanel->bookmarkTabs());
     m_assistantTab->selectModelCharacter();
 
     const QString downloads = project.downloadCfgWorkspace();

@@ -30,6 +30,8 @@
     btnExtraIcon: 'Link',
     embedCopied: 'The HTML code has been copied.',
     btnDownload: 'Download',
+    downloadBook: 'Whole book (PDF)',
+    downloadPage: 'Page %1 (PDF)',
     btnFullScreen: 'Full screen',
     btnSound: 'Sound',
     btnAutoFlip: 'Auto flip',
