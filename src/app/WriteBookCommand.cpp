@@ -5,6 +5,7 @@
 #include "book/FlashTemplate.h"
 #include "core/ImageUtility.h"
 #include "output/CancelPublish.h"
+#include "output/DownloadPreparation.h"
 #include "output/ConvertBookNotification.h"
 #include "output/AssistantItem.h"
 #include "output/FlashBookOutput.h"
@@ -21,11 +22,13 @@
 #include "pages/PDFSearch.h"
 #include "platform/FolderLock.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TempFolders.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <optional>
@@ -35,7 +38,7 @@ const QString kCommand = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
                            " [--mobile | --html5] [(--password-file FILE | --users-file FILE) [--open-pages K]] [--widget NAME]"
                            " [--assistant CHARACTER --narrate TEXT... [--narration-pause MS] [--manual-turns]]"
-                           " [--template NAME#STYLE]\n";
+                           " [--template NAME#STYLE] [--download-pdf RANGE] [--download-pages PREFIX]\n";
 // The middle of the import quality levels.
 constexpr int kQualityLevel = 2;
 
@@ -54,6 +57,39 @@ std::optional<QList<BookSecurityUser>> readUsers(const QString &path)
             users.append({line.left(tab), password, QString(), QString()});
     }
     return users.isEmpty() ? std::nullopt : std::make_optional(users);
+}
+// The key of the template's download-files property, or empty.
+QString downloadsKey(const FlashTemplateProperty::Children &properties)
+{
+    for (const auto &property : properties) {
+        if (property->propertyType() == FlashTemplateProperty::pt_form_other
+            && property->valueSource() == QLatin1String("downloads"))
+            return property->key();
+        if (const QString key = downloadsKey(property->childProperties()); !key.isEmpty())
+            return key;
+    }
+    return {};
+}
+
+// Prepares the download button's files as the download window does, in a new
+// work folder whose path is answered (empty on failure, told on `err`).
+QString prepareDownloads(const QString &pdf, const DownloadConfig &chosen, FlashTemplate &flashTemplate, QTextStream &err)
+{
+    const QString key = downloadsKey(flashTemplate.properties());
+    const QString workspace = key.isEmpty() ? QString() : TempFolders::makeUnique(QStringLiteral("downloads"));
+    if (workspace.isEmpty()) {
+        err << "write-book: the template offers no download files\n";
+        return {};
+    }
+    DownloadConfig config = chosen;
+    DownloadPreparation preparation({pdf, QString(), QStringLiteral("ALL"), 0}, workspace);
+    if (preparation.run(config) != DownloadPreparation::Outcome::Done || !config.save(workspace)) {
+        err << "write-book: the download files could not be prepared: " << preparation.errorString() << '\n';
+        TempFolders::removeMade(workspace);
+        return {};
+    }
+    flashTemplate.setValueOfProperty(key, DownloadConfig::xmlForWorkspace(workspace));
+    return workspace;
 }
 } // namespace
 
@@ -95,9 +131,15 @@ int WriteBookCommand::run(const QStringList &arguments)
     const QCommandLineOption templateOption(QStringLiteral("template"),
                                             QStringLiteral("template and style, e.g. Neat#Black"),
                                             QStringLiteral("NAME#STYLE"));
+    const QCommandLineOption downloadPdfOption(QStringLiteral("download-pdf"),
+                                               QStringLiteral("offer the PDF for download: ALL, or the pages of RANGE"),
+                                               QStringLiteral("RANGE"));
+    const QCommandLineOption downloadPagesOption(QStringLiteral("download-pages"),
+                                                 QStringLiteral("offer every page as a PDF named PREFIX<n>.pdf"),
+                                                 QStringLiteral("PREFIX"));
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
                        usersOption, openPagesOption, widgetOption, assistantOption, narrateOption, pauseOption,
-                       manualOption, templateOption});
+                       manualOption, templateOption, downloadPdfOption, downloadPagesOption});
     parser.addPositionalArgument(kCommand, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
         || (parser.isSet(passwordOption) && parser.isSet(usersOption))
@@ -188,7 +230,23 @@ int WriteBookCommand::run(const QStringList &arguments)
         flashTemplate.setValueOfProperty(QStringLiteral("pageWidth"), QString::number(int(pageSize.width())));
         flashTemplate.setValueOfProperty(QStringLiteral("pageHeight"), QString::number(int(pageSize.height())));
     }
+    QString downloads;
+    if (parser.isSet(downloadPdfOption) || parser.isSet(downloadPagesOption)) {
+        DownloadConfig chosen;
+        chosen.hasPDF = parser.isSet(downloadPdfOption);
+        chosen.file = pdf;
+        const QString range = parser.value(downloadPdfOption);
+        chosen.range = range.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0 ? QString() : range;
+        chosen.hasPages = parser.isSet(downloadPagesOption);
+        chosen.prefix = parser.value(downloadPagesOption);
+        downloads = prepareDownloads(pdf, chosen, flashTemplate, err);
+        if (downloads.isEmpty())
+            return 1;
+    }
+    // The work folder goes when the command ends, written or not.
+    const auto dropDownloads = qScopeGuard([&downloads] { TempFolders::removeMade(downloads); });
     FlashBookOutput writer(*pages, flashTemplate, folder, parser.value(nameOption));
+    writer.setDownloadCfgWorkspace(downloads);
     auto htmlConfig = std::make_shared<HTMLConfigInfo>();
     htmlConfig->setHTMLTitle(QFileInfo(pdf).completeBaseName());
     const bool mobile = parser.isSet(mobileOption) || parser.isSet(html5Option);

@@ -65,7 +65,7 @@
       if (download.pageCount) {
         SV.view.pages().filter(function (page) { return page >= 1 && page <= download.pageCount; }).forEach(function (page) {
           var href = SV.safeUrl('../files/downloads/pages/' + encodeURIComponent(download.pagePrefix + page + '.pdf'), true);
-          if (href) list.push({ name: 'page', page: page, label: SV.t('downloadPage').replace('%1', page), href: href });
+          if (href) list.push({ name: 'page', page: page, label: SV.t('downloadPage') + ' (' + page + ')', href: href });
         });
       }
       download.attachments.forEach(function (address) {
