@@ -55,7 +55,8 @@ BookmarkTabSetting::BookmarkTabSetting(BookMarkTabsDelegate &tabs, Type type, in
     m_btnCancel->setToolTip(text("Close window."));
     m_btnColor->setToolTip(text("Choose the tab background color."));
     m_btnNext->setToolTip(text("Save the current item and switch to next one.You may press ENTER key instead of."));
-    m_btnPrevious->setToolTip(text("switch to previous item.You may press COMMAND+LEFT key instead of."));
+    m_btnPrevious->setToolTip(text("switch to previous item.You may press COMMAND+LEFT key instead of.")
+                                  .replace(QStringLiteral("COMMAND+LEFT"), QStringLiteral("Ctrl+Left")));
     m_btnAutoChangeColor->setChecked(true);
     m_btnNext->setDefault(true);
     m_btnNext->setAutoDefault(true);
@@ -67,7 +68,8 @@ BookmarkTabSetting::BookmarkTabSetting(BookMarkTabsDelegate &tabs, Type type, in
         tip.replace(QStringLiteral(" ${ADD_TIP} "), QStringLiteral(" "));
     else
         tip.replace(QStringLiteral("${ADD_TIP}"), text("Create new item in \"Add bookmark Tab\" mode."));
-    m_lblTip->setText(tip);
+    // The key the hint names is Ctrl here.
+    m_lblTip->setText(tip.replace(QStringLiteral("COMMAND+LEFT"), QStringLiteral("Ctrl+Left")));
     m_lblTip->setWordWrap(true);
 
     auto *fields = new QFormLayout;

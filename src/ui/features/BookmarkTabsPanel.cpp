@@ -52,11 +52,11 @@ BookmarkTabsPanel::BookmarkTabsPanel(QWidget *parent)
     , m_list(new QTableView(this))
     , m_btnAddItem(textButton("Add", "Add bookmark tab", "btnAddItem", this))
     , m_btnEditItem(textButton("Edit", "edit bookmark tab", "btnEditItem", this))
-    , m_btnRandColor(textButton("Random Colors", "random to change the tab colors", "btnRandColor", this))
+    , m_btnRandColor(textButton("Random Colours", "random to change the tab colors", "btnRandColor", this))
     , m_btnRemoveSelected(textButton("Remove", "remove the selected item(s)", "btnRemoveSelected", this))
     , m_slider(new QSlider(Qt::Horizontal, this))
     , m_txtAlpha(new QLineEdit(this))
-    , m_btnTabsSide(new QCheckBox(text("On the side of the book"), this))
+    , m_btnTabsSide(new QCheckBox(text("On the side"), this))
 {
     setObjectName(QStringLiteral("bookmarkTabsView"));
     m_list->setObjectName(QStringLiteral("outlineBookMarkTip"));
@@ -108,21 +108,25 @@ void BookmarkTabsPanel::buildLayout()
     m_list->horizontalHeader()->setSectionResizeMode(BookMarkTabsDelegate::PageColumn, QHeaderView::ResizeToContents);
     m_list->horizontalHeader()->setSectionResizeMode(BookMarkTabsDelegate::ColorColumn, QHeaderView::ResizeToContents);
     auto *buttons = new QHBoxLayout;
-    for (QWidget *button : std::initializer_list<QWidget *>{m_btnAddItem, m_btnEditItem, m_btnRandColor,
-                                                            m_btnTabsMoveUp, m_btnTabsMoveDown, m_btnRemoveSelected})
+    for (QWidget *button : std::initializer_list<QWidget *>{m_btnAddItem, m_btnEditItem, m_btnRemoveSelected})
         buttons->addWidget(button);
     buttons->addStretch();
+    buttons->addWidget(m_btnTabsMoveUp);
+    buttons->addWidget(m_btnTabsMoveDown);
+    auto *colours = new QHBoxLayout;
+    colours->addWidget(m_btnRandColor);
+    colours->addStretch();
+    colours->addWidget(m_btnTabsSide);
     auto *look = new QHBoxLayout;
     auto *alphaLabel = new QLabel(text("Transparency:"), this);
     alphaLabel->setBuddy(m_slider);
     look->addWidget(alphaLabel);
     look->addWidget(m_slider, 1);
     look->addWidget(m_txtAlpha);
-    look->addSpacing(12);
-    look->addWidget(m_btnTabsSide);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
+    layout->addLayout(colours);
     layout->addLayout(look);
 }
 

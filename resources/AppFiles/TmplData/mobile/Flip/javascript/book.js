@@ -182,6 +182,7 @@
       },
       outline: globalList('ols'),
       tabs: globalList('bmtConfig'),
+      tabsLook: { alpha: SV.clamp(amount(c.bookmarkTabAlpha, 1), 0, 1), top: /^top$/i.test(String(c.bookmarkTabPlace || '')) },
       annotations: globalList('pageEditor'),
       texts: SV.readTexts(),
       textsScript: dataScript(c.searchTextJS),
