@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -156,4 +157,11 @@ TEST_F(DownloadsAndTabsWorkflow, TabsEditedInTheirTabShowInThePreview)
     panel->btnTabsMoveUp()->click();
     EXPECT_TRUE(previewShows(QStringLiteral(
         "Array.from(document.querySelectorAll('.sv-tab')).map(t => t.textContent).join() === 'Functions,Structures'")));
+
+    // Their opacity and their place go along.
+    panel->slider()->setValue(45);
+    panel->btnTabsSide()->setChecked(true);
+    EXPECT_TRUE(previewShows(QStringLiteral(
+        "bookConfig.bookmarkTabAlpha === '0.45' && bookConfig.bookmarkTabPlace === 'Side' "
+        "&& !document.querySelector('.sv-tabs').classList.contains('sv-tabs-top')")));
 }
