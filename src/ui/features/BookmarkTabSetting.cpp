@@ -4,6 +4,7 @@
 #include "core/AppStrings.h"
 #include "core/ColorText.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/controls/NamedWidget.h"
 #include "ui/features/BookMarkTabsDelegate.h"
 
 #include <QCheckBox>
@@ -22,13 +23,6 @@ QString text(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("BookmarkTabS-") + word, word);
-}
-
-template<typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 } // namespace
 

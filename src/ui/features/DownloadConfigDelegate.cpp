@@ -6,6 +6,7 @@
 #include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/ListEditing.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/controls/NamedWidget.h"
 #include "ui/controls/PropertyEditorRunner.h"
 #include "ui/features/DownloadAttachmentsModel.h"
 
@@ -39,13 +40,6 @@ QString text(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("DownloadConfigD-") + word, word);
-}
-
-template<typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QString documentsFolder()

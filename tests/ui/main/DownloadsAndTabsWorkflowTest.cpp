@@ -54,23 +54,8 @@ protected:
         if (ConvertedBook::manualPath().isEmpty())
             GTEST_SKIP() << "the sample manual is missing";
         startShownProgram();
-        importManual();
-    }
-
-    void importManual()
-    {
-        auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-            if (auto *dialog = qobject_cast<ImportWindowDelegate *>(QApplication::activeModalWidget())) {
-                poll->deleteLater();
-                dialog->setImportFile(ConvertedBook::manualPath());
-                dialog->accept();
-            }
-        });
-        poll->start(20);
-        m_delegate.mainWindow()->importPdfAction()->trigger();
-        ASSERT_TRUE(ProgramHome::waitUntil(
-            [&] { return m_delegate.flashPageSource()->pages().size() == 36 && !m_delegate.isLoadProject(); }, 300000));
+        importThroughDialog(ConvertedBook::manualPath());
+        ASSERT_EQ(m_delegate.flashPageSource()->pages().size(), 36);
     }
 
     bool previewShows(const QString &script)
