@@ -50,11 +50,12 @@ BookmarkTabSetting::BookmarkTabSetting(BookMarkTabsDelegate &tabs, Type type, in
     m_btnColor->setToolTip(text("Choose the tab background color."));
     m_btnNext->setToolTip(text("Save the current item and switch to next one.You may press ENTER key instead of."));
     m_btnPrevious->setToolTip(text("switch to previous item.You may press COMMAND+LEFT key instead of.")
-                                  .replace(QStringLiteral("COMMAND+LEFT"), QStringLiteral("Ctrl+Left")));
+                                  .replace(QStringLiteral("COMMAND+LEFT"), QStringLiteral("Alt+Left")));
     m_btnAutoChangeColor->setChecked(true);
     m_btnNext->setDefault(true);
     m_btnNext->setAutoDefault(true);
-    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Left), this, [this] { onPrevious(); });
+    // Alt+Left: a text field keeps Ctrl+Left for moving by words.
+    new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this, [this] { onPrevious(); });
 
     QString tip = text("Please directly press ENTER key to save and switch to next item. ${ADD_TIP} Press COMMAND+LEFT key "
                        "to switch to previous item.");
@@ -62,8 +63,8 @@ BookmarkTabSetting::BookmarkTabSetting(BookMarkTabsDelegate &tabs, Type type, in
         tip.replace(QStringLiteral(" ${ADD_TIP} "), QStringLiteral(" "));
     else
         tip.replace(QStringLiteral("${ADD_TIP}"), text("Create new item in \"Add bookmark Tab\" mode."));
-    // The key the hint names is Ctrl here.
-    m_lblTip->setText(tip.replace(QStringLiteral("COMMAND+LEFT"), QStringLiteral("Ctrl+Left")));
+    // The key the hint names is Alt+Left here.
+    m_lblTip->setText(tip.replace(QStringLiteral("COMMAND+LEFT"), QStringLiteral("Alt+Left")));
     m_lblTip->setWordWrap(true);
 
     auto *fields = new QFormLayout;

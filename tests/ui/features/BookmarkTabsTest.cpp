@@ -9,6 +9,7 @@
 #include "support/NamedControl.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +56,10 @@ protected:
     {
         panel.runner().setRun([steps](QDialog &dialog) {
             auto &editor = dynamic_cast<BookmarkTabSetting &>(dialog);
+            // Shown and active, so that its keys work as they do on screen.
+            editor.show();
+            QApplication::setActiveWindow(&editor);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
             steps(editor);
             return editor.result();
         });
@@ -180,12 +185,15 @@ TEST_F(BookmarkTabsTest, EditingWalksTheTabsAndStopsAtEitherEnd)
     whenEditorOpens([&](BookmarkTabSetting &editor) {
         EXPECT_EQ(editor.txtCaption()->text(), QStringLiteral("D"));
         type(editor.txtCaption(), QStringLiteral("Dee"));
-        editor.onNext();
+        QTest::keyClick(editor.txtCaption(), Qt::Key_Return); // Return is Next
         EXPECT_EQ(editor.txtCaption()->text(), QStringLiteral("E"));
         type(editor.txtPage(), QStringLiteral("10"));
         editor.onNext(); // the last tab: saved, stays
         EXPECT_EQ(editor.currentRow(), 4);
         EXPECT_EQ(editor.txtCaption()->text(), QStringLiteral("E"));
+        // Alt+Left goes back, from the text field too.
+        QTest::keyClick(editor.txtCaption(), Qt::Key_Left, Qt::AltModifier);
+        EXPECT_EQ(editor.txtCaption()->text(), QStringLiteral("Dee"));
         for (int i = 0; i < 6; ++i)
             editor.onPrevious();
         EXPECT_EQ(editor.currentRow(), 0);
