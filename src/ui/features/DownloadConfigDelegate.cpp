@@ -4,6 +4,7 @@
 #include "core/AppStrings.h"
 #include "platform/TempFolders.h"
 #include "ui/controls/DragDeleteDelegate.h"
+#include "ui/controls/DragFileImport.h"
 #include "ui/controls/ListEditing.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/NamedWidget.h"
@@ -96,7 +97,24 @@ DownloadConfigDelegate::DownloadConfigDelegate(QWidget *parent)
 
     m_prgBar->setRange(0, 1000);
     m_prgBar->hide();
+    auto *drop = new DragFileImport(this);
+    drop->setFilters({QStringLiteral("*")});
+    connect(drop, &DragFileImport::filesDropped, this, &DownloadConfigDelegate::onFilesDropped);
     loadDownloadConfig();
+}
+
+void DownloadConfigDelegate::onFilesDropped(const QStringList &paths)
+{
+    if (isRunning())
+        return;
+    if (m_tabView->currentIndex() != 0) {
+        addAttachments(paths);
+        return;
+    }
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isDir() && QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+            m_txtFile->setText(path);
+    }
 }
 
 DownloadConfigDelegate::~DownloadConfigDelegate()

@@ -59,6 +59,9 @@ public:
     void onOK();
     void onDefaultPDFFile();
     void addAttachments(const QStringList &paths);
+    // Files dropped on the window: a PDF into the file field on the first
+    // tab, attachments on the second.
+    void onFilesDropped(const QStringList &paths);
     void deleteWindowDragEnd(DragDeleteDelegate &delegate) override;
     QSize sizeHint() const override { return {640, 480}; }
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -83,11 +84,17 @@ TEST_F(DownloadConfigDelegateTest, ControlsFollowTheChoices)
     window.addAttachments({folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/b.txt"), folder + QStringLiteral("/a.txt"), folder});
     EXPECT_EQ(window.attachments()->items(), (QStringList{folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/b.txt")}));
     EXPECT_EQ(window.attachments()->index(0, DownloadAttachmentsModel::SizeColumn).data().toString(), QStringLiteral("2.000000 KB"));
+    // Dropped files: the last PDF into the file field, or attachments on their tab.
+    window.onFilesDropped({folder + QStringLiteral("/a.txt"), kManual, folder});
+    EXPECT_EQ(window.txtFile()->text(), kManual);
+    window.tabView()->setCurrentIndex(1);
+    window.onFilesDropped({folder + QStringLiteral("/b.txt"), kManual});
+    EXPECT_EQ(window.attachments()->items().size(), 3);
     auto *remove = window.findChild<QToolButton *>(QStringLiteral("btnRemove"));
     auto *down = window.findChild<QToolButton *>(QStringLiteral("btnMoveDown"));
     ASSERT_TRUE(remove && down);
     EXPECT_FALSE(remove->isEnabled());
-    window.tableView()->selectRow(1);
+    window.tableView()->selectRow(2);
     EXPECT_TRUE(remove->isEnabled());
     EXPECT_FALSE(down->isEnabled());
 }
