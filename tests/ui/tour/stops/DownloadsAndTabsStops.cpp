@@ -1,5 +1,5 @@
 // The download button's window while it prepares the files of a long book
-// (the manual bound sixty times), the bookmark tabs tab with the manual's
+// (the manual bound 120 times), the bookmark tabs tab with the manual's
 // chapters as tabs, and the tab editor adding the next one.
 #include "TourStop.h"
 
@@ -46,7 +46,7 @@ QString longBook(int copies)
 const TourStopRegistration downloadButton(QStringLiteral("download-button-preparing"), [] {
     std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
-    const QString source = longBook(60);
+    const QString source = longBook(120);
     auto *window = new DownloadConfigDelegate(delegate->mainWindow());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWorkspace(delegate->downloadCfgWorkspace());
@@ -63,8 +63,9 @@ const TourStopRegistration downloadButton(QStringLiteral("download-button-prepar
     runner.place(*window);
     window->show();
     window->onOK();
-    // Well into the split, so the picture shows how far it got.
-    QTest::qWait(1500);
+    // Into the split, so the picture shows how far it got (the whole run
+    // takes several seconds).
+    QTest::qWait(2500);
     return program;
 });
 
