@@ -5,6 +5,7 @@
 #include "book/FlashTemplate.h"
 #include "core/ImageUtility.h"
 #include "output/CancelPublish.h"
+#include "output/DownloadPreparation.h"
 #include "output/ConvertBookNotification.h"
 #include "output/AssistantItem.h"
 #include "output/FlashBookOutput.h"
@@ -22,11 +23,13 @@
 #include "pages/PDFSearch.h"
 #include "platform/FolderLock.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TempFolders.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <optional>
@@ -36,7 +39,7 @@ const QString kCommand = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
                            " [--mobile | --html5] [(--password-file FILE | --users-file FILE) [--open-pages K]] [--widget NAME]"
                            " [--assistant CHARACTER --narrate TEXT... [--narration-pause MS] [--manual-turns]]"
-                           " [--template NAME#STYLE] [--scene NAME]\n";
+                           " [--template NAME#STYLE] [--scene NAME] [--download-pdf RANGE] [--download-pages PREFIX]\n";
 // The middle of the import quality levels.
 constexpr int kQualityLevel = 2;
 
@@ -69,6 +72,40 @@ std::shared_ptr<FlashScenesDelegate> sceneNamed(const QString &name)
     scenes->setSelectedItemIndex(index);
     scenes->setSceneXML(FlashScenesDelegate::prepareSceneXML(scenes->flashScenesList().at(index).xmlFilePath()));
     return scenes;
+}
+
+// The key of the template's download-files property, or empty.
+QString downloadsKey(const FlashTemplateProperty::Children &properties)
+{
+    for (const auto &property : properties) {
+        if (property->propertyType() == FlashTemplateProperty::pt_form_other
+            && property->valueSource() == QLatin1String("downloads"))
+            return property->key();
+        if (const QString key = downloadsKey(property->childProperties()); !key.isEmpty())
+            return key;
+    }
+    return {};
+}
+
+// Prepares the download button's files as the download window does, in a new
+// work folder whose path is answered (empty on failure, told on `err`).
+QString prepareDownloads(const QString &pdf, const DownloadConfig &chosen, FlashTemplate &flashTemplate, QTextStream &err)
+{
+    const QString key = downloadsKey(flashTemplate.properties());
+    const QString workspace = key.isEmpty() ? QString() : TempFolders::makeUnique(QStringLiteral("downloads"));
+    if (workspace.isEmpty()) {
+        err << "write-book: the template offers no download files\n";
+        return {};
+    }
+    DownloadConfig config = chosen;
+    DownloadPreparation preparation({pdf, QString(), QStringLiteral("ALL"), 0}, workspace);
+    if (preparation.run(config) != DownloadPreparation::Outcome::Done || !config.save(workspace)) {
+        err << "write-book: the download files could not be prepared: " << preparation.errorString() << '\n';
+        TempFolders::removeMade(workspace);
+        return {};
+    }
+    flashTemplate.setValueOfProperty(key, DownloadConfig::xmlForWorkspace(workspace));
+    return workspace;
 }
 } // namespace
 
@@ -112,9 +149,15 @@ int WriteBookCommand::run(const QStringList &arguments)
                                             QStringLiteral("NAME#STYLE"));
     const QCommandLineOption sceneOption(QStringLiteral("scene"), QStringLiteral("show the installed scene NAME around the book"),
                                          QStringLiteral("NAME"));
+    const QCommandLineOption downloadPdfOption(QStringLiteral("download-pdf"),
+                                               QStringLiteral("offer the PDF for download: ALL, or the pages of RANGE"),
+                                               QStringLiteral("RANGE"));
+    const QCommandLineOption downloadPagesOption(QStringLiteral("download-pages"),
+                                                 QStringLiteral("offer every page as a PDF named PREFIX<n>.pdf"),
+                                                 QStringLiteral("PREFIX"));
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
                        usersOption, openPagesOption, widgetOption, assistantOption, narrateOption, pauseOption,
-                       manualOption, templateOption, sceneOption});
+                       manualOption, templateOption, sceneOption, downloadPdfOption, downloadPagesOption});
     parser.addPositionalArgument(kCommand, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
         || (parser.isSet(passwordOption) && parser.isSet(usersOption))
@@ -213,7 +256,23 @@ int WriteBookCommand::run(const QStringList &arguments)
         flashTemplate.setValueOfProperty(QStringLiteral("pageWidth"), QString::number(int(pageSize.width())));
         flashTemplate.setValueOfProperty(QStringLiteral("pageHeight"), QString::number(int(pageSize.height())));
     }
+    QString downloads;
+    if (parser.isSet(downloadPdfOption) || parser.isSet(downloadPagesOption)) {
+        DownloadConfig chosen;
+        chosen.hasPDF = parser.isSet(downloadPdfOption);
+        chosen.file = pdf;
+        const QString range = parser.value(downloadPdfOption);
+        chosen.range = range.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0 ? QString() : range;
+        chosen.hasPages = parser.isSet(downloadPagesOption);
+        chosen.prefix = parser.value(downloadPagesOption);
+        downloads = prepareDownloads(pdf, chosen, flashTemplate, err);
+        if (downloads.isEmpty())
+            return 1;
+    }
+    // The work folder goes when the command ends, written or not.
+    const auto dropDownloads = qScopeGuard([&downloads] { TempFolders::removeMade(downloads); });
     FlashBookOutput writer(*pages, flashTemplate, folder, parser.value(nameOption));
+    writer.setDownloadCfgWorkspace(downloads);
     auto htmlConfig = std::make_shared<HTMLConfigInfo>();
     htmlConfig->setHTMLTitle(QFileInfo(pdf).completeBaseName());
     const bool mobile = parser.isSet(mobileOption) || parser.isSet(html5Option);

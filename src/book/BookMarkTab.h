@@ -18,6 +18,7 @@ public:
     void setColor(const QString &color) { m_color = color; }
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption) { m_caption = caption; }
+    bool operator==(const BookMarkTab &other) const = default;
 
     // A new `Tab` element of `document`. A colour that is not a colour text is
     // left out, as if the tab had none.

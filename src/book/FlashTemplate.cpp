@@ -86,24 +86,46 @@ QString standardLine(const QString &key, const QString &value)
     return QStringLiteral("bookConfig.%1=\"%2\";\n").arg(key, value);
 }
 
-// The two lines of the download button: the address is the text of the last
-// `pdf` element of the download settings.
+// A download address as the book's script sees it: it lies one folder deeper
+// than the page that names the file.
+QString scriptAddress(const QString &address)
+{
+    return address.startsWith(QLatin1Char('.')) ? QLatin1Char('.') + address : address;
+}
+
+// The lines of the download button: the address is the text of the last
+// `pdf` element of the download settings; the single pages (count and name
+// prefix) and the attachments' addresses ("|" between them, which the
+// addresses never hold escaped) follow when they are offered. The button is
+// enabled when anything is offered.
 QString downloadLines(const QString &rawValue)
 {
     QString pdf;
+    QString pageLines;
+    QStringList attachments;
     const XmlReader::Result xml = XmlReader::fromText(rawValue);
     if (xml.ok()) {
-        for (QDomElement item = xml.document.documentElement().firstChildElement(QStringLiteral("pdf")); !item.isNull();
+        const QDomElement root = xml.document.documentElement();
+        for (QDomElement item = root.firstChildElement(QStringLiteral("pdf")); !item.isNull();
              item = item.nextSiblingElement(QStringLiteral("pdf")))
             pdf = item.text();
+        const QDomElement pages = root.firstChildElement(QStringLiteral("pdfpages"));
+        const QStringList sizes = pages.text().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (!sizes.isEmpty())
+            pageLines = standardLine(QStringLiteral("downloadPages"), QString::number(sizes.size()))
+                + standardLine(QStringLiteral("downloadPagePrefix"),
+                               FlashTemplate::scriptTextOf(pages.attribute(QStringLiteral("prefix"))));
+        for (QDomElement file = root.firstChildElement(QStringLiteral("attachments")).firstChildElement(QStringLiteral("file"));
+             !file.isNull(); file = file.nextSiblingElement(QStringLiteral("file")))
+            attachments.append(scriptAddress(file.text()));
     }
-    if (pdf.isEmpty())
-        return standardLine(QStringLiteral("enableDownload"), QStringLiteral("NO"))
-            + standardLine(QStringLiteral("downloadURL"), QString());
-    // The book's script lies one folder deeper than the page that names the file.
-    const QString address = pdf.startsWith(QLatin1Char('.')) ? QLatin1Char('.') + pdf : pdf;
-    return standardLine(QStringLiteral("enableDownload"), QStringLiteral("YES"))
-        + standardLine(QStringLiteral("downloadURL"), FlashTemplate::scriptTextOf(address));
+    const bool offered = !pdf.isEmpty() || !pageLines.isEmpty() || !attachments.isEmpty();
+    QString lines = standardLine(QStringLiteral("enableDownload"), offered ? QStringLiteral("YES") : QStringLiteral("NO"))
+        + standardLine(QStringLiteral("downloadURL"), FlashTemplate::scriptTextOf(scriptAddress(pdf))) + pageLines;
+    if (!attachments.isEmpty())
+        lines += standardLine(QStringLiteral("downloadAttachments"),
+                              FlashTemplate::scriptTextOf(attachments.join(QLatin1Char('|'))));
+    return lines;
 }
 
 // The replaced toolbar pictures of an icon-set zip, which the writer unpacks

@@ -46,6 +46,7 @@ bool DownloadConfig::load(const QString &workspace, DownloadConfig &config)
     config.hasPDF = map.value(QStringLiteral("hasPDF")).toInt() != 0;
     config.hasPages = map.value(QStringLiteral("hasPages")).toInt() != 0;
     config.fileType = std::clamp(map.value(QStringLiteral("fileType")).toInt(), 0, 1);
+    config.range = map.value(QStringLiteral("range")).toString();
     return true;
 }
 
@@ -58,7 +59,8 @@ bool DownloadConfig::save(const QString &workspace) const
                           {QStringLiteral("attachs"), attachs},
                           {QStringLiteral("hasPDF"), hasPDF ? 1 : 0},
                           {QStringLiteral("hasPages"), hasPages ? 1 : 0},
-                          {QStringLiteral("fileType"), fileType}};
+                          {QStringLiteral("fileType"), fileType},
+                          {QStringLiteral("range"), range}};
     return QDir().mkpath(workspace) && PropertyList::writeXmlFile(map, workspace + kCfg);
 }
 

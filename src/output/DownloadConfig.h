@@ -18,6 +18,8 @@ struct DownloadConfig
     bool hasPDF = false;
     bool hasPages = false;
     int fileType = 0; // 0 a file, 1 a web address
+    // File mode: the pages of the PDF offered ("1-5,8"); empty for all of them.
+    QString range;
 
     // Missing keys read as empty or 0; nothing without the file.
     static bool load(const QString &workspace, DownloadConfig &config);

@@ -36,6 +36,7 @@ public:
     std::shared_ptr<PDFSearch> pdfSearch() const { return m_pdfSearch; }
     void setPdfSearch(std::shared_ptr<PDFSearch> value) { m_pdfSearch = std::move(value); }
     std::shared_ptr<BookMarkTabs> bookmarkTabs() const { return m_bookmarkTabs; }
+    void setBookmarkTabs(std::shared_ptr<BookMarkTabs> tabs) { m_bookmarkTabs = std::move(tabs); }
     std::shared_ptr<FlashScenesDelegate> flashScenesDelegate() const { return m_flashScenesDelegate; }
     void setFlashScenesDelegate(std::shared_ptr<FlashScenesDelegate> value) { m_flashScenesDelegate = std::move(value); }
     QString pluginBundleName() const { return m_pluginBundleName; }

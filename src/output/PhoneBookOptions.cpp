@@ -110,8 +110,14 @@ QString PhoneBookOptions::flipOptions() const
     text += languageLine();
     text += m_settings.widgetLine;
     text += m_settings.sceneLine;
-    if (m_settings.bookmarkTabs && !m_settings.bookmarkTabs->TabItems().isEmpty())
+    if (m_settings.bookmarkTabs && !m_settings.bookmarkTabs->TabItems().isEmpty()) {
         text += m_settings.bookmarkTabs->scriptConfig() + QLatin1Char('\n');
+        // How the tabs look: their opacity and whether they stand on top of the book.
+        text += stringLine(QStringLiteral("bookmarkTabAlpha"),
+                           QString::asprintf("%0.2f", double(m_settings.bookmarkTabs->alpha())));
+        if (!m_settings.bookmarkTabs->topOrSide().isEmpty())
+            text += stringLine(QStringLiteral("bookmarkTabPlace"), m_settings.bookmarkTabs->topOrSide());
+    }
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "pages/PDFSeparate.h"
 #include "support/PdfFixtures.h"
+#include "support/QpdfPages.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -11,16 +12,6 @@
 #include <set>
 
 namespace {
-// What qpdf itself counts in a PDF.
-int qpdfPageCount(const QString &path)
-{
-    QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
-    if (!qpdf.waitForFinished(30000) || qpdf.exitCode() != 0)
-        return -1;
-    return qpdf.readAllStandardOutput().trimmed().toInt();
-}
-
 QStringList pageFiles(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*")}, QDir::Files | QDir::Hidden, QDir::Name);

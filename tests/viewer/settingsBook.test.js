@@ -162,6 +162,30 @@ describe('book settings', () => {
     await page.context().close();
   });
 
+  it('draws the tabs with their opacity, on the side or on top as the book says', async () => {
+    const looks = [
+      { name: 'tabs-side', config: 'bookConfig.bookmarkTabAlpha="0.50";\nbookConfig.bookmarkTabPlace="Side";\n', top: false, color: 'rgba(34, 102, 204, 0.5)' },
+      { name: 'tabs-top', config: 'bookConfig.bookmarkTabAlpha="1.00";\nbookConfig.bookmarkTabPlace="Top";\n', top: true, color: 'rgb(34, 102, 204)' },
+      { name: 'tabs-plain', config: '', top: false, color: 'rgb(34, 102, 204)' },
+    ];
+    for (const look of looks) {
+      const index = book(look.name, { config: look.config, tabs: [{ caption: 'Chapter two', pageIndex: 6, color: '#2266cc' }] });
+      const page = await h.newPage(browser);
+      await page.goto(h.fileUrl(index));
+      await h.waitForPages(page, [1]);
+      const [top, color, tabBox, bookBox] = await page.evaluate(() => {
+        const tab = document.querySelector('.sv-tab');
+        return [document.querySelector('.sv-tabs').classList.contains('sv-tabs-top'), getComputedStyle(tab).backgroundColor,
+          tab.getBoundingClientRect().toJSON(), document.querySelector('.sv-tabs').parentElement.getBoundingClientRect().toJSON()];
+      });
+      assert.equal(top, look.top, look.name);
+      assert.equal(color, look.color, look.name);
+      if (look.top) assert.ok(tabBox.bottom <= bookBox.top + 1 && tabBox.width > tabBox.height, `${look.name}: above the book, lying`);
+      else assert.ok(tabBox.left >= bookBox.right - 1 && tabBox.height > tabBox.width, `${look.name}: beside the book, standing`);
+      await page.context().close();
+    }
+  });
+
   it('offers share, download and home only with safe addresses', async () => {
     const shareList = '<r><i><t>Mail</t><u>mailto:?body=${url}</u></i><i><t>Script</t><u>javascript:alert(1)</u></i></r>';
     const index = book('toolbar', {

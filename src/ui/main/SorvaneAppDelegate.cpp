@@ -44,6 +44,8 @@
 #include "ui/design/TemplateSettingsOutline.h"
 #include "ui/features/BookSecurityDelegate.h"
 #include "ui/features/BookmarkOutlinePanel.h"
+#include "ui/features/BookmarkTabsPanel.h"
+#include "ui/features/DownloadConfigDelegate.h"
 #include "ui/main/AboutWindowController.h"
 #include "ui/main/ApplyIconAnimation.h"
 #include "ui/main/DesignArea.h"
@@ -154,6 +156,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     initMobileThemeSetting();
     m_openBook = std::make_unique<OpenBook>();
     initScenesSetting();
+    makeBookmarkTabsPanel();
     m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
     m_publishCommand = new PublishCommand(*this, this);
     m_onlineCommands = new OnlineCommands(*this, this);
@@ -210,6 +213,34 @@ void SorvaneAppDelegate::makeBookmarksPanel()
             [this](std::shared_ptr<FlashOutline> outline) { m_openBook->setFlashOutline(std::move(outline)); });
 }
 
+void SorvaneAppDelegate::makeBookmarkTabsPanel()
+{
+    m_bookmarkTabsPanel = new BookmarkTabsPanel;
+    auto *item = new MainTabViewItem(QStringLiteral("bookmarkTabs"), m_mainWindow->tabView());
+    item->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Bookmark Tabs"), QStringLiteral("Bookmark Tabs")));
+    item->setView(m_bookmarkTabsPanel);
+    m_mainWindow->tabView()->addItem(item);
+    m_bookmarkTabsPanel->runner().setOwner(m_mainWindow.get());
+    m_bookmarkTabsPanel->setPageCount(
+        [this] { return m_flashPageSource ? int(m_flashPageSource->pages().size()) : 1; });
+    m_openBook->setBookmarkTabs(m_bookmarkTabsPanel->bookmarkTabs());
+    // The viewer shows the tabs: their edits rebuild the preview.
+    connect(m_bookmarkTabsPanel, &BookmarkTabsPanel::tabsChanged, this, &SorvaneAppDelegate::markWholeBookChanged);
+}
+
+DownloadPreparation::BookSource SorvaneAppDelegate::downloadBookSource() const
+{
+    const QVariantMap info
+        = PropertyList::fromFile(QDir(m_downloadCfgWorkspace).filePath(QStringLiteral(".info"))).toMap();
+    DownloadPreparation::BookSource source;
+    source.pdfFile = info.value(QStringLiteral("pdf")).toString();
+    source.pageRange = info.value(QStringLiteral("range"), QStringLiteral("ALL")).toString();
+    source.detectWidePage = info.value(QStringLiteral("detect")).toInt();
+    if (m_flashPageSource)
+        source.password = m_flashPageSource->password();
+    return source;
+}
+
 void SorvaneAppDelegate::makeDesignArea()
 {
     m_history = new TemplateSettingsHistory(this);
@@ -227,6 +258,10 @@ void SorvaneAppDelegate::makeDesignArea()
         });
     m_designArea->outline()->outlineDelegate()->setLauncher(TemplatePropertyEditorKind::Preloader,
                                                              &FlashPreloaderDelegate::launch);
+    m_designArea->outline()->outlineDelegate()->setLauncher(
+        TemplatePropertyEditorKind::Downloads,
+        DownloadConfigDelegate::launcher([this] { return m_downloadCfgWorkspace; },
+                                         [this] { return downloadBookSource(); }));
     m_mainWindow->addEditMenuActions({m_undoButtons->undoAction(), m_undoButtons->redoAction()});
 
     // An undo or redo puts other values in the template: the editors show
@@ -730,6 +765,8 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
     // The scenes tab keeps the one scene model: it takes the book's choice.
     m_scenesTab->takeChoiceOf(m_openBook->flashScenesDelegate().get());
     m_openBook->setFlashScenesDelegate(m_scenesTab->model());
+    m_bookmarkTabsPanel->setBookmarkTabs(m_openBook->bookmarkTabs());
+    m_openBook->setBookmarkTabs(m_bookmarkTabsPanel->bookmarkTabs());
     m_assistantTab->selectModelCharacter();
     m_pluginTab->selectCurrentPlugin();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/DownloadPreparation.h"
 #include "pages/FlashPageSource.h"
 #include "pages/PageInsertionTarget.h"
 
@@ -38,6 +39,7 @@ class BackgroundThemeTabs;
 class PageTextCommands;
 class ProjectPanel;
 class BookmarkOutlinePanel;
+class BookmarkTabsPanel;
 class FlashOutline;
 class FlashPagesAnnotations;
 class FlashTemplate;
@@ -150,6 +152,7 @@ public:
     // The design tab's settings of the edited template.
     DesignArea *designArea() const { return m_designArea; }
     BookmarkOutlinePanel *bookmarksPanel() const { return m_bookmarksPanel; }
+    BookmarkTabsPanel *bookmarkTabsPanel() const { return m_bookmarkTabsPanel; }
     FlashTemplate *flashTemplate() const { return m_flashTemplate.get(); }
     FlashPageSourceRef flashPageSource() const { return m_flashPageSource; }
     void setFlashPageSource(FlashPageSourceRef source);
@@ -258,6 +261,10 @@ private:
     void makeDesignArea();
     // The bookmarks tab: the book's outline.
     void makeBookmarksPanel();
+    void makeBookmarkTabsPanel();
+    // The book's source PDF for the download window: ".info" of the download
+    // work folder, with the password from memory.
+    DownloadPreparation::BookSource downloadBookSource() const;
     void initDisplayMode();
     void initMobileThemeSetting();
     void initAssistantSetting();
@@ -305,6 +312,7 @@ private:
     TemplateSettingsHistory *m_history = nullptr;
     DesignArea *m_designArea = nullptr;
     BookmarkOutlinePanel *m_bookmarksPanel = nullptr;
+    BookmarkTabsPanel *m_bookmarkTabsPanel = nullptr;
     TemplateUndoButtons *m_undoButtons = nullptr;
     std::unique_ptr<LoadingWindowProgress> m_loadingProgress;
     ApplyIconAnimation *m_applyAnimation = nullptr;

@@ -62,22 +62,7 @@ protected:
         startShownProgram();
     }
 
-    void importManual()
-    {
-        const int before = int(m_delegate.flashPageSource()->pages().size());
-        auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-            if (auto *dialog = qobject_cast<ImportWindowDelegate *>(QApplication::activeModalWidget())) {
-                poll->deleteLater();
-                dialog->setImportFile(ConvertedBook::manualPath());
-                dialog->accept();
-            }
-        });
-        poll->start(20);
-        m_delegate.mainWindow()->importPdfAction()->trigger();
-        ASSERT_TRUE(ProgramHome::waitUntil(
-            [&] { return m_delegate.flashPageSource()->pages().size() != before && !m_delegate.isLoadProject(); }, 300000));
-    }
+    void importManual() { importThroughDialog(ConvertedBook::manualPath()); }
 
     // The next preview, once the viewer in the pane has started.
     bool previewLoaded()

@@ -33,6 +33,22 @@
     return /^(yes|show|true|1)$/i.test(String(value));
   }
 
+  // The download button: the book's PDF, its pages one by one ("<prefix><n>.pdf"
+  // in the downloads folder) and the attachments. Shown by choice, or by
+  // default when there is something to download.
+  function downloadOf(c) {
+    var url = c.DownloadURL || c.downloadURL || '';
+    var pageCount = Math.max(0, parseInt(c.downloadPages, 10) || 0);
+    var attachments = String(c.downloadAttachments || '').split('|').filter(function (address) { return address; });
+    return {
+      visible: yes(c.DownloadButtonVisible, true) && yes(c.enableDownload, !!(url || pageCount || attachments.length)),
+      url: url,
+      pageCount: pageCount,
+      pagePrefix: String(c.downloadPagePrefix || ''),
+      attachments: attachments
+    };
+  }
+
   function folder(path, fallback) {
     var text = typeof path === 'string' && path ? path : fallback;
     return /\/$/.test(text) ? text : text + '/';
@@ -101,11 +117,7 @@
         visible: yes(c.HomeButtonVisible, false) || yes(c.homeButtonVisible, false),
         url: c.HomeURL || c.btnHomeURL || c.homePage || ''
       },
-      download: {
-        // Shown by choice, or by default when there is something to download.
-        visible: yes(c.DownloadButtonVisible, true) && yes(c.enableDownload, !!(c.DownloadURL || c.downloadURL)),
-        url: c.DownloadURL || c.downloadURL || ''
-      },
+      download: downloadOf(c),
       share: {
         visible: yes(c.ShareButtonVisible, true) && yes(c.socialShareButtonVisible, true),
         links: typeof c.shareLinksIcon === 'string' ? c.shareLinksIcon : ''
@@ -175,6 +187,7 @@
       },
       outline: globalList('ols'),
       tabs: globalList('bmtConfig'),
+      tabsLook: { alpha: SV.clamp(amount(c.bookmarkTabAlpha, 1), 0, 1), top: /^top$/i.test(String(c.bookmarkTabPlace || '')) },
       annotations: globalList('pageEditor'),
       texts: SV.readTexts(),
       textsScript: dataScript(c.searchTextJS),

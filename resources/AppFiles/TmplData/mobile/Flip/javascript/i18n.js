@@ -30,6 +30,8 @@
     btnExtraIcon: 'Link',
     embedCopied: 'The HTML code has been copied.',
     btnDownload: 'Download',
+    downloadBook: 'The whole book',
+    downloadPage: 'The current page',
     btnFullScreen: 'Full screen',
     btnSound: 'Sound',
     btnAutoFlip: 'Auto flip',

@@ -54,6 +54,39 @@
       return book.download.visible ? SV.safeUrl(book.download.url, true) : null;
     },
 
+    // The files to download: the whole PDF, the shown pages one by one, then
+    // the attachments, each a link that saves its file. Empty when hidden.
+    downloads: function (book) {
+      var download = book.download;
+      if (!download.visible) return [];
+      var list = [];
+      var whole = SV.safeUrl(download.url, true);
+      if (whole) list.push({ name: 'pdf', label: SV.t('downloadBook'), href: whole });
+      if (download.pageCount) {
+        SV.view.pages().filter(function (page) { return page >= 1 && page <= download.pageCount; }).forEach(function (page) {
+          var href = SV.safeUrl('../files/downloads/pages/' + encodeURIComponent(download.pagePrefix + page + '.pdf'), true);
+          if (href) list.push({ name: 'page', page: page, label: SV.t('downloadPage') + ' (' + page + ')', href: href });
+        });
+      }
+      download.attachments.forEach(function (address) {
+        var href = SV.safeUrl(address, true);
+        var name = decodeURIComponent(address.split('/').pop() || '');
+        if (href && name) list.push({ name: 'attachment', label: name, href: href });
+      });
+      return list;
+    },
+
+    downloadMenu: function (book) {
+      var menu = SV.el('ul', { className: 'sv-menu', role: 'menu', 'aria-label': SV.t('btnDownload') });
+      SV.share.downloads(book).forEach(function (entry) {
+        var item = SV.el('li', { role: 'none' });
+        item.appendChild(SV.el('a', { role: 'menuitem', href: entry.href, download: '', 'data-download': entry.name,
+          target: '_blank', rel: 'noopener' }, entry.label));
+        menu.appendChild(item);
+      });
+      return menu;
+    },
+
     homeUrl: function (book) {
       return book.home.visible ? SV.safeUrl(book.home.url, true) : null;
     },

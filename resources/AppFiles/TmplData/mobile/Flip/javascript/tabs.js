@@ -2,9 +2,12 @@
 (function (SV) {
   'use strict';
 
-  function color(value) {
-    var text = String(value || '').trim().replace(/^0x/i, '#');
-    return /^#[0-9a-fA-F]{6}$/.test(text) ? text : '#c0392b';
+  // The tab's colour with the tabs' opacity.
+  function color(value, alpha) {
+    var text = String(value || '').trim().replace(/^(0x|#)/i, '');
+    if (!/^[0-9a-fA-F]{6}$/.test(text)) text = 'c0392b';
+    var channel = function (at) { return parseInt(text.substr(at, 2), 16); };
+    return 'rgba(' + channel(0) + ', ' + channel(2) + ', ' + channel(4) + ', ' + alpha + ')';
   }
 
   SV.tabs = {
@@ -14,11 +17,12 @@
         return page >= 1 && page <= book.total;
       });
       if (!tabs.length) return;
-      var rail = SV.el('nav', { className: 'sv-tabs', 'aria-label': SV.t('btnBookmarks') });
+      var look = book.tabsLook || { alpha: 1, top: false };
+      var rail = SV.el('nav', { className: 'sv-tabs' + (look.top ? ' sv-tabs-top' : ''), 'aria-label': SV.t('btnBookmarks') });
       tabs.forEach(function (tab) {
         var page = parseInt(tab.pageIndex, 10);
         var button = SV.el('button', { type: 'button', className: 'sv-tab', 'data-page': page }, String(tab.caption === undefined ? '' : tab.caption));
-        button.style.setProperty('--tab-color', color(tab.color));
+        button.style.setProperty('--tab-color', color(tab.color, look.alpha));
         button.addEventListener('click', function () { SV.jumpTo(page); });
         rail.appendChild(button);
       });

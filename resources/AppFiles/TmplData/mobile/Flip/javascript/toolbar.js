@@ -301,7 +301,10 @@
     }
     if (book.share.visible) end.push({ name: 'share', label: SV.t('btnShare'), icon: 'share', menu: function () { return SV.share.menu(book); } });
     var download = SV.share.downloadUrl(book);
-    if (download) {
+    if (book.download.pageCount || book.download.attachments.length) {
+      // More than one file: the button opens the list of what can be downloaded.
+      end.push({ name: 'download', label: SV.t('btnDownload'), icon: 'download', menu: function () { return SV.share.downloadMenu(book); } });
+    } else if (download) {
       end.push({ name: 'download', label: SV.t('btnDownload'), icon: 'download', href: download,
         linkAttributes: { download: '', target: '_blank', rel: 'noopener' } });
     }
