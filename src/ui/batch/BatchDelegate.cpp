@@ -163,12 +163,7 @@ BatchDelegate::BatchDelegate(QWidget *parent)
         else
             onBatchConvert();
     });
-    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
-        if (m_run->isProcess())
-            QueueCancel();
-        else
-            close();
-    });
+    connect(m_btnCancel, &QPushButton::clicked, this, &QWidget::close);
     auto *removeKey = new QAction(this);
     removeKey->setShortcut(QKeySequence::Delete);
     removeKey->setShortcutContext(Qt::WidgetShortcut);
@@ -411,7 +406,8 @@ void BatchDelegate::setButtonsStatus(bool enabled)
             buttons->setEnabled(enabled);
     }
     m_btnStartBatch->setText(enabled ? tr("Start") : tr("Stop"));
-    m_btnCancel->setText(enabled ? tr("Close") : tr("Stop"));
+    // While rows convert, Start has become Stop: a second Stop would only confuse.
+    m_btnCancel->setVisible(enabled);
     if (enabled) {
         m_nameFields->followChoices();
         checkOutlineViewStatus();

@@ -45,7 +45,9 @@ QList<TabHeaderButtonPlace> tabHeaderLayout(const QSizeF &size, qreal labelWidth
             continue;
         if (inRow == kButtonsPerRow)
             newRow();
-        if (x + labelWidth / 4 >= size.width())
+        // A button that would stick out past the right edge starts a new
+        // row, so every label shows whole (a lone button keeps its row).
+        if (inRow > 0 && x + labelWidth > size.width() - kMargin)
             newRow();
         if (!rowFits(size.height(), row))
             break;

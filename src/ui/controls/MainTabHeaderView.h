@@ -68,8 +68,8 @@ struct TabHeaderButtonPlace
 
 // Where the header buttons go in a header of `size` (top-left origin), each
 // `labelWidth` wide and 22 high: rows 21 apart from y = 1, buttons from
-// x = 1; a row takes at most five, and a button whose left edge plus a
-// quarter of its width would reach the right edge starts a new row. Hidden
+// x = 1; a row takes at most five, and a button that would stick out past
+// the right edge (less a one-point margin) starts a new row. Hidden
 // items get no place. The layout stops at the first button that would not
 // fit above the bottom edge.
 QList<TabHeaderButtonPlace> tabHeaderLayout(const QSizeF &size, qreal labelWidth, const QList<bool> &hidden);

@@ -100,8 +100,13 @@ const QStringList kEightLabels{QStringLiteral("Settings"), QStringLiteral("Bookm
 TEST(MainTabHeaderViewTest, ButtonsFillRowsOfAtMostFiveThatFitTheWidth)
 {
     const QList<bool> eight(8, false);
-    // Labels 80 wide: a fifth button would start at 321, and 321 + 20 reaches 300.
+    // Labels 80 wide: a fourth button would end at 321, past the edge at 299,
+    // so rows of three, every label whole.
     EXPECT_EQ(places(QSizeF(300, 70), 80, eight),
+              (QList<Place>{{0, 1, 1}, {1, 81, 1}, {2, 161, 1}, {3, 1, 22}, {4, 81, 22}, {5, 161, 22},
+                            {6, 1, 43}, {7, 81, 43}}));
+    // Exactly room for four (1 + 4 * 80 = 321 within 322 - 1).
+    EXPECT_EQ(places(QSizeF(322, 70), 80, eight),
               (QList<Place>{{0, 1, 1}, {1, 81, 1}, {2, 161, 1}, {3, 241, 1},
                             {4, 1, 22}, {5, 81, 22}, {6, 161, 22}, {7, 241, 22}}));
     // Labels 40 wide: rows of five and three.
@@ -112,17 +117,19 @@ TEST(MainTabHeaderViewTest, ButtonsFillRowsOfAtMostFiveThatFitTheWidth)
     QList<bool> someHidden = eight;
     someHidden[1] = someHidden[3] = true;
     EXPECT_EQ(places(QSizeF(300, 70), 80, someHidden),
-              (QList<Place>{{0, 1, 1}, {2, 81, 1}, {4, 161, 1}, {5, 241, 1}, {6, 1, 22}, {7, 81, 22}}));
-    // 30 high: the second row's bottom-left y would be 30 - 23 - 21 = -14, below the edge.
-    EXPECT_EQ(places(QSizeF(300, 30), 80, eight),
-              (QList<Place>{{0, 1, 1}, {1, 81, 1}, {2, 161, 1}, {3, 241, 1}}));
+              (QList<Place>{{0, 1, 1}, {2, 81, 1}, {4, 161, 1}, {5, 1, 22}, {6, 81, 22}, {7, 161, 22}}));
+    // 30 high: only the first row fits.
+    EXPECT_EQ(places(QSizeF(300, 30), 80, eight), (QList<Place>{{0, 1, 1}, {1, 81, 1}, {2, 161, 1}}));
+    // A header narrower than one label still shows one button per row.
+    EXPECT_EQ(places(QSizeF(50, 70), 80, eight), (QList<Place>{{0, 1, 1}, {1, 1, 22}, {2, 1, 43}}));
     EXPECT_TRUE(places(QSizeF(300, 22), 80, eight).isEmpty());
     EXPECT_TRUE(places(QSizeF(300, 70), 80, {}).isEmpty());
 }
 
 TEST(MainTabHeaderViewTest, EveryLabelCountsForTheCommonWidthHiddenOrNot)
 {
-    Tabs tabs({QStringLiteral("One"), QStringLiteral("A much longer label than the others"), QStringLiteral("Two")});
+    Tabs tabs({QStringLiteral("One"), QStringLiteral("A much longer label than the others"), QStringLiteral("Two")},
+              QSize(800, 70));
     const int longest = tabs.header.fontMetrics().horizontalAdvance(tabs.tabView.item(1)->label());
     tabs.tabView.item(1)->setIsHidden(true);
     EXPECT_EQ(tabs.shownItems(), (QList<int>{0, 2}));

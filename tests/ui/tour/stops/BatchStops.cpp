@@ -19,6 +19,7 @@
 #include "ui/batch/ConvertSettings.h"
 #include "ui/batch/ImportSettings.h"
 #include "ui/batch/OutputNameFields.h"
+#include "ui/controls/LogAlert.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -65,8 +66,22 @@ std::unique_ptr<QObject> over(std::unique_ptr<BatchDelegate> window, QDialog *di
     return window;
 }
 
+// Answers the program's alerts while it lives: the run may end, and say so,
+// while the tour photographs it, and nobody is there to press OK.
+class AlertsAnswered : public QObject
+{
+public:
+    explicit AlertsAnswered(QObject *owner)
+        : QObject(owner)
+    {
+        LogAlert::setTestAnswers({});
+    }
+    ~AlertsAnswered() override { LogAlert::clearTestAnswers(); }
+};
+
 const TourStopRegistration running(QStringLiteral("batch-window-running"), [] {
     std::unique_ptr<BatchDelegate> window = batchWindow();
+    new AlertsAnswered(window.get());
     ItemForBatchView *third = window->model()->row(2);
     window->onBatchConvert();
     // Photographed while the third row converts: the first done, the second failed.
