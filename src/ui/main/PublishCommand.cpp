@@ -4,7 +4,9 @@
 #include "output/FlashBookOutput.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MobileFilesCheck.h"
+#include "ui/main/OnlineCommands.h"
 #include "ui/main/SorvaneAppDelegate.h"
+#include "ui/output/OutputReport.h"
 #include "ui/output/PublishBookWindowDelegate.h"
 
 #include <QAction>
@@ -67,6 +69,7 @@ void PublishCommand::onConvertToZideZido()
         window, m_desktop);
     m_outputWindowDelegate = dialog;
     dialog->setConvertPara(paramentFromSettings());
+    dialog->setUploadsAvailable(true);
     dialog->setPhonePagesCheck(
         [this] { return MobileFilesCheck::isOutOfStep(*m_delegate.flashPageSource()); },
         [this] { m_delegate.mobileFilesCheck()->start(*m_delegate.flashPageSource(), *m_delegate.flashTemplate()); });
@@ -103,7 +106,14 @@ void PublishCommand::publishSheetDidEnd(int code)
     if (!dialog)
         return;
     storeInSettings(dialog->convertPara());
+    const int followUp = code == 1 ? dialog->openPanelNumber() : OutputReport::NoFollowUp;
     m_outputWindowDelegate = nullptr;
     dialog->deleteLater();
     emit publishSheetEnded(code);
+    // The report's upload buttons lead on to the upload windows, once the
+    // publish sheet has gone.
+    if (followUp == OutputReport::OnlineUpload)
+        QMetaObject::invokeMethod(m_delegate.onlineCommands(), &OnlineCommands::onUploadOnline, Qt::QueuedConnection);
+    else if (followUp == OutputReport::FtpUpload)
+        QMetaObject::invokeMethod(m_delegate.onlineCommands(), &OnlineCommands::onUploadFtp, Qt::QueuedConnection);
 }

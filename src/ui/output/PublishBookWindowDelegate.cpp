@@ -487,6 +487,7 @@ void PublishBookWindowDelegate::publishBookFinished()
             reportPath = QDir(reportPath).filePath(m_convertPara.strOutputName() + QStringLiteral(".html"));
         OutputReport report(reportPath, this, m_desktop);
         report.setOutputType(m_convertPara.iOutputType());
+        report.setUploadsAvailable(m_uploadsAvailable);
         m_reportRunner(report);
         m_openPanelNumber = report.openPanelNumber();
         QMetaObject::invokeMethod(this, [this] { closeWindowWithCode(1); }, Qt::QueuedConnection);

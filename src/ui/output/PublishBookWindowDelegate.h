@@ -59,6 +59,9 @@ public:
     QString projectFilePath() const { return m_projectFilePath; }
     int closeMode() const { return m_closeMode; }
     void setReportRunner(ReportRunner runner) { m_reportRunner = std::move(runner); }
+    // Whether the report offers the online and FTP uploads (the program's
+    // upload workflows); the choice comes back in openPanelNumber().
+    void setUploadsAvailable(bool available) { m_uploadsAvailable = available; }
     // Publish asks first when `missing` says the book has no page images for
     // its mobile version: OK starts `make` (the images are reviewed, then the
     // user publishes again), Cancel publishes without the mobile version.
@@ -136,6 +139,7 @@ private:
     WriterFactory m_makeWriter;
     DesktopFileManager *m_desktop;
     ReportRunner m_reportRunner;
+    bool m_uploadsAvailable = false;
     std::function<bool()> m_phonePagesMissing;
     std::function<void()> m_makePhonePages;
     ConvertParament m_convertPara;

@@ -9,8 +9,10 @@
 #include "platform/NotificationCenter.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/OnlineCommands.h"
 #include "ui/main/QuitWhileWritingQuestion.h"
 #include "ui/main/SorvaneAppDelegate.h"
+#include "ui/online/FTPSettings.h"
 #include "ui/output/OutputReport.h"
 
 #include "support/ConvertedBook.h"
@@ -20,6 +22,7 @@
 #include "support/RecordingDesktop.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/WhenShown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -248,5 +251,42 @@ TEST(PublishWorkflow, TheFileMenuWritesTheOpenBookAsAWebsitePackage)
     EXPECT_TRUE(package.startsWith(out)) << qPrintable(package);
     EXPECT_TRUE(QFileInfo(package).isFile()) << qPrintable(package);
     dialog->close();
+    delegate.shutDown();
+}
+
+TEST(PublishWorkflow, TheReportsUploadButtonsLeadOnToTheUploadWindows)
+{
+    ProgramHome::makeFresh();
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    delegate.onRefreshTimer();
+    RecordingDesktop desktop;
+    delegate.publishCommand()->setDesktop(&desktop);
+    delegate.mainWindow()->publishAction()->trigger();
+    PublishBookWindowDelegate *dialog = delegate.publishCommand()->outputWindowDelegate();
+    ASSERT_NE(dialog, nullptr);
+    dialog->txtOutputFolder()->setText(TestEnvironment::makeScratchFolder(QStringLiteral("published-for-ftp")));
+    dialog->txtOutputName()->setText(QStringLiteral("demo"));
+    bool uploadsOffered = false;
+    dialog->setReportRunner([&](OutputReport &report) {
+        uploadsOffered = report.uploadOnlineButton()->isVisibleTo(&report)
+                         && report.ftpUploadButton()->isVisibleTo(&report);
+        QTest::mouseClick(report.ftpUploadButton(), Qt::LeftButton);
+    });
+    // The FTP upload starts by asking for the account: seen, then cancelled.
+    bool accountAsked = false;
+    whenShown<FTPSettings>([&](FTPSettings &settings) {
+        accountAsked = true;
+        settings.reject();
+    });
+    LogAlert::setTestAnswers({});
+    QSignalSpy ended(delegate.publishCommand(), &PublishCommand::publishSheetEnded);
+    QTest::mouseClick(dialog->btnPublic(), Qt::LeftButton);
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
+    EXPECT_EQ(ended.first().at(0).toInt(), 1);
+    EXPECT_TRUE(uploadsOffered);
+    EXPECT_TRUE(ProgramHome::waitUntil([&] { return accountAsked; }, 10000));
+    EXPECT_EQ(delegate.onlineCommands()->ftpWindow(), nullptr) << "cancelled before any window opened";
+    LogAlert::clearTestAnswers();
     delegate.shutDown();
 }
