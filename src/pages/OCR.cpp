@@ -1,5 +1,7 @@
 #include "pages/OCR.h"
 
+#include "book/OCRSettings.h"
+#include "pages/OCRLanguageData.h"
 #include "pages/OCRPageText.h"
 #include "pages/SearchRectsDocument.h"
 #include "pages/StopFlag.h"
@@ -58,6 +60,10 @@ QStringList OCR::installedLanguages()
         if (isLanguageText(code) && code != QLatin1String("osd"))
             codes.append(code);
     }
+    for (const QString &code : OCRLanguageData::userCodes()) {
+        if (isLanguageText(code) && !codes.contains(code))
+            codes.append(code);
+    }
     return codes;
 }
 
@@ -82,8 +88,12 @@ OCR::Result OCR::runOCR(const StopFlag *stop)
     process.setProcessEnvironment(programEnvironment());
     // "--" is not understood by the program, so the image path goes first
     // and is made absolute: it can never read as an option.
-    process.start(programPath(), {QFileInfo(m_inputFile).absoluteFilePath(), QStringLiteral("stdout"),
-                                  QStringLiteral("-l"), m_languages, QStringLiteral("tsv")});
+    QStringList arguments{QFileInfo(m_inputFile).absoluteFilePath(), QStringLiteral("stdout")};
+    // Data the user installed lies in a folder of its own.
+    if (OCRLanguageData::isUserLanguage(m_languages))
+        arguments << QStringLiteral("--tessdata-dir") << OCRSettings::ocrDataPath();
+    arguments << QStringLiteral("-l") << m_languages << QStringLiteral("tsv");
+    process.start(programPath(), arguments);
     if (!process.waitForStarted()) {
         m_errorText = QStringLiteral("The OCR program could not be started: %1").arg(process.errorString());
         return Result::Failed;

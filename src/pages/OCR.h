@@ -22,7 +22,8 @@ public:
     static QString programPath();
     static void setProgramPath(const QString &path);
     // Language codes the program has data for (without its script-detection
-    // data "osd"), as it lists them; empty when it cannot be run.
+    // data "osd"), as it lists them, then those the user installed; empty
+    // when it cannot be run.
     static QStringList installedLanguages();
     // Whether `codes` is a language text the program takes: codes of letters,
     // digits and "_" joined by "+".

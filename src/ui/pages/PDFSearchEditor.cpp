@@ -4,17 +4,21 @@
 #include "core/AppSettings.h"
 #include "core/AppStrings.h"
 #include "core/AppUtility.h"
+#include "online/OnlineSettings.h"
 #include "pages/OCR.h"
+#include "pages/OCRLanguageData.h"
 #include "pages/OCROperation.h"
 #include "pages/PDFSearch.h"
 #include "pages/SearchTextListModel.h"
 #include "platform/AppPaths.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/online/DownloadWindowCtrl.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -159,17 +163,54 @@ void PDFSearchEditor::makeControls()
 
 void PDFSearchEditor::fillLanguages()
 {
-    const QStringList codes = OCR::installedLanguages();
-    for (const QString &code : codes) {
+    m_installedCodes = OCR::installedLanguages();
+    for (const QString &code : std::as_const(m_installedCodes)) {
         const QString name = OCRSettings::getLanguageName(code);
         m_languages->addItem(name.isEmpty() ? code : name, code);
     }
+    // With a service to fetch them from, the other languages are offered
+    // too: their data is downloaded when first used.
+    if (!m_installedCodes.isEmpty() && !OnlineSettings::serviceAddress().isEmpty()) {
+        for (const QString &name : OCRSettings::supportDownloadOCRDataList()) {
+            const QString code = OCRSettings::getLanguageString(name);
+            if (m_languages->findData(code) < 0)
+                m_languages->addItem(name, code);
+        }
+    }
     const int current = m_languages->findData(OCRSettings::shareInstance().languages());
     m_languages->setCurrentIndex(current >= 0 ? current : 0);
-    if (codes.isEmpty()) {
+    if (m_installedCodes.isEmpty()) {
         m_status->setText(text("PDFSearchE-The OCR program (tesseract) or its language data is not installed.",
                                "The OCR program (tesseract) or its language data is not installed."));
     }
+}
+
+bool PDFSearchEditor::ensureLanguageData()
+{
+    const QString code = ocrLanguage();
+    if (m_installedCodes.contains(code))
+        return true;
+    DownloadWindowCtrl window(this);
+    window.setLogoImageName(QStringLiteral("OCR_Logo"));
+    window.setTitle(text("PDFSearchE-Download OCR Data", "Download OCR Data"));
+    window.setMessage(text("PDFSearchE-Download OCR Data", "Download OCR Data"));
+    window.setDownloadUrlString(OnlineSettings::domain() + QStringLiteral("/ocr/ocr-data/%1.zip").arg(code));
+    window.setIsSdappFile(false);
+    window.refreshWindow();
+    // A refused, failed or cancelled download stops here: the window said why.
+    if (window.exec() != QDialog::Accepted)
+        return false;
+    const QString package = window.downloadFilePath();
+    const QString problem = OCRLanguageData::install(package, code);
+    QFile::remove(package);
+    if (!problem.isEmpty()) {
+        LogAlert::showOKAlert(text("PDFSearchE-The OCR language data could not be installed.",
+                                   "The OCR language data could not be installed."),
+                              problem);
+        return false;
+    }
+    m_installedCodes.append(code);
+    return true;
 }
 
 void PDFSearchEditor::setPdfSearch(std::shared_ptr<PDFSearch> search)
@@ -251,6 +292,8 @@ void PDFSearchEditor::onOCRPage()
     if (row < 0 || !m_pdfSearch || row >= m_pdfSearch->pdfContent().size() || m_languages->count() == 0)
         return;
     rememberLanguage();
+    if (!ensureLanguageData())
+        return;
     const PDFTextRef entry = m_pdfSearch->pdfContent().at(row);
     const QString stem = QDir(m_workspace).filePath(
         QStringLiteral("%1_%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(row));
@@ -280,8 +323,10 @@ void PDFSearchEditor::onAutoOCR()
 {
     if (!m_pdfSearch || isAutoOCRRunning() || m_languages->count() == 0)
         return;
-    markChanged();
     rememberLanguage();
+    if (!ensureLanguageData())
+        return;
+    markChanged();
     m_ocrOper = std::make_shared<OCROperation>();
     m_ocrOper->setFlashPageSource(m_flashPageSource);
     m_ocrOper->setPdfSearch(m_pdfSearch);

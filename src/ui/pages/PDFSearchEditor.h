@@ -24,7 +24,8 @@ class SearchTextListModel;
 // text, the selected page's picture and its whole text to edit, OCR of the
 // selected page, and Auto OCR of every page that still lacks text (with
 // progress and Cancel). OCR languages offered are those the OCR program has
-// data for. The search list is edited in place; the dialog's result is 1
+// data for and, with a service configured, the others, whose data is
+// downloaded and installed before their first run. The search list is edited in place; the dialog's result is 1
 // when anything changed.
 class PDFSearchEditor : public QDialog
 {
@@ -69,6 +70,9 @@ protected:
 private:
     void makeControls();
     void fillLanguages();
+    // Downloads and installs the chosen language's data when it is missing;
+    // false when OCR cannot run now.
+    bool ensureLanguageData();
     void onSelectedRow();
     int selectedRow() const;
     QString imageOfRow(int row) const;
@@ -96,4 +100,5 @@ private:
     QFutureWatcher<QString> m_pageWatcher;
     NotificationCenter::Token m_progressObserver = 0;
     bool m_isChange = false;
+    QStringList m_installedCodes;
 };
