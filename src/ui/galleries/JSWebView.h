@@ -121,7 +121,7 @@ private:
     void cancelRequest(const QString &identifier);
 
     QPointer<QWebEngineView> m_webView;
-    GalleryWebPage *m_page = nullptr;
+    QPointer<GalleryWebPage> m_page;
     GalleryPageObject *m_pageObject;
     QTimer *m_repeatTimer;
     std::unique_ptr<OperationQueue> m_iQueue;
