@@ -168,8 +168,7 @@ void SelectTemplateWindowDelegate::reloadOnlineTemplatePage()
     m_gallery = new GalleryPane(QStringLiteral("OnlineTemplateURL"), text(QStringLiteral("templates and themes")),
                                 [](QWebEngineView *view, QObject *parent) { return new JSWebView(view, parent); });
     online->layout()->addWidget(m_gallery);
-    connect(m_gallery->addButton(text(QStringLiteral("Cancel")), QStringLiteral("btnOnlineCancel")), &QPushButton::clicked,
-            this, &SelectTemplateWindowDelegate::onCancel);
+    // The window's own Cancel and OK stay below every tab, so the gallery needs no Cancel of its own.
     const auto follow = [this](JSWebView *bridge) {
         connect(bridge, &JSWebView::itemInstalled, this, &SelectTemplateWindowDelegate::onRefresh);
         connect(bridge, &JSWebView::applied, this, &SelectTemplateWindowDelegate::applyGalleryChoice);

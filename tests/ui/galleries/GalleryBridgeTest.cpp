@@ -3,10 +3,7 @@
 #include "core/AppUtility.h"
 #include "online/DownloadOperation.h"
 #include "platform/UserDefaults.h"
-#include "support/CraftedZip.h"
-#include "support/GalleryPackages.h"
-#include "support/GalleryPage.h"
-#include "support/GalleryServer.h"
+#include "support/StandInGallery.h"
 #include "support/NamedControl.h"
 #include "support/TestEnvironment.h"
 #include "support/UrlCatcher.h"
@@ -17,7 +14,7 @@
 #include "ui/galleries/JSWebView.h"
 #include "ui/galleries/OnlineWebView.h"
 #include "ui/galleries/SCWebView.h"
-#include "ui/galleries/support/GalleryView.h"
+#include "support/GalleryView.h"
 #include "output/FlashScenes.h"
 
 #include <QDesktopServices>
@@ -61,61 +58,13 @@ protected:
             QDir(AppUtility::userAppResourcePath(QString::fromLatin1(folder))).removeRecursively();
         downloads = TestEnvironment::makeScratchFolder(QStringLiteral("gallery-downloads"));
         DownloadOperation::setTemplateDownloadPath(downloads);
-        const QString packages = TestEnvironment::makeScratchFolder(QStringLiteral("gallery-served"));
-        const auto serve = [&](const QString &name, const QString &file) {
-            server.put(QStringLiteral("/packages/") + name, TestFiles::read(file));
-        };
-        serve(QStringLiteral("Lumen-For-Linux.zip"),
-              GalleryPackages::templatePackage(packages + QStringLiteral("/Lumen.zip"), QStringLiteral("Lumen"),
-                                               QStringLiteral("2.1")));
-        serve(QStringLiteral("Dusk.thm"),
-              GalleryPackages::themePackage(packages + QStringLiteral("/Dusk.thm"), QStringLiteral("Lumen")));
-        serve(QStringLiteral("Violet.thm"),
-              GalleryPackages::themePackage(packages + QStringLiteral("/Violet.thm"), QStringLiteral("Neat")));
-        serve(QStringLiteral("Neat2-For-Linux.zip"),
-              CraftedZip::write(packages + QStringLiteral("/Neat2.zip"),
-                                {{"Meta.xml", GalleryPackages::templateMeta(QStringLiteral("1.0"))},
-                                 {"Neat2.app/Contents/MacOS/PellinBookTemplate", "program"}}));
-        serve(QStringLiteral("Grim-For-Linux.zip"),
-              CraftedZip::write(packages + QStringLiteral("/Grim.zip"),
-                                {{"Meta.xml", GalleryPackages::templateMeta(QStringLiteral("1.0"))},
-                                 {"Grim/flashTemplate.xml", GalleryPackages::templateFile(QStringLiteral("1.0"))},
-                                 {"Grim/../../../escaped.txt", "x"}}));
-        serve(QStringLiteral("Gloom.thm"),
-              GalleryPackages::themePackage(packages + QStringLiteral("/Gloom.thm"), QStringLiteral("Grim")));
-        serve(QStringLiteral("sky12.png"), GalleryPackages::backgroundPicture(packages + QStringLiteral("/sky12.png")));
-        serve(QStringLiteral("Garden.scp"), GalleryPackages::nestedScenePackage(packages + QStringLiteral("/Garden.scp")));
-        server.put(QStringLiteral("/gallery/logo.png"), TestFiles::read(packages + QStringLiteral("/sky12.png")));
-
-        const QString at = server.address() + QStringLiteral("/packages/");
-        server.put(QStringLiteral("/gallery/templates.html"),
-                   GalleryPage::html(QStringLiteral("Templates"),
-                                     {{QStringLiteral("Lumen"), QStringLiteral("Dusk"), QStringLiteral("2.1"),
-                                       at + QStringLiteral("Lumen.zip"), at + QStringLiteral("Dusk.thm")},
-                                      {QStringLiteral("Neat2"), QStringLiteral("Plain"), QStringLiteral("1.0"),
-                                       at + QStringLiteral("Neat2.zip"), at + QStringLiteral("Dusk.thm")},
-                                      {QStringLiteral("Neat"), QStringLiteral("Black"), QString(),
-                                       at + QStringLiteral("Neat.zip"), at + QStringLiteral("Black.thm")},
-                                      {QStringLiteral("Grim"), QStringLiteral("Gloom"), QStringLiteral("1.0"),
-                                       at + QStringLiteral("Grim.zip"), at + QStringLiteral("Gloom.thm")},
-                                      {QStringLiteral("Neat"), QStringLiteral("Violet"), QString(),
-                                       at + QStringLiteral("Neat.zip"), at + QStringLiteral("Violet.thm")}}));
-        server.put(QStringLiteral("/gallery/backgrounds.html"),
-                   GalleryPage::html(QStringLiteral("Backgrounds"),
-                                     {{QString(), QStringLiteral("sky12"), QString(), QString(), at + QStringLiteral("sky12.png")}}));
-        server.put(QStringLiteral("/gallery/scenes.html"),
-                   GalleryPage::html(QStringLiteral("Scenes"),
-                                     {{QString(), QStringLiteral("Garden"), QString(), QString(), at + QStringLiteral("Garden.scp")}}));
-        UserDefaults::standard().setValue(QStringLiteral("OnlineTemplateURL"), server.address() + QStringLiteral("/gallery/templates.html"));
-        UserDefaults::standard().setValue(QStringLiteral("OnlineBackgroundURL"), server.address() + QStringLiteral("/gallery/backgrounds.html"));
-        UserDefaults::standard().setValue(QStringLiteral("OnlineSceneURL"), server.address() + QStringLiteral("/gallery/scenes.html"));
+        gallery.configure();
         LogAlert::setTestAnswers({});
     }
 
     void TearDown() override
     {
-        for (const char *key : {"OnlineTemplateURL", "OnlineBackgroundURL", "OnlineSceneURL"})
-            UserDefaults::standard().remove(QString::fromLatin1(key));
+        StandInGallery::unconfigure();
         LogAlert::clearTestAnswers();
     }
 
@@ -124,7 +73,8 @@ protected:
         return bridge && QTest::qWaitFor([bridge] { return bridge->isInitialPage(); }, kLimitMs);
     }
 
-    GalleryServer server;
+    StandInGallery gallery{TestEnvironment::makeScratchFolder(QStringLiteral("gallery-served"))};
+    GalleryServer &server = gallery.server;
     QString downloads;
 };
 } // namespace

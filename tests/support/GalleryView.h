@@ -1,12 +1,22 @@
-#include "GalleryView.h"
+#pragma once
 
+#include <QPoint>
+#include <QString>
 #include <QTest>
+#include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
 
-QVariant GalleryView::evaluate(QWebEngineView *view, const QString &script, int limitMs)
+// Reading and clicking a gallery page as the user does.
+namespace GalleryView {
+// The script's value, waiting for it (an invalid value after `limitMs`).
+// isShown: whether the element's state is shown ("installed_btnStyle1" ...).
+// click: a mouse click in the middle of the element's first child (the page's
+// buttons hold their label in a span); false when the element is missing.
+inline QVariant evaluate(QWebEngineView *view, const QString &script, int limitMs = 5000)
 {
     auto result = std::make_shared<std::optional<QVariant>>();
     view->page()->runJavaScript(script, [result](const QVariant &value) { *result = value; });
@@ -14,7 +24,7 @@ QVariant GalleryView::evaluate(QWebEngineView *view, const QString &script, int 
     return result->value_or(QVariant());
 }
 
-bool GalleryView::isShown(QWebEngineView *view, const QString &elementId)
+inline bool isShown(QWebEngineView *view, const QString &elementId)
 {
     return evaluate(view, QStringLiteral("(function(){var e=document.getElementById('%1');"
                                          "return !!e && e.style.display!='none';})()")
@@ -22,7 +32,7 @@ bool GalleryView::isShown(QWebEngineView *view, const QString &elementId)
         .toBool();
 }
 
-bool GalleryView::click(QWebEngineView *view, const QString &elementId)
+inline bool click(QWebEngineView *view, const QString &elementId)
 {
     const QVariantList centre =
         evaluate(view, QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return null;"
@@ -38,3 +48,4 @@ bool GalleryView::click(QWebEngineView *view, const QString &elementId)
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
     return true;
 }
+} // namespace GalleryView
