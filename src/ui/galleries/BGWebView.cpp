@@ -8,8 +8,3 @@ QStringList BGWebView::reloadImageList()
         names.append(item.bgName());
     return names;
 }
-
-QString BGWebView::templateOfItem(const QString &name) const
-{
-    return BackgroundItem::getBackgroundTemplateNameFromName(name);
-}

@@ -14,7 +14,6 @@ public:
 
 protected:
     QStringList reloadImageList() override;
-    QString templateOfItem(const QString &name) const override;
     bool isSceneGallery() const override { return false; }
 
 private:

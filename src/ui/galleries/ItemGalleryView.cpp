@@ -1,5 +1,6 @@
 #include "ui/galleries/ItemGalleryView.h"
 
+#include "book/BackgroundItem.h"
 #include "online/DownloadOperation.h"
 #include "ui/controls/LogAlert.h"
 
@@ -106,7 +107,8 @@ void ItemGalleryView::sendMarks()
 {
     for (int i = 1; i < m_names.size(); ++i) {
         const QString &name = m_names.at(i);
-        setInstalled(m_styleDict.value(name, templateOfItem(name)), name);
+        // The template an item belongs to when the page does not say comes from its name.
+        setInstalled(m_styleDict.value(name, BackgroundItem::getBackgroundTemplateNameFromName(name)), name);
     }
 }
 

@@ -26,8 +26,6 @@ signals:
 protected:
     // Reloads the caller's list of installed items; their names in list order.
     virtual QStringList reloadImageList() = 0;
-    // The template an item belongs to when the page does not say.
-    virtual QString templateOfItem(const QString &name) const = 0;
     virtual bool isSceneGallery() const = 0;
 
     void processDownloadRequest(const QVariantMap &request) override;
