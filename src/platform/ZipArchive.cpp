@@ -380,6 +380,10 @@ QList<ZipArchive::Entry> ZipArchive::entries() const
         entry.size = static_cast<qint64>(st.size);
         entry.compressedSize = static_cast<qint64>(st.comp_size);
         entry.isFolder = entry.name.endsWith(QLatin1Char('/'));
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(m_handle->zip, static_cast<zip_uint64_t>(i), 0, &system, &attributes) == 0)
+            entry.unixMode = attributes >> 16;
         list.append(entry);
     }
     return list;

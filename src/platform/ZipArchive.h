@@ -22,6 +22,8 @@ public:
         qint64 size = 0;
         qint64 compressedSize = 0;
         bool isFolder = false;
+        // The Unix file mode the archive keeps (type and permission bits); 0 when none.
+        quint32 unixMode = 0;
     };
     // An entry to write from memory; a name ending in "/" makes a folder entry.
     struct MemoryEntry

@@ -6,6 +6,8 @@
 #include "core/AppUtility.h"
 #include "core/TmplStyleItemModel.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/galleries/GalleryPane.h"
+#include "ui/galleries/JSWebView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,6 +100,12 @@ SelectTemplateWindowDelegate::SelectTemplateWindowDelegate(QWidget *parent, cons
     removeRow->addStretch(1);
     localColumn->addLayout(removeRow);
     m_tmplTabView->addTab(local, text(QStringLiteral("Installed")));
+    // The gallery is made when the window is first shown, if callers kept this tab.
+    auto *online = new QWidget;
+    online->setObjectName(QStringLiteral("online"));
+    new QVBoxLayout(online);
+    online->layout()->setContentsMargins(0, 0, 0, 0);
+    m_tmplTabView->addTab(online, text(QStringLiteral("Online")));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -149,6 +157,51 @@ void SelectTemplateWindowDelegate::loadWindow()
     m_loaded = true;
     prepairToTmpl(m_defaultTmplateName);
     checkTypeSelection();
+    reloadOnlineTemplatePage();
+}
+
+void SelectTemplateWindowDelegate::reloadOnlineTemplatePage()
+{
+    auto *online = m_tmplTabView->findChild<QWidget *>(QStringLiteral("online"));
+    if (!online || m_tmplTabView->indexOf(online) < 0 || m_gallery)
+        return;
+    m_gallery = new GalleryPane(QStringLiteral("OnlineTemplateURL"), text(QStringLiteral("templates and themes")),
+                                [](QWebEngineView *view, QObject *parent) { return new JSWebView(view, parent); });
+    online->layout()->addWidget(m_gallery);
+    // The window's own Cancel and OK stay below every tab, so the gallery needs no Cancel of its own.
+    const auto follow = [this](JSWebView *bridge) {
+        connect(bridge, &JSWebView::itemInstalled, this, &SelectTemplateWindowDelegate::onRefresh);
+        connect(bridge, &JSWebView::applied, this, &SelectTemplateWindowDelegate::applyGalleryChoice);
+    };
+    connect(m_gallery, &GalleryPane::bridgeChanged, this, follow);
+    if (m_gallery->bridge())
+        follow(m_gallery->bridge());
+}
+
+JSWebView *SelectTemplateWindowDelegate::jsView() const
+{
+    return m_gallery ? m_gallery->bridge() : nullptr;
+}
+
+void SelectTemplateWindowDelegate::applyGalleryChoice(const QString &templateName, const QString &stylePath)
+{
+    prepairToTmpl(templateName);
+    const QStringList styles = FlashTemplate::stylesOfTemplate(templateName);
+    int index = -1;
+    for (int i = 0; i < styles.size() && index < 0; ++i) {
+        if (QDir::cleanPath(styles.at(i)) == QDir::cleanPath(stylePath))
+            index = i;
+    }
+    if (index < 0)
+        return;
+    setSelectedItemIndex(index);
+    done(1);
+}
+
+void SelectTemplateWindowDelegate::markGalleryChanged()
+{
+    if (JSWebView *bridge = jsView())
+        bridge->setIsChange(true);
 }
 
 QString SelectTemplateWindowDelegate::folderName(const QString &path)
@@ -301,6 +354,7 @@ void SelectTemplateWindowDelegate::onRemoveTemplate()
     m_iTableViewTmpls->clearSelection();
     if (!m_tmplListData.isEmpty())
         m_iTableViewTmpls->selectRow(std::min(formerRow, int(m_tmplListData.size()) - 1));
+    markGalleryChanged();
 }
 
 void SelectTemplateWindowDelegate::onRemoveTheme()
@@ -317,4 +371,5 @@ void SelectTemplateWindowDelegate::onRemoveTheme()
     const QString shown = selectedTemplateName();
     if (!shown.isEmpty())
         prepairToTmpl(shown);
+    markGalleryChanged();
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+class GalleryPane;
+class JSWebView;
 class QListView;
 class QPushButton;
 class QSplitter;
@@ -41,6 +43,12 @@ public:
     void prepairToTmpl(const QString &name);
     void reloadTmplList();
     void reloadStylesForTmpl(const QString &name);
+    // Makes the gallery of the tab "online" (address: setting "OnlineTemplateURL"),
+    // unless a caller removed that tab.
+    void reloadOnlineTemplatePage();
+    // The gallery's bridge; null without the online tab or a configured gallery.
+    JSWebView *jsView() const;
+    GalleryPane *galleryPane() const { return m_gallery; }
     void checkTypeSelection();
 
     QStringList templateFolders() const { return m_tmplListData; }
@@ -57,6 +65,9 @@ protected:
 private:
     void onTemplateRowChanged();
     void chooseTheme(int index);
+    // Apply in the gallery: choose that theme and close as OK does.
+    void applyGalleryChoice(const QString &templateName, const QString &stylePath);
+    void markGalleryChanged();
     void reloadTable();
     QString selectedTemplateName() const;
     // The last row named `name` in any letter case, or -1.
@@ -78,4 +89,5 @@ private:
     int m_selectedItemIndex = 0; // -1: OK was pressed with no theme selected
     bool m_isModel = false;
     bool m_loaded = false;
+    GalleryPane *m_gallery = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "ui/main/BackgroundThemeTabs.h"
 
+#include "ui/galleries/BGWebView.h"
+#include "ui/galleries/OnlineWebView.h"
+
 #include "book/BackgroundItem.h"
 #include "book/FlashTemplate.h"
 #include "core/AppStrings.h"
@@ -48,6 +51,8 @@ void BackgroundThemeTabs::addTabs()
     connect(m_backgroundSettingView->btnNew(), &QAbstractButton::clicked, this, &BackgroundThemeTabs::onCustomBackground);
     connect(m_backgroundSettingView->btnRemove(), &QAbstractButton::clicked, this, &BackgroundThemeTabs::onRemoveBackgrounds);
     connect(m_backgroundSettingView, &CatalogueSettingView::itemApplied, this, &BackgroundThemeTabs::applyBackground);
+    m_backgroundSettingView->btnOnline()->setObjectName(QStringLiteral("btnOnlineBackgrounds"));
+    connect(m_backgroundSettingView->btnOnline(), &QPushButton::clicked, this, &BackgroundThemeTabs::onOnlineBackgrounds);
     reloadBackgrounds();
     auto *background = new MainTabViewItem(QStringLiteral("background"), tabs);
     background->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Background1"), QStringLiteral("Background")));
@@ -95,6 +100,15 @@ void BackgroundThemeTabs::applyBackground(int index)
     const QList<BackgroundItem> entries = m_backgroundSettingView->imageList();
     // An empty (not null) value: the template takes it as "no picture".
     setBackground(index == 0 ? QStringLiteral("") : entries.value(index).shotFilePath());
+}
+
+void BackgroundThemeTabs::onOnlineBackgrounds()
+{
+    OnlineWebView gallery(QStringLiteral("background"), m_delegate.mainWindow());
+    const int code = gallery.exec();
+    reloadBackgrounds();
+    if (code == 1 && gallery.selectedIndex() >= 0 && gallery.bgView())
+        setBackground(gallery.bgView()->imageList().value(gallery.selectedIndex()).shotFilePath());
 }
 
 void BackgroundThemeTabs::onCustomBackground()

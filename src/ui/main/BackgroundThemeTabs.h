@@ -26,6 +26,8 @@ public:
     CatalogueSettingView *themeSettingView() const { return m_themeSettingView; }
 
     void onCustomBackground();
+    // The background gallery (setting "OnlineBackgroundURL"); its Apply sets the book's background.
+    void onOnlineBackgrounds();
     void onRemoveBackgrounds();
     void onRemoveThemes();
     void reloadBackgrounds();

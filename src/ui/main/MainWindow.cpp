@@ -246,6 +246,8 @@ void MainWindow::makeActions()
     m_selectTemplateAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     m_selectTemplateAction->setToolTip(text("SorvaneAppD-Choose the book's template and theme (Ctrl+T)",
                                             "Choose the book's template and theme (Ctrl+T)"));
+    m_onlineTemplateAction = makeAction(this, text("SorvaneAppD-Online Templates...", "Online Templates..."));
+    m_onlineTemplateAction->setObjectName(QStringLiteral("onlineTemplateAction"));
     m_importThemeAction = makeAction(this, text("SorvaneAppD-Import Theme...", "Import Theme..."));
     m_importThemeAction->setObjectName(QStringLiteral("importThemeAction"));
     m_exportThemeAction = makeAction(this, text("SorvaneAppD-Export Theme...", "Export Theme..."));
@@ -288,6 +290,7 @@ void MainWindow::makeMenus()
 
     QMenu *design = menuBar()->addMenu(text("SorvaneAppD-&Design", "&Design"));
     design->addAction(m_selectTemplateAction);
+    design->addAction(m_onlineTemplateAction);
     design->addSeparator();
     design->addAction(m_importThemeAction);
     design->addAction(m_exportThemeAction);

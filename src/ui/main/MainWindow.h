@@ -95,6 +95,7 @@ public:
     QAction *batchAction() const { return m_batchAction; }
     // The template picker; its toolbar button shows the book's template name.
     QAction *selectTemplateAction() const { return m_selectTemplateAction; }
+    QAction *onlineTemplateAction() const { return m_onlineTemplateAction; }
     QAction *importThemeAction() const { return m_importThemeAction; }
     QAction *exportThemeAction() const { return m_exportThemeAction; }
     QAction *exportTmplSettingsAction() const { return m_exportTmplSettingsAction; }
@@ -162,6 +163,7 @@ private:
     QAction *m_publishPackageAction = nullptr;
     QAction *m_batchAction = nullptr;
     QAction *m_selectTemplateAction = nullptr;
+    QAction *m_onlineTemplateAction = nullptr;
     QAction *m_importThemeAction = nullptr;
     QAction *m_exportThemeAction = nullptr;
     QAction *m_exportTmplSettingsAction = nullptr;

@@ -1,5 +1,8 @@
 #include "ui/main/ScenesTab.h"
 
+#include "ui/galleries/OnlineWebView.h"
+#include "ui/galleries/SCWebView.h"
+
 #include "core/AppStrings.h"
 #include "core/AppUtility.h"
 #include "core/IKBTmplStyleItem.h"
@@ -40,8 +43,8 @@ ScenesTab::ScenesTab(std::function<void()> markChanged, QObject *parent)
     m_view->lblMessage()->setText(text(QStringLiteral("Double click a scene to show it around the book.")));
     m_view->btnNew()->setText(text(QStringLiteral("Import Scene")));
     m_view->btnNew()->setToolTip(text(QStringLiteral("Import the scene package (*.scp|*.zip) and apply to project.")));
-    // The online gallery comes with the gallery service.
-    m_view->btnOnline()->hide();
+    m_view->btnOnline()->setObjectName(QStringLiteral("btnOnlineScenes"));
+    connect(m_view->btnOnline(), &QPushButton::clicked, this, &ScenesTab::onOnlineScenes);
     m_view->btnRemove()->setEnabled(false);
     m_btnCustomize = new QPushButton(text(QStringLiteral("Customize")), m_view->tipView());
     m_btnCustomize->setObjectName(QStringLiteral("btnCustomize"));
@@ -158,6 +161,22 @@ bool ScenesTab::importSceneFrom(const QString &path)
     if (index > 0)
         chooseRow(index);
     return index > 0;
+}
+
+void ScenesTab::onOnlineScenes()
+{
+    OnlineWebView gallery(QStringLiteral("scene"), m_view->window());
+    const int code = gallery.exec();
+    // Scenes installed from the gallery show whatever the ending.
+    reloadScenes();
+    if (code != 1 || gallery.selectedIndex() < 0 || !gallery.scView())
+        return;
+    const QString name = gallery.scView()->imageList().value(gallery.selectedIndex()).sceneName();
+    const int index = FlashScenes::indexInScenes(m_model->flashScenesList(), name);
+    if (index < 0)
+        return;
+    chooseRow(index);
+    m_markChanged();
 }
 
 void ScenesTab::onRemoveScenes()

@@ -50,6 +50,8 @@ public:
     void onImportScene();
     bool importSceneFrom(const QString &path);
     void onRemoveScenes();
+    // The scene gallery (setting "OnlineSceneURL"); its Apply chooses the scene.
+    void onOnlineScenes();
     void onOpenScenesMaker();
 
     // Tests answer the open panel and run the maker without showing it.

@@ -464,6 +464,7 @@ void SorvaneAppDelegate::connectProjectCommands()
     connect(window->ocrPagesAction(), &QAction::triggered, pageCommands, &PageTextCommands::onOCRPages);
     TemplateCommands *templateCommands = m_templateCommands;
     connect(window->selectTemplateAction(), &QAction::triggered, templateCommands, &TemplateCommands::onSelectTemplate);
+    connect(window->onlineTemplateAction(), &QAction::triggered, templateCommands, &TemplateCommands::onSelectOnlineTemplate);
     connect(window->importThemeAction(), &QAction::triggered, templateCommands, &TemplateCommands::onImportThem);
     connect(window->exportThemeAction(), &QAction::triggered, templateCommands, &TemplateCommands::onExportTheme);
     connect(window->exportTmplSettingsAction(), &QAction::triggered, templateCommands, &TemplateCommands::onExportTmplSettings);

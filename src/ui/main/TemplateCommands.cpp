@@ -10,6 +10,8 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/SorvaneAppDelegate.h"
 
+#include <QTabWidget>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -60,6 +62,15 @@ void TemplateCommands::onSelectTemplate()
     SelectTemplateWindowDelegate *picker = selectTemplateWindow();
     picker->setDefaultTmplateName(m_delegate.flashTemplate()->tmplName());
     picker->open();
+}
+
+void TemplateCommands::onSelectOnlineTemplate()
+{
+    onSelectTemplate();
+    if (m_picker && m_picker->isVisible()) {
+        if (QWidget *online = m_picker->tmplTabView()->findChild<QWidget *>(QStringLiteral("online")))
+            m_picker->tmplTabView()->setCurrentWidget(online);
+    }
 }
 
 void TemplateCommands::selectTemplateSheetDidEnd(int returnCode)

@@ -23,6 +23,8 @@ public:
     // Opens the picker as a sheet at the book's template; nothing happens in
     // the phone display mode.
     void onSelectTemplate();
+    // The same, showing the online gallery tab.
+    void onSelectOnlineTemplate();
     // The picker's end: code 1 loads the chosen template and theme.
     void selectTemplateSheetDidEnd(int returnCode);
     // The picker, made on first use and kept.

@@ -6,10 +6,10 @@
 #include <QWebEngineScriptCollection>
 
 void ConnectorChannel::install(QWebEnginePage *page, QObject *connector, const QString &whenReady,
-                               QWebEngineScript::InjectionPoint injection)
+                               QWebEngineScript::InjectionPoint injection, const QString &name)
 {
     auto *channel = new QWebChannel(page);
-    channel->registerObject(QStringLiteral("connector"), connector);
+    channel->registerObject(name, connector);
     page->setWebChannel(channel);
 
     QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -19,14 +19,14 @@ void ConnectorChannel::install(QWebEnginePage *page, QObject *connector, const Q
 (function () {
   if (typeof qt === 'undefined' || !qt.webChannelTransport) return;
   new QWebChannel(qt.webChannelTransport, function (channel) {
-    var connector = channel.objects.connector;
-    window.connector = connector;
+    var connector = channel.objects[%2];
+    window[%2] = connector;
 %1
   });
 })();
-)").arg(whenReady);
+)").arg(whenReady, QStringLiteral("'%1'").arg(name));
     QWebEngineScript script;
-    script.setName(QStringLiteral("connector"));
+    script.setName(name);
     script.setSourceCode(QString::fromUtf8(channelScript.readAll()) + bridge);
     script.setInjectionPoint(injection);
     script.setWorldId(QWebEngineScript::MainWorld);
