@@ -92,7 +92,9 @@ OCR::Result OCR::runOCR(const StopFlag *stop)
     // Data the user installed lies in a folder of its own.
     if (OCRLanguageData::isUserLanguage(m_languages))
         arguments << QStringLiteral("--tessdata-dir") << OCRSettings::ocrDataPath();
-    arguments << QStringLiteral("-l") << m_languages << QStringLiteral("tsv");
+    // Word boxes as a table; set directly, as the "tsv" settings file lies
+    // only in the program's own data folder.
+    arguments << QStringLiteral("-l") << m_languages << QStringLiteral("-c") << QStringLiteral("tessedit_create_tsv=1");
     process.start(programPath(), arguments);
     if (!process.waitForStarted()) {
         m_errorText = QStringLiteral("The OCR program could not be started: %1").arg(process.errorString());

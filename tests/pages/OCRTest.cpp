@@ -1,11 +1,14 @@
+#include "book/OCRSettings.h"
 #include "pages/FlashPage.h"
 #include "pages/FlashPageSource.h"
 #include "pages/OCR.h"
+#include "pages/OCRLanguageData.h"
 #include "pages/OCROperation.h"
 #include "pages/OCRPageText.h"
 #include "pages/PDFSearch.h"
 #include "pages/SearchTextListModel.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ZipArchive.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -275,4 +278,81 @@ TEST_F(OCRTest, SearchTextListShowsExcerptsAndTakesCorrections)
     EXPECT_EQ(TestFiles::read(oldFile), texts.at(0));
     EXPECT_TRUE(model.setPageText(2, QStringLiteral("page three")));
     EXPECT_FALSE(model.setPageText(3, QStringLiteral("no such row")));
+}
+
+namespace {
+// The folder the OCR program reads its own language data from: the first
+// line of its language list names it.
+QString systemDataFolder()
+{
+    QProcess process;
+    process.start(QStringLiteral("tesseract"), {QStringLiteral("--list-langs")});
+    if (!process.waitForFinished(10000))
+        return {};
+    const QString first = QString::fromUtf8(process.readAllStandardOutput()).section(u'\n', 0, 0);
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\"(.*)\"")).match(first);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString zipOf(const QString &folder, const QList<ZipArchive::MemoryEntry> &entries)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("package.zip"));
+    EXPECT_TRUE(ZipArchive::writeEntries(entries, path));
+    return path;
+}
+} // namespace
+
+TEST_F(OCRTest, DownloadedLanguageDataIsInstalledAndTheProgramReadsIt)
+{
+    ASSERT_TRUE(QFileInfo::exists(kManual)) << "run scripts/setup-deps: libtasn1-doc is missing";
+    // English data under another language's name: a language the system lacks.
+    const QByteArray english = TestFiles::read(QDir(systemDataFolder()).filePath(QStringLiteral("eng.traineddata")));
+    ASSERT_FALSE(english.isEmpty());
+    ASSERT_FALSE(OCR::installedLanguages().contains(QStringLiteral("cym")));
+    const QString package = zipOf(m_folder, {{QStringLiteral("ocr-data/readme.txt"), "data"},
+                                             {QStringLiteral("ocr-data/cym.traineddata"), english}});
+    EXPECT_EQ(OCRLanguageData::install(package, QStringLiteral("cym")), QString());
+    EXPECT_EQ(QDir(OCRSettings::ocrDataPath()).entryList(QDir::Files), QStringList{QStringLiteral("cym.traineddata")});
+    EXPECT_TRUE(OCR::installedLanguages().contains(QStringLiteral("cym")));
+    EXPECT_TRUE(OCRLanguageData::isUserLanguage(QStringLiteral("cym")));
+    EXPECT_FALSE(OCRLanguageData::isUserLanguage(QStringLiteral("eng+cym"))) << "English is the system's";
+
+    OCR ocr;
+    ocr.setLanguages(QStringLiteral("cym"));
+    ocr.setInputFile(renderedPage(kManualPage, m_folder));
+    ocr.setTextFile(QDir(m_folder).filePath(QStringLiteral("text.xml")));
+    ocr.setRectFile(QDir(m_folder).filePath(QStringLiteral("rect.xml")));
+    ASSERT_EQ(ocr.runOCR(), OCR::Result::Done) << ocr.errorText().toStdString();
+    const QStringList theirs = pdftotextWords(kManualPage);
+    const int shared = sharedWords(wordsOf(QString::fromUtf8(TestFiles::read(ocr.textFile()))), theirs);
+    EXPECT_GE(shared * 10, theirs.size() * 9) << shared << " of " << theirs.size();
+}
+
+TEST_F(OCRTest, ALanguagePackageThatCannotBeInstalledLeavesNothingAndSaysWhy)
+{
+    struct Case
+    {
+        const char *what;
+        QList<ZipArchive::MemoryEntry> entries; // empty: not a zip at all
+        QString code;
+        QString reason;
+    };
+    const QList<Case> cases = {
+        {"no data for the code", {{QStringLiteral("deu.traineddata"), "x"}}, QStringLiteral("cym"), "holds no cym.traineddata"},
+        {"empty data", {{QStringLiteral("cym.traineddata"), QByteArray()}}, QStringLiteral("cym"), "damaged"},
+        {"a code that climbs", {{QStringLiteral("cym.traineddata"), "x"}}, QStringLiteral("../cym"), "Not a language"},
+        {"two codes", {{QStringLiteral("cym.traineddata"), "x"}}, QStringLiteral("cym+eng"), "Not a language"},
+        {"not a zip", {}, QStringLiteral("cym"), "could not be read"},
+    };
+    for (const Case &test : cases) {
+        const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("package"));
+        QString package = QDir(folder).filePath(QStringLiteral("package.zip"));
+        if (test.entries.isEmpty())
+            ASSERT_TRUE(TestFiles::write(package, "PK but not really"));
+        else
+            package = zipOf(folder, test.entries);
+        const QString reason = OCRLanguageData::install(package, test.code);
+        EXPECT_TRUE(reason.contains(test.reason)) << test.what << ": " << reason.toStdString();
+        EXPECT_TRUE(OCRLanguageData::userCodes().isEmpty()) << test.what;
+    }
 }

@@ -204,7 +204,9 @@ TEST_F(BatchWindow, RowDialogsChangeTheirRowOnlyOnOk)
     // The import dialog: a typed range left empty is stored as "ALL" of kind 1; a range shows in the list.
     const QList<std::pair<QString, QString>> ranges = {{QString(), QStringLiteral("ALL")},
                                                        {QStringLiteral("2-3"), QStringLiteral("2-3")}};
-    for (const auto &[typed, stored] : ranges) {
+    for (const auto &range : ranges) {
+        const QString &typed = range.first;
+        const QString &stored = range.second;
         window.runner().setRun([&](QDialog &dialog) {
             auto &import = dynamic_cast<ImportSettings &>(dialog);
             import.form()->pageRangeType()->button(1)->click();

@@ -2,29 +2,39 @@
 // from the main window's Pages menu, on a book imported from a real PDF.
 #include "ui/main/SorvaneAppDelegate.h"
 
+#include "StandInService.h"
+#include "book/OCRSettings.h"
+#include "online/OnlineSettings.h"
 #include "output/OpenBook.h"
 #include "pages/FlashPagesAnnotations.h"
 #include "pages/PDFSearch.h"
 #include "ui/controls/LogAlert.h"
+#include "platform/UserDefaults.h"
+#include "platform/ZipArchive.h"
 #include "ui/main/LoadingWindowProgress.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PageTextCommands.h"
 #include "ui/main/PreviewBuild.h"
 #include "ui/main/PreviewPane.h"
 #include "ui/main/PreviewWebPage.h"
+#include "ui/online/DownloadWindowCtrl.h"
 #include "ui/pages/ImportWindowDelegate.h"
 #include "ui/pages/PDFSearchEditor.h"
 #include "ui/pages/PageEditorWebPage.h"
 #include "ui/pages/PageEditorWindowController.h"
 
 #include "support/ConvertedBook.h"
+#include "support/NamedControl.h"
 #include "support/ProgramHome.h"
 #include "support/ShownProgramTest.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "support/WhenShown.h"
 #include "support/QStringPrinter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -214,4 +224,51 @@ TEST_F(PageTextWorkflow, OCROfThePagesGivesTextAndCancelStopsItWithinASecond)
     ASSERT_TRUE(search);
     ASSERT_EQ(int(search->pdfContent().size()), pages);
     EXPECT_TRUE(m_delegate.isNeedChagePage());
+}
+
+TEST_F(PageTextWorkflow, AnOCRLanguageNotInstalledIsDownloadedInstalledAndRead)
+{
+    // The service offers Afrikaans language data (English data under that name:
+    // what matters is that the program reads what was installed).
+    StandInService service(TestEnvironment::makeScratchFolder(QStringLiteral("service")));
+    ASSERT_TRUE(service.start());
+    const QByteArray english = TestFiles::read(QStringLiteral("/usr/share/tesseract-ocr/5/tessdata/eng.traineddata"));
+    if (english.isEmpty())
+        GTEST_SKIP() << "the OCR program's English data is not where Debian puts it";
+    service.putPublicFile(QStringLiteral("ocr/ocr-data/afr.zip"),
+                          ZipArchive::entriesToData({{QStringLiteral("afr.traineddata"), english}}));
+    UserDefaults::standard().setValue(OnlineSettings::serviceAddressKey, service.address());
+    OnlineSettings::resetDomain();
+    importManual();
+
+    bool downloadAsked = false;
+    whenShown<DownloadWindowCtrl>([&](DownloadWindowCtrl &window) {
+        downloadAsked = true;
+        QTest::mouseClick(control<QPushButton>(window, "btnOK"), Qt::LeftButton);
+    });
+    QString recognised;
+    // Nothing in the hook may return early: the editor runs modally until closed.
+    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+        if (auto *editor = qobject_cast<PDFSearchEditor *>(window)) {
+            const int afrikaans = editor->languageBox()->findData(QStringLiteral("afr"));
+            EXPECT_GE(afrikaans, 0) << "the language is offered before it is installed";
+            if (afrikaans >= 0) {
+                editor->languageBox()->setCurrentIndex(afrikaans);
+                editor->tableView()->selectRow(7);
+                editor->ocrPageButton()->click();
+                EXPECT_TRUE(ProgramHome::waitUntil([&] { return editor->ocrPageButton()->isEnabled(); }, 120000));
+                recognised = editor->textEdit()->toPlainText();
+            }
+        }
+        window->close();
+    });
+    m_delegate.mainWindow()->searchTextAction()->trigger();
+    UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
+    OnlineSettings::resetDomain();
+    EXPECT_TRUE(downloadAsked);
+    EXPECT_EQ(service.requests(QStringLiteral("/ocr/ocr-data/afr.zip")).size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(OCRSettings::ocrDataPath() + QStringLiteral("/afr.traineddata")));
+    EXPECT_TRUE(recognised.contains(QStringLiteral("Libtasn1"), Qt::CaseInsensitive)
+                || recognised.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() > 50)
+        << qPrintable(recognised.left(300));
 }
