@@ -97,8 +97,12 @@ struct FTPSession::Transfer
             record.owner = *owner;
         if (const auto group = utf8Text(file->strings.group))
             record.group = *group;
-        if (const auto target = utf8Text(file->strings.target))
-            record.linkTarget = *target;
+        // libcurl fills the target in for links only; for other entries the
+        // pointer may name bytes that hold no final zero.
+        if (file->filetype == CURLFILETYPE_SYMLINK) {
+            if (const auto target = utf8Text(file->strings.target))
+                record.linkTarget = *target;
+        }
         record.time = QString::fromLatin1(file->strings.time);
         if (name && !(*transfer->onRecord)(record))
             return CURL_CHUNK_BGN_FUNC_FAIL;

@@ -439,12 +439,15 @@ void OnlineBookManagement::buildControls()
     m_checkAll = new QCheckBox(header);
     m_checkAll->setObjectName(QStringLiteral("btnCheckAll"));
     m_checkAll->setToolTip(tr("Check All"));
-    const auto placeCheckAll = [this, header] {
-        m_checkAll->move(header->sectionViewportPosition(OnlineBookListModel::Check) + 2,
-                         (header->height() - m_checkAll->sizeHint().height()) / 2);
+    // Tied to the box, not the window: the header still moves while the
+    // window is being taken down.
+    QCheckBox *checkAll = m_checkAll;
+    const auto placeCheckAll = [checkAll, header] {
+        checkAll->move(header->sectionViewportPosition(OnlineBookListModel::Check) + 2,
+                       (header->height() - checkAll->sizeHint().height()) / 2);
     };
-    connect(header, &QHeaderView::sectionResized, this, placeCheckAll);
-    connect(header, &QHeaderView::geometriesChanged, this, placeCheckAll);
+    connect(header, &QHeaderView::sectionResized, checkAll, placeCheckAll);
+    connect(header, &QHeaderView::geometriesChanged, checkAll, placeCheckAll);
     connect(m_checkAll, &QCheckBox::clicked, this, [this](bool checked) {
         m_management->books()->setAllChecked(checked);
     });
