@@ -114,10 +114,7 @@ protected:
     void SetUp() override
     {
         StandInServiceFixture::SetUp();
-        OnlineAccount &account = OnlineAccount::current();
-        account.email = email;
-        account.password = password;
-        account.record = OnlineUserInf();
+        signIn();
     }
     void TearDown() override
     {

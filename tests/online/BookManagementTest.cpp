@@ -205,10 +205,7 @@ protected:
     void SetUp() override
     {
         StandInServiceFixture::SetUp();
-        OnlineAccount &account = OnlineAccount::current();
-        account.email = email;
-        account.password = password;
-        account.record = OnlineUserInf();
+        OnlineAccount &account = signIn();
         account.record->setValue(OnlineUserInf::UserName, QStringLiteral("ann"));
         for (int i = 1; i <= 5; ++i) {
             QList<StandInService::BookFile> files = {{QStringLiteral("index.html"), "<html/>"}};

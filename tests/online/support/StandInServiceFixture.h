@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StandInService.h"
+#include "online/OnlineAccount.h"
 #include "online/OnlineSettings.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
@@ -26,6 +27,16 @@ protected:
         UserDefaults::standard().setValue(OnlineSettings::allowPlainHttpKey, false);
         UserDefaults::standard().setValue(OnlineSettings::timeoutKey, 10);
         OnlineSettings::resetDomain();
+    }
+    // The program holds the fixture's account as signed in, with an empty
+    // record of the user; the account to use after it.
+    OnlineAccount &signIn()
+    {
+        OnlineAccount &account = OnlineAccount::current();
+        account.email = email;
+        account.password = password;
+        account.record = OnlineUserInf();
+        return account;
     }
     void TearDown() override
     {
