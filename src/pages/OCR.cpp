@@ -60,7 +60,7 @@ QStringList OCR::installedLanguages()
         if (isLanguageText(code) && code != QLatin1String("osd"))
             codes.append(code);
     }
-    for (const QString &code : OCRLanguageData::userCodes()) {
+    for (const QString &code : OCRSettings::collectInstalledOCRData()) {
         if (isLanguageText(code) && !codes.contains(code))
             codes.append(code);
     }

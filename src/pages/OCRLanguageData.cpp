@@ -7,21 +7,18 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 // Language data runs to tens of megabytes; a package claiming more is not one.
 constexpr qint64 kLargestData = 256 * 1024 * 1024;
 } // namespace
 
-QStringList OCRLanguageData::userCodes()
-{
-    return OCRSettings::collectInstalledOCRData();
-}
-
 bool OCRLanguageData::isUserLanguage(const QString &languages)
 {
     if (!OCR::isLanguageText(languages))
         return false;
-    const QStringList installed = userCodes();
+    const QStringList installed = OCRSettings::collectInstalledOCRData();
     const QStringList codes = languages.split(QLatin1Char('+'));
     return std::all_of(codes.cbegin(), codes.cend(), [&](const QString &code) { return installed.contains(code); });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // Language data for the OCR program that the user installed beside the
 // system's: downloaded packages unpacked into the user's "OCR_Data" folder
@@ -10,8 +9,6 @@
 class OCRLanguageData
 {
 public:
-    // The codes whose data lies in the user's folder.
-    static QStringList userCodes();
     // Whether every code of `languages` ("eng+deu") is in the user's folder.
     static bool isUserLanguage(const QString &languages);
     // Takes "<code>.traineddata" out of the downloaded package at `zipPath`

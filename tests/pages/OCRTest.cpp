@@ -353,6 +353,6 @@ TEST_F(OCRTest, ALanguagePackageThatCannotBeInstalledLeavesNothingAndSaysWhy)
             package = zipOf(folder, test.entries);
         const QString reason = OCRLanguageData::install(package, test.code);
         EXPECT_TRUE(reason.contains(test.reason)) << test.what << ": " << reason.toStdString();
-        EXPECT_TRUE(OCRLanguageData::userCodes().isEmpty()) << test.what;
+        EXPECT_TRUE(OCRSettings::collectInstalledOCRData().isEmpty()) << test.what;
     }
 }
