@@ -1,4 +1,6 @@
-set(SV_WARNINGS -Wall -Wextra)
+# In a unity build a test's fixture in an anonymous namespace sits in an
+# included file, which GCC's subobject-linkage warning takes for a header.
+set(SV_WARNINGS -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
 # sv_add_area(NAME [EXCLUDE subfolders...] DEPS...): one static library per
 # source area, built from every .cpp below its folder except the excluded
@@ -19,26 +21,32 @@ function(sv_add_area name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# sv_add_test_area(AREA LIBS...): every *Test.cpp below tests/<area>
-# becomes its own test program (so one unfinished test file never blocks the
-# others), each test case registered with CTest. Helper sources shared by an
-# area's tests live in tests/<area>/support/ and are linked into each program.
+# sv_add_test_area(AREA LIBS...): every *Test.cpp below tests/<area> goes into
+# one test program, test_<area> (slashes as underscores), with the helper
+# sources of tests/<area>/support/. CTest still lists each test case by its
+# name and runs it in a process of its own, so a failure names its test and
+# "ctest -R" picks one. Each test carries the labels of its area and of its
+# kind: "headless", or "windows" for the areas under ui/.
 function(sv_add_test_area area)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*Test.cpp")
   file(GLOB_RECURSE support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/support/*.cpp")
   string(REPLACE "/" "_" prefix "${area}")
-  foreach(src ${tests})
-    get_filename_component(name "${src}" NAME_WE)
-    set(target "test_${prefix}_${name}")
-    add_executable(${target} ${src} ${support})
-    target_compile_options(${target} PRIVATE ${SV_WARNINGS})
-    target_link_libraries(${target} PRIVATE sv_test_support ${ARG_LIBS})
-    add_dependencies(${target} sv_resources)
-    # The test programs set up their own environment (tests/support/TestMain.cpp),
-    # so they behave the same under CTest and when run by hand.
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${SV_TEST_TIMEOUT})
-  endforeach()
+  set(target "test_${prefix}")
+  add_executable(${target} ${tests} ${support})
+  target_compile_options(${target} PRIVATE ${SV_WARNINGS})
+  target_link_libraries(${target} PRIVATE sv_test_support ${ARG_LIBS})
+  add_dependencies(${target} sv_resources)
+  if(area MATCHES "^ui/")
+    set(kind windows)
+  else()
+    set(kind headless)
+    add_dependencies(sv_headless_tests ${target})
+  endif()
+  # The test programs set up their own environment (tests/support/TestMain.cpp),
+  # so they behave the same under CTest and when run by hand.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT ${SV_TEST_TIMEOUT} LABELS "${kind};${prefix}")
 endfunction()
 
 # sv_add_tool(NAME LIBS...): one of our command-line tools, built from every

@@ -10,7 +10,7 @@
 #include <QTextStream>
 
 namespace {
-const QString kCommand = QStringLiteral("online");
+const QString kOnlineCommandName = QStringLiteral("online");
 
 // Says why a request gave no usable reply; false when it did.
 bool failed(const HttpProtocal &transport, QTextStream &err)
@@ -24,7 +24,7 @@ bool failed(const HttpProtocal &transport, QTextStream &err)
 
 bool OnlineCommand::handles(const QStringList &arguments)
 {
-    return arguments.size() > 1 && arguments.at(1) == kCommand;
+    return arguments.size() > 1 && arguments.at(1) == kOnlineCommandName;
 }
 
 int OnlineCommand::run(const QStringList &arguments)

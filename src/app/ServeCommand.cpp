@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 namespace {
-const QString kCommand = QStringLiteral("serve");
+const QString kServeCommandName = QStringLiteral("serve");
 
 // SIGINT and SIGTERM end the event loop: the handler only writes a byte to a
 // socket pair that the loop watches, the one thing a handler may safely do.
@@ -45,7 +45,7 @@ bool quitOnSignals()
 
 bool ServeCommand::handles(const QStringList &arguments)
 {
-    return arguments.size() > 1 && arguments.at(1) == kCommand;
+    return arguments.size() > 1 && arguments.at(1) == kServeCommandName;
 }
 
 int ServeCommand::run(const QStringList &arguments)

@@ -35,7 +35,7 @@
 #include <optional>
 
 namespace {
-const QString kCommand = QStringLiteral("write-book");
+const QString kWriteBookCommandName = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
                            " [--mobile | --html5] [(--password-file FILE | --users-file FILE) [--open-pages K]] [--widget NAME]"
                            " [--assistant CHARACTER --narrate TEXT... [--narration-pause MS] [--manual-turns]]"
@@ -111,7 +111,7 @@ QString prepareDownloads(const QString &pdf, const DownloadConfig &chosen, Flash
 
 bool WriteBookCommand::handles(const QStringList &arguments)
 {
-    return arguments.size() > 1 && arguments.at(1) == kCommand;
+    return arguments.size() > 1 && arguments.at(1) == kWriteBookCommandName;
 }
 
 int WriteBookCommand::run(const QStringList &arguments)
@@ -158,7 +158,7 @@ int WriteBookCommand::run(const QStringList &arguments)
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
                        usersOption, openPagesOption, widgetOption, assistantOption, narrateOption, pauseOption,
                        manualOption, templateOption, sceneOption, downloadPdfOption, downloadPagesOption});
-    parser.addPositionalArgument(kCommand, QString());
+    parser.addPositionalArgument(kWriteBookCommandName, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
         || (parser.isSet(passwordOption) && parser.isSet(usersOption))
         || (parser.isSet(openPagesOption) && !parser.isSet(passwordOption) && !parser.isSet(usersOption))) {

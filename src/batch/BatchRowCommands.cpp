@@ -15,7 +15,7 @@
 namespace {
 const QString kPdfTitle = QStringLiteral("{PDF Title}");
 
-QString yesNo(int flag)
+QString batchRowCommandsYesNo(int flag)
 {
     return flag ? QStringLiteral("Y") : QStringLiteral("N");
 }
@@ -81,9 +81,9 @@ QList<BatchOperation::Parament> BatchRowCommands::commandsFor(const ItemForBatch
     add(Batch::PageRange, import.iPageRangeType() != 0 ? import.strPageRange() : QStringLiteral("ALL"));
     add(Batch::Quality, QString::number(5 - import.iQualityIndex()));
     add(Batch::Engine, import.iPageFormatIndex() == 0 ? QStringLiteral("SWF") : QStringLiteral("IMAGE"));
-    add(Batch::ImportBookmark, yesNo(import.isImportBookMark()));
-    add(Batch::ImportLink, yesNo(import.isImportLinks()));
-    add(Batch::ImportSearch, yesNo(import.isImportSearch()));
+    add(Batch::ImportBookmark, batchRowCommandsYesNo(import.isImportBookMark()));
+    add(Batch::ImportLink, batchRowCommandsYesNo(import.isImportLinks()));
+    add(Batch::ImportSearch, batchRowCommandsYesNo(import.isImportSearch()));
     add(Batch::WidePages, QString::number(import.detectWidePage()));
     if (!output.strKeywords().isEmpty())
         add(Batch::Keywords, output.strKeywords());

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 namespace {
-const QString kEnglish = QStringLiteral("English");
+const QString kDefaultLanguageName = QStringLiteral("English");
 
 FlashLanguageCheckItem rowOf(const QString &path)
 {
@@ -66,7 +66,7 @@ QString FlashLanguageCheckItem::checkedLanguageValue(const QList<FlashLanguageCh
         if (item.isChecked)
             names.append(item.languageName);
     }
-    return names.isEmpty() ? kEnglish : names.join(QLatin1Char(';'));
+    return names.isEmpty() ? kDefaultLanguageName : names.join(QLatin1Char(';'));
 }
 
 QString FlashLanguageCheckItem::orderValue(const QList<FlashLanguageCheckItem> &items)
@@ -74,7 +74,7 @@ QString FlashLanguageCheckItem::orderValue(const QList<FlashLanguageCheckItem> &
     QStringList names;
     for (const FlashLanguageCheckItem &item : items)
         names.append(item.languageName);
-    return names.isEmpty() ? kEnglish : names.join(QLatin1Char(';'));
+    return names.isEmpty() ? kDefaultLanguageName : names.join(QLatin1Char(';'));
 }
 
 std::pair<QString, QString> FlashLanguageCheckItem::nameAndDisplayName(const QString &text)

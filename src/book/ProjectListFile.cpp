@@ -7,7 +7,7 @@
 
 namespace {
 const QString kRoot = QStringLiteral("prjs");
-const QString kItem = QStringLiteral("prj");
+const QString kProjectListFileItem = QStringLiteral("prj");
 } // namespace
 
 QList<ProjectListFile::Entry> ProjectListFile::read(const QString &path)
@@ -16,8 +16,8 @@ QList<ProjectListFile::Entry> ProjectListFile::read(const QString &path)
     QList<Entry> entries;
     if (!xml.ok() || xml.document.documentElement().tagName() != kRoot)
         return entries;
-    for (QDomElement item = xml.document.documentElement().firstChildElement(kItem); !item.isNull();
-         item = item.nextSiblingElement(kItem)) {
+    for (QDomElement item = xml.document.documentElement().firstChildElement(kProjectListFileItem); !item.isNull();
+         item = item.nextSiblingElement(kProjectListFileItem)) {
         Entry entry;
         const QDomNamedNodeMap attributes = item.attributes();
         for (int i = 0; i < attributes.count(); ++i) {
@@ -37,7 +37,7 @@ bool ProjectListFile::write(const QString &path, const QStringList &attributes, 
     xml.writeStartDocument();
     xml.writeStartElement(kRoot);
     for (const Entry &entry : entries) {
-        xml.writeStartElement(kItem);
+        xml.writeStartElement(kProjectListFileItem);
         for (const QString &name : attributes)
             xml.writeAttribute(name, entry.value(name));
         xml.writeEndElement();

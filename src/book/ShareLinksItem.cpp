@@ -11,7 +11,7 @@ namespace {
 // The address a new entry starts with until the user types one.
 const QString kDefaultLink = QStringLiteral("https://example.com/");
 
-QDomElement textElement(QDomDocument &document, const QString &name, const QString &text)
+QDomElement shareLinksItemTextElement(QDomDocument &document, const QString &name, const QString &text)
 {
     QDomElement element = document.createElement(name);
     element.appendChild(document.createTextNode(text));
@@ -54,8 +54,8 @@ QDomElement ShareLinksItem::xmlElement(QDomDocument &document) const
 {
     QDomElement item = document.createElement(QStringLiteral("i"));
     item.appendChild(AppUtility::getCDATA(document, m_title, QStringLiteral("t")));
-    item.appendChild(textElement(document, QStringLiteral("u"), m_links));
-    item.appendChild(textElement(document, QStringLiteral("c"), m_logo));
+    item.appendChild(shareLinksItemTextElement(document, QStringLiteral("u"), m_links));
+    item.appendChild(shareLinksItemTextElement(document, QStringLiteral("c"), m_logo));
     return item;
 }
 

@@ -23,7 +23,7 @@ std::optional<QString> checkedNumber(const QString &text)
     return number;
 }
 
-std::optional<QString> checkedColor(const QString &text)
+std::optional<QString> templatePropertyInputCheckedColor(const QString &text)
 {
     static const QRegularExpression hex(QStringLiteral("^(?:0[xX]|#)?([0-9A-Fa-f]{6})$"));
     const QRegularExpressionMatch match = hex.match(text.trimmed());
@@ -96,7 +96,7 @@ std::optional<QString> checkedValue(const FlashTemplateProperty &property, const
     case FlashTemplateProperty::pt_number:
         return checkedNumber(text);
     case FlashTemplateProperty::pt_color:
-        return checkedColor(text);
+        return templatePropertyInputCheckedColor(text);
     case FlashTemplateProperty::pt_list:
     case FlashTemplateProperty::pt_bool:
         return checkedChoice(property, text);

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool isAsciiDigit(QChar c)
+bool preferenceInputRulesIsAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -18,7 +18,7 @@ std::optional<int> digitValue(const QString &text)
     bool anyDigit = false;
     qint64 value = 0;
     for (const QChar c : text) {
-        if (!isAsciiDigit(c))
+        if (!preferenceInputRulesIsAsciiDigit(c))
             continue;
         anyDigit = true;
         value = std::min<qint64>(value * 10 + (c.unicode() - u'0'), std::numeric_limits<int>::max());
@@ -39,7 +39,7 @@ QString heldTo(const QString &text, int lowest, int highest)
 bool isAccountCharacter(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || isAsciiDigit(c) || u == u'-' || u == u'.'
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || preferenceInputRulesIsAsciiDigit(c) || u == u'-' || u == u'.'
            || u == u'_' || u == u'@';
 }
 

@@ -28,7 +28,7 @@ struct ItemInfo
     QVariant defaultValue;
 };
 
-constexpr int kCipherBits = 256;
+constexpr int kPreferencesSettingsCipherBits = 256;
 // Marks a file written since the version item exists.
 constexpr int kCurrentVersion = 1;
 // The JPEG fallback of SWF conversion, always on from version 1.
@@ -139,7 +139,7 @@ std::optional<QVariantMap> readPreferencesFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const auto plain = securityCryptData(file.readAll(), ownerKey(), kCipherBits);
+    const auto plain = securityCryptData(file.readAll(), ownerKey(), kPreferencesSettingsCipherBits);
     if (!plain)
         return std::nullopt;
     const QVariant parsed = PropertyList::fromData(*plain);
@@ -236,7 +236,7 @@ bool PreferencesSettings::saveToSettingsFile() const
 
     const bool secretsSaved = m_onlinePassword.save(strOnlinePassword()) & m_ftpPassword.save(strFtpPassword());
     const QByteArray plain = PropertyList::toXmlData(stored);
-    const auto enciphered = plain.isEmpty() ? std::nullopt : securityCryptData(plain, ownerKey(), kCipherBits);
+    const auto enciphered = plain.isEmpty() ? std::nullopt : securityCryptData(plain, ownerKey(), kPreferencesSettingsCipherBits);
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     if (!enciphered || !AtomicFile::write(m_filePath, *enciphered, AtomicFile::Access::OwnerOnly)) {
         logSave(QStringLiteral("The preferences could not be saved to \"%1\".").arg(m_filePath));

@@ -6,7 +6,7 @@
 #include "core/PreferencesSettings.h"
 
 namespace {
-using Item = PreferencesSettings::Item;
+using PreferencesToSettingsItem = PreferencesSettings::Item;
 
 // The account address as the FTP settings keep it; empty without an address.
 // The port goes after the address (the address-history form, which
@@ -32,22 +32,22 @@ QString ftpString(const PreferencesSettings &preferences)
 
 bool applyPreferencesToSettings(const PreferencesSettings &preferences, AppSettings &settings)
 {
-    const auto number = [&](Item item) { return preferences.valueAtIndex(item).toInt(); };
-    if (number(Item::isPriorityPreferences) == 0)
+    const auto number = [&](PreferencesToSettingsItem item) { return preferences.valueAtIndex(item).toInt(); };
+    if (number(PreferencesToSettingsItem::isPriorityPreferences) == 0)
         return false;
 
-    settings.setImportPageRangeType(number(Item::iPageRange));
-    settings.setRenderEngineType(number(Item::iPageFormat));
-    settings.setImportBookmark(number(Item::isImportBookmark));
-    settings.setImportLinks(number(Item::isImportLinks));
-    settings.setImportSearch(number(Item::isImportSearch));
-    settings.setDetectWidePage(number(Item::iDetectWidePage));
-    settings.setImportQualityLevel(number(Item::iQualityIndex));
-    settings.setOutputType(number(Item::iOutputType));
-    settings.setLoadType(number(Item::_loadType));
-    settings.setCompressToZip(number(Item::_compressToZip));
-    settings.setConvertBasicHtml(number(Item::_convertBasicHtml));
-    settings.setOutputMobileVersion(number(Item::isMobileVersion));
+    settings.setImportPageRangeType(number(PreferencesToSettingsItem::iPageRange));
+    settings.setRenderEngineType(number(PreferencesToSettingsItem::iPageFormat));
+    settings.setImportBookmark(number(PreferencesToSettingsItem::isImportBookmark));
+    settings.setImportLinks(number(PreferencesToSettingsItem::isImportLinks));
+    settings.setImportSearch(number(PreferencesToSettingsItem::isImportSearch));
+    settings.setDetectWidePage(number(PreferencesToSettingsItem::iDetectWidePage));
+    settings.setImportQualityLevel(number(PreferencesToSettingsItem::iQualityIndex));
+    settings.setOutputType(number(PreferencesToSettingsItem::iOutputType));
+    settings.setLoadType(number(PreferencesToSettingsItem::_loadType));
+    settings.setCompressToZip(number(PreferencesToSettingsItem::_compressToZip));
+    settings.setConvertBasicHtml(number(PreferencesToSettingsItem::_convertBasicHtml));
+    settings.setOutputMobileVersion(number(PreferencesToSettingsItem::isMobileVersion));
     settings.setMobileTmplName(preferences.strMobileTemplateName());
     settings.setLastOutputFileFolder(preferences.strOutputFolder());
     settings.setLastOutputFileTitle(preferences.strTitle());
@@ -57,7 +57,7 @@ bool applyPreferencesToSettings(const PreferencesSettings &preferences, AppSetti
     settings.setStrMobileBGColor(preferences.strMobileBGColor());
     settings.setStrFlipStyle(preferences.strFlipStyle());
     settings.setStrDoublePageSlide(preferences.strDoublePageSlide());
-    settings.setIAppWindowHide(number(Item::isAppQuitDirect) != 0 ? 2 : 1);
+    settings.setIAppWindowHide(number(PreferencesToSettingsItem::isAppQuitDirect) != 0 ? 2 : 1);
     settings.setAppIconFile(preferences.strAppIconFile());
     settings.setAppIdentifier(preferences.strAppIdentifier());
     settings.setAppVersion(preferences.strAppVersion());
@@ -67,8 +67,8 @@ bool applyPreferencesToSettings(const PreferencesSettings &preferences, AppSetti
     settings.setUser(preferences.strOnlineUser());
     settings.setPassword(preferences.strOnlinePassword());
     settings.setVerifyCode(QString());
-    settings.setRememberPassword(number(Item::isOnlineSaveAccount));
-    settings.setDisableAutoLogin(number(Item::isOnlineAutoLogin) == 0 ? 1 : 0);
+    settings.setRememberPassword(number(PreferencesToSettingsItem::isOnlineSaveAccount));
+    settings.setDisableAutoLogin(number(PreferencesToSettingsItem::isOnlineAutoLogin) == 0 ? 1 : 0);
     settings.setFtpString(ftpString(preferences));
     ImageUtility::applyQualityList(preferences.qualityArray());
     return true;

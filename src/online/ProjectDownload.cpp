@@ -24,7 +24,7 @@ bool isPlainName(const QString &name)
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && ServicePath::isPlainRelative(name);
 }
 
-QByteArray readFile(const QString &path)
+QByteArray projectDownloadReadFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -141,7 +141,7 @@ bool ProjectDownload::pack()
     if (!AppUtility::zipDirectory(m_bookFolder, archive))
         return false;
     const std::optional<QByteArray> sealed =
-        securitySealData(readFile(archive), productOwer(), sealBits, packageTag);
+        securitySealData(projectDownloadReadFile(archive), productOwer(), sealBits, packageTag);
     QFile::remove(archive);
     if (!sealed)
         return false;
@@ -173,6 +173,6 @@ bool ProjectDownload::saveProject(const QString &folder)
         return true;
     }
     const std::optional<QByteArray> opened =
-        securityOpenSealedData(readFile(m_package), productOwer(), sealBits, packageTag);
+        securityOpenSealedData(projectDownloadReadFile(m_package), productOwer(), sealBits, packageTag);
     return opened && AppUtility::unzipData(*opened, folder);
 }

@@ -26,7 +26,7 @@ bool isSuccess(int status, bool accepts1111)
     return status == 1 || (accepts1111 && status == 1111);
 }
 
-QString fileMD5(const QString &path)
+QString uploadSequenceFileMD5(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -344,7 +344,7 @@ void UploadSequence::startTransfer(const QDomElement &reply)
     QList<QVariantMap> tasks;
     for (const UploadFile &file : wanted) {
         // The service listed what it saw at the check; a changed file would arrive corrupted.
-        if (fileMD5(m_folder + QLatin1Char('/') + file.filePath) != file.fileMD5.toUpper()) {
+        if (uploadSequenceFileMD5(m_folder + QLatin1Char('/') + file.filePath) != file.fileMD5.toUpper()) {
             emit alert(tr("Check file MD5 failed!"), tr("Please try to upload again!"));
             stopUpload();
             return;

@@ -23,7 +23,7 @@
 #include <sys/stat.h>
 
 namespace {
-const QString kMetaFile = QStringLiteral("Meta.xml");
+const QString kGalleryPackageMetaFile = QStringLiteral("Meta.xml");
 constexpr qint64 kMaxMeta = 4 * 1024 * 1024;
 
 QString text(const QString &english)
@@ -173,7 +173,7 @@ QString firstXmlFolderBelow(const QString &folder)
 GalleryPackage::Result installTemplate(const QString &packagePath, const GalleryPackage::Expectation &expected)
 {
     const ZipArchive archive = ZipArchive::openFile(packagePath);
-    const std::optional<QByteArray> meta = archive.read(kMetaFile, kMaxMeta);
+    const std::optional<QByteArray> meta = archive.read(kGalleryPackageMetaFile, kMaxMeta);
     if (!meta)
         return refused(QStringLiteral("The package holds no \"Meta.xml\"."));
     const QString version = GalleryPackage::templateVersionOf(*meta);
@@ -264,7 +264,7 @@ GalleryPackage::Result installScene(const QString &packagePath)
         return refused(archive.errorString());
     // The scene is the folder of the package's first XML file, as the galleries deliver nested packages.
     const QString source = firstXmlFolderBelow(unpacked);
-    if (!QFileInfo::exists(source + QLatin1Char('/') + kMetaFile))
+    if (!QFileInfo::exists(source + QLatin1Char('/') + kGalleryPackageMetaFile))
         return refused(QStringLiteral("The package holds no scene (no \"Meta.xml\")."));
     ScenePackage::Refusal refusal;
     const auto target = ScenePackage::install(source, ScenePackage::userScenesFolder(), name, &refusal);

@@ -18,7 +18,7 @@ QString htmlText(const QString &text)
         .replace(QLatin1Char('$'), QLatin1String("&#36;"));
 }
 
-QString boolText(bool value)
+QString htmlConfigBoolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -47,8 +47,8 @@ void HTMLConfigInfo::setPageItems(TextTemplate &page, const QString &generator) 
     page.setItem(QStringLiteral("meta.generator"), htmlText(generator));
     page.setItem(kScriptBottom, m_HTMLScript);
     page.setItem(kScriptOther, m_otherScript);
-    page.setItem(QStringLiteral("js.hasMobileVersion"), boolText(m_hasMobileVersion));
-    page.setItem(QStringLiteral("js.hasBasicHtmlVersion"), boolText(m_hasBasicHtml));
+    page.setItem(QStringLiteral("js.hasMobileVersion"), htmlConfigBoolText(m_hasMobileVersion));
+    page.setItem(QStringLiteral("js.hasBasicHtmlVersion"), htmlConfigBoolText(m_hasBasicHtml));
     for (auto it = m_extendKeyDict.cbegin(); it != m_extendKeyDict.cend(); ++it) {
         const bool isScript = it.key() == kScriptBottom || it.key() == kScriptOther;
         page.setItem(it.key(), isScript ? it.value() : htmlText(it.value()));

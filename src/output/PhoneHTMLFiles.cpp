@@ -17,7 +17,7 @@
 #include <QFileInfo>
 
 namespace {
-const QString kIndexPage = QStringLiteral("index.html");
+const QString kPhoneHTMLFilesIndexPage = QStringLiteral("index.html");
 const QString kConfigScript = QStringLiteral("javascript/config.js");
 
 QString readText(const QString &path)
@@ -57,7 +57,7 @@ void PhoneHTMLFiles::write()
     if (isFlipKind())
         QFile::remove(target + QStringLiteral("/javascript/main_prec.js"));
 
-    TextTemplate index(readText(templateFile(kIndexPage)));
+    TextTemplate index(readText(templateFile(kPhoneHTMLFilesIndexPage)));
     TextTemplate config(readText(templateFile(kConfigScript)));
     setIndexItems(index);
     if (isFlipKind()) {
@@ -66,8 +66,8 @@ void PhoneHTMLFiles::write()
             index.setItem(QStringLiteral("js.search"), tags);
     }
     config.setItem(QStringLiteral("fbbook.options"), optionsText());
-    QFile::remove(target + QLatin1Char('/') + kIndexPage);
-    AppUtility::writeString(index.parse(), target + QLatin1Char('/') + kIndexPage);
+    QFile::remove(target + QLatin1Char('/') + kPhoneHTMLFilesIndexPage);
+    AppUtility::writeString(index.parse(), target + QLatin1Char('/') + kPhoneHTMLFilesIndexPage);
     QFile::remove(target + QLatin1Char('/') + kConfigScript);
     if (QDir().mkpath(target + QStringLiteral("/javascript")))
         AppUtility::writeString(config.parse(), target + QLatin1Char('/') + kConfigScript);

@@ -20,7 +20,7 @@ const QString kTemplates = QStringLiteral("dataFiles/zidezido_plugin");
 
 enum class Language { Html, Xml, Php, Plain };
 
-QString escaped(const QString &value, Language language)
+QString publishPluginEscaped(const QString &value, Language language)
 {
     switch (language) {
     case Language::Html:
@@ -49,7 +49,7 @@ Language languageOf(const QString &path)
     return Language::Plain;
 }
 
-bool readText(const QString &path, QString &text)
+bool publishPluginReadText(const QString &path, QString &text)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -58,7 +58,7 @@ bool readText(const QString &path, QString &text)
     return true;
 }
 
-bool writeText(const QString &path, const QString &text)
+bool publishPluginWriteText(const QString &path, const QString &text)
 {
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
@@ -70,13 +70,13 @@ bool writeText(const QString &path, const QString &text)
 bool fill(const QString &source, const QString &target, const QVariantMap &values)
 {
     QString text;
-    if (!readText(source, text))
+    if (!publishPluginReadText(source, text))
         return false;
     TextTemplate filled(text);
     const Language language = languageOf(target);
     for (auto it = values.begin(); it != values.end(); ++it)
-        filled.setItem(it.key(), escaped(it.value().toString(), language));
-    return writeText(target, filled.parse());
+        filled.setItem(it.key(), publishPluginEscaped(it.value().toString(), language));
+    return publishPluginWriteText(target, filled.parse());
 }
 
 bool copyFile(const QString &source, const QString &target)
@@ -113,14 +113,14 @@ QString PublishPlugin::drupalVersion(const QString &text)
 bool PublishPlugin::replaceTitleInFile(const QString &page, const QString &title)
 {
     QString text;
-    if (!readText(page, text))
+    if (!publishPluginReadText(page, text))
         return false;
     const qsizetype open = text.indexOf(QLatin1String("<title>"));
     const qsizetype close = text.indexOf(QLatin1String("</title>"));
     if (open < 0 || close < open + 7)
         return false;
     text.replace(open + 7, close - open - 7, title.toHtmlEscaped());
-    return writeText(page, text);
+    return publishPluginWriteText(page, text);
 }
 
 bool PublishPlugin::publish(System system, const QString &bookFolder, const QString &packageFile,

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 namespace {
-const QString kMetaFile = QStringLiteral("Meta.xml");
+const QString kSceneObjectMetaFile = QStringLiteral("Meta.xml");
 const QString kResources = QStringLiteral("Resources");
 
 const QStringList &layoutTexts()
@@ -29,14 +29,14 @@ QDomElement textElement(QDomDocument &document, const QString &name, const QStri
     return element;
 }
 
-QDomElement lastChild(const QDomElement &parent, const QString &name)
+QDomElement sceneObjectLastChild(const QDomElement &parent, const QString &name)
 {
     return parent.isNull() ? QDomElement() : parent.lastChildElement(name);
 }
 
 std::optional<QDomElement> metaRoot(const QString &folder, QDomDocument &document)
 {
-    QFile file(folder + QLatin1Char('/') + kMetaFile);
+    QFile file(folder + QLatin1Char('/') + kSceneObjectMetaFile);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     if (!document.setContent(file.readAll()))
@@ -123,7 +123,7 @@ void SceneObject::saveSceneObjs(const QList<SceneObject> &objects, const QString
     QDir().mkpath(folder);
     QDomDocument document;
     document.appendChild(xmlForSceneObjs(document, objects, title, desc));
-    AppUtility::writeString(document.toString(-1), folder + QLatin1Char('/') + kMetaFile);
+    AppUtility::writeString(document.toString(-1), folder + QLatin1Char('/') + kSceneObjectMetaFile);
 
     const QString resources = folder + QLatin1Char('/') + kResources;
     QDir().mkpath(resources);
@@ -158,10 +158,10 @@ std::optional<QList<SceneObject>> SceneObject::loadSceneObjsFromPath(const QStri
     if (!root)
         return std::nullopt;
     QList<SceneObject> objects;
-    const QDomElement ground = lastChild(lastChild(*root, QStringLiteral("Scenes")), QStringLiteral("Ground"));
+    const QDomElement ground = sceneObjectLastChild(sceneObjectLastChild(*root, QStringLiteral("Scenes")), QStringLiteral("Ground"));
     const QString resources = folder + QLatin1Char('/') + kResources + QLatin1Char('/');
-    appendItems(lastChild(ground, QStringLiteral("Background")), Background, resources, objects);
-    appendItems(lastChild(ground, QStringLiteral("Foreground")), Foreground, resources, objects);
+    appendItems(sceneObjectLastChild(ground, QStringLiteral("Background")), Background, resources, objects);
+    appendItems(sceneObjectLastChild(ground, QStringLiteral("Foreground")), Foreground, resources, objects);
     return objects;
 }
 

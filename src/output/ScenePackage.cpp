@@ -10,14 +10,14 @@
 #include <QFileInfo>
 
 namespace {
-QString text(const QString &english)
+QString scenePackageText(const QString &english)
 {
     return loadAppString(QStringLiteral("ScenesMaker-") + english, english);
 }
 
 ScenePackage::Refusal refusal(const QString &reason)
 {
-    return {text(QStringLiteral("Please rename the scene!")), reason};
+    return {scenePackageText(QStringLiteral("Please rename the scene!")), reason};
 }
 
 std::nullopt_t refuse(ScenePackage::Refusal *target, const ScenePackage::Refusal &value)
@@ -50,12 +50,12 @@ std::optional<ScenePackage::Refusal> ScenePackage::refusalOfName(const QString &
     if (const QString problem = PlainName::problem(name); !problem.isEmpty())
         return refusal(problem);
     if (name.startsWith(QLatin1Char('.')))
-        return refusal(text(QStringLiteral("A scene's name cannot begin with \".\".")));
+        return refusal(scenePackageText(QStringLiteral("A scene's name cannot begin with \".\".")));
     const QList<FlashScenes> scenes =
         FlashScenes::loadScenesFromFolders(FlashScenes::sceneFoldersWithExtraFolder(QString()));
     for (const FlashScenes &scene : scenes) {
         if (scene.sceneName() == name && scene.isShipped())
-            return refusal(text(QStringLiteral("The customize scene will be ignored if its name is already in use!")));
+            return refusal(scenePackageText(QStringLiteral("The customize scene will be ignored if its name is already in use!")));
     }
     return std::nullopt;
 }
@@ -68,13 +68,13 @@ std::optional<QString> ScenePackage::importArchive(const QString &archivePath, c
         return refuse(refused, *problem);
     const QString target = scenesFolder + QLatin1Char('/') + name;
     if (!AppUtility::unzipArchive(archivePath, target))
-        return refuse(refused, {text(QStringLiteral("The scene could not be imported.")),
-                                text(QStringLiteral("The file is no scene package."))});
+        return refuse(refused, {scenePackageText(QStringLiteral("The scene could not be imported.")),
+                                scenePackageText(QStringLiteral("The file is no scene package."))});
     const QString metaFolder = metaFolderBelow(target);
     if (metaFolder.isEmpty()) {
         QDir(target).removeRecursively();
-        return refuse(refused, {text(QStringLiteral("The scene could not be imported.")),
-                                text(QStringLiteral("The package holds no \"Meta.xml\"."))});
+        return refuse(refused, {scenePackageText(QStringLiteral("The scene could not be imported.")),
+                                scenePackageText(QStringLiteral("The package holds no \"Meta.xml\"."))});
     }
     if (QDir::cleanPath(metaFolder) != QDir::cleanPath(QFileInfo(target).absoluteFilePath())) {
         name = QFileInfo(metaFolder).fileName();

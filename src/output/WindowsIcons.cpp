@@ -11,12 +11,12 @@ constexpr int kEntrySize = 16;
 constexpr quint32 kBitmapHeaderSize = 40;
 constexpr int kBmpFileHeaderSize = 14;
 
-quint16 u16(const QByteArray &data, qsizetype at)
+quint16 windowsIconsU16(const QByteArray &data, qsizetype at)
 {
     return qFromLittleEndian<quint16>(data.constData() + at);
 }
 
-quint32 u32(const QByteArray &data, qsizetype at)
+quint32 windowsIconsU32(const QByteArray &data, qsizetype at)
 {
     return qFromLittleEndian<quint32>(data.constData() + at);
 }
@@ -28,14 +28,14 @@ void put16(QByteArray &out, quint16 value)
     out.append(bytes, 2);
 }
 
-void put32(QByteArray &out, quint32 value)
+void windowsIconsPut32(QByteArray &out, quint32 value)
 {
     char bytes[4];
     qToLittleEndian(value, bytes);
     out.append(bytes, 4);
 }
 
-void setWhy(QString *why, const QString &text)
+void windowsIconsSetWhy(QString *why, const QString &text)
 {
     if (why)
         *why = text;
@@ -48,17 +48,17 @@ QByteArray oneImageDirectory(const QByteArray &header, quint32 imageSize)
     put16(out, 0);
     put16(out, 1);
     put16(out, 1);
-    const qint32 width = qint32(u32(header, 4));
+    const qint32 width = qint32(windowsIconsU32(header, 4));
     // Wide enough that the most negative height of a hostile header has a size.
-    const qint64 height = qint32(u32(header, 8));
+    const qint64 height = qint32(windowsIconsU32(header, 8));
     out.append(char(width & 0xFF));
     out.append(char((qAbs(height) / 2) & 0xFF));
-    out.append(char(u32(header, 32) & 0xFF));
+    out.append(char(windowsIconsU32(header, 32) & 0xFF));
     out.append('\0');
-    put16(out, u16(header, 12));
-    put16(out, u16(header, 14));
-    put32(out, imageSize);
-    put32(out, kDirectorySize + kEntrySize);
+    put16(out, windowsIconsU16(header, 12));
+    put16(out, windowsIconsU16(header, 14));
+    windowsIconsPut32(out, imageSize);
+    windowsIconsPut32(out, kDirectorySize + kEntrySize);
     return out;
 }
 
@@ -79,11 +79,11 @@ bool WindowsIcons::parseIcoData(const QByteArray &data)
 {
     m_images.clear();
     m_why.clear();
-    if (data.size() < kDirectorySize || u16(data, 0) != 0 || u16(data, 2) != 1) {
+    if (data.size() < kDirectorySize || windowsIconsU16(data, 0) != 0 || windowsIconsU16(data, 2) != 1) {
         m_why = QStringLiteral("This is not a ico file!");
         return false;
     }
-    const int count = u16(data, 4);
+    const int count = windowsIconsU16(data, 4);
     if (qint64(kDirectorySize) + qint64(count) * kEntrySize > data.size()) {
         m_why = QStringLiteral("The icon directory reaches beyond the file");
         return false;
@@ -93,9 +93,9 @@ bool WindowsIcons::parseIcoData(const QByteArray &data)
         Image image;
         image.width = quint8(data.at(at)) == 0 ? 256 : quint8(data.at(at));
         image.height = quint8(data.at(at + 1)) == 0 ? 256 : quint8(data.at(at + 1));
-        image.bitCount = u16(data, at + 6);
-        image.fileSize = u32(data, at + 8);
-        image.fileOffset = u32(data, at + 12);
+        image.bitCount = windowsIconsU16(data, at + 6);
+        image.fileSize = windowsIconsU32(data, at + 8);
+        image.fileOffset = windowsIconsU32(data, at + 12);
         if (image.fileSize == 0 || quint64(image.fileOffset) + image.fileSize > quint64(data.size())) {
             m_images.clear();
             m_why = QStringLiteral("Data offset out of range");
@@ -109,15 +109,15 @@ bool WindowsIcons::parseIcoData(const QByteArray &data)
 QByteArray WindowsIcons::oneImageIcon(const QByteArray &source, quint32 offset, quint32 size, QString *why)
 {
     if (quint64(offset) + size > quint64(source.size())) {
-        setWhy(why, QStringLiteral("Data offset out of range"));
+        windowsIconsSetWhy(why, QStringLiteral("Data offset out of range"));
         return {};
     }
     if (size == 0) {
-        setWhy(why, QStringLiteral("This is a empty file!"));
+        windowsIconsSetWhy(why, QStringLiteral("This is a empty file!"));
         return {};
     }
-    if (size < kBitmapHeaderSize || u32(source, offset) != kBitmapHeaderSize) {
-        setWhy(why, QStringLiteral("The icon image has no bitmap header"));
+    if (size < kBitmapHeaderSize || windowsIconsU32(source, offset) != kBitmapHeaderSize) {
+        windowsIconsSetWhy(why, QStringLiteral("The icon image has no bitmap header"));
         return {};
     }
     const QByteArray image = source.mid(offset, size);
@@ -128,23 +128,23 @@ QByteArray WindowsIcons::iconFromBmp(const QByteArray &bmp, QString *why)
 {
     const qsizetype pixelStart = kBmpFileHeaderSize + kBitmapHeaderSize;
     if (bmp.size() < pixelStart || !bmp.startsWith("BM")) {
-        setWhy(why, QStringLiteral("This is not a BMP file"));
+        windowsIconsSetWhy(why, QStringLiteral("This is not a BMP file"));
         return {};
     }
-    if (u32(bmp, 2) != quint32(bmp.size())) {
-        setWhy(why, QStringLiteral("the BMP file was destroyed!"));
+    if (windowsIconsU32(bmp, 2) != quint32(bmp.size())) {
+        windowsIconsSetWhy(why, QStringLiteral("the BMP file was destroyed!"));
         return {};
     }
     QByteArray header = bmp.mid(kBmpFileHeaderSize, kBitmapHeaderSize);
-    if (u32(header, 0) != kBitmapHeaderSize || u32(bmp, 10) != quint32(pixelStart)) {
-        setWhy(why, QStringLiteral("Only BMP files with a 40-byte header and no colour table are read"));
+    if (windowsIconsU32(header, 0) != kBitmapHeaderSize || windowsIconsU32(bmp, 10) != quint32(pixelStart)) {
+        windowsIconsSetWhy(why, QStringLiteral("Only BMP files with a 40-byte header and no colour table are read"));
         return {};
     }
-    const qint64 width = qAbs(qint64(qint32(u32(header, 4))));
-    const qint64 height = qAbs(qint64(qint32(u32(header, 8))));
+    const qint64 width = qAbs(qint64(qint32(windowsIconsU32(header, 4))));
+    const qint64 height = qAbs(qint64(qint32(windowsIconsU32(header, 8))));
     const qint64 maskBytes = (width + 31) / 32 * 4 * height;
     if (width == 0 || height == 0 || width > 4096 || height > 4096) {
-        setWhy(why, QStringLiteral("The BMP file's size is outside what an icon holds"));
+        windowsIconsSetWhy(why, QStringLiteral("The BMP file's size is outside what an icon holds"));
         return {};
     }
     qToLittleEndian(qint32(width), header.data() + 4);
@@ -170,20 +170,20 @@ QByteArray WindowsIcons::bmpFromImage(const QImage &image)
         }
     }
     QByteArray out("BM");
-    put32(out, quint32(kBmpFileHeaderSize + kBitmapHeaderSize + pixels.size()));
-    put32(out, 0);
-    put32(out, kBmpFileHeaderSize + kBitmapHeaderSize);
-    put32(out, kBitmapHeaderSize);
-    put32(out, quint32(argb.width()));
-    put32(out, quint32(argb.height()));
+    windowsIconsPut32(out, quint32(kBmpFileHeaderSize + kBitmapHeaderSize + pixels.size()));
+    windowsIconsPut32(out, 0);
+    windowsIconsPut32(out, kBmpFileHeaderSize + kBitmapHeaderSize);
+    windowsIconsPut32(out, kBitmapHeaderSize);
+    windowsIconsPut32(out, quint32(argb.width()));
+    windowsIconsPut32(out, quint32(argb.height()));
     put16(out, 1);
     put16(out, 32);
-    put32(out, 0);
-    put32(out, quint32(pixels.size()));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
+    windowsIconsPut32(out, 0);
+    windowsIconsPut32(out, quint32(pixels.size()));
+    windowsIconsPut32(out, 2835);
+    windowsIconsPut32(out, 2835);
+    windowsIconsPut32(out, 0);
+    windowsIconsPut32(out, 0);
     return out + pixels;
 }
 

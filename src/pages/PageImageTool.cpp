@@ -12,7 +12,7 @@
 namespace {
 const QString kToolName = QStringLiteral("Tollvane");
 constexpr int kThumbnailBox = 180;
-constexpr int kStartTimeoutMs = 30000;
+constexpr int kPageImageToolStartTimeoutMs = 30000;
 
 void addOutputItems(ToolArgumentLine &line, int box, int quality)
 {
@@ -61,7 +61,7 @@ std::unique_ptr<QProcess> PageImageTool::start(const QString &flag, const ToolAr
     process->setProcessEnvironment(toolEnvironment());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start(m_toolPath, {flag});
-    if (!process->waitForStarted(kStartTimeoutMs))
+    if (!process->waitForStarted(kPageImageToolStartTimeoutMs))
         return nullptr;
     process->write(*key + '\n' + *encoded + '\n');
     process->closeWriteChannel();

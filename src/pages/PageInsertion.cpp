@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace {
-const QString kPageAnnos = QStringLiteral("pageAnnos");
+const QString kPageAnnosTag = QStringLiteral("pageAnnos");
 const QString kPageIndex = QStringLiteral("pageIndex");
 
 // Moves every page number above `after` up by `by`.
@@ -63,8 +63,8 @@ FlashPageSourceRef insertPages(const FlashPageSource *book, const FlashPageSourc
 // below `tree` and of the pages their jumps open.
 void shiftAnnotationPages(const QDomElement &tree, int after, int by)
 {
-    for (QDomElement page = tree.firstChildElement(kPageAnnos); !page.isNull();
-         page = page.nextSiblingElement(kPageAnnos))
+    for (QDomElement page = tree.firstChildElement(kPageAnnosTag); !page.isNull();
+         page = page.nextSiblingElement(kPageAnnosTag))
         page.setAttribute(kPageIndex, shifted(page.attribute(kPageIndex).toInt(), after, by));
     const QDomNodeList jumps = tree.elementsByTagName(kPageIndex);
     for (int i = 0; i < jumps.size(); ++i) {
@@ -105,11 +105,11 @@ std::shared_ptr<FlashPagesAnnotations> insertAnnotations(const FlashPagesAnnotat
     // The new pages' objects, numbered as they stand in the book.
     QDomElement brought = tree.ownerDocument().importNode(added->pagesAnnotationsNode(), true).toElement();
     shiftAnnotationPages(brought, 0, position);
-    QDomElement before = tree.firstChildElement(kPageAnnos);
+    QDomElement before = tree.firstChildElement(kPageAnnosTag);
     while (!before.isNull() && before.attribute(kPageIndex).toInt() <= position)
-        before = before.nextSiblingElement(kPageAnnos);
-    for (QDomElement page = brought.firstChildElement(kPageAnnos); !page.isNull();) {
-        const QDomElement next = page.nextSiblingElement(kPageAnnos);
+        before = before.nextSiblingElement(kPageAnnosTag);
+    for (QDomElement page = brought.firstChildElement(kPageAnnosTag); !page.isNull();) {
+        const QDomElement next = page.nextSiblingElement(kPageAnnosTag);
         if (before.isNull())
             tree.appendChild(page);
         else

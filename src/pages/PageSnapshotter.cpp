@@ -19,7 +19,7 @@
 #include <cmath>
 
 namespace {
-QString text(const QString &key, const QString &english)
+QString pageSnapshotterText(const QString &key, const QString &english)
 {
     return loadAppString(QStringLiteral("PageSnapshot-") + key, english);
 }
@@ -27,7 +27,7 @@ QString text(const QString &key, const QString &english)
 
 QString PageSnapshotter::swfRefusal(const PageSnapshotSource &source)
 {
-    return text(QStringLiteral("SWF"),
+    return pageSnapshotterText(QStringLiteral("SWF"),
                 QStringLiteral("%1 is a SWF page: SWF pages cannot be drawn into page images on this system."))
         .arg(source.displayName());
 }
@@ -43,7 +43,7 @@ PageSnapshotter::Result PageSnapshotter::snapWith(KeptPdfDocument &documents, co
                                                   const QString &toFile, int width, int height)
 {
     if (width < 1 || height < 1)
-        return {false, text(QStringLiteral("Size"), QStringLiteral("The page image size %1 x %2 is not valid."))
+        return {false, pageSnapshotterText(QStringLiteral("Size"), QStringLiteral("The page image size %1 x %2 is not valid."))
                            .arg(width)
                            .arg(height)};
     const QSize size(width, height);
@@ -54,7 +54,7 @@ PageSnapshotter::Result PageSnapshotter::snapWith(KeptPdfDocument &documents, co
     case PageSnapshotSource::Kind::PdfPage:
         page = drawPdfPage(documents, source, size);
         if (page.isNull())
-            return {false, text(QStringLiteral("PDF"), QStringLiteral("%1 could not be drawn from the PDF."))
+            return {false, pageSnapshotterText(QStringLiteral("PDF"), QStringLiteral("%1 could not be drawn from the PDF."))
                                .arg(source.displayName())};
         break;
     case PageSnapshotSource::Kind::Image: {
@@ -62,13 +62,13 @@ PageSnapshotter::Result PageSnapshotter::snapWith(KeptPdfDocument &documents, co
         reader.setAutoTransform(true);
         page = reader.read();
         if (page.isNull())
-            return {false, text(QStringLiteral("Image"), QStringLiteral("The page image %1 could not be read."))
+            return {false, pageSnapshotterText(QStringLiteral("Image"), QStringLiteral("The page image %1 could not be read."))
                                .arg(source.displayName())};
         break;
     }
     }
     if (!ImageUtility::writeToURL(toFile, QStringLiteral("jpg"), fittedOnWhite(page, size), kCompression))
-        return {false, text(QStringLiteral("Write"), QStringLiteral("The page image %1 could not be written."))
+        return {false, pageSnapshotterText(QStringLiteral("Write"), QStringLiteral("The page image %1 could not be written."))
                            .arg(QDir::toNativeSeparators(toFile))};
     return {true, {}};
 }
@@ -136,7 +136,7 @@ void PageSnapshotter::snapAll(const QList<PageSnapshotSource> &sources, const QS
 {
     const int count = int(std::min(sources.size(), imageFiles.size()));
     std::atomic<int> doneCount{0};
-    const Result stopped{false, text(QStringLiteral("Stopped"), QStringLiteral("Stopped before this page was made."))};
+    const Result stopped{false, pageSnapshotterText(QStringLiteral("Stopped"), QStringLiteral("Stopped before this page was made."))};
     ParallelFor::run(
         count,
         [&](int position) {

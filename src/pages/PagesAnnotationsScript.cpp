@@ -11,8 +11,8 @@
 
 namespace {
 const QString kPagesAnnos = QStringLiteral("pagesAnnos");
-const QString kPageAnnos = QStringLiteral("pageAnnos");
-const QString kAnno = QStringLiteral("anno");
+const QString kPagesAnnotationsScriptPageAnnos = QStringLiteral("pageAnnos");
+const QString kPagesAnnotationsScriptAnno = QStringLiteral("anno");
 
 bool isText(const QDomNode &node)
 {
@@ -129,11 +129,11 @@ QString PagesAnnotationsScript::scriptOf(const QDomElement &pagesAnnos)
     // writes them; a tree with anything else is converted from a trimmed copy.
     QDomDocument document;
     QDomNode root = pagesAnnos;
-    if (!holdsOnlyChildrenNamed(root, kPageAnnos, kAnno)) {
+    if (!holdsOnlyChildrenNamed(root, kPagesAnnotationsScriptPageAnnos, kPagesAnnotationsScriptAnno)) {
         root = document.appendChild(document.importNode(pagesAnnos, true));
-        keepOnlyChildrenNamed(root, kPageAnnos);
+        keepOnlyChildrenNamed(root, kPagesAnnotationsScriptPageAnnos);
         for (QDomNode page = root.firstChild(); !page.isNull(); page = page.nextSibling())
-            keepOnlyChildrenNamed(page, kAnno);
+            keepOnlyChildrenNamed(page, kPagesAnnotationsScriptAnno);
     }
     bool hasAnno = false;
     for (QDomNode page = root.firstChild(); !page.isNull() && !hasAnno; page = page.nextSibling())
@@ -155,9 +155,9 @@ QString PagesAnnotationsScript::scriptOfNode(const QDomNode &node)
     const QDomElement element = node.toElement();
     const QString name = element.tagName();
     const QDomNode parent = element.parentNode();
-    if (name == kPageAnnos)
+    if (name == kPagesAnnotationsScriptPageAnnos)
         return u'[' + scriptOfChildren(element) + u']';
-    if (name != kAnno && (parent.isNull() || parent.isDocument() || parent.nodeName() == kPageAnnos))
+    if (name != kPagesAnnotationsScriptAnno && (parent.isNull() || parent.isDocument() || parent.nodeName() == kPagesAnnotationsScriptPageAnnos))
         return QString();
 
     const QList<QDomNode> siblings = contentOf(parent);
@@ -166,7 +166,7 @@ QString PagesAnnotationsScript::scriptOfNode(const QDomNode &node)
     const bool hasAttributes = element.attributes().count() > 0;
     const QString key = scriptKey(name);
     QString script;
-    if (name == kAnno) {
+    if (name == kPagesAnnotationsScriptAnno) {
         // Without attributes there is nothing to put a comma after.
         const QString attributes = scriptOfAttributes(element);
         script = u'{' + (attributes.isEmpty() ? QString() : attributes + u',') + scriptOfChildren(element) + u'}';

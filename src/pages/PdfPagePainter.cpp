@@ -12,7 +12,7 @@ struct PdfPagePainter::Document
 };
 
 namespace {
-constexpr qreal kPointsPerInch = 72.0;
+constexpr qreal kPdfPagePainterPointsPerInch = 72.0;
 
 // The page drawn as large as fits into `box`, on white; a null picture when
 // the page cannot be read.
@@ -25,7 +25,7 @@ QImage drawPage(Poppler::Document &pdf, int page, const QSize &box)
     if (points.isEmpty())
         return {};
     const qreal scale = std::min(box.width() / points.width(), box.height() / points.height());
-    const qreal dpi = std::max(1.0, kPointsPerInch * scale);
+    const qreal dpi = std::max(1.0, kPdfPagePainterPointsPerInch * scale);
     return pdfPage->renderToImage(dpi, dpi);
 }
 } // namespace

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 namespace {
-const QString kToolName = QStringLiteral("Ervantix");
+const QString kSearchTextToolName = QStringLiteral("Ervantix");
 // Longer than any run of a few pages takes; a tool still busy then is stuck.
 constexpr std::chrono::minutes kRunTimeLimit(5);
 
@@ -23,7 +23,7 @@ QString joined(const QList<int> &pages)
 
 QString SearchTextTool::textToolPath()
 {
-    const QString path = QDir(AppPaths::toolsFolder()).filePath(kToolName);
+    const QString path = QDir(AppPaths::toolsFolder()).filePath(kSearchTextToolName);
     return QFileInfo(path).isExecutable() ? path : QString();
 }
 

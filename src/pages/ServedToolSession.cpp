@@ -9,9 +9,9 @@
 #include <QProcess>
 
 namespace {
-constexpr int kStartTimeoutMs = 30000;
+constexpr int kServedToolSessionStartTimeoutMs = 30000;
 constexpr int kEndTimeoutMs = 2000;
-constexpr int kWaitSliceMs = 100;
+constexpr int kServedToolSessionWaitSliceMs = 100;
 const QByteArray kDone = QByteArrayLiteral("OK");
 const QByteArray kRefused = QByteArrayLiteral("ERR ");
 } // namespace
@@ -30,7 +30,7 @@ ServedToolSession::ServedToolSession(const QString &toolPath) : m_toolPath(toolP
     // must not pile up unread.
     m_process->setStandardErrorFile(QProcess::nullDevice());
     m_process->start(m_toolPath, {QStringLiteral("-s")});
-    if (!m_process->waitForStarted(kStartTimeoutMs)) {
+    if (!m_process->waitForStarted(kServedToolSessionStartTimeoutMs)) {
         m_process.reset();
         return;
     }
@@ -83,7 +83,7 @@ ServedToolSession::Outcome ServedToolSession::request(const QString &flag, const
             kill();
             return Outcome::NoAnswer;
         }
-        m_process->waitForReadyRead(kWaitSliceMs);
+        m_process->waitForReadyRead(kServedToolSessionWaitSliceMs);
     }
     const QByteArray answer = m_process->readLine().trimmed();
     m_hasAnswered = true;

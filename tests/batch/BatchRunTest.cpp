@@ -31,7 +31,7 @@ std::unique_ptr<Batch> convert(const QString &pdf, const QString &folder, const 
     return batch;
 }
 
-int pageImages(const QString &bookFolder)
+int batchRunPageImages(const QString &bookFolder)
 {
     return int(QDir(bookFolder + QStringLiteral("/files/page")).entryList({QStringLiteral("*.jpg")}, QDir::Files).size());
 }
@@ -57,7 +57,7 @@ TEST(BatchRun, WritesTheBookWithOnePageImagePerPdfPageOfTheRange)
         const auto batch = convert(pdf, folder, QStringLiteral("index"), {{Batch::PageRange, range}});
         ASSERT_EQ(batch->returnCode(), 1) << range.toStdString();
         EXPECT_EQ(batch->commandIndex(), 28);
-        EXPECT_EQ(pageImages(folder), pages) << range.toStdString();
+        EXPECT_EQ(batchRunPageImages(folder), pages) << range.toStdString();
         EXPECT_TRUE(BookManifest::readFrom(folder, QStringLiteral("index.html")).containsFile(QStringLiteral("files/book.bin")));
         EXPECT_EQ(batch->bookPath(), folder + QStringLiteral("/index.html"));
         EXPECT_EQ(batch->flashTmpl()->valueOfProperty(QStringLiteral("pageWidth")), QStringLiteral("300"));
@@ -106,7 +106,7 @@ TEST(BatchRun, TheUsersOwnFilesWhereTheBookGoesStopTheRunByName)
             EXPECT_EQ(TestFiles::read(folder + QLatin1Char('/') + path), data) << path.toStdString();
         if (test.inTheWay.isEmpty()) {
             EXPECT_EQ(batch->returnCode(), 1);
-            EXPECT_EQ(pageImages(folder), 2);
+            EXPECT_EQ(batchRunPageImages(folder), 2);
             continue;
         }
         EXPECT_EQ(batch->returnCode(), 19) << test.inTheWay.toStdString();
@@ -131,7 +131,7 @@ TEST(BatchRun, ALaterRunReplacesTheEarlierBookAndKeepsWhatTheUserPutInIt)
     const auto second = convert(BatchFixtures::writePdf(2), folder, QStringLiteral("index"),
                                 {{Batch::MobileVersion, QStringLiteral("Y")}});
     ASSERT_EQ(second->returnCode(), 1) << second->failureDetail().toStdString();
-    EXPECT_EQ(pageImages(folder), 2);
+    EXPECT_EQ(batchRunPageImages(folder), 2);
     for (const auto &[path, data] : users)
         EXPECT_EQ(TestFiles::read(folder + QLatin1Char('/') + path), data) << path.toStdString();
     const BookManifest manifest = BookManifest::readFrom(folder, QStringLiteral("index.html"));
@@ -143,7 +143,7 @@ TEST(BatchRun, ALaterRunReplacesTheEarlierBookAndKeepsWhatTheUserPutInIt)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/mobile/index.html")));
     for (const auto &[path, data] : users)
         EXPECT_EQ(TestFiles::read(folder + QLatin1Char('/') + path), data) << path.toStdString();
-    EXPECT_EQ(pageImages(folder), 3);
+    EXPECT_EQ(batchRunPageImages(folder), 3);
     // Nothing of the runs' own is left beside the book.
     for (const QString &path : TestFiles::tree(folder))
         EXPECT_FALSE(path.startsWith(QLatin1Char('.'))) << path.toStdString();

@@ -16,7 +16,7 @@ namespace {
 const QStringList kShippedLanguages = {QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("German"),
                                        QStringLiteral("SimplifiedChinese")};
 
-QString poolFile(const QString &name)
+QString languagePoolFile(const QString &name)
 {
     return FlashLanguageSettings::languageValuesPoolFolder() + QLatin1Char('/') + name + QStringLiteral(".xml");
 }
@@ -150,7 +150,7 @@ TEST_F(FlashLanguageTest, SavedFileIsCompactAndReadsBackEveryText)
 
     QString reason;
     ASSERT_TRUE(language.save(&reason)) << qPrintable(reason);
-    const QByteArray written = TestFiles::read(poolFile(QStringLiteral("Mine")));
+    const QByteArray written = TestFiles::read(languagePoolFile(QStringLiteral("Mine")));
     // Compact: nothing but the declaration ends in a line break.
     EXPECT_EQ(written.count("\n<"), 1) << written.left(200).constData();
     EXPECT_TRUE(XmlReader::fromData(written).path == XmlReader::Path::Strict) << written.constData();
@@ -213,7 +213,7 @@ TEST_F(FlashLanguageTest, NamesThatAreNotPlainFileNamesAreRefused)
 TEST_F(FlashLanguageTest, ResetReplacesAnEditedShippedLanguage)
 {
     ASSERT_TRUE(QFile::copy(AppPaths::resourcePath(QStringLiteral("AppFiles/lang/value/French.xml")),
-                            poolFile(QStringLiteral("French"))));
+                            languagePoolFile(QStringLiteral("French"))));
     FlashLanguage french;
     french.loadValueByLanguageName(QStringLiteral("French"));
     french.setLangItemValue(QStringLiteral("Suivante !"), QStringLiteral("btnNextPage"));
@@ -223,7 +223,7 @@ TEST_F(FlashLanguageTest, ResetReplacesAnEditedShippedLanguage)
     ASSERT_TRUE(other.resetValueByLanguageName(QStringLiteral("French")));
     EXPECT_EQ(other.languageName(), QStringLiteral("French"));
     EXPECT_EQ(valueOf(other, QStringLiteral("btnNextPage")), QStringLiteral("Page suivante"));
-    EXPECT_EQ(TestFiles::read(poolFile(QStringLiteral("French"))),
+    EXPECT_EQ(TestFiles::read(languagePoolFile(QStringLiteral("French"))),
               TestFiles::read(AppPaths::resourcePath(QStringLiteral("AppFiles/lang/value/French.xml"))));
 }
 
@@ -232,11 +232,11 @@ TEST_F(FlashLanguageTest, ResetRefusesALanguageThatIsOnlyInThePool)
     FlashLanguage own;
     own.setLanguageName(QStringLiteral("Klingon"));
     ASSERT_TRUE(own.save());
-    const QByteArray before = TestFiles::read(poolFile(QStringLiteral("Klingon")));
+    const QByteArray before = TestFiles::read(languagePoolFile(QStringLiteral("Klingon")));
 
     EXPECT_FALSE(own.resetValueByLanguageName(QStringLiteral("Klingon")));
     EXPECT_FALSE(own.resetValueByLanguageName(QStringLiteral("German"))) << "no pool file";
-    EXPECT_EQ(TestFiles::read(poolFile(QStringLiteral("Klingon"))), before);
+    EXPECT_EQ(TestFiles::read(languagePoolFile(QStringLiteral("Klingon"))), before);
 }
 
 TEST(FlashLanguageItemTest, SearchIgnoresCaseAndLooksAtEveryText)

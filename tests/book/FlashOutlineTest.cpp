@@ -35,7 +35,7 @@ void fillSample(FlashOutline &outline)
     outline.items() = {chapter, makeItem(QStringLiteral("Chapter 2"), 7, 1)};
 }
 
-QString serialised(const FlashOutline &outline)
+QString flashOutlineSerialised(const FlashOutline &outline)
 {
     QDomDocument document;
     document.appendChild(outline.outlineXMLElement(document));
@@ -54,7 +54,7 @@ TEST(FlashOutlineTest, TreeSurvivesTheXmlFormWithAwkwardCaptions)
 {
     FlashOutline outline;
     fillSample(outline);
-    const QString xml = serialised(outline);
+    const QString xml = flashOutlineSerialised(outline);
     EXPECT_TRUE(xml.contains(QStringLiteral("<ci/>"))) << "an item without children still has its ci";
 
     FlashOutline back;
@@ -78,7 +78,7 @@ TEST(FlashOutlineTest, TreeSurvivesTheXmlFormWithAwkwardCaptions)
     EXPECT_TRUE(detail->childItems().isEmpty());
     EXPECT_EQ(back.items().at(1)->caption(), QStringLiteral("Chapter 2"));
     EXPECT_EQ(back.items().at(1)->pageIndex(), 7);
-    EXPECT_EQ(serialised(back), xml) << "writing what was read gives the same XML";
+    EXPECT_EQ(flashOutlineSerialised(back), xml) << "writing what was read gives the same XML";
 }
 
 TEST(FlashOutlineTest, ReadingTakesWhatIsThereAndRefusesForeignElements)
@@ -127,7 +127,7 @@ TEST(FlashOutlineTest, ReadingTakesWhatIsThereAndRefusesForeignElements)
 
     outline.loadFromXMLElement(strictRootOf(QStringLiteral("<ols><x/></ols>")));
     EXPECT_TRUE(outline.items().isEmpty());
-    EXPECT_EQ(serialised(outline), QStringLiteral("<ols/>"));
+    EXPECT_EQ(flashOutlineSerialised(outline), QStringLiteral("<ols/>"));
     EXPECT_EQ(FlashOutline::scriptFromOutline(&outline), QStringLiteral("var ols=[];"));
     EXPECT_EQ(FlashOutline::scriptFromOutline(nullptr), QString());
     EXPECT_EQ(FlashOutline::scriptFromOutlineItem(nullptr), QString());

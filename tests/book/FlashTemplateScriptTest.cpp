@@ -32,7 +32,7 @@ QString line(const QString &key, const QString &value)
 }
 
 // What `bookConfig` holds after the viewer ran the lines.
-QJsonObject evaluate(const QString &lines)
+QJsonObject flashTemplateScriptEvaluate(const QString &lines)
 {
     const NodeRunner::Result result = NodeRunner::run(
         QStringLiteral("var bookConfig={};\n") + lines + QStringLiteral("console.log(JSON.stringify(bookConfig));"));
@@ -51,7 +51,7 @@ TEST(FlashTemplateScriptTest, NeatsLinesRunInNodeWithColoursAsHashRRGGBB)
     neat.setValueOfProperty(QStringLiteral("barColor"), QStringLiteral("0x1ABCDEF0")); // beyond 24 bits
     neat.setValueOfProperty(QStringLiteral("downloadConfig"), QStringLiteral("<d><pdf>./files/x\".pdf</pdf></d>"));
 
-    const QJsonObject config = evaluate(FlashTemplate::scriptConfigOfTemplate(neat, QStringLiteral("/files/extfiles")));
+    const QJsonObject config = flashTemplateScriptEvaluate(FlashTemplate::scriptConfigOfTemplate(neat, QStringLiteral("/files/extfiles")));
     EXPECT_EQ(config.value(QStringLiteral("pageWidth")).toString(), QStringLiteral("600"));
     EXPECT_EQ(config.value(QStringLiteral("languageSetting")).toString(), QStringLiteral("English"));
     EXPECT_EQ(config.value(QStringLiteral("mainColor")).toString(), QStringLiteral("#2B2B2B"));
@@ -158,7 +158,7 @@ TEST(FlashTemplateScriptTest, ExtraIconsAndToolbarPicturesBecomeTheViewersLines)
         {{QStringLiteral("search.png"), png}, {QStringLiteral("x/HOME.png"), png}, {QStringLiteral("unknown.png"), png}}, zip));
 
     const QJsonObject config
-        = evaluate(FlashTemplate::scriptConfigOfProperty(*node(P::pt_form_icons, "otherIconsConfig", list, "Icons"),
+        = flashTemplateScriptEvaluate(FlashTemplate::scriptConfigOfProperty(*node(P::pt_form_icons, "otherIconsConfig", list, "Icons"),
                        QStringLiteral("./files/extfiles"))
                    + FlashTemplate::scriptConfigOfProperty(*node(P::pt_file, "iconSwfResource", zip, "icons_form"),
                        QStringLiteral("./files/extfiles")));

@@ -21,7 +21,7 @@ QString templateSource(const QString &name)
                                                         + QStringLiteral(".xml")));
 }
 
-OtherIconItem makeItem(qint32 type, const QString &caption, const QString &content, const QString &target = QString())
+OtherIconItem otherIconItemMakeItem(qint32 type, const QString &caption, const QString &content, const QString &target = QString())
 {
     OtherIconItem item;
     item.setType(type);
@@ -32,7 +32,7 @@ OtherIconItem makeItem(qint32 type, const QString &caption, const QString &conte
     return item;
 }
 
-QDomElement elementOf(const QString &xml)
+QDomElement otherIconItemElementOf(const QString &xml)
 {
     QDomDocument document;
     EXPECT_TRUE(document.setContent(xml)) << qPrintable(xml);
@@ -52,7 +52,7 @@ TEST(OtherIconItemTest, ShippedTemplatesDecipherToTheirSources)
         EXPECT_FALSE(enciphered.contains("${caption}")) << "stored enciphered";
         EXPECT_EQ(text, QString::fromUtf8(TestFiles::read(templateSource(names[type]))).trimmed())
             << qPrintable(templateSource(names[type]));
-        const QDomElement anno = elementOf(text);
+        const QDomElement anno = otherIconItemElementOf(text);
         EXPECT_EQ(anno.tagName(), QStringLiteral("anno"));
         for (const char *placeholder : {"${file}", "${caption}", "${content}"})
             EXPECT_TRUE(text.contains(QLatin1String(placeholder))) << placeholder;
@@ -64,10 +64,10 @@ TEST(OtherIconItemTest, ShippedTemplatesDecipherToTheirSources)
 TEST(OtherIconItemTest, AnnotationsCarryEscapedTextsAndReadBackAsTheSameIcons)
 {
     const QList<OtherIconItem> items = {
-        makeItem(OtherIconItem::GoToPage, QStringLiteral("a<b"), QStringLiteral("12")),
-        makeItem(OtherIconItem::OpenLink, QStringLiteral("Tom & \"Jerry\""), QStringLiteral("https://x.test/?a=1&b=<2>"),
+        otherIconItemMakeItem(OtherIconItem::GoToPage, QStringLiteral("a<b"), QStringLiteral("12")),
+        otherIconItemMakeItem(OtherIconItem::OpenLink, QStringLiteral("Tom & \"Jerry\""), QStringLiteral("https://x.test/?a=1&b=<2>"),
                  QStringLiteral("_blank")),
-        makeItem(OtherIconItem::CallJS, QStringLiteral("</anno>"), QStringLiteral("if (a < b && c) go('x');")),
+        otherIconItemMakeItem(OtherIconItem::CallJS, QStringLiteral("</anno>"), QStringLiteral("if (a < b && c) go('x');")),
     };
     QDomDocument document;
     const QDomElement otherAnnos = OtherIconItem::otherAnnosElementOfItems(items, document);
@@ -121,7 +121,7 @@ TEST(OtherIconItemTest, ItemsOfABookAreReadByTheShapeOfTheirAction)
     const QString book = TestEnvironment::makeScratchFolder(QStringLiteral("book"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.anno);
-        const QDomElement otherAnnos = elementOf(QStringLiteral("<otherAnnos><toolbarLeftAnotations>")
+        const QDomElement otherAnnos = otherIconItemElementOf(QStringLiteral("<otherAnnos><toolbarLeftAnotations>")
                                                  + QString::fromUtf8(c.anno)
                                                  + QStringLiteral("</toolbarLeftAnotations></otherAnnos>"));
         const std::optional<QList<OtherIconItem>> items =
@@ -136,15 +136,15 @@ TEST(OtherIconItemTest, ItemsOfABookAreReadByTheShapeOfTheirAction)
             *c.fileName ? book + QStringLiteral("/files/extfiles/") + QString::fromUtf8(c.fileName) : QString();
         EXPECT_EQ(item.file(), expectedFile);
     }
-    EXPECT_TRUE(OtherIconItem::iconsListFileFromAnnos(elementOf(QStringLiteral("<otherAnnos/>")), book).isEmpty());
+    EXPECT_TRUE(OtherIconItem::iconsListFileFromAnnos(otherIconItemElementOf(QStringLiteral("<otherAnnos/>")), book).isEmpty());
     EXPECT_TRUE(OtherIconItem::iconsListFileFromAnnos(
-                    elementOf(QStringLiteral("<otherAnnos><toolbarLeftAnotations/></otherAnnos>")), book)
+                    otherIconItemElementOf(QStringLiteral("<otherAnnos><toolbarLeftAnotations/></otherAnnos>")), book)
                     .isEmpty());
 }
 
 TEST(OtherIconItemTest, ListFilesAreWrittenInPlaceOrIntoANewTemporaryFile)
 {
-    const QList<OtherIconItem> items = {makeItem(OtherIconItem::OpenLink, QStringLiteral("Site"),
+    const QList<OtherIconItem> items = {otherIconItemMakeItem(OtherIconItem::OpenLink, QStringLiteral("Site"),
                                                  QStringLiteral("https://x.test"), QStringLiteral("_blank"))};
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("icons"));
 
@@ -205,7 +205,7 @@ TEST(OtherIconItemTest, ListFilesOfAnotherShapeAreNotRead)
 
     QDomDocument document;
     EXPECT_TRUE(OtherIconItem::otherAnnosElementOfItems({}, document).isNull());
-    EXPECT_TRUE(makeItem(7, QStringLiteral("x"), QStringLiteral("y")).parse(document).isNull());
+    EXPECT_TRUE(otherIconItemMakeItem(7, QStringLiteral("x"), QStringLiteral("y")).parse(document).isNull());
 }
 
 TEST(OtherIconItemTest, TheViewersListNamesThePicturesWhereTheWriterPutsThemAndKeepsHostileTexts)
@@ -214,10 +214,10 @@ TEST(OtherIconItemTest, TheViewersListNamesThePicturesWhereTheWriterPutsThemAndK
     const QString picture = folder + QStringLiteral("/one.png");
     ASSERT_TRUE(TestFiles::write(picture, "png"));
     const QString hostile = QStringLiteral("</script>\"Go\" ]]> & <b>");
-    OtherIconItem present = makeItem(OtherIconItem::OpenLink, hostile, QStringLiteral("https://x.test/?a=1&b=2"),
+    OtherIconItem present = otherIconItemMakeItem(OtherIconItem::OpenLink, hostile, QStringLiteral("https://x.test/?a=1&b=2"),
                                      QStringLiteral("Blank"));
     present.setFile(picture);
-    const OtherIconItem absent = makeItem(OtherIconItem::GoToPage, QStringLiteral("Gone"), QStringLiteral("3"));
+    const OtherIconItem absent = otherIconItemMakeItem(OtherIconItem::GoToPage, QStringLiteral("Gone"), QStringLiteral("3"));
     const QString list = OtherIconItem::saveIconItems({absent, present});
     ASSERT_FALSE(list.isEmpty());
 

@@ -13,7 +13,7 @@ QString shippedList()
     return QString::fromUtf8(TestFiles::read(shareLinsLogoInAppPath() + QStringLiteral("sharelinks.xml")));
 }
 
-QString serialised(const QList<ShareLinksItem> &items)
+QString shareLinksItemSerialised(const QList<ShareLinksItem> &items)
 {
     QDomDocument document;
     document.appendChild(ShareLinksItem::generateShareLinksToXml(items, document));
@@ -69,7 +69,7 @@ TEST(ShareLinksItemTest, EntriesRoundTripWithAwkwardTexts)
     ShareLinksItem second; // creation values: empty title and logo, the default address
     second.setTitle(QString());
 
-    const QString text = serialised({first, second});
+    const QString text = shareLinksItemSerialised({first, second});
     const QList<ShareLinksItem> back = ShareLinksItem::parseByXmlString(text);
     ASSERT_EQ(back.size(), 2) << qPrintable(text);
     EXPECT_EQ(back.at(0).title(), first.title());

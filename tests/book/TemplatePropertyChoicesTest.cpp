@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::unique_ptr<FlashTemplateProperty> property(qint32 type, const QString &value, const QString &values,
+std::unique_ptr<FlashTemplateProperty> templatePropertyChoicesProperty(qint32 type, const QString &value, const QString &values,
                                                 const QString &labels = QString())
 {
     auto node = std::make_unique<FlashTemplateProperty>();
@@ -17,7 +17,7 @@ std::unique_ptr<FlashTemplateProperty> property(qint32 type, const QString &valu
 
 TEST(TemplatePropertyChoices, ListsPairValuesWithTheirLabels)
 {
-    const auto paired = property(FlashTemplateProperty::pt_list, QStringLiteral("slide"), QStringLiteral("Flip,Slide"),
+    const auto paired = templatePropertyChoicesProperty(FlashTemplateProperty::pt_list, QStringLiteral("slide"), QStringLiteral("Flip,Slide"),
                                  QStringLiteral("Curl,Slide"));
     const auto choices = TemplatePropertyChoices::choicesOf(*paired);
     ASSERT_EQ(choices.size(), 2);
@@ -28,17 +28,17 @@ TEST(TemplatePropertyChoices, ListsPairValuesWithTheirLabels)
     EXPECT_EQ(TemplatePropertyChoices::labelOfValue(*paired), QStringLiteral("Slide"));
 
     // Labels that do not pair up are not used; an empty value is a choice too.
-    const auto unpaired = property(FlashTemplateProperty::pt_list, QString(""), QStringLiteral(",Yes,No"),
+    const auto unpaired = templatePropertyChoicesProperty(FlashTemplateProperty::pt_list, QString(""), QStringLiteral(",Yes,No"),
                                    QStringLiteral("Show,Hide"));
     const auto own = TemplatePropertyChoices::choicesOf(*unpaired);
     ASSERT_EQ(own.size(), 3);
     EXPECT_EQ(own.at(1).label, QStringLiteral("Yes"));
     EXPECT_EQ(TemplatePropertyChoices::choiceIndexOf(*unpaired), 0);
 
-    const auto stray = property(FlashTemplateProperty::pt_list, QStringLiteral("Fold"), QStringLiteral("Flip,Slide"));
+    const auto stray = templatePropertyChoicesProperty(FlashTemplateProperty::pt_list, QStringLiteral("Fold"), QStringLiteral("Flip,Slide"));
     EXPECT_EQ(TemplatePropertyChoices::choiceIndexOf(*stray), -1);
     EXPECT_EQ(TemplatePropertyChoices::labelOfValue(*stray), QStringLiteral("Fold"));
-    EXPECT_TRUE(TemplatePropertyChoices::choicesOf(*property(FlashTemplateProperty::pt_list, {}, {})).isEmpty());
+    EXPECT_TRUE(TemplatePropertyChoices::choicesOf(*templatePropertyChoicesProperty(FlashTemplateProperty::pt_list, {}, {})).isEmpty());
 }
 
 TEST(TemplatePropertyChoices, SwitchesStoreTheFirstChoiceWhenOn)
@@ -59,7 +59,7 @@ TEST(TemplatePropertyChoices, SwitchesStoreTheFirstChoiceWhenOn)
         {QStringLiteral("A"), QStringLiteral("A,B,C"), false, QStringLiteral("A"), QStringLiteral("A")},
     };
     for (const Case &c : cases) {
-        const auto node = property(FlashTemplateProperty::pt_bool, c.value, c.values);
+        const auto node = templatePropertyChoicesProperty(FlashTemplateProperty::pt_bool, c.value, c.values);
         EXPECT_EQ(TemplatePropertyChoices::isSwitchedOn(*node), c.on) << qPrintable(c.values);
         EXPECT_EQ(TemplatePropertyChoices::switchValue(*node, true), c.storedOn) << qPrintable(c.values);
         EXPECT_EQ(TemplatePropertyChoices::switchValue(*node, false), c.storedOff) << qPrintable(c.values);

@@ -16,14 +16,14 @@
 
 namespace {
 // The index of the property `key` in the model, searched through the tree.
-QModelIndex find(const TemplatePropertyModel &model, const QString &key, int column,
+QModelIndex templatePropertyModelFind(const TemplatePropertyModel &model, const QString &key, int column,
                  const QModelIndex &parent = QModelIndex())
 {
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex title = model.index(row, TemplatePropertyModel::TitleColumn, parent);
         if (title.data(TemplatePropertyModel::PropertyKeyRole).toString() == key)
             return model.index(row, column, parent);
-        if (const QModelIndex found = find(model, key, column, title); found.isValid())
+        if (const QModelIndex found = templatePropertyModelFind(model, key, column, title); found.isValid())
             return found;
     }
     return {};
@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override { NotificationCenter::defaultCenter().removeObserver(token); }
 
-    QModelIndex value(const QString &key) { return find(model, key, TemplatePropertyModel::ValueColumn); }
+    QModelIndex value(const QString &key) { return templatePropertyModelFind(model, key, TemplatePropertyModel::ValueColumn); }
 
     FlashTemplate flashTemplate;
     TemplatePropertyModel model;
@@ -147,7 +147,7 @@ TEST_F(TemplatePropertyModelTest, EveryKindShowsItsValueAndTakesACheckedOne)
     EXPECT_FALSE(model.setData(value(QStringLiteral("mainbgImgUrl")), picture));
     EXPECT_EQ(announced, expected);
     // Titles never change.
-    EXPECT_FALSE(model.setData(find(model, QStringLiteral("mainColor"), TemplatePropertyModel::TitleColumn), QStringLiteral("x")));
+    EXPECT_FALSE(model.setData(templatePropertyModelFind(model, QStringLiteral("mainColor"), TemplatePropertyModel::TitleColumn), QStringLiteral("x")));
     flashTemplate.propertyByKey(QStringLiteral("btnHomeURL"))->setReadOnly(true);
     EXPECT_FALSE(model.setData(value(QStringLiteral("btnHomeURL")), QStringLiteral("https://example.org")));
 }
@@ -173,7 +173,7 @@ TEST_F(TemplatePropertyModelTest, SearchingLiftsMatchesAndEditsReachTheTemplate)
 
     // A matching group keeps its matching settings under it.
     model.setFilter(QStringLiteral("sound"));
-    const QModelIndex sound = find(model, QStringLiteral("soundGroup"), TemplatePropertyModel::TitleColumn);
+    const QModelIndex sound = templatePropertyModelFind(model, QStringLiteral("soundGroup"), TemplatePropertyModel::TitleColumn);
     ASSERT_TRUE(sound.isValid());
     EXPECT_FALSE(sound.parent().isValid());
     EXPECT_EQ(model.rowCount(sound), 2);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::unique_ptr<FlashTemplateProperty> node(const QString &title, const QString &desc = QString())
+std::unique_ptr<FlashTemplateProperty> templatePropertySearchNode(const QString &title, const QString &desc = QString())
 {
     auto property = std::make_unique<FlashTemplateProperty>();
     property->setKey(title.toLower());
@@ -32,14 +32,14 @@ TEST(TemplatePropertySearchTest, MatchesKeepTheirMatchingChildrenAndLiftTheOther
 {
     // Book: Colour band(Colour A, Width), Shapes(Round colour(Colour B), Square)
     FlashTemplateProperty::Children tree;
-    FlashTemplateProperty *band = tree.emplace_back(node(QStringLiteral("Colour band"))).get();
-    band->appendChild(node(QStringLiteral("Colour A")));
-    band->appendChild(node(QStringLiteral("Width")));
-    FlashTemplateProperty *shapes = tree.emplace_back(node(QStringLiteral("Shapes"))).get();
-    FlashTemplateProperty *round = shapes->appendChild(node(QStringLiteral("Round"), QStringLiteral("A COLOUR wheel")));
-    round->appendChild(node(QStringLiteral("Colour B")));
-    shapes->appendChild(node(QStringLiteral("Square")));
-    FlashTemplateProperty *alt = tree.emplace_back(node(QStringLiteral("Plain"))).get();
+    FlashTemplateProperty *band = tree.emplace_back(templatePropertySearchNode(QStringLiteral("Colour band"))).get();
+    band->appendChild(templatePropertySearchNode(QStringLiteral("Colour A")));
+    band->appendChild(templatePropertySearchNode(QStringLiteral("Width")));
+    FlashTemplateProperty *shapes = tree.emplace_back(templatePropertySearchNode(QStringLiteral("Shapes"))).get();
+    FlashTemplateProperty *round = shapes->appendChild(templatePropertySearchNode(QStringLiteral("Round"), QStringLiteral("A COLOUR wheel")));
+    round->appendChild(templatePropertySearchNode(QStringLiteral("Colour B")));
+    shapes->appendChild(templatePropertySearchNode(QStringLiteral("Square")));
+    FlashTemplateProperty *alt = tree.emplace_back(templatePropertySearchNode(QStringLiteral("Plain"))).get();
     alt->setATitle(QStringLiteral("colourless"));
 
     const struct
@@ -57,8 +57,8 @@ TEST(TemplatePropertySearchTest, MatchesKeepTheirMatchingChildrenAndLiftTheOther
 
     // A match inside a matching branch, below a property that does not match,
     // comes before that branch.
-    FlashTemplateProperty *inner = band->appendChild(node(QStringLiteral("Inner")));
-    inner->appendChild(node(QStringLiteral("Colour C")));
+    FlashTemplateProperty *inner = band->appendChild(templatePropertySearchNode(QStringLiteral("Inner")));
+    inner->appendChild(templatePropertySearchNode(QStringLiteral("Colour C")));
     EXPECT_EQ(outline(TemplatePropertySearch::search(tree, QStringLiteral("colour"))),
               QStringLiteral("Colour C,Colour band(Colour A),Round(Colour B),Plain"));
 }

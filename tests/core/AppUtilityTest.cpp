@@ -32,10 +32,10 @@ QByteArray sealed(const QByteArray &data)
 
 // Points the resources folder at a scratch copy that keeps the security module
 // and the shipped keys but has only the packages a test puts there.
-class ScopedResources
+class ScopedResourceCopy
 {
 public:
-    ScopedResources() : m_saved(qgetenv("SORVANE_RESOURCE_DIR"))
+    ScopedResourceCopy() : m_saved(qgetenv("SORVANE_RESOURCE_DIR"))
     {
         const QString real = AppPaths::resourcesFolder();
         for (const QFileInfo &info : QDir(real).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
@@ -44,7 +44,7 @@ public:
         }
         qputenv("SORVANE_RESOURCE_DIR", QFile::encodeName(m_folder));
     }
-    ~ScopedResources() { qputenv("SORVANE_RESOURCE_DIR", m_saved); }
+    ~ScopedResourceCopy() { qputenv("SORVANE_RESOURCE_DIR", m_saved); }
     QString path(const QString &relative) const { return m_folder + QLatin1Char('/') + relative; }
 
 private:
@@ -114,7 +114,7 @@ TEST_F(AppUtilityTest, FolderListings)
     EXPECT_EQ(AppUtility::filesOfFolder(scratch, QStringLiteral("xml")),
               QStringList({".three.xml", "folder.xml", "one.xml"}));
 
-    ScopedResources resources;
+    ScopedResourceCopy resources;
     TestFiles::write(resources.path(QStringLiteral("AppFiles/TmplData/mobile/Flip/index.html")), "x");
     TestFiles::write(resources.path(QStringLiteral("AppFiles/TmplData/mobile/Slide/Flip.zhpm")), "x");
     // Catalogue folders beside the viewers are not viewers.
@@ -414,7 +414,7 @@ TEST_F(AppUtilityTest, AFailedInstallationWritesNoVersionSoItIsTriedAgain)
 
 TEST_F(AppUtilityTest, ResourcePackagesInstallOnlyWhenShippedAndOutOfDate)
 {
-    ScopedResources resources;
+    ScopedResourceCopy resources;
     AppUtility::unzipResourceData();
     for (const QString &folder : {AppUtility::MAC_APP_ZIP_FOLDER(), AppUtility::WIN_EXE_ZIP_FOLDER(),
                                   AppUtility::PLUGIN_BUNDLE_ZIP_FOLDER()})
@@ -440,13 +440,13 @@ TEST_F(AppUtilityTest, ResourcePackagesInstallOnlyWhenShippedAndOutOfDate)
 TEST_F(AppUtilityTest, PdfToolsUnpackOncePerRunIntoAPrivateTemporaryFolder)
 {
     {
-        ScopedResources none;
+        ScopedResourceCopy none;
         AppUtility::installPDF2SWF();
         const QString folder = AppUtility::MAC10_5_FLASH_LIB();
         EXPECT_TRUE(folder.startsWith(AppPaths::privateTempBase() + QStringLiteral("/pageTemp/temp.")));
         EXPECT_FALSE(QFileInfo::exists(folder)); // nothing shipped, nothing unpacked
     }
-    ScopedResources resources;
+    ScopedResourceCopy resources;
     TestFiles::write(resources.path(QStringLiteral("lib/PDF2SWF106")), sealed(ZipArchive::entriesToData({{QStringLiteral("pdf2swf"), "tool"}})));
     AppUtility::installPDF2SWF();
     const QString folder = AppUtility::MAC10_5_FLASH_LIB();

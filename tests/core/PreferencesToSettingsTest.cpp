@@ -13,15 +13,15 @@
 #include <functional>
 
 namespace {
-using Item = PreferencesSettings::Item;
+using PreferencesToSettingsItem = PreferencesSettings::Item;
 
 // The quality table as the program starts with it.
-const QStringList kStartQualityList{QStringLiteral("97,216"), QStringLiteral("92,144"), QStringLiteral("65,120"),
+const QStringList kShippedQualityList{QStringLiteral("97,216"), QStringLiteral("92,144"), QStringLiteral("65,120"),
                                     QStringLiteral("45,72"), QStringLiteral("25,60")};
 
 struct Copy
 {
-    Item item;
+    PreferencesToSettingsItem item;
     QVariant preference;
     std::function<QVariant(const AppSettings &)> setting;
     QVariant expected;
@@ -33,44 +33,44 @@ struct Copy
 const std::vector<Copy> &copies()
 {
     static const std::vector<Copy> rows{
-        {Item::iPageRange, 1, SETTING(importPageRangeType), 1},
-        {Item::iPageFormat, 1, SETTING(renderEngineType), 1},
-        {Item::isImportBookmark, 0, SETTING(importBookmark), 0},
-        {Item::isImportLinks, 0, SETTING(importLinks), 0},
-        {Item::isImportSearch, 0, SETTING(importSearch), 0},
-        {Item::iDetectWidePage, 2, SETTING(detectWidePage), 2},
-        {Item::iQualityIndex, 3, SETTING(importQualityLevel), 3},
-        {Item::iOutputType, 3, SETTING(outputType), 3},
-        {Item::_loadType, 2, SETTING(loadType), 2},
-        {Item::_compressToZip, 1, SETTING(compressToZip), 1},
-        {Item::_convertBasicHtml, 1, SETTING(convertBasicHtml), 1},
-        {Item::isMobileVersion, 1, SETTING(outputMobileVersion), 1},
-        {Item::strMobileTemplateName, QStringLiteral("Slide"), SETTING(mobileTmplName), QStringLiteral("Slide")},
-        {Item::strOutputFolder, QStringLiteral("/srv/books"), SETTING(lastOutputFileFolder), QStringLiteral("/srv/books")},
-        {Item::strTitle, QStringLiteral("Field Guide"), SETTING(lastOutputFileTitle), QStringLiteral("Field Guide")},
-        {Item::strKeywords, QStringLiteral("birds, moors"), SETTING(lastOutputKeyWords), QStringLiteral("birds, moors")},
-        {Item::strDescription, QStringLiteral("Upland birds"), SETTING(lastOutputDescription),
+        {PreferencesToSettingsItem::iPageRange, 1, SETTING(importPageRangeType), 1},
+        {PreferencesToSettingsItem::iPageFormat, 1, SETTING(renderEngineType), 1},
+        {PreferencesToSettingsItem::isImportBookmark, 0, SETTING(importBookmark), 0},
+        {PreferencesToSettingsItem::isImportLinks, 0, SETTING(importLinks), 0},
+        {PreferencesToSettingsItem::isImportSearch, 0, SETTING(importSearch), 0},
+        {PreferencesToSettingsItem::iDetectWidePage, 2, SETTING(detectWidePage), 2},
+        {PreferencesToSettingsItem::iQualityIndex, 3, SETTING(importQualityLevel), 3},
+        {PreferencesToSettingsItem::iOutputType, 3, SETTING(outputType), 3},
+        {PreferencesToSettingsItem::_loadType, 2, SETTING(loadType), 2},
+        {PreferencesToSettingsItem::_compressToZip, 1, SETTING(compressToZip), 1},
+        {PreferencesToSettingsItem::_convertBasicHtml, 1, SETTING(convertBasicHtml), 1},
+        {PreferencesToSettingsItem::isMobileVersion, 1, SETTING(outputMobileVersion), 1},
+        {PreferencesToSettingsItem::strMobileTemplateName, QStringLiteral("Slide"), SETTING(mobileTmplName), QStringLiteral("Slide")},
+        {PreferencesToSettingsItem::strOutputFolder, QStringLiteral("/srv/books"), SETTING(lastOutputFileFolder), QStringLiteral("/srv/books")},
+        {PreferencesToSettingsItem::strTitle, QStringLiteral("Field Guide"), SETTING(lastOutputFileTitle), QStringLiteral("Field Guide")},
+        {PreferencesToSettingsItem::strKeywords, QStringLiteral("birds, moors"), SETTING(lastOutputKeyWords), QStringLiteral("birds, moors")},
+        {PreferencesToSettingsItem::strDescription, QStringLiteral("Upland birds"), SETTING(lastOutputDescription),
          QStringLiteral("Upland birds")},
-        {Item::strScripts, QStringLiteral("<script>count()</script>"), SETTING(lastOutputAddScript),
+        {PreferencesToSettingsItem::strScripts, QStringLiteral("<script>count()</script>"), SETTING(lastOutputAddScript),
          QStringLiteral("<script>count()</script>")},
-        {Item::strMobileBGColor, QStringLiteral("0x336699"), SETTING(strMobileBGColor), QStringLiteral("0x336699")},
-        {Item::strFlipStyle, QStringLiteral("Slide"), SETTING(strFlipStyle), QStringLiteral("Slide")},
-        {Item::strDoublePageSlide, QStringLiteral("No"), SETTING(strDoublePageSlide), QStringLiteral("No")},
-        {Item::isAppQuitDirect, 1, SETTING(iAppWindowHide), 2},
-        {Item::strAppIconFile, QStringLiteral("/srv/icons/guide.png"), SETTING(appIconFile),
+        {PreferencesToSettingsItem::strMobileBGColor, QStringLiteral("0x336699"), SETTING(strMobileBGColor), QStringLiteral("0x336699")},
+        {PreferencesToSettingsItem::strFlipStyle, QStringLiteral("Slide"), SETTING(strFlipStyle), QStringLiteral("Slide")},
+        {PreferencesToSettingsItem::strDoublePageSlide, QStringLiteral("No"), SETTING(strDoublePageSlide), QStringLiteral("No")},
+        {PreferencesToSettingsItem::isAppQuitDirect, 1, SETTING(iAppWindowHide), 2},
+        {PreferencesToSettingsItem::strAppIconFile, QStringLiteral("/srv/icons/guide.png"), SETTING(appIconFile),
          QStringLiteral("/srv/icons/guide.png")},
-        {Item::strAppIdentifier, QStringLiteral("org.moors.guide"), SETTING(appIdentifier),
+        {PreferencesToSettingsItem::strAppIdentifier, QStringLiteral("org.moors.guide"), SETTING(appIdentifier),
          QStringLiteral("org.moors.guide")},
-        {Item::strAppVersion, QStringLiteral("2.1"), SETTING(appVersion), QStringLiteral("2.1")},
-        {Item::strAppSize, QStringLiteral("CUSTOM:1024,768"), SETTING(strWindowSize), QStringLiteral("CUSTOM:1024,768")},
-        {Item::strExeIconFile, QStringLiteral("/srv/icons/guide.ico"), SETTING(strIcoFile),
+        {PreferencesToSettingsItem::strAppVersion, QStringLiteral("2.1"), SETTING(appVersion), QStringLiteral("2.1")},
+        {PreferencesToSettingsItem::strAppSize, QStringLiteral("CUSTOM:1024,768"), SETTING(strWindowSize), QStringLiteral("CUSTOM:1024,768")},
+        {PreferencesToSettingsItem::strExeIconFile, QStringLiteral("/srv/icons/guide.ico"), SETTING(strIcoFile),
          QStringLiteral("/srv/icons/guide.ico")},
-        {Item::strExeSize, QStringLiteral("FULLSCREEN"), SETTING(strExeSize), QStringLiteral("FULLSCREEN")},
-        {Item::strOnlineUser, QStringLiteral("anna@example.com"), SETTING(user), QStringLiteral("anna@example.com")},
-        {Item::strOnlinePassword, QStringLiteral("s3cret"), SETTING(password), QStringLiteral("s3cret")},
-        {Item::isOnlineSaveAccount, 0, SETTING(rememberPassword), 0},
-        {Item::isOnlineAutoLogin, 0, SETTING(disableAutoLogin), 1},
-        {Item::strFtpAddress, QStringLiteral("ftp.example.com/books"), SETTING(ftpString),
+        {PreferencesToSettingsItem::strExeSize, QStringLiteral("FULLSCREEN"), SETTING(strExeSize), QStringLiteral("FULLSCREEN")},
+        {PreferencesToSettingsItem::strOnlineUser, QStringLiteral("anna@example.com"), SETTING(user), QStringLiteral("anna@example.com")},
+        {PreferencesToSettingsItem::strOnlinePassword, QStringLiteral("s3cret"), SETTING(password), QStringLiteral("s3cret")},
+        {PreferencesToSettingsItem::isOnlineSaveAccount, 0, SETTING(rememberPassword), 0},
+        {PreferencesToSettingsItem::isOnlineAutoLogin, 0, SETTING(disableAutoLogin), 1},
+        {PreferencesToSettingsItem::strFtpAddress, QStringLiteral("ftp.example.com/books"), SETTING(ftpString),
          QStringLiteral("ftp://ftp.example.com/books")},
     };
     return rows;
@@ -82,12 +82,12 @@ class PreferencesToSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ImageUtility::applyQualityList(kStartQualityList);
+        ImageUtility::applyQualityList(kShippedQualityList);
         settings.setVerifyCode(QStringLiteral("A1B2"));
         for (const Copy &row : copies())
             ASSERT_TRUE(preferences.setValue(row.preference, row.item)) << int(row.item);
     }
-    void TearDown() override { ImageUtility::applyQualityList(kStartQualityList); }
+    void TearDown() override { ImageUtility::applyQualityList(kShippedQualityList); }
 
     static std::vector<std::pair<int, int>> qualityTable()
     {
@@ -114,7 +114,7 @@ TEST_F(PreferencesToSettingsTest, WithoutItem7NothingChanges)
                                  QStringLiteral("50,50"), QStringLiteral("50,50")});
     const auto tableBefore = qualityTable();
 
-    preferences.setValue(0, Item::isPriorityPreferences);
+    preferences.setValue(0, PreferencesToSettingsItem::isPriorityPreferences);
     EXPECT_FALSE(applyPreferencesToSettings(preferences, settings));
 
     for (std::size_t row = 0; row < copies().size(); ++row)
@@ -125,7 +125,7 @@ TEST_F(PreferencesToSettingsTest, WithoutItem7NothingChanges)
 
 TEST_F(PreferencesToSettingsTest, WithItem7EveryItemReachesItsSetting)
 {
-    preferences.setValue(1, Item::isPriorityPreferences);
+    preferences.setValue(1, PreferencesToSettingsItem::isPriorityPreferences);
     EXPECT_TRUE(applyPreferencesToSettings(preferences, settings));
     for (const Copy &row : copies())
         EXPECT_EQ(row.setting(settings), row.expected) << "item " << int(row.item);
@@ -141,10 +141,10 @@ TEST_F(PreferencesToSettingsTest, FlagsThatTurnOverTheOtherWay)
         int autoLogin;
         int disableAutoLogin;
     };
-    preferences.setValue(1, Item::isPriorityPreferences);
+    preferences.setValue(1, PreferencesToSettingsItem::isPriorityPreferences);
     for (const Case c : {Case{0, 1, 1, 0}, Case{1, 2, 0, 1}, Case{-1, 2, 7, 0}}) {
-        preferences.setValue(c.appQuitDirect, Item::isAppQuitDirect);
-        preferences.setValue(c.autoLogin, Item::isOnlineAutoLogin);
+        preferences.setValue(c.appQuitDirect, PreferencesToSettingsItem::isAppQuitDirect);
+        preferences.setValue(c.autoLogin, PreferencesToSettingsItem::isOnlineAutoLogin);
         applyPreferencesToSettings(preferences, settings);
         EXPECT_EQ(settings.iAppWindowHide(), c.windowHide) << c.appQuitDirect;
         EXPECT_EQ(settings.disableAutoLogin(), c.disableAutoLogin) << c.autoLogin;
@@ -171,7 +171,7 @@ TEST_F(PreferencesToSettingsTest, FtpAccountBecomesOneAddressThatKeepsItsPort)
          QStringLiteral("ftp://files.example.org/up:2200"), 2200},
         {QString(), QStringLiteral("2121"), QStringLiteral("anna"), QStringLiteral("s3cret"), QString(), 0},
     };
-    preferences.setValue(1, Item::isPriorityPreferences);
+    preferences.setValue(1, PreferencesToSettingsItem::isPriorityPreferences);
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.ftpString));
         preferences.setStrFtpAddress(c.address);
@@ -212,9 +212,9 @@ TEST_F(PreferencesToSettingsTest, QualityListSetsTheLevelsOfWellFormedEntries)
          {"90,200", "80,150", "70,100", "60,90", "50,50", "1,1"},
          {{90, 200}, {80, 150}, {70, 100}, {60, 90}, {50, 50}}},
     };
-    preferences.setValue(1, Item::isPriorityPreferences);
+    preferences.setValue(1, PreferencesToSettingsItem::isPriorityPreferences);
     for (const Case &c : cases) {
-        ImageUtility::applyQualityList(kStartQualityList);
+        ImageUtility::applyQualityList(kShippedQualityList);
         preferences.setQualityArray(c.list);
         applyPreferencesToSettings(preferences, settings);
         EXPECT_EQ(qualityTable(), c.table) << c.name;

@@ -11,7 +11,7 @@
 #include <QImage>
 
 namespace {
-void writeFile(const QString &path, const QByteArray &data)
+void bookRestoreWriteFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -31,10 +31,10 @@ QString bookFolder()
             image.save(made + QStringLiteral("/files/page/%1.png").arg(n));
             image.save(made + QStringLiteral("/files/thumb/%1.png").arg(n));
         }
-        writeFile(made + QStringLiteral("/files/extfiles/mainbgImgUrl.png"), "not an image");
-        writeFile(made + QStringLiteral("/files/extfiles/users.txt"), "reader 0123456789abcdef0123456789abcdef\r\n");
-        writeFile(made + QStringLiteral("/files/downloads/book.pdf"), "%PDF-1.4\n%%EOF\n");
-        writeFile(made + QStringLiteral("/files/downloads/pages/p1.pdf"), "%PDF-1.4\n%%EOF\n");
+        bookRestoreWriteFile(made + QStringLiteral("/files/extfiles/mainbgImgUrl.png"), "not an image");
+        bookRestoreWriteFile(made + QStringLiteral("/files/extfiles/users.txt"), "reader 0123456789abcdef0123456789abcdef\r\n");
+        bookRestoreWriteFile(made + QStringLiteral("/files/downloads/book.pdf"), "%PDF-1.4\n%%EOF\n");
+        bookRestoreWriteFile(made + QStringLiteral("/files/downloads/pages/p1.pdf"), "%PDF-1.4\n%%EOF\n");
         return made;
     }();
     return folder;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input = FuzzEnvironment::bytes(data, size);
     const QString folder = bookFolder();
 
-    writeFile(folder + QStringLiteral("/files/book.bin"), input);
+    bookRestoreWriteFile(folder + QStringLiteral("/files/book.bin"), input);
     readBack([&](BookProject &project) { return project.loadBookFromFolder(folder); }, folder);
 
     const XmlReader::Result parsed = XmlReader::fromData(input);

@@ -14,7 +14,7 @@
 #include <QJsonObject>
 
 namespace {
-void writeFile(const QString &path, const QByteArray &data)
+void widgetDataWriteFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate), path.toUtf8());
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                      QStringLiteral("Farrowin"), QStringLiteral("Galdric"),
                                      QStringLiteral("Hollisk"), QStringLiteral("Istrane")};
     const QString folder = FuzzEnvironment::emptyFolder(QStringLiteral("widget-fuzz"));
-    writeFile(folder + QStringLiteral("/settings.dat"), input);
+    widgetDataWriteFile(folder + QStringLiteral("/settings.dat"), input);
     const std::optional<PluginPlacement> placement = PluginPlacement::fromSettingsFile(folder + QStringLiteral("/settings.dat"));
     const PluginPlacement where = placement.value_or(PluginPlacement());
 
@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (PluginWorkspace::saveDataFile(folder, widget, text))
             FUZZ_CHECK(readFile(dataFile) == text.toUtf8(), input.left(200));
         else
-            writeFile(dataFile, input);
+            widgetDataWriteFile(dataFile, input);
         const QString second = PluginWorkspace::secondDataFileName(widget);
         if (!second.isEmpty())
-            writeFile(folder + QLatin1Char('/') + second, input);
+            widgetDataWriteFile(folder + QLatin1Char('/') + second, input);
 
         // Whatever the files hold, the viewer line stays one script
         // statement of JSON that gives the files back unchanged.

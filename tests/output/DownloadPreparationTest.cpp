@@ -10,11 +10,11 @@
 #include <atomic>
 
 namespace {
-const QString kManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+const QString kDownloadPreparationManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
 
 DownloadPreparation::BookSource manual(const QString &range)
 {
-    return {kManual, QString(), range, 0};
+    return {kDownloadPreparationManual, QString(), range, 0};
 }
 
 void writeText(const QString &path, const QByteArray &bytes)
@@ -32,7 +32,7 @@ QStringList filesIn(const QString &folder)
 
 TEST(DownloadPreparationTest, OfferedPdfIsTheWholeFileOrExactlyTheChosenRange)
 {
-    ASSERT_TRUE(QFile::exists(kManual));
+    ASSERT_TRUE(QFile::exists(kDownloadPreparationManual));
     const struct
     {
         const char *range;
@@ -42,7 +42,7 @@ TEST(DownloadPreparationTest, OfferedPdfIsTheWholeFileOrExactlyTheChosenRange)
         const QString workspace = TestEnvironment::makeScratchFolder(QStringLiteral("offered"));
         DownloadConfig config;
         config.hasPDF = true;
-        config.file = kManual;
+        config.file = kDownloadPreparationManual;
         config.range = QString::fromLatin1(c.range);
         DownloadPreparation preparation(manual(QStringLiteral("ALL")), workspace);
         ASSERT_EQ(preparation.run(config), DownloadPreparation::Outcome::Done) << qPrintable(preparation.errorString());
@@ -54,7 +54,7 @@ TEST(DownloadPreparationTest, OfferedPdfIsTheWholeFileOrExactlyTheChosenRange)
     const QString workspace = TestEnvironment::makeScratchFolder(QStringLiteral("badrange"));
     DownloadConfig config;
     config.hasPDF = true;
-    config.file = kManual;
+    config.file = kDownloadPreparationManual;
     config.range = QStringLiteral("40-50");
     DownloadPreparation preparation(manual(QStringLiteral("ALL")), workspace);
     EXPECT_EQ(preparation.run(config), DownloadPreparation::Outcome::RangeFailed);

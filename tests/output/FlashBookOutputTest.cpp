@@ -39,7 +39,7 @@
 #include <mutex>
 
 namespace {
-QByteArray bytesOf(const QString &path)
+QByteArray flashBookOutputBytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -163,15 +163,15 @@ TEST_F(FlashBookOutputTest, WritesPagesThumbnailsPhonePagesAndCoverShotByPageNum
 
     for (int n = 1; n <= 3; ++n) {
         const QString page = QString::number(n) + QStringLiteral(".jpg");
-        EXPECT_EQ(bytesOf(out(QStringLiteral("files/page/") + page)), bytesOf(m_source.normalPages()[n - 1]->pageFilePath()));
-        EXPECT_EQ(bytesOf(out(QStringLiteral("files/thumb/") + page)), bytesOf(m_source.thumbPages()[n - 1]->pageFilePath()));
-        EXPECT_EQ(bytesOf(out(QStringLiteral("files/mobile/") + page)), bytesOf(m_source.phonePages()[n - 1]->pageFilePath()));
+        EXPECT_EQ(flashBookOutputBytesOf(out(QStringLiteral("files/page/") + page)), flashBookOutputBytesOf(m_source.normalPages()[n - 1]->pageFilePath()));
+        EXPECT_EQ(flashBookOutputBytesOf(out(QStringLiteral("files/thumb/") + page)), flashBookOutputBytesOf(m_source.thumbPages()[n - 1]->pageFilePath()));
+        EXPECT_EQ(flashBookOutputBytesOf(out(QStringLiteral("files/mobile/") + page)), flashBookOutputBytesOf(m_source.phonePages()[n - 1]->pageFilePath()));
     }
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/page/7.jpg"))));
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/large"))));
 
     // The cover shot is a PNG of the first thumbnail fitted into 180 x 180.
-    EXPECT_TRUE(bytesOf(out(QStringLiteral("files/shot.png"))).startsWith("\x89PNG"));
+    EXPECT_TRUE(flashBookOutputBytesOf(out(QStringLiteral("files/shot.png"))).startsWith("\x89PNG"));
     const QImage shot(out(QStringLiteral("files/shot.png")));
     EXPECT_EQ(shot.size(), QSize(144, 180));
 }
@@ -251,17 +251,17 @@ TEST_F(FlashBookOutputTest, EnciphersExactlyTheProtectedPages)
                          {m_source.phonePages(), QStringLiteral("files/mobile/"), false}};
             for (const auto &kind : kinds) {
                 const QString source = kind.list[position]->pageFilePath();
-                const QByteArray written = bytesOf(out(kind.folder + name));
+                const QByteArray written = flashBookOutputBytesOf(out(kind.folder + name));
                 if (kind.protectable && c.encipheredPositions[position]) {
                     ASSERT_TRUE(used.encryptFile(source, expectedCopy));
-                    EXPECT_EQ(written, bytesOf(expectedCopy)) << qPrintable(kind.folder + name);
-                    EXPECT_NE(written, bytesOf(source));
+                    EXPECT_EQ(written, flashBookOutputBytesOf(expectedCopy)) << qPrintable(kind.folder + name);
+                    EXPECT_NE(written, flashBookOutputBytesOf(source));
                 } else if (c.encipheredPositions[position]) {
                     // A protected phone page is a page script, never a plain image.
                     EXPECT_FALSE(QFileInfo::exists(out(kind.folder + name))) << qPrintable(kind.folder + name);
                     EXPECT_TRUE(QFileInfo::exists(out(kind.folder + QString::number(position + 1) + QStringLiteral(".js"))));
                 } else {
-                    EXPECT_EQ(written, bytesOf(source)) << qPrintable(kind.folder + name);
+                    EXPECT_EQ(written, flashBookOutputBytesOf(source)) << qPrintable(kind.folder + name);
                 }
             }
         }
@@ -281,8 +281,8 @@ TEST_F(FlashBookOutputTest, ProtectionCountsListPositionsNotPageNumbers)
     output->setBookSecurity(&security);
     ASSERT_TRUE(output->generateBook());
     // Page 2 stands first in the list, so it is the open one.
-    EXPECT_EQ(bytesOf(out(QStringLiteral("files/page/2.jpg"))), bytesOf(m_source.normalPages()[0]->pageFilePath()));
-    EXPECT_NE(bytesOf(out(QStringLiteral("files/page/1.jpg"))), bytesOf(m_source.normalPages()[1]->pageFilePath()));
+    EXPECT_EQ(flashBookOutputBytesOf(out(QStringLiteral("files/page/2.jpg"))), flashBookOutputBytesOf(m_source.normalPages()[0]->pageFilePath()));
+    EXPECT_NE(flashBookOutputBytesOf(out(QStringLiteral("files/page/1.jpg"))), flashBookOutputBytesOf(m_source.normalPages()[1]->pageFilePath()));
 }
 
 TEST_F(FlashBookOutputTest, ProgressRunsOneToSixteenWithTheTaskId)
@@ -371,7 +371,7 @@ TEST_F(FlashBookOutputTest, ARunThatEndsEarlyLeavesTheEarlierBookAsItWas)
     const auto contents = [this] {
         QMap<QString, QByteArray> files;
         for (const QString &path : TestFiles::tree(m_out))
-            files.insert(path, path.endsWith(QLatin1Char('/')) ? QByteArray() : bytesOf(out(path)));
+            files.insert(path, path.endsWith(QLatin1Char('/')) ? QByteArray() : flashBookOutputBytesOf(out(path)));
         return files;
     };
     const auto before = contents();
@@ -448,7 +448,7 @@ TEST_F(FlashBookOutputTest, ZipVariantLeavesOneArchiveAndNoWorkFolder)
     for (const char *name : {"files/page/1.jpg", "files/page/2.jpg", "files/thumb/2.jpg", "files/shot.png"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
     EXPECT_EQ(archive.read(QStringLiteral("files/page/2.jpg")).value_or(QByteArray()),
-              bytesOf(m_source.normalPages()[1]->pageFilePath()));
+              flashBookOutputBytesOf(m_source.normalPages()[1]->pageFilePath()));
     EXPECT_TRUE(filesBelow(AppPaths::privateTempBase() + QStringLiteral("/output/zip")).isEmpty());
 }
 
@@ -514,7 +514,7 @@ TEST_F(FlashBookOutputTest, WritesTheBookOfARealPdf)
 
     // The configuration deciphers to the book document listing the three pages.
     const std::optional<QByteArray> document
-        = BookConfigPacker::unpack(bytesOf(out(QStringLiteral("files/book.bin"))), BuiltInKeys::productOwer());
+        = BookConfigPacker::unpack(flashBookOutputBytesOf(out(QStringLiteral("files/book.bin"))), BuiltInKeys::productOwer());
     ASSERT_TRUE(document.has_value());
     EXPECT_TRUE(document->contains("<zidezido"));
     EXPECT_TRUE(document->contains("./files/page/3.jpg"));
@@ -558,7 +558,7 @@ TEST_F(FlashBookOutputTest, CarriesTheChosenWidgetPlugin)
         EXPECT_EQ(QFileInfo::exists(out(QStringLiteral("files/plugin/news.xml"))), c.filesCopied);
         EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/plugin/settings.dat"))));
 
-        const auto document = BookConfigPacker::unpack(bytesOf(out(QStringLiteral("files/book.bin"))),
+        const auto document = BookConfigPacker::unpack(flashBookOutputBytesOf(out(QStringLiteral("files/book.bin"))),
                                                        BuiltInKeys::productOwer());
         ASSERT_TRUE(document.has_value());
         QDomDocument dom;
@@ -593,7 +593,7 @@ TEST_F(FlashBookOutputTest, PreviewRedoesOnlyTheFlaggedPartsAndKeepsThePageFolde
     EXPECT_TRUE(pageFolder.startsWith(QStringLiteral("page")));
     const QString firstPage = out(QStringLiteral("files/") + pageFolder + QStringLiteral("/1.jpg"));
     ASSERT_TRUE(QFileInfo::exists(firstPage));
-    const auto document = BookConfigPacker::unpack(bytesOf(out(QStringLiteral("files/book.bin"))),
+    const auto document = BookConfigPacker::unpack(flashBookOutputBytesOf(out(QStringLiteral("files/book.bin"))),
                                                    BuiltInKeys::productOwer());
     ASSERT_TRUE(document.has_value());
     EXPECT_TRUE(document->contains((m_out + QStringLiteral("/files/") + pageFolder + QStringLiteral("/2.jpg")).toUtf8()));
@@ -635,7 +635,7 @@ TEST_F(FlashBookOutputTest, Html5PreviewKeepsTheDesktopPartsForTheNextRun)
     ASSERT_TRUE(output->generateBook()) << output->failureText().toStdString();
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/book.bin"))));
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("mobile/index.html"))));
-    EXPECT_EQ(bytesOf(out(QStringLiteral("index.html"))), bytesOf(out(QStringLiteral("mobile/index.html"))));
+    EXPECT_EQ(flashBookOutputBytesOf(out(QStringLiteral("index.html"))), flashBookOutputBytesOf(out(QStringLiteral("mobile/index.html"))));
     // Flag 0 copies no page at all.
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/thumb"))));
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/mobile"))));
@@ -675,7 +675,7 @@ TEST_F(FlashBookOutputTest, TheStartPageLinksTheBasicPagesOfItsOwnName)
     settings->setHasBasicHtml(true);
     output->setHTMLConfig(settings);
     ASSERT_TRUE(output->generateBook());
-    const QByteArray page = bytesOf(out(QStringLiteral("Guide #2.html")));
+    const QByteArray page = flashBookOutputBytesOf(out(QStringLiteral("Guide #2.html")));
     EXPECT_TRUE(page.contains("href=\"files/basic-html/Guide%20%232.html\"")) << page.constData();
     EXPECT_FALSE(page.contains("${"));
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/basic-html/Guide #2.html"))));
@@ -697,10 +697,10 @@ TEST_F(FlashBookOutputTest, StepNineCopiesTheNarrationOfAnInstalledCharacterOnly
     output->setOuputTheMobileFiles(true);
     output->setGenerateAssistant(&narration);
     ASSERT_TRUE(output->generateBook());
-    EXPECT_EQ(bytesOf(out(QStringLiteral("files/assistant/resources/2_3.lrc"))), "Two and three");
+    EXPECT_EQ(flashBookOutputBytesOf(out(QStringLiteral("files/assistant/resources/2_3.lrc"))), "Two and three");
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/assistant/config.zip"))));
-    EXPECT_TRUE(bytesOf(out(QStringLiteral("files/assistant/narration.js"))).startsWith("window.svNarration = {"));
-    EXPECT_TRUE(bytesOf(out(QStringLiteral("mobile/javascript/config.js")))
+    EXPECT_TRUE(flashBookOutputBytesOf(out(QStringLiteral("files/assistant/narration.js"))).startsWith("window.svNarration = {"));
+    EXPECT_TRUE(flashBookOutputBytesOf(out(QStringLiteral("mobile/javascript/config.js")))
                     .contains("bookConfig.narrationJS=\"../files/assistant/narration.js\";"));
 
     // A character this installation lacks leaves the narration out.
@@ -710,7 +710,7 @@ TEST_F(FlashBookOutputTest, StepNineCopiesTheNarrationOfAnInstalledCharacterOnly
     without->setGenerateAssistant(&narration);
     ASSERT_TRUE(without->generateBook());
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/assistant"))));
-    EXPECT_FALSE(bytesOf(out(QStringLiteral("mobile/javascript/config.js"))).contains("narrationJS"));
+    EXPECT_FALSE(flashBookOutputBytesOf(out(QStringLiteral("mobile/javascript/config.js"))).contains("narrationJS"));
 }
 
 TEST_F(FlashBookOutputTest, CarriesTheChosenSceneAndNoneWithoutOne)
@@ -758,14 +758,14 @@ TEST_F(FlashBookOutputTest, CarriesTheChosenSceneAndNoneWithoutOne)
         output->setFlashScenesDelegate(c.scenes);
         ASSERT_TRUE(output->generateBook());
 
-        const auto document = BookConfigPacker::unpack(bytesOf(out(QStringLiteral("files/book.bin"))),
+        const auto document = BookConfigPacker::unpack(flashBookOutputBytesOf(out(QStringLiteral("files/book.bin"))),
                                                        BuiltInKeys::productOwer());
         ASSERT_TRUE(document.has_value());
         QDomDocument dom;
         ASSERT_TRUE(dom.setContent(*document));
         const QDomElement scenes = dom.documentElement().firstChildElement(QStringLiteral("Scenes"));
-        const QString config = QString::fromUtf8(bytesOf(out(QStringLiteral("mobile/javascript/config.js"))));
-        const QString log = QString::fromUtf8(bytesOf(AppLog::logFilePath()));
+        const QString config = QString::fromUtf8(flashBookOutputBytesOf(out(QStringLiteral("mobile/javascript/config.js"))));
+        const QString log = QString::fromUtf8(flashBookOutputBytesOf(AppLog::logFilePath()));
         if (!c.carried) {
             EXPECT_TRUE(scenes.isNull());
             EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("files/scenes"))));

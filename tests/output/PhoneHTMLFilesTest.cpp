@@ -25,7 +25,7 @@
 
 namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
-const QString kHostileTitle = QStringLiteral("Say \"hi\" </script><img src=x onerror=alert(1)> \\ end");
+const QString kPhoneHTMLFilesHostileTitle = QStringLiteral("Say \"hi\" </script><img src=x onerror=alert(1)> \\ end");
 
 QString fixtureTemplate()
 {
@@ -93,7 +93,7 @@ TEST_F(PhoneHTMLFilesTest, FlipOptionsComeInTheirOrderAndReadBackAsWritten)
 {
     ASSERT_TRUE(NodeRunner::isAvailable());
     ASSERT_TRUE(m_template.setValueOfProperty(QStringLiteral("pageWidth"), QStringLiteral("612,5")));
-    m_settings.bookTitle = kHostileTitle;
+    m_settings.bookTitle = kPhoneHTMLFilesHostileTitle;
     m_settings.strMobileBGColor = QStringLiteral("0x112233");
     m_settings.strFlipStyle = QStringLiteral("Slide");
     m_settings.strDoublePageSlide = QStringLiteral("Yes");
@@ -136,7 +136,7 @@ TEST_F(PhoneHTMLFilesTest, FlipOptionsComeInTheirOrderAndReadBackAsWritten)
 
         const QJsonObject globals = viewerGlobals();
         const QJsonObject book = globals.value(QStringLiteral("c")).toObject();
-        EXPECT_EQ(book.value(QStringLiteral("bookTitle")).toString(), kHostileTitle);
+        EXPECT_EQ(book.value(QStringLiteral("bookTitle")).toString(), kPhoneHTMLFilesHostileTitle);
         EXPECT_EQ(book.value(QStringLiteral("phoneMainColor")).toString(), QStringLiteral("#112233"));
         EXPECT_EQ(book.value(QStringLiteral("phoneFlipStyle")).toString(), QStringLiteral("Slide"));
         EXPECT_EQ(book.value(QStringLiteral("phoneShowDoublePage")).toString(), QStringLiteral("Yes"));
@@ -192,7 +192,7 @@ TEST_F(PhoneHTMLFilesTest, BareValuesThatAreNotNumbersFallBack)
 
 TEST_F(PhoneHTMLFilesTest, IndexPageAddressesTheViewerFromWhereItLies)
 {
-    m_htmlConfig->setHTMLTitle(kHostileTitle);
+    m_htmlConfig->setHTMLTitle(kPhoneHTMLFilesHostileTitle);
     struct Case
     {
         bool html5;

@@ -15,7 +15,7 @@
 
 namespace {
 
-QString makeBundle()
+QString pluginWorkspaceMakeBundle()
 {
     const QString bundle = TestEnvironment::makeScratchFolder(QStringLiteral("bundles")) + QStringLiteral("/Ticker.bundle");
     EXPECT_TRUE(TestFiles::writeTree(bundle + QStringLiteral("/Contents/Resources"),
@@ -31,7 +31,7 @@ QString makeBundle()
 
 TEST(PluginWorkspaceTest, PreparingAgainKeepsTheUsersFiles)
 {
-    const QString bundle = makeBundle();
+    const QString bundle = pluginWorkspaceMakeBundle();
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("work")) + QStringLiteral("/Ticker");
     ASSERT_TRUE(PluginWorkspace::prepare(bundle, folder));
     // The settings pages' shared toolkit comes with every widget.

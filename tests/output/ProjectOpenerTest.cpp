@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray bytesOf(const QString &path)
+QByteArray projectOpenerBytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -67,8 +67,8 @@ protected:
         ASSERT_NE(pages, nullptr);
         ASSERT_EQ(pages->pages().size(), 3);
         for (int n = 1; n <= 3; ++n)
-            EXPECT_EQ(bytesOf(pages->pages()[n - 1]->pageFilePath()),
-                      bytesOf(forms.folder + QStringLiteral("/files/page/%1.jpg").arg(n)));
+            EXPECT_EQ(projectOpenerBytesOf(pages->pages()[n - 1]->pageFilePath()),
+                      projectOpenerBytesOf(forms.folder + QStringLiteral("/files/page/%1.jpg").arg(n)));
     }
 
     static QStringList workFoldersLeft()
@@ -143,7 +143,7 @@ TEST_F(ProjectOpenerTest, HostileArchivesAreRefusedWholeAndWriteNothingOutside)
     QDirIterator it(forms.folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        book.append({QDir(forms.folder).relativeFilePath(path).toUtf8(), bytesOf(path)});
+        book.append({QDir(forms.folder).relativeFilePath(path).toUtf8(), projectOpenerBytesOf(path)});
     }
     const QString marker = QStringLiteral("escaped-") + QUuid::createUuid().toString(QUuid::Id128);
     const QString absoluteTarget = QDir::tempPath() + QLatin1Char('/') + marker;

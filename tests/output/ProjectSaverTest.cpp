@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 namespace {
-QByteArray bytesOf(const QString &path)
+QByteArray projectSaverBytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -116,12 +116,12 @@ TEST_F(ProjectSaverTest, ASavedProjectOpensAgainWithTheSameBook)
     ASSERT_NE(reopened, nullptr) << qPrintable(opener.errorString());
     ASSERT_EQ(reopened->flashPageSource()->pages().size(), 3);
     for (int n = 1; n <= 3; ++n) {
-        EXPECT_EQ(bytesOf(reopened->flashPageSource()->pages()[n - 1]->pageFilePath()),
-                  bytesOf(m_book + QStringLiteral("/files/page/%1.jpg").arg(n)));
+        EXPECT_EQ(projectSaverBytesOf(reopened->flashPageSource()->pages()[n - 1]->pageFilePath()),
+                  projectSaverBytesOf(m_book + QStringLiteral("/files/page/%1.jpg").arg(n)));
     }
     EXPECT_EQ(reopened->flashTemplate()->valueOfProperty(QStringLiteral("mainColor")), QStringLiteral("0x1E3A5F"));
-    EXPECT_EQ(bytesOf(reopened->flashTemplate()->valueOfProperty(QStringLiteral("mainbgImgUrl"))),
-              bytesOf(m_book + QStringLiteral("/files/extfiles/mainbgImgUrl.jpg")));
+    EXPECT_EQ(projectSaverBytesOf(reopened->flashTemplate()->valueOfProperty(QStringLiteral("mainbgImgUrl"))),
+              projectSaverBytesOf(m_book + QStringLiteral("/files/extfiles/mainbgImgUrl.jpg")));
     EXPECT_EQ(outlineText(reopened->flashOutline()), outlineText(m_outline.get()));
     ASSERT_NE(reopened->pdfSearch(), nullptr);
     EXPECT_EQ(reopened->pdfSearch()->pdfContent().size(), 3);
@@ -139,7 +139,7 @@ TEST_F(ProjectSaverTest, AFailedSaveKeepsTheEarlierProjectByteForByte)
         EXPECT_FALSE(saving.saveProjectZip(QStringLiteral("Manual.zip"), m_folder));
         EXPECT_TRUE(saving.errorString().startsWith(ProjectSaver::kExportFailedMessage)) << qPrintable(saving.errorString());
     }
-    EXPECT_EQ(bytesOf(target), earlier);
+    EXPECT_EQ(projectSaverBytesOf(target), earlier);
     EXPECT_EQ(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Manual.zip")});
 
@@ -147,7 +147,7 @@ TEST_F(ProjectSaverTest, AFailedSaveKeepsTheEarlierProjectByteForByte)
     ProjectSaver saving = saver();
     EXPECT_FALSE(saving.saveProjectZip(QStringLiteral("Manual"), target + QStringLiteral("/inside")));
     EXPECT_EQ(saving.errorString(), ProjectSaver::kExportFailedMessage + QStringLiteral(" (Not a directory)"));
-    EXPECT_EQ(bytesOf(target), earlier);
+    EXPECT_EQ(projectSaverBytesOf(target), earlier);
 }
 
 TEST_F(ProjectSaverTest, AFolderThatIsNotWritableGetsNothing)
@@ -162,5 +162,5 @@ TEST_F(ProjectSaverTest, AFolderThatIsNotWritableGetsNothing)
     EXPECT_FALSE(saving.saveProjectZip(QStringLiteral("Manual"), m_folder));
     QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(saving.errorString(), ProjectSaver::kExportFailedMessage + QStringLiteral(" (Permission denied)"));
-    EXPECT_EQ(bytesOf(target), earlier);
+    EXPECT_EQ(projectSaverBytesOf(target), earlier);
 }

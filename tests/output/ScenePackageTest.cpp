@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QByteArray kMeta = "<Meta><Info><Title>T</Title><Desc/></Info><Scenes><Ground><Background>"
+const QByteArray kScenePackageMeta = "<Meta><Info><Title>T</Title><Desc/></Info><Scenes><Ground><Background>"
                          "<Item position=\"Top Left\"><URL>a.png</URL></Item></Background></Ground></Scenes></Meta>";
 
 class ScenePackageTest : public ::testing::Test
@@ -50,14 +50,14 @@ TEST_F(ScenePackageTest, NamesThatCannotNameAUserSceneAreRefused)
 TEST_F(ScenePackageTest, ImportTakesTheArchivesNameOrItsInnerFolderAndStaysInside)
 {
     const auto garden = ScenePackage::importArchive(
-        archive(QStringLiteral("Garden.scp"), {{QStringLiteral("Meta.xml"), kMeta}, {QStringLiteral("Resources/a.png"), "a"}}),
+        archive(QStringLiteral("Garden.scp"), {{QStringLiteral("Meta.xml"), kScenePackageMeta}, {QStringLiteral("Resources/a.png"), "a"}}),
         scenes);
     ASSERT_EQ(garden, QStringLiteral("Garden"));
     EXPECT_EQ(TestFiles::read(scenes + QStringLiteral("/Garden/Resources/a.png")), "a");
 
     const auto pond = ScenePackage::importArchive(
         archive(QStringLiteral("Garden.zip"),
-                {{QStringLiteral("Pond/Meta.xml"), kMeta}, {QStringLiteral("Pond/Resources/a.png"), "p"}}),
+                {{QStringLiteral("Pond/Meta.xml"), kScenePackageMeta}, {QStringLiteral("Pond/Resources/a.png"), "p"}}),
         scenes);
     ASSERT_EQ(pond, QStringLiteral("Pond"));
     EXPECT_EQ(TestFiles::read(scenes + QStringLiteral("/Garden/Pond/Resources/a.png")), "p");
@@ -72,10 +72,10 @@ TEST_F(ScenePackageTest, ImportTakesTheArchivesNameOrItsInnerFolderAndStaysInsid
         const char *message;
     };
     const Case refused[] = {
-        {"None.scp", {{QStringLiteral("Meta.xml"), kMeta}}, "Please rename the scene!"},
-        {".scp", {{QStringLiteral("Meta.xml"), kMeta}}, "Please rename the scene!"},
-        {"Inner.zip", {{QStringLiteral("None/Meta.xml"), kMeta}}, "Please rename the scene!"},
-        {"Climb.zip", {{QStringLiteral("../../escaped/Meta.xml"), kMeta}}, "The scene could not be imported."},
+        {"None.scp", {{QStringLiteral("Meta.xml"), kScenePackageMeta}}, "Please rename the scene!"},
+        {".scp", {{QStringLiteral("Meta.xml"), kScenePackageMeta}}, "Please rename the scene!"},
+        {"Inner.zip", {{QStringLiteral("None/Meta.xml"), kScenePackageMeta}}, "Please rename the scene!"},
+        {"Climb.zip", {{QStringLiteral("../../escaped/Meta.xml"), kScenePackageMeta}}, "The scene could not be imported."},
         {"Empty.zip", {{QStringLiteral("readme.txt"), "no scene"}}, "The scene could not be imported."},
     };
     for (const Case &c : refused) {
@@ -94,7 +94,7 @@ TEST_F(ScenePackageTest, ImportTakesTheArchivesNameOrItsInnerFolderAndStaysInsid
 TEST_F(ScenePackageTest, ExportedPackageImportsAsTheSameScene)
 {
     const QString work = TestEnvironment::makeScratchFolder(QStringLiteral("scene-work"));
-    ASSERT_TRUE(TestFiles::writeTree(work, {{QStringLiteral("Meta.xml"), kMeta},
+    ASSERT_TRUE(TestFiles::writeTree(work, {{QStringLiteral("Meta.xml"), kScenePackageMeta},
                                             {QStringLiteral("Resources/a.png"), "a"},
                                             {QStringLiteral("shot.jpg"), "shot"},
                                             {QStringLiteral(".hidden"), "left out"}}));
@@ -102,7 +102,7 @@ TEST_F(ScenePackageTest, ExportedPackageImportsAsTheSameScene)
     ASSERT_TRUE(ScenePackage::exportArchive(work, file));
     ASSERT_EQ(ScenePackage::importArchive(file, scenes), QStringLiteral("Mine"));
     EXPECT_EQ(TestFiles::contents(scenes + QStringLiteral("/Mine")),
-              (QMap<QString, QByteArray>{{QStringLiteral("Meta.xml"), kMeta},
+              (QMap<QString, QByteArray>{{QStringLiteral("Meta.xml"), kScenePackageMeta},
                                          {QStringLiteral("Resources/a.png"), "a"},
                                          {QStringLiteral("shot.jpg"), "shot"}}));
 

@@ -12,7 +12,7 @@
 
 namespace {
 // The viewer's callback, collecting every call.
-const QString kPrelude = QStringLiteral("var calls = []; function svTextPositions(page, data) { calls.push({page, data}); }");
+const QString kSearchPositionScriptsPrelude = QStringLiteral("var calls = []; function svTextPositions(page, data) { calls.push({page, data}); }");
 
 // A rectangle file with one "c" per character: empty ones for blanks.
 QByteArray rectFile(const QString &text, double step)
@@ -65,7 +65,7 @@ TEST_F(SearchPositionScriptsTest, WordBoxesReachTheViewerInPageUnits)
     ASSERT_EQ(SearchPositionScripts::writeTo(pages, m_out, QSizeF(600, 800), nullptr), 1);
 
     const auto result = ViewerScripts::evaluate({QString::fromUtf8(TestFiles::read(m_out + QStringLiteral("/3.js")))},
-                                                QStringLiteral("calls"), kPrelude);
+                                                QStringLiteral("calls"), kSearchPositionScriptsPrelude);
     ASSERT_TRUE(result.ok) << qPrintable(result.errorText);
     const QJsonArray calls = result.json.array();
     ASSERT_EQ(calls.size(), 1);

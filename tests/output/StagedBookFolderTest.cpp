@@ -14,13 +14,13 @@
 #include <unistd.h>
 
 namespace {
-using Files = QMap<QString, QByteArray>;
+using StagedBookFolderFiles = QMap<QString, QByteArray>;
 
 const QStringList kNames = {QStringLiteral("index.html"), QStringLiteral("files"), QStringLiteral("mobile")};
 
 // The first book has a mobile version and three pages; the second has two
 // pages, a file of its own and no mobile version.
-Files firstBook()
+StagedBookFolderFiles firstBook()
 {
     return {{QStringLiteral("index.html"), "index one"},
             {QStringLiteral("files/book.bin"), "config one"},
@@ -31,7 +31,7 @@ Files firstBook()
             {QStringLiteral("mobile/javascript/config.js"), "js one"}};
 }
 
-Files secondBook()
+StagedBookFolderFiles secondBook()
 {
     return {{QStringLiteral("index.html"), "index two"},
             {QStringLiteral("files/book.bin"), "config two"},
@@ -40,12 +40,12 @@ Files secondBook()
             {QStringLiteral("files/search/1.js"), "search two"}};
 }
 
-const Files kUsersFiles = {{QStringLiteral("notes.txt"), "beside the book"},
+const StagedBookFolderFiles kUsersFiles = {{QStringLiteral("notes.txt"), "beside the book"},
                            {QStringLiteral("files/letter.txt"), "inside files"},
                            {QStringLiteral("files/page/extra/more.jpg"), "deeper inside"},
                            {QStringLiteral("mobile/photo.jpg"), "inside mobile"}};
 
-bool writeFiles(const QString &folder, const Files &files)
+bool writeFiles(const QString &folder, const StagedBookFolderFiles &files)
 {
     bool ok = true;
     for (auto file = files.cbegin(); file != files.cend(); ++file)
@@ -56,9 +56,9 @@ bool writeFiles(const QString &folder, const Files &files)
 
 // What the target should hold with `book` in place: the book, its list of
 // files and the user's files.
-Files expectedWith(const Files &book)
+StagedBookFolderFiles expectedWith(const StagedBookFolderFiles &book)
 {
-    Files expected = book;
+    StagedBookFolderFiles expected = book;
     for (auto file = kUsersFiles.cbegin(); file != kUsersFiles.cend(); ++file)
         expected.insert(file.key(), file.value());
     QStringList names = book.keys();
@@ -68,7 +68,7 @@ Files expectedWith(const Files &book)
     return expected;
 }
 
-bool stage(const QString &target, const Files &book, const std::function<void(int)> &beforeStep = {},
+bool stage(const QString &target, const StagedBookFolderFiles &book, const std::function<void(int)> &beforeStep = {},
            QString *problem = nullptr)
 {
     StagedBookFolder staged(target, QStringLiteral("index.html"));
@@ -89,7 +89,7 @@ QString targetWithFirstBook()
     return target;
 }
 
-std::string describe(const Files &files)
+std::string describe(const StagedBookFolderFiles &files)
 {
     QStringList lines;
     for (auto file = files.cbegin(); file != files.cend(); ++file)
@@ -113,7 +113,7 @@ TEST(StagedBookFolder, TheUsersFilesWhereTheBookGoesAreRefusedByNameAndNothingCh
 {
     struct Case
     {
-        Files users;
+        StagedBookFolderFiles users;
         QString named;
     };
     const QList<Case> cases = {
@@ -144,12 +144,12 @@ TEST(StagedBookFolder, AUsersFileThatCameMeanwhileOrHasANameOfTheNewBookStopsThe
         EXPECT_FALSE(staged.commit());
         EXPECT_TRUE(staged.problem().contains(target + QStringLiteral("/index.html")));
     }
-    EXPECT_EQ(TestFiles::contents(target), (Files{{QStringLiteral("index.html"), "mine"}})) << describe(TestFiles::contents(target));
+    EXPECT_EQ(TestFiles::contents(target), (StagedBookFolderFiles{{QStringLiteral("index.html"), "mine"}})) << describe(TestFiles::contents(target));
 
     // Put inside the earlier book under a name the new book writes.
     const QString shared = targetWithFirstBook();
     ASSERT_TRUE(TestFiles::write(shared + QStringLiteral("/files/search/1.js"), "mine"));
-    const Files before = TestFiles::contents(shared);
+    const StagedBookFolderFiles before = TestFiles::contents(shared);
     QString problem;
     EXPECT_FALSE(stage(shared, secondBook(), {}, &problem));
     EXPECT_TRUE(problem.contains(shared + QStringLiteral("/files/search/1.js"))) << problem.toStdString();
@@ -189,8 +189,8 @@ TEST(StagedBookFolder, AKillAtAnyStepLeavesTheOldOrTheNewBookWholeAfterTheNextSt
         }
         QString problem;
         ASSERT_TRUE(StagedBookFolder::recoverIn(target, &problem)) << problem.toStdString();
-        const Files found = TestFiles::contents(target);
-        const Files expected = found.value(QStringLiteral("index.html")) == "index one" ? expectedWith(firstBook())
+        const StagedBookFolderFiles found = TestFiles::contents(target);
+        const StagedBookFolderFiles expected = found.value(QStringLiteral("index.html")) == "index one" ? expectedWith(firstBook())
                                                                                          : expectedWith(secondBook());
         EXPECT_EQ(found, expected) << describe(found);
         // The swap had begun once the journal was kept: from then on the new book wins.

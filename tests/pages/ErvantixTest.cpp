@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kPassword = QStringLiteral("a=b|c:d");
+const QString kErvantixPassword = QStringLiteral("a=b|c:d");
 
 class Ervantix : public ::testing::Test
 {
@@ -144,13 +144,13 @@ TEST_F(Ervantix, CutsPagesInHalvesByModeOrDivisionSize)
 TEST_F(Ervantix, OpensAnEncryptedPdfOnlyWithItsPassword)
 {
     const QString locked = m_folder.filePath(QStringLiteral("locked.pdf"));
-    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(m_pdf, locked, kPassword));
+    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(m_pdf, locked, kErvantixPassword));
     const QString wrong = TestEnvironment::makeScratchFolder(QStringLiteral("wrong"));
     SearchTextTool::runTextTool(locked, QStringLiteral("nope"), wrong, {1}, 0, QSizeF());
     EXPECT_TRUE(QDir(wrong).isEmpty());
 
-    SearchTextTool::runTextTool(locked, kPassword, m_out, {1}, 0, QSizeF());
-    expectWordsOf(read(SearchTextFiles::textOfPage(1, m_out)), pdftotextWords(locked, 1, kPassword));
+    SearchTextTool::runTextTool(locked, kErvantixPassword, m_out, {1}, 0, QSizeF());
+    expectWordsOf(read(SearchTextFiles::textOfPage(1, m_out)), pdftotextWords(locked, 1, kErvantixPassword));
 }
 
 TEST_F(Ervantix, RefusesLinesItDoesNotKnowAndWritesNothing)

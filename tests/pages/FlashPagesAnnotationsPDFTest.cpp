@@ -14,7 +14,7 @@
 
 namespace {
 using Link = LinkedPdf::Link;
-using Page = LinkedPdf::Page;
+using FlashPagesAnnotationsPDFPage = LinkedPdf::Page;
 
 const QSizeF kPortrait(600, 800);
 const QString kGotoType = QStringLiteral("com.teskary.zidezido.pageeditor.TAnnoActionGotoPage");
@@ -74,14 +74,14 @@ QList<Anno> annosOf(const FlashPagesAnnotations &annotations, QList<int> *pageIn
     return annos;
 }
 
-std::unique_ptr<Poppler::Document> open(const QString &path)
+std::unique_ptr<Poppler::Document> flashPagesAnnotationsPDFOpen(const QString &path)
 {
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     EXPECT_TRUE(document) << qPrintable(path);
     return document;
 }
 
-QString writePdf(const QString &name, const QList<Page> &pages)
+QString flashPagesAnnotationsPDFWritePdf(const QString &name, const QList<FlashPagesAnnotationsPDFPage> &pages)
 {
     const QString path = TestEnvironment::makeScratchFolder(QStringLiteral("links")) + u'/' + name;
     EXPECT_TRUE(LinkedPdf::write(path, pages));
@@ -89,9 +89,9 @@ QString writePdf(const QString &name, const QList<Page> &pages)
 }
 
 // A page of each kind: plain, with a crop box, without links, turned.
-QList<Page> mixedPages()
+QList<FlashPagesAnnotationsPDFPage> mixedPages()
 {
-    Page plain{kPortrait, {}, 0, {}};
+    FlashPagesAnnotationsPDFPage plain{kPortrait, {}, 0, {}};
     plain.links = {uriLink(QRectF(60, 640, 180, 40), QStringLiteral("https://example.com/a b?x=1")),
                    gotoLink(QRectF(300, 380, 60, 20), 2),
                    gotoLink(QRectF(0, 0, 600, 80), 3, -1, true),
@@ -102,17 +102,17 @@ QList<Page> mixedPages()
     Link note = uriLink(QRectF(200, 100, 50, 20), QStringLiteral("https://example.com/note"));
     note.subtype = QStringLiteral("Text");
     plain.links += {widget, note};
-    Page cropped{kPortrait, QRectF(100, 100, 400, 600), 0,
+    FlashPagesAnnotationsPDFPage cropped{kPortrait, QRectF(100, 100, 400, 600), 0,
                  {uriLink(QRectF(140, 640, 80, 30), QStringLiteral("mailto:someone@example.com"))}};
-    Page empty{kPortrait, {}, 0, {}};
-    Page turned{kPortrait, {}, 90, {uriLink(QRectF(60, 640, 180, 40), QStringLiteral("https://example.com/turned"))}};
+    FlashPagesAnnotationsPDFPage empty{kPortrait, {}, 0, {}};
+    FlashPagesAnnotationsPDFPage turned{kPortrait, {}, 90, {uriLink(QRectF(60, 640, 180, 40), QStringLiteral("https://example.com/turned"))}};
     return {plain, cropped, empty, turned};
 }
 } // namespace
 
 TEST(FlashPagesAnnotationsPDFTest, WebAndGotoLinksBecomeAnnotationsWithPageFractions)
 {
-    const std::unique_ptr<Poppler::Document> document = open(writePdf(QStringLiteral("mixed.pdf"), mixedPages()));
+    const std::unique_ptr<Poppler::Document> document = flashPagesAnnotationsPDFOpen(flashPagesAnnotationsPDFWritePdf(QStringLiteral("mixed.pdf"), mixedPages()));
     FlashPagesAnnotationsPDF annotations;
     annotations.needFiles() = {QStringLiteral("/old/file.png")};
     ASSERT_TRUE(annotations.importLinksFromPDF(*document, QStringLiteral("ALL")));
@@ -151,13 +151,13 @@ TEST(FlashPagesAnnotationsPDFTest, WebAndGotoLinksBecomeAnnotationsWithPageFract
 
 TEST(FlashPagesAnnotationsPDFTest, LinkAreasCoverWhatTheRenderedPageShowsThere)
 {
-    QList<Page> pages;
+    QList<FlashPagesAnnotationsPDFPage> pages;
     for (const int rotate : {0, 90, 180, 270}) {
-        pages.append(Page{QSizeF(500, 700), QRectF(20, 30, 460, 640), rotate,
+        pages.append(FlashPagesAnnotationsPDFPage{QSizeF(500, 700), QRectF(20, 30, 460, 640), rotate,
                           {uriLink(QRectF(60, 500, 120, 60), QStringLiteral("https://example.com/1")),
                            uriLink(QRectF(300, 100, 80, 200), QStringLiteral("https://example.com/2"))}});
     }
-    const std::unique_ptr<Poppler::Document> document = open(writePdf(QStringLiteral("turned.pdf"), pages));
+    const std::unique_ptr<Poppler::Document> document = flashPagesAnnotationsPDFOpen(flashPagesAnnotationsPDFWritePdf(QStringLiteral("turned.pdf"), pages));
     FlashPagesAnnotationsPDF annotations;
     ASSERT_TRUE(annotations.importLinksFromPDF(*document, QStringLiteral("ALL")));
     const QList<Anno> annos = annosOf(annotations);
@@ -186,16 +186,16 @@ TEST(FlashPagesAnnotationsPDFTest, LinkAreasCoverWhatTheRenderedPageShowsThere)
 TEST(FlashPagesAnnotationsPDFTest, SpreadsCutInTwoSplitTheirLinksAndTargets)
 {
     const QSizeF spread(1200, 800);
-    Page first{kPortrait, {}, 0,
+    FlashPagesAnnotationsPDFPage first{kPortrait, {}, 0,
                {gotoLink(QRectF(30, 700, 30, 20), 2, 900), gotoLink(QRectF(60, 700, 30, 20), 2, 100),
                 gotoLink(QRectF(90, 700, 30, 20), 2), gotoLink(QRectF(120, 700, 30, 20), 3, 500, true)}};
-    Page wide{spread, {}, 0,
+    FlashPagesAnnotationsPDFPage wide{spread, {}, 0,
               {uriLink(QRectF(480, 400, 360, 80), QStringLiteral("https://example.com/fold")),
                uriLink(QRectF(600, 400, 120, 80), QStringLiteral("https://example.com/middle")),
                uriLink(QRectF(120, 400, 120, 80), QStringLiteral("https://example.com/left"))}};
-    Page last{kPortrait, {}, 0, {}};
-    const QString path = writePdf(QStringLiteral("spread.pdf"), {first, wide, last});
-    const std::unique_ptr<Poppler::Document> document = open(path);
+    FlashPagesAnnotationsPDFPage last{kPortrait, {}, 0, {}};
+    const QString path = flashPagesAnnotationsPDFWritePdf(QStringLiteral("spread.pdf"), {first, wide, last});
+    const std::unique_ptr<Poppler::Document> document = flashPagesAnnotationsPDFOpen(path);
     auto detector = std::make_shared<PDFWidePage>(path, QString(), QStringLiteral("ALL"));
     ASSERT_TRUE(detector->isWidePage(2));
 
@@ -249,14 +249,14 @@ TEST(FlashPagesAnnotationsPDFTest, SpreadsCutInTwoSplitTheirLinksAndTargets)
 
 TEST(FlashPagesAnnotationsPDFTest, RangeNumbersBookPagesAndDropsLinksLeavingIt)
 {
-    QList<Page> pages;
+    QList<FlashPagesAnnotationsPDFPage> pages;
     for (int number = 1; number <= 4; ++number) {
-        Page page{kPortrait, {}, 0, {}};
+        FlashPagesAnnotationsPDFPage page{kPortrait, {}, 0, {}};
         for (int target = 1; target <= 4; ++target)
             page.links.append(gotoLink(QRectF(50 * target, 50, 20, 20), target));
         pages.append(page);
     }
-    const std::unique_ptr<Poppler::Document> document = open(writePdf(QStringLiteral("range.pdf"), pages));
+    const std::unique_ptr<Poppler::Document> document = flashPagesAnnotationsPDFOpen(flashPagesAnnotationsPDFWritePdf(QStringLiteral("range.pdf"), pages));
     FlashPagesAnnotationsPDF annotations;
     ASSERT_TRUE(annotations.importLinksFromPDF(*document, QStringLiteral("2-3")));
     EXPECT_EQ(annotations.needToImportPages(), (QList<int>{2, 3}));
@@ -273,10 +273,10 @@ TEST(FlashPagesAnnotationsPDFTest, RangeNumbersBookPagesAndDropsLinksLeavingIt)
 
 TEST(FlashPagesAnnotationsPDFTest, LockedDocumentGivesNothingUntilUnlocked)
 {
-    const QString plain = writePdf(QStringLiteral("plain.pdf"), mixedPages());
+    const QString plain = flashPagesAnnotationsPDFWritePdf(QStringLiteral("plain.pdf"), mixedPages());
     const QString locked = TestEnvironment::makeScratchFolder(QStringLiteral("locked")) + QStringLiteral("/locked.pdf");
     ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(plain, locked, QStringLiteral("s3cret")));
-    const std::unique_ptr<Poppler::Document> document = open(locked);
+    const std::unique_ptr<Poppler::Document> document = flashPagesAnnotationsPDFOpen(locked);
     ASSERT_TRUE(document->isLocked());
 
     FlashPagesAnnotationsPDF annotations;
@@ -293,12 +293,12 @@ TEST(FlashPagesAnnotationsPDFTest, ScriptFormOfImportedLinksEvaluatesInNode)
     if (!NodeRunner::isAvailable())
         GTEST_SKIP() << "node is not installed";
     const std::unique_ptr<Poppler::Document> document =
-        open(writePdf(QStringLiteral("script.pdf"),
-                      {Page{kPortrait, {}, 0,
+        flashPagesAnnotationsPDFOpen(flashPagesAnnotationsPDFWritePdf(QStringLiteral("script.pdf"),
+                      {FlashPagesAnnotationsPDFPage{kPortrait, {}, 0,
                             {uriLink(QRectF(60, 640, 180, 40),
                                      QStringLiteral("https://example.com/\"</script><script>alert(1)</script>")),
                              gotoLink(QRectF(300, 380, 60, 20), 2)}},
-                       Page{kPortrait, {}, 0, {}}}));
+                       FlashPagesAnnotationsPDFPage{kPortrait, {}, 0, {}}}));
     FlashPagesAnnotationsPDF annotations;
     ASSERT_TRUE(annotations.importLinksFromPDF(*document, QStringLiteral("ALL")));
     const QString script = annotations.pagesAnnotationsJS();

@@ -24,7 +24,7 @@ namespace {
 // A small manual with an outline and web links, from a Debian documentation
 // package that the set-up script installs.
 const QString kManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
-const QString kPassword = QStringLiteral("u");
+const QString kImportPDFOperationPassword = QStringLiteral("u");
 constexpr int kDpi = 10;
 constexpr int kQuality = 60;
 
@@ -174,9 +174,9 @@ TEST_F(ImportPDFOperationTest, ImportsPagesLinksOutlineAndSearchTextOfARealManua
 TEST_F(ImportPDFOperationTest, AnEncryptedCopyImportsOnlyWithItsPassword)
 {
     const QString locked = m_folder.filePath(QStringLiteral("locked.pdf"));
-    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(m_pdf, locked, kPassword));
+    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(m_pdf, locked, kImportPDFOperationPassword));
 
-    const auto right = importOf(locked, QStringLiteral("1-3"), kPassword);
+    const auto right = importOf(locked, QStringLiteral("1-3"), kImportPDFOperationPassword);
     ASSERT_FALSE(right->lastException());
     ASSERT_TRUE(right->flashPageSource());
     EXPECT_EQ(right->flashPageSource()->pages().size(), 3);
@@ -293,14 +293,14 @@ TEST_F(ImportPDFOperationTest, AnImportMadeFromTheDialogsChoicesTakesWhatWasTick
 TEST_F(ImportPDFOperationTest, AnImportMadeFromTheDialogsChoicesUnlocksWithThePasswordGiven)
 {
     const QString locked = m_folder.filePath(QStringLiteral("locked.pdf"));
-    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(m_pdf, locked, kPassword));
+    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(m_pdf, locked, kImportPDFOperationPassword));
     ImportParament parament;
     parament.setStrImportFile(locked);
     parament.setIPageRangeType(1);
     parament.setStrPageRange(QStringLiteral("2"));
     parament.setIQualityIndex(4);
     parament.setIsImportSearch(0);
-    const auto right = ImportPDFOperation::fromImportParament(parament, kPassword);
+    const auto right = ImportPDFOperation::fromImportParament(parament, kImportPDFOperationPassword);
     right->start();
     ASSERT_TRUE(right->flashPageSource());
     EXPECT_EQ(right->flashPageSource()->pages().size(), 1);

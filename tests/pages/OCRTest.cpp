@@ -24,11 +24,11 @@
 #include <thread>
 
 namespace {
-const QString kManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+const QString kOCRManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
 // A page of prose (the manual's code listings read less well, as they would when scanned).
 constexpr int kManualPage = 8;
 
-QStringList wordsOf(const QString &text)
+QStringList ocrWordsOf(const QString &text)
 {
     QStringList words;
     for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
@@ -40,9 +40,9 @@ QStringList pdftotextWords(int page)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                                QString::number(page), kManual, QStringLiteral("-")});
+                                                QString::number(page), kOCRManual, QStringLiteral("-")});
     EXPECT_TRUE(process.waitForFinished(60000));
-    return wordsOf(QString::fromUtf8(process.readAllStandardOutput()));
+    return ocrWordsOf(QString::fromUtf8(process.readAllStandardOutput()));
 }
 
 // Page `page` of the manual drawn as a scanned page would be: a PNG at 300 dpi.
@@ -52,7 +52,7 @@ QString renderedPage(int page, const QString &folder)
     QProcess process;
     process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
                                                QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                               QString::number(page), QStringLiteral("-singlefile"), kManual, stem});
+                                               QString::number(page), QStringLiteral("-singlefile"), kOCRManual, stem});
     EXPECT_TRUE(process.waitForFinished(60000));
     return stem + QStringLiteral(".png");
 }
@@ -134,7 +134,7 @@ TEST_F(OCRTest, InstalledLanguagesHoldEnglishButNotScriptDetection)
 
 TEST_F(OCRTest, RecognisesMostWordsThePdfTextHasOnARenderedPage)
 {
-    ASSERT_TRUE(QFileInfo::exists(kManual)) << "run scripts/setup-deps: libtasn1-doc is missing";
+    ASSERT_TRUE(QFileInfo::exists(kOCRManual)) << "run scripts/setup-deps: libtasn1-doc is missing";
     OCR ocr;
     ocr.setInputFile(renderedPage(kManualPage, m_folder));
     ocr.setTextFile(QDir(m_folder).filePath(QStringLiteral("text.xml")));
@@ -143,7 +143,7 @@ TEST_F(OCRTest, RecognisesMostWordsThePdfTextHasOnARenderedPage)
     const QString text = QString::fromUtf8(TestFiles::read(ocr.textFile()));
     const QStringList theirs = pdftotextWords(kManualPage);
     ASSERT_GT(theirs.size(), 100);
-    const int shared = sharedWords(wordsOf(text), theirs);
+    const int shared = sharedWords(ocrWordsOf(text), theirs);
     EXPECT_GE(shared * 10, theirs.size() * 9) << shared << " of " << theirs.size();
     EXPECT_EQ(rectCount(ocr.rectFile()), text.size());
 }
@@ -210,7 +210,7 @@ TEST_F(OCRTest, OperationFillsTheSearchListNamesFailedPagesAndKeepsPagesWithText
 
     ASSERT_EQ(search->pdfContent().size(), 4);
     EXPECT_EQ(search->pdfContent().at(3)->pageIndex(), 4);
-    EXPECT_TRUE(wordsOf(search->pdfContent().at(0)->text()).contains(QStringLiteral("the")));
+    EXPECT_TRUE(ocrWordsOf(search->pdfContent().at(0)->text()).contains(QStringLiteral("the")));
     EXPECT_EQ(search->pdfContent().at(0)->text(), search->pdfContent().at(3)->text());
     EXPECT_TRUE(search->pdfContent().at(1)->text().isEmpty());
     EXPECT_EQ(search->pdfContent().at(2)->text(), QStringLiteral("kept words"));
@@ -304,7 +304,7 @@ QString zipOf(const QString &folder, const QList<ZipArchive::MemoryEntry> &entri
 
 TEST_F(OCRTest, DownloadedLanguageDataIsInstalledAndTheProgramReadsIt)
 {
-    ASSERT_TRUE(QFileInfo::exists(kManual)) << "run scripts/setup-deps: libtasn1-doc is missing";
+    ASSERT_TRUE(QFileInfo::exists(kOCRManual)) << "run scripts/setup-deps: libtasn1-doc is missing";
     // English data under another language's name: a language the system lacks.
     const QByteArray english = TestFiles::read(QDir(systemDataFolder()).filePath(QStringLiteral("eng.traineddata")));
     ASSERT_FALSE(english.isEmpty());
@@ -324,7 +324,7 @@ TEST_F(OCRTest, DownloadedLanguageDataIsInstalledAndTheProgramReadsIt)
     ocr.setRectFile(QDir(m_folder).filePath(QStringLiteral("rect.xml")));
     ASSERT_EQ(ocr.runOCR(), OCR::Result::Done) << ocr.errorText().toStdString();
     const QStringList theirs = pdftotextWords(kManualPage);
-    const int shared = sharedWords(wordsOf(QString::fromUtf8(TestFiles::read(ocr.textFile()))), theirs);
+    const int shared = sharedWords(ocrWordsOf(QString::fromUtf8(TestFiles::read(ocr.textFile()))), theirs);
     EXPECT_GE(shared * 10, theirs.size() * 9) << shared << " of " << theirs.size();
 }
 

@@ -23,20 +23,20 @@
 #include <thread>
 
 namespace {
-const QString kPassword = QStringLiteral("s3cret=|");
+const QString kPDFSearchPassword = QStringLiteral("s3cret=|");
 
-QStringList wordsOf(const QString &text)
+QStringList pdfSearchWordsOf(const QString &text)
 {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
-QStringList pdftotextWords(const QString &pdf, int page)
+QStringList pdfSearchPdftotextWords(const QString &pdf, int page)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                                                 QString::number(page), pdf, QStringLiteral("-")});
     EXPECT_TRUE(process.waitForFinished(60000));
-    return wordsOf(QString::fromUtf8(process.readAllStandardOutput()));
+    return pdfSearchWordsOf(QString::fromUtf8(process.readAllStandardOutput()));
 }
 
 // The words of pages first..last, read by pdftotext in one run (pages end with a form feed).
@@ -48,7 +48,7 @@ QList<QStringList> pdftotextPages(const QString &pdf, int first, int last)
     EXPECT_TRUE(process.waitForFinished(60000));
     QList<QStringList> pages;
     for (const QString &page : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f')))
-        pages.append(wordsOf(page));
+        pages.append(pdfSearchWordsOf(page));
     return pages.mid(0, last - first + 1);
 }
 
@@ -105,7 +105,7 @@ TEST_P(PDFSearchExtraction, GivesEveryPageItsTextInOrder)
     for (int i = 0; i < 39; ++i) {
         const PDFTextRef entry = search.pdfContent().at(i);
         EXPECT_TRUE(entry->isMAC());
-        EXPECT_EQ(wordsOf(entry->text()), expected.at(i)) << "page " << i + 2;
+        EXPECT_EQ(pdfSearchWordsOf(entry->text()), expected.at(i)) << "page " << i + 2;
         EXPECT_TRUE(QFile::exists(entry->pageRectFile()));
     }
 }
@@ -178,7 +178,7 @@ TEST(PDFSearch, TextReadAheadIsKeptAndTheRestIsDoneByTheRun)
         const QList<QStringList> expected = pdftotextPages(pdf, 2, c.pages + 1);
         ASSERT_EQ(expected.size(), c.pages) << c.what;
         for (int i = 0; i < c.pages; ++i)
-            EXPECT_EQ(wordsOf(search.pdfContent().at(i)->text()), expected.at(i)) << c.what << ", page " << i + 2;
+            EXPECT_EQ(pdfSearchWordsOf(search.pdfContent().at(i)->text()), expected.at(i)) << c.what << ", page " << i + 2;
         for (auto it = readAhead.cbegin(); it != readAhead.cend(); ++it) {
             EXPECT_EQ(inodeOf(SearchTextFiles::textOfPage(it.key(), search.searchFolder())), it.value())
                 << c.what << ": page " << it.key() << " was extracted again";
@@ -202,7 +202,7 @@ TEST(PDFSearch, FindsNoSpreadInModeOneAndAddsNothingForALockedPdf)
     expectNumberedFromOne(detect, 2);
 
     const QString locked = QFileInfo(pdf).dir().filePath(QStringLiteral("locked.pdf"));
-    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(pdf, locked, kPassword));
+    ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(pdf, locked, kPDFSearchPassword));
     for (const bool threaded : {false, true}) {
         PDFSearch wrong;
         wrong.setPdfFileName(locked);
@@ -215,16 +215,16 @@ TEST(PDFSearch, FindsNoSpreadInModeOneAndAddsNothingForALockedPdf)
     PDFSearch right;
     right.setPdfFileName(locked);
     right.setPageRange(QStringLiteral("ALL"));
-    right.setPassword(kPassword);
+    right.setPassword(kPDFSearchPassword);
     right.setIsMultThread(true);
     right.parse();
     expectNumberedFromOne(right, 2);
-    EXPECT_EQ(wordsOf(right.pdfContent().at(1)->text()), pdftotextWords(pdf, 2));
+    EXPECT_EQ(pdfSearchWordsOf(right.pdfContent().at(1)->text()), pdfSearchPdftotextWords(pdf, 2));
     // The password never lands in the work files.
     for (const QString &name : QDir(right.searchFolder()).entryList(QDir::Files)) {
         QFile file(QDir(right.searchFolder()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(file.readAll().contains(kPassword.toUtf8()));
+        EXPECT_FALSE(file.readAll().contains(kPDFSearchPassword.toUtf8()));
     }
 }
 

@@ -20,7 +20,7 @@
 #include <thread>
 
 namespace {
-const QString kPassword = QStringLiteral("open sesame");
+const QString kPDFToSWFPageConverterPassword = QStringLiteral("open sesame");
 
 PdfDocumentRef openPdf(const QString &path)
 {
@@ -74,7 +74,7 @@ protected:
         m_pdf = m_folder.filePath(QStringLiteral("book|with=odd:name.pdf"));
         ASSERT_TRUE(PdfFixtures::writePdf(m_pdf, {QSizeF(612, 792), QSizeF(1224, 792), QSizeF(612, 792)}));
         m_locked = m_folder.filePath(QStringLiteral("locked.pdf"));
-        ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(m_pdf, m_locked, kPassword));
+        ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(m_pdf, m_locked, kPDFToSWFPageConverterPassword));
     }
 
     std::unique_ptr<PDFToSWFPageConverter> converterFor(const QString &pdf, const QString &password = QString())
@@ -130,8 +130,8 @@ TEST_F(PageConverter, Pdf2swfGetsPathsUnchangedAndNeverAPassword)
                                "60"};
     EXPECT_EQ(converter->swfArguments(m_pdf, 7, output), expected);
 
-    auto locked = converterFor(m_locked, kPassword);
-    EXPECT_FALSE(locked->swfArguments(m_locked, 1, output).join(' ').contains(kPassword));
+    auto locked = converterFor(m_locked, kPDFToSWFPageConverterPassword);
+    EXPECT_FALSE(locked->swfArguments(m_locked, 1, output).join(' ').contains(kPDFToSWFPageConverterPassword));
 }
 
 TEST_F(PageConverter, RendersPagesThroughThePageImageTool)
@@ -170,7 +170,7 @@ TEST_F(PageConverter, PagesOnOneThreadShareOneToolAndADeadToolIsReplaced)
 
 TEST_F(PageConverter, AnEncryptedPdfRendersWithItsPasswordAndGivesNothingWithoutIt)
 {
-    auto right = converterFor(m_locked, kPassword);
+    auto right = converterFor(m_locked, kPDFToSWFPageConverterPassword);
     const QString page = right->renderPageImage(1, 90, 400);
     EXPECT_EQ(QImage(page).height(), 400);
 
@@ -253,7 +253,7 @@ TEST_F(PageConverter, APdf2swfOnThePathMakesSwfPagesFromADecryptedCopy)
     const PathPrefix path(bin);
     ASSERT_TRUE(PDFToSWFPageConverter::isSWFEngineAvailable());
 
-    auto converter = converterFor(m_locked, kPassword);
+    auto converter = converterFor(m_locked, kPDFToSWFPageConverterPassword);
     const QString page = converter->swfPageAt(2);
     EXPECT_EQ(page, QDir(converter->converterWorkFolder()).filePath(QStringLiteral("2.swf")));
     EXPECT_TRUE(QFileInfo::exists(page));
@@ -262,7 +262,7 @@ TEST_F(PageConverter, APdf2swfOnThePathMakesSwfPagesFromADecryptedCopy)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList arguments = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(arguments.isEmpty());
-    EXPECT_FALSE(arguments.join(' ').contains(kPassword));
+    EXPECT_FALSE(arguments.join(' ').contains(kPDFToSWFPageConverterPassword));
     EXPECT_FALSE(arguments.contains(QStringLiteral("--password")));
     // The PDF it was given opens without any password and has the book's pages.
     EXPECT_TRUE(arguments.first().startsWith(converter->converterWorkFolder()));

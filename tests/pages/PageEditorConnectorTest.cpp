@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kLink = QString::fromLatin1(FlashPagesAnnotations::kLinkType);
+const QString kPageEditorConnectorLink = QString::fromLatin1(FlashPagesAnnotations::kLinkType);
 const QString kOpenURL = QString::fromLatin1(FlashPagesAnnotations::kOpenURLAction);
 const QString kGotoPage = QString::fromLatin1(FlashPagesAnnotations::kGotoPageAction);
 const QString kSplit = QString::fromLatin1(PageEditorConnector::kSplit);
@@ -24,14 +24,14 @@ QString urlAnno(const QString &url)
 {
     return QStringLiteral("<anno annotype=\"%1\"><action triggerEventType=\"mouseDown\" actionType=\"%2\"><url>%3</url>"
                           "</action>%4</anno>")
-        .arg(kLink, kOpenURL, url.toHtmlEscaped(), kLocation);
+        .arg(kPageEditorConnectorLink, kOpenURL, url.toHtmlEscaped(), kLocation);
 }
 
 QString pageAnno(const QString &page)
 {
     return QStringLiteral("<anno annotype=\"%1\"><action triggerEventType=\"mouseDown\" actionType=\"%2\"><pageIndex>%3"
                           "</pageIndex></action>%4</anno>")
-        .arg(kLink, kGotoPage, page, kLocation);
+        .arg(kPageEditorConnectorLink, kGotoPage, page, kLocation);
 }
 
 QString textAnno(const QString &text, const QString &colour = QStringLiteral("0xCC0000"))

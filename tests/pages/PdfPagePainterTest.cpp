@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+const QString kPdfPagePainterManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
 constexpr int kWaitMs = 20000;
 
 // The share of pixels that are not (nearly) white.
@@ -29,8 +29,8 @@ double inkOf(const QImage &picture)
 TEST(PdfPagePainterTest, DrawsTheRequestedPageToFitTheBox)
 {
     PdfPagePainter painter;
-    ASSERT_TRUE(painter.open(kManual, QString())) << "run scripts/setup-deps: libtasn1-doc is missing";
-    EXPECT_EQ(painter.pageCount(), PdfFixtures::pdfinfoPageCount(kManual));
+    ASSERT_TRUE(painter.open(kPdfPagePainterManual, QString())) << "run scripts/setup-deps: libtasn1-doc is missing";
+    EXPECT_EQ(painter.pageCount(), PdfFixtures::pdfinfoPageCount(kPdfPagePainterManual));
     QSignalSpy drawn(&painter, &PdfPagePainter::pageDrawn);
 
     const QSize boxes[] = {QSize(300, 400), QSize(800, 300)};
@@ -52,7 +52,7 @@ TEST(PdfPagePainterTest, DrawsTheRequestedPageToFitTheBox)
 TEST(PdfPagePainterTest, OnlyTheNewestRequestIsAnswered)
 {
     PdfPagePainter painter;
-    ASSERT_TRUE(painter.open(kManual, QString()));
+    ASSERT_TRUE(painter.open(kPdfPagePainterManual, QString()));
     QSignalSpy drawn(&painter, &PdfPagePainter::pageDrawn);
     painter.requestPage(2, QSize(200, 260));
     painter.requestPage(5, QSize(200, 260));

@@ -16,7 +16,7 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kPassword = QStringLiteral("hunter2 & more");
+const QString kServedToolSessionPassword = QStringLiteral("hunter2 & more");
 constexpr std::chrono::milliseconds kLimit = 60s;
 
 bool processExists(qint64 pid)
@@ -35,13 +35,13 @@ protected:
         m_pdf = m_folder.filePath(QStringLiteral("secret-book.pdf"));
         const QString plain = m_folder.filePath(QStringLiteral("plain.pdf"));
         ASSERT_TRUE(PdfFixtures::writePdf(plain, {QSizeF(612, 792), QSizeF(1224, 792)}));
-        ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(plain, m_pdf, kPassword));
+        ASSERT_TRUE(PdfFixtures::writeEncryptedCopy(plain, m_pdf, kServedToolSessionPassword));
     }
 
     QString output(int n) const { return m_folder.filePath(QStringLiteral("secret-page-%1.jpg").arg(n)); }
     ToolArgumentLine page(int page, int n) const
     {
-        return PageImageTool::renderLine(m_pdf, output(n), page, 300, 90, kPassword);
+        return PageImageTool::renderLine(m_pdf, output(n), page, 300, 90, kServedToolSessionPassword);
     }
 
     // A stand-in tool: a shell script with this body.
@@ -81,7 +81,7 @@ TEST_F(ToolSession, OneProcessServesPageAfterPageAndShowsNoPathOrPassword)
         if (name == QLatin1String("cmdline")) {
             EXPECT_EQ(seen, QFile::encodeName(m_tool) + QByteArray("\0-s\0", 4));
         }
-        for (const QByteArray &secret : {kPassword.toUtf8(), QByteArray("secret-book"), QByteArray("secret-page")})
+        for (const QByteArray &secret : {kServedToolSessionPassword.toUtf8(), QByteArray("secret-book"), QByteArray("secret-page")})
             EXPECT_FALSE(seen.contains(secret)) << name.toStdString() << ": " << secret.constData();
     }
 }

@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 namespace {
-const QString kPassword = QStringLiteral("Tr0ub4dor&3");
+const QString kTollvanePassword = QStringLiteral("Tr0ub4dor&3");
 
 class Tollvane : public ::testing::Test
 {
@@ -37,7 +37,7 @@ protected:
         const QString plain = path(QStringLiteral("plain.pdf"));
         const QString locked = path(name);
         EXPECT_TRUE(PdfFixtures::writePdf(plain, {QSizeF(612, 792)}));
-        EXPECT_TRUE(PdfFixtures::writeEncryptedCopy(plain, locked, kPassword));
+        EXPECT_TRUE(PdfFixtures::writeEncryptedCopy(plain, locked, kTollvanePassword));
         return locked;
     }
 
@@ -187,7 +187,7 @@ TEST_F(Tollvane, RendersAnEncryptedPdfOnlyWithItsPassword)
     EXPECT_FALSE(QFileInfo::exists(PageFileName::thumbnailBeside(denied)));
 
     const QString output = path(QStringLiteral("out|put=1.jpg"));
-    auto right = PageImageTool().render(locked, output, 1, 500, 90, kPassword);
+    auto right = PageImageTool().render(locked, output, 1, 500, 90, kTollvanePassword);
     ASSERT_TRUE(right);
     ASSERT_TRUE(finishedWell(*right));
     EXPECT_EQ(QImage(output).height(), 500);
@@ -200,7 +200,7 @@ TEST_F(Tollvane, NeitherThePasswordNorThePathsShowInTheProcessList)
     // it is surely still there to be looked at.
     const QString locked = path(QStringLiteral("secret-book.pdf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(locked).constData(), 0600), 0);
-    auto process = PageImageTool().render(locked, output, 1, 500, 97, kPassword);
+    auto process = PageImageTool().render(locked, output, 1, 500, 97, kTollvanePassword);
     ASSERT_TRUE(process);
     // Until the pipe's other end opens, the tool waits on it.
     const QString procFile = QStringLiteral("/proc/%1/cmdline").arg(process->processId());
@@ -233,7 +233,7 @@ TEST_F(Tollvane, NeitherThePasswordNorThePathsShowInTheProcessList)
 
     EXPECT_TRUE(arguments.endsWith(started));
     EXPECT_TRUE(processList.contains("Tollvane -w"));
-    for (const QByteArray &secret : {kPassword.toUtf8(), QByteArray("secret-book"), QByteArray("secret-page")}) {
+    for (const QByteArray &secret : {kTollvanePassword.toUtf8(), QByteArray("secret-book"), QByteArray("secret-page")}) {
         EXPECT_FALSE(arguments.contains(secret)) << secret.constData();
         EXPECT_FALSE(processList.contains(secret)) << secret.constData();
     }
@@ -316,7 +316,7 @@ TEST_F(Tollvane, AServingToolAnswersABadRequestWithErrAndServesTheNext)
 {
     const QString locked = lockedPdf(QStringLiteral("locked.pdf"));
     const QString output = path(QStringLiteral("page.jpg"));
-    const QString good = renderLine(locked, output, 1, 300, kPassword).text();
+    const QString good = renderLine(locked, output, 1, 300, kTollvanePassword).text();
     ServingTool tool;
     struct Case
     {
@@ -332,7 +332,7 @@ TEST_F(Tollvane, AServingToolAnswersABadRequestWithErrAndServesTheNext)
                                      good.left(good.indexOf(QStringLiteral("|p="))) + QStringLiteral("|x=1"))},
         {"wrong password",
          tool.request(QStringLiteral("-w"), renderLine(locked, output, 1, 300, QStringLiteral("wrong")).text())},
-        {"page past the end", tool.request(QStringLiteral("-w"), renderLine(locked, output, 2, 300, kPassword).text())},
+        {"page past the end", tool.request(QStringLiteral("-w"), renderLine(locked, output, 2, 300, kTollvanePassword).text())},
         {"missing file",
          tool.request(QStringLiteral("-w"), renderLine(path(QStringLiteral("gone.pdf")), output, 1, 300).text())},
     };
@@ -340,7 +340,7 @@ TEST_F(Tollvane, AServingToolAnswersABadRequestWithErrAndServesTheNext)
         const QByteArray answer = tool.askRaw(c.request);
         EXPECT_TRUE(answer.startsWith("ERR ")) << c.why << ": " << answer.constData();
         // The reason is for a log: it names neither a file nor the password.
-        EXPECT_FALSE(answer.contains(kPassword.toUtf8()) || answer.contains("locked") || answer.contains("gone"))
+        EXPECT_FALSE(answer.contains(kTollvanePassword.toUtf8()) || answer.contains("locked") || answer.contains("gone"))
             << c.why;
         EXPECT_FALSE(QFileInfo::exists(output)) << c.why;
         EXPECT_FALSE(QFileInfo::exists(PageFileName::thumbnailBeside(output))) << c.why;

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 
 namespace {
-using Mode = ZipArchive::ExtractMode;
+using ZipArchiveMode = ZipArchive::ExtractMode;
 
 QSet<QString> namesIn(const ZipArchive &archive)
 {
@@ -132,7 +132,7 @@ TEST_F(ZipArchiveTest, ExecutableBitsSurviveARoundTrip)
     QFile::setPermissions(folder + QStringLiteral("/run"), QFile::permissions(folder + QStringLiteral("/run")) | QFile::ExeOwner);
     ASSERT_TRUE(ZipArchive::zipFolder(folder, scratch + QStringLiteral("/tools.zip"), ZipArchive::FolderContent::Everything));
     const QString out = scratch + QStringLiteral("/unpacked");
-    ASSERT_TRUE(ZipArchive::openFile(scratch + QStringLiteral("/tools.zip")).extractTo(out, {}, Mode::Replace));
+    ASSERT_TRUE(ZipArchive::openFile(scratch + QStringLiteral("/tools.zip")).extractTo(out, {}, ZipArchiveMode::Replace));
     EXPECT_TRUE(QFileInfo(out + QStringLiteral("/run")).isExecutable());
     EXPECT_FALSE(QFileInfo(out + QStringLiteral("/data")).isExecutable());
 }
@@ -156,7 +156,7 @@ TEST_F(ZipArchiveTest, HostileEntriesRefuseTheWholeArchiveAndWriteNothing)
         const QString parent = scratch + QStringLiteral("/case%1").arg(n++);
         const QString archivePath = CraftedZip::write(scratch + QStringLiteral("/hostile%1.zip").arg(n), entries);
         QDir().mkpath(parent);
-        for (Mode mode : {Mode::Replace, Mode::Merge}) {
+        for (ZipArchiveMode mode : {ZipArchiveMode::Replace, ZipArchiveMode::Merge}) {
             const ZipArchive archive = ZipArchive::openFile(archivePath);
             ASSERT_TRUE(archive.isOpen());
             EXPECT_FALSE(archive.extractTo(parent + QStringLiteral("/target"), {}, mode)) << entries.last().name.constData();
@@ -176,7 +176,7 @@ TEST_F(ZipArchiveTest, MergeNeverFollowsALinkAlreadyInTheDestination)
     TestFiles::write(dest + QStringLiteral("/keep.txt"), "mine");
     ASSERT_TRUE(QFile::link(outside, dest + QStringLiteral("/sub")));
     const QByteArray data = ZipArchive::entriesToData({{QStringLiteral("sub/evil.txt"), "x"}});
-    EXPECT_FALSE(ZipArchive::openData(data).extractTo(dest, {}, Mode::Merge));
+    EXPECT_FALSE(ZipArchive::openData(data).extractTo(dest, {}, ZipArchiveMode::Merge));
     EXPECT_TRUE(TestFiles::tree(outside).isEmpty());
     EXPECT_EQ(TestFiles::read(dest + QStringLiteral("/keep.txt")), QByteArray("mine"));
 }
@@ -199,7 +199,7 @@ TEST_F(ZipArchiveTest, ArchivesOverTheLimitsAreRefusedAndLeaveNothingBehind)
         {"as many entries as allowed", {{"a", "1"}, {"b", "2"}}, {2, 0}, true},
     };
     for (const Case &c : cases) {
-        for (Mode mode : {Mode::Replace, Mode::Merge}) {
+        for (ZipArchiveMode mode : {ZipArchiveMode::Replace, ZipArchiveMode::Merge}) {
             const QString parent = TestEnvironment::makeScratchFolder(QStringLiteral("limits"));
             const QString dest = parent + QStringLiteral("/dest");
             TestFiles::write(dest + QStringLiteral("/a.txt"), "before");
@@ -227,7 +227,7 @@ TEST_F(ZipArchiveTest, ReplaceMakesTheDestinationExactlyTheArchiveAndMergeKeepsO
     const QString replaced = scratch + QStringLiteral("/replaced");
     TestFiles::write(replaced + QStringLiteral("/old.txt"), "old");
     TestFiles::write(replaced + QStringLiteral("/a.txt"), "old a");
-    ASSERT_TRUE(ZipArchive::openData(data).extractTo(replaced, {}, Mode::Replace));
+    ASSERT_TRUE(ZipArchive::openData(data).extractTo(replaced, {}, ZipArchiveMode::Replace));
     EXPECT_EQ(TestFiles::tree(replaced), archived);
     EXPECT_EQ(TestFiles::read(replaced + QStringLiteral("/a.txt")), QByteArray("new"));
 
@@ -235,7 +235,7 @@ TEST_F(ZipArchiveTest, ReplaceMakesTheDestinationExactlyTheArchiveAndMergeKeepsO
     TestFiles::write(merged + QStringLiteral("/old.txt"), "old");
     TestFiles::write(merged + QStringLiteral("/dir/other.txt"), "other");
     TestFiles::write(merged + QStringLiteral("/a.txt"), "old a");
-    ASSERT_TRUE(ZipArchive::openData(data).extractTo(merged, {}, Mode::Merge));
+    ASSERT_TRUE(ZipArchive::openData(data).extractTo(merged, {}, ZipArchiveMode::Merge));
     EXPECT_EQ(TestFiles::tree(merged), archived + QSet<QString>({"old.txt", "dir/other.txt"}));
     EXPECT_EQ(TestFiles::read(merged + QStringLiteral("/a.txt")), QByteArray("new"));
 
@@ -257,7 +257,7 @@ TEST_F(ZipArchiveTest, DamagedArchivesAndEntriesAreReportedNotUnpacked)
     const ZipArchive archive = ZipArchive::openData(data);
     ASSERT_TRUE(archive.isOpen());
     EXPECT_FALSE(archive.read(QStringLiteral("t.txt")).has_value());
-    EXPECT_FALSE(archive.extractTo(scratch + QStringLiteral("/damaged"), {}, Mode::Replace));
+    EXPECT_FALSE(archive.extractTo(scratch + QStringLiteral("/damaged"), {}, ZipArchiveMode::Replace));
     EXPECT_TRUE(TestFiles::tree(scratch).isEmpty());
 }
 

@@ -3,7 +3,8 @@
 // threads, tool sessions and cancellation paths under load. Each run must end
 // with a whole book, or with the stop code when it was stopped.
 //
-//   conversion_stress --runs N [--seed S]
+//   conversion_stress --runs N [--seed S] [--deadline T]
+// With a deadline (seconds since the epoch) no run starts after it.
 #include "support/TestEnvironment.h"
 
 #include "batch/Batch.h"
@@ -14,6 +15,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +24,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -176,9 +179,14 @@ int main(int argc, char **argv)
         QGuiApplication app(argc, argv);
         QCommandLineParser parser;
         parser.addOptions({{QStringLiteral("runs"), QStringLiteral("conversions to make"), QStringLiteral("N"), QStringLiteral("20")},
-                           {QStringLiteral("seed"), QStringLiteral("seed of the plan"), QStringLiteral("S"), QStringLiteral("1")}});
+                           {QStringLiteral("seed"), QStringLiteral("seed of the plan"), QStringLiteral("S"), QStringLiteral("1")},
+                           {QStringLiteral("deadline"), QStringLiteral("start no run after this time (seconds since the epoch)"),
+                            QStringLiteral("T")}});
         parser.process(app);
         const int runs = parser.value(QStringLiteral("runs")).toInt();
+        const qint64 deadline = parser.isSet(QStringLiteral("deadline"))
+                                    ? parser.value(QStringLiteral("deadline")).toLongLong()
+                                    : std::numeric_limits<qint64>::max();
         std::mt19937 random(parser.value(QStringLiteral("seed")).toUInt());
 
         const QString work = TestEnvironment::makeScratchFolder(QStringLiteral("stress"));
@@ -189,7 +197,9 @@ int main(int argc, char **argv)
             return 2;
         }
         const QStringList kinds{QStringLiteral("HTML5"), QStringLiteral("HTML"), QStringLiteral("ZIP")};
-        for (int i = 0; i < runs; ++i) {
+        int made = 0;
+        while (made < runs && QDateTime::currentSecsSinceEpoch() < deadline) {
+            const int i = made++;
             RunPlan plan{&inputs.at(i % inputs.size()), kinds.at((i / int(inputs.size())) % kinds.size())};
             // Every fourth run is stopped somewhere between its start and its end.
             if (i % 4 == 3)
@@ -197,7 +207,9 @@ int main(int argc, char **argv)
             if (!convertOnce(i, plan, work))
                 ++failures;
         }
-        std::fprintf(stderr, "conversion_stress: %d runs, %d failed\n", runs, failures);
+        if (made < runs)
+            std::fprintf(stderr, "conversion_stress: left for lack of time: %d of %d runs\n", runs - made, runs);
+        std::fprintf(stderr, "conversion_stress: %d runs, %d failed\n", made, failures);
     }
     TestEnvironment::tearDown();
     return failures == 0 ? 0 : 1;

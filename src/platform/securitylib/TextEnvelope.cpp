@@ -16,7 +16,7 @@ std::string_view purposeName(TextEnvelope::Purpose purpose)
     return purpose == TextEnvelope::Purpose::Buffer ? "encoded buffer" : "encoded text";
 }
 
-DerivedKeys keysFor(const TextKey::Key &key, ByteView nonce, TextEnvelope::Purpose purpose)
+DerivedKeys textEnvelopeKeysFor(const TextKey::Key &key, ByteView nonce, TextEnvelope::Purpose purpose)
 {
     return DerivedKeys::derive(key, nonce, purposeName(purpose));
 }
@@ -31,7 +31,7 @@ std::optional<std::string> TextEnvelope::encode(Purpose purpose, ByteView text)
     if (!SecureRandom::fill(sealed.data(), kNonceSize))
         return std::nullopt;
     const ByteView nonce(sealed.data(), kNonceSize);
-    SealCipher cipher(keysFor(*key, nonce, purpose));
+    SealCipher cipher(textEnvelopeKeysFor(*key, nonce, purpose));
     cipher.authenticate(nonce);
     cipher.encipher(text, sealed.data() + kNonceSize);
     cipher.finish(sealed.data() + kNonceSize + text.size(), kMacSize);
@@ -49,7 +49,7 @@ std::optional<Bytes> TextEnvelope::decode(Purpose purpose, std::string_view enco
     const ByteView all(*sealed);
     const ByteView nonce = all.first(kNonceSize);
     const ByteView body = all.subspan(kNonceSize, all.size() - kNonceSize - kMacSize);
-    SealCipher cipher(keysFor(*key, nonce, purpose));
+    SealCipher cipher(textEnvelopeKeysFor(*key, nonce, purpose));
     cipher.authenticate(nonce);
     cipher.authenticate(body);
     if (!cipher.matches(all.last(kMacSize)))

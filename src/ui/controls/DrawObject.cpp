@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 namespace {
-constexpr int kIconSide = 16;
+constexpr int kToolIconSide = 16;
 
 QPen linePen(const QColor &color, qreal width)
 {
@@ -56,12 +56,12 @@ void addPolyline(QPainterPath &path, const QRectF &rect, std::initializer_list<G
 
 QImage blankIcon()
 {
-    QImage image(kIconSide, kIconSide, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kToolIconSide, kToolIconSide, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-const QPointF kIconCenter(kIconSide / 2.0, kIconSide / 2.0);
+const QPointF kIconCenter(kToolIconSide / 2.0, kToolIconSide / 2.0);
 } // namespace
 
 QPainterPath DrawObject::arcPath(const QPointF &center, qreal radius, qreal startAngle, qreal endAngle)

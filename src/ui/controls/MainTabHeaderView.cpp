@@ -14,7 +14,7 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kButtonHeight = 22;
+constexpr qreal kMainTabHeaderViewButtonHeight = 22;
 constexpr qreal kRowStep = 21;
 constexpr qreal kMargin = 1;
 constexpr int kButtonsPerRow = 5;
@@ -25,7 +25,7 @@ constexpr qreal kLabelPadding = 12;
 // stays within the header, leaving the one-point margin at the bottom too.
 bool rowFits(qreal height, int row)
 {
-    return height - (kMargin + kButtonHeight) - row * kRowStep >= 0;
+    return height - (kMargin + kMainTabHeaderViewButtonHeight) - row * kRowStep >= 0;
 }
 } // namespace
 
@@ -51,7 +51,7 @@ QList<TabHeaderButtonPlace> tabHeaderLayout(const QSizeF &size, qreal labelWidth
             newRow();
         if (!rowFits(size.height(), row))
             break;
-        places.append({i, QRectF(x, kMargin + row * kRowStep, labelWidth, kButtonHeight)});
+        places.append({i, QRectF(x, kMargin + row * kRowStep, labelWidth, kMainTabHeaderViewButtonHeight)});
         x += labelWidth;
         ++inRow;
     }
@@ -126,7 +126,7 @@ QList<bool> MainTabHeaderView::hiddenFlags() const
 int MainTabHeaderView::heightForWidth(int width) const
 {
     // As high as the rows that this width needs, at least one row.
-    qreal bottom = kMargin + kButtonHeight;
+    qreal bottom = kMargin + kMainTabHeaderViewButtonHeight;
     for (const TabHeaderButtonPlace &place : tabHeaderLayout(QSizeF(width, QWIDGETSIZE_MAX), labelWidth(), hiddenFlags()))
         bottom = std::max(bottom, place.frame.bottom());
     return int(std::ceil(bottom));

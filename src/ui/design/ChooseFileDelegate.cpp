@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char *key, const char *english)
+QString chooseFileDelegateText(const char *key, const char *english)
 {
     return loadAppString(QStringLiteral("ChooseFileD-") + QLatin1String(key), QString::fromUtf8(english));
 }
@@ -36,16 +36,16 @@ ChooseFileDelegate::ChooseFileDelegate(QWidget *parent)
     , m_btnBrowse(new QPushButton(this))
     , m_buttons(new OKCancelButtonBox(this))
 {
-    setWindowTitle(text("Choose File", "Choose File"));
+    setWindowTitle(chooseFileDelegateText("Choose File", "Choose File"));
     auto *kinds = new QHBoxLayout;
     const struct
     {
         Kind kind;
         QString title;
     } choices[] = {
-        {LocalFile, text("Local file", "Local file")},
-        {WebAddress, text("Web address", "Web address")},
-        {NoFile, text("None", "None")},
+        {LocalFile, chooseFileDelegateText("Local file", "Local file")},
+        {WebAddress, chooseFileDelegateText("Web address", "Web address")},
+        {NoFile, chooseFileDelegateText("None", "None")},
     };
     for (const auto &choice : choices) {
         auto *button = new QRadioButton(choice.title, this);
@@ -54,21 +54,21 @@ ChooseFileDelegate::ChooseFileDelegate(QWidget *parent)
     }
     kinds->addStretch();
     m_mtxType->button(WebAddress)
-        ->setToolTip(text("Input file url.", "Type the address of a file on the web. A viewer on another site may "
+        ->setToolTip(chooseFileDelegateText("Input file url.", "Type the address of a file on the web. A viewer on another site may "
                                              "be refused the file; files from the book's own site always load."));
-    m_txtFilePath->setAccessibleName(text("File", "File"));
+    m_txtFilePath->setAccessibleName(chooseFileDelegateText("File", "File"));
     m_txtFilePath->setMinimumWidth(360);
     m_txtFilter->setReadOnly(true);
     m_txtFilter->setFocusPolicy(Qt::NoFocus);
-    m_txtFilter->setAccessibleName(text("File types", "File types"));
+    m_txtFilter->setAccessibleName(chooseFileDelegateText("File types", "File types"));
 
     auto *form = new QGridLayout;
-    auto *pathLabel = new QLabel(text("File:", "File:"), this);
+    auto *pathLabel = new QLabel(chooseFileDelegateText("File:", "File:"), this);
     pathLabel->setBuddy(m_txtFilePath);
     form->addWidget(pathLabel, 0, 0);
     form->addWidget(m_txtFilePath, 0, 1);
     form->addWidget(m_btnBrowse, 0, 2);
-    auto *typesLabel = new QLabel(text("File types:", "File types:"), this);
+    auto *typesLabel = new QLabel(chooseFileDelegateText("File types:", "File types:"), this);
     form->addWidget(typesLabel, 1, 0);
     form->addWidget(m_txtFilter, 1, 1, 1, 2);
     form->setColumnStretch(1, 1);
@@ -119,11 +119,11 @@ std::optional<QString> ChooseFileDelegate::chooseFor(const FlashTemplateProperty
     return chooser.fileName();
 }
 
-ChooseFileDelegate::Kind ChooseFileDelegate::kindOf(const QString &text)
+ChooseFileDelegate::Kind ChooseFileDelegate::kindOf(const QString &chooseFileDelegateText)
 {
-    if (text.isEmpty())
+    if (chooseFileDelegateText.isEmpty())
         return NoFile;
-    return QFileInfo::exists(text) ? LocalFile : WebAddress;
+    return QFileInfo::exists(chooseFileDelegateText) ? LocalFile : WebAddress;
 }
 
 void ChooseFileDelegate::setFileName(const QString &fileName)
@@ -174,7 +174,7 @@ void ChooseFileDelegate::onChangeType(Kind kind)
     QPalette palette = m_txtFilePath->palette();
     palette.setColor(QPalette::Text, web ? this->palette().color(QPalette::Text) : palette.color(QPalette::PlaceholderText));
     m_txtFilePath->setPalette(palette);
-    m_btnBrowse->setText(web ? text("Clear", "Clear") : text("Browse...", "Browse..."));
+    m_btnBrowse->setText(web ? chooseFileDelegateText("Clear", "Clear") : chooseFileDelegateText("Browse...", "Browse..."));
     m_btnBrowse->setAccessibleName(m_btnBrowse->text());
 }
 

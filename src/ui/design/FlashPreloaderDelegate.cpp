@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const QString &english)
+QString flashPreloaderDelegateText(const QString &english)
 {
     return loadAppString(QStringLiteral("FlashPreloaderD-") + english, english);
 }
@@ -34,11 +34,11 @@ FlashPreloaderDelegate::FlashPreloaderDelegate(const QString &preloaderName, QWi
     : QDialog(parent)
     , m_imageView(new QListView)
     , m_items(new TmplStyleItemModel(this))
-    , m_btnAdd(new QPushButton(text(QStringLiteral("Add"))))
-    , m_btnRemove(new QPushButton(text(QStringLiteral("Remove"))))
+    , m_btnAdd(new QPushButton(flashPreloaderDelegateText(QStringLiteral("Add"))))
+    , m_btnRemove(new QPushButton(flashPreloaderDelegateText(QStringLiteral("Remove"))))
 {
     setObjectName(QStringLiteral("FlashPreloaderDelegate"));
-    setWindowTitle(text(QStringLiteral("Loading animation")));
+    setWindowTitle(flashPreloaderDelegateText(QStringLiteral("Loading animation")));
     resize(520, 380);
     m_items->setThumbnailSize(QSize(96, 96));
     m_imageView->setObjectName(QStringLiteral("imageView"));
@@ -49,13 +49,13 @@ FlashPreloaderDelegate::FlashPreloaderDelegate(const QString &preloaderName, QWi
     m_imageView->setSpacing(8);
     m_imageView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_imageView->setModel(m_items);
-    m_imageView->setAccessibleName(text(QStringLiteral("preloader")));
+    m_imageView->setAccessibleName(flashPreloaderDelegateText(QStringLiteral("preloader")));
     m_btnAdd->setObjectName(QStringLiteral("btnAdd"));
     m_btnRemove->setObjectName(QStringLiteral("btnRemove"));
     m_btnAdd->setAutoDefault(false);
     m_btnRemove->setAutoDefault(false);
 
-    auto *tip = new QLabel(text(QStringLiteral("Double click to select the preloader. The published book shows its own loading ring in the browser.")));
+    auto *tip = new QLabel(flashPreloaderDelegateText(QStringLiteral("Double click to select the preloader. The published book shows its own loading ring in the browser.")));
     tip->setWordWrap(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_btnAdd);

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const QString &english)
+QString selectTemplateWindowDelegateText(const QString &english)
 {
     return loadAppString(QStringLiteral("SelectTemplateWD-") + english, english);
 }
@@ -45,20 +45,20 @@ SelectTemplateWindowDelegate::SelectTemplateWindowDelegate(QWidget *parent, cons
     , m_iTableViewTmpls(new QTableWidget(0, 1))
     , m_iImgBrowserView(new QListView)
     , m_iTmplStylesData(new TmplStyleItemModel(this))
-    , m_btnCancel(new QPushButton(text(QStringLiteral("Cancel"))))
-    , m_btnSelect(new QPushButton(text(QStringLiteral("OK"))))
-    , m_btnRefresh(new QPushButton(text(QStringLiteral("Refresh"))))
-    , m_btnRemoveTemplate(new QPushButton(text(QStringLiteral("Remove Template"))))
-    , m_btnRemoveTheme(new QPushButton(text(QStringLiteral("Remove Theme"))))
+    , m_btnCancel(new QPushButton(selectTemplateWindowDelegateText(QStringLiteral("Cancel"))))
+    , m_btnSelect(new QPushButton(selectTemplateWindowDelegateText(QStringLiteral("OK"))))
+    , m_btnRefresh(new QPushButton(selectTemplateWindowDelegateText(QStringLiteral("Refresh"))))
+    , m_btnRemoveTemplate(new QPushButton(selectTemplateWindowDelegateText(QStringLiteral("Remove Template"))))
+    , m_btnRemoveTheme(new QPushButton(selectTemplateWindowDelegateText(QStringLiteral("Remove Theme"))))
     , m_defaultTmplateName(tempName.isEmpty() ? kDefaultTemplate : tempName)
 {
     setObjectName(QStringLiteral("SelectFlashTemplate"));
-    setWindowTitle(text(QStringLiteral("Templates and Themes")));
+    setWindowTitle(selectTemplateWindowDelegateText(QStringLiteral("Templates and Themes")));
     setMinimumSize(500, 300);
     resize(820, 520);
 
     m_iTableViewTmpls->setObjectName(QStringLiteral("iTableViewTmpls"));
-    m_iTableViewTmpls->setHorizontalHeaderLabels({text(QStringLiteral("Templates"))});
+    m_iTableViewTmpls->setHorizontalHeaderLabels({selectTemplateWindowDelegateText(QStringLiteral("Templates"))});
     m_iTableViewTmpls->horizontalHeader()->setStretchLastSection(true);
     m_iTableViewTmpls->verticalHeader()->hide();
     m_iTableViewTmpls->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -66,7 +66,7 @@ SelectTemplateWindowDelegate::SelectTemplateWindowDelegate(QWidget *parent, cons
     m_iTableViewTmpls->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_iTableViewTmpls->setSelectionMode(QAbstractItemView::SingleSelection);
     m_iTableViewTmpls->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_iTableViewTmpls->setAccessibleName(text(QStringLiteral("Templates")));
+    m_iTableViewTmpls->setAccessibleName(selectTemplateWindowDelegateText(QStringLiteral("Templates")));
 
     m_iTmplStylesData->setThumbnailSize(QSize(180, 135));
     m_iImgBrowserView->setObjectName(QStringLiteral("iImgBrowserView"));
@@ -78,7 +78,7 @@ SelectTemplateWindowDelegate::SelectTemplateWindowDelegate(QWidget *parent, cons
     m_iImgBrowserView->setWordWrap(true);
     m_iImgBrowserView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_iImgBrowserView->setModel(m_iTmplStylesData);
-    m_iImgBrowserView->setAccessibleName(text(QStringLiteral("Themes")));
+    m_iImgBrowserView->setAccessibleName(selectTemplateWindowDelegateText(QStringLiteral("Themes")));
 
     m_tmplSplit->setObjectName(QStringLiteral("tmplSplit"));
     m_tmplSplit->addWidget(m_iTableViewTmpls);
@@ -99,13 +99,13 @@ SelectTemplateWindowDelegate::SelectTemplateWindowDelegate(QWidget *parent, cons
     removeRow->addWidget(m_btnRemoveTheme);
     removeRow->addStretch(1);
     localColumn->addLayout(removeRow);
-    m_tmplTabView->addTab(local, text(QStringLiteral("Installed")));
+    m_tmplTabView->addTab(local, selectTemplateWindowDelegateText(QStringLiteral("Installed")));
     // The gallery is made when the window is first shown, if callers kept this tab.
     auto *online = new QWidget;
     online->setObjectName(QStringLiteral("online"));
     new QVBoxLayout(online);
     online->layout()->setContentsMargins(0, 0, 0, 0);
-    m_tmplTabView->addTab(online, text(QStringLiteral("Online")));
+    m_tmplTabView->addTab(online, selectTemplateWindowDelegateText(QStringLiteral("Online")));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -165,7 +165,7 @@ void SelectTemplateWindowDelegate::reloadOnlineTemplatePage()
     auto *online = m_tmplTabView->findChild<QWidget *>(QStringLiteral("online"));
     if (!online || m_tmplTabView->indexOf(online) < 0 || m_gallery)
         return;
-    m_gallery = new GalleryPane(QStringLiteral("OnlineTemplateURL"), text(QStringLiteral("templates and themes")),
+    m_gallery = new GalleryPane(QStringLiteral("OnlineTemplateURL"), selectTemplateWindowDelegateText(QStringLiteral("templates and themes")),
                                 [](QWebEngineView *view, QObject *parent) { return new JSWebView(view, parent); });
     online->layout()->addWidget(m_gallery);
     // The window's own Cancel and OK stay below every tab, so the gallery needs no Cancel of its own.
@@ -339,8 +339,8 @@ void SelectTemplateWindowDelegate::onRemoveTemplate()
     const int formerRow = selected.first()->row();
     const QString folder = m_tmplListData.value(formerRow);
     const QString name = folderName(folder);
-    if (!LogAlert::showOKCancelAlert(text(QStringLiteral("Are you sure to Remove the template \"%1\"?")).arg(name),
-                                     text(QStringLiteral("Remove the selected template , it will remove the themes of the template also!"))))
+    if (!LogAlert::showOKCancelAlert(selectTemplateWindowDelegateText(QStringLiteral("Are you sure to Remove the template \"%1\"?")).arg(name),
+                                     selectTemplateWindowDelegateText(QStringLiteral("Remove the selected template , it will remove the themes of the template also!"))))
         return;
     const QString userStyles = AppUtility::userAppResourcePath(QStringLiteral("Styles"));
     const QStringList styles = FlashTemplate::stylesOfTemplate(name);
@@ -363,7 +363,7 @@ void SelectTemplateWindowDelegate::onRemoveTheme()
     if (selected.isEmpty())
         return;
     const QString styleFolder = QFileInfo(m_iTmplStylesData->item(selected.first().row()).imageID()).path();
-    if (!LogAlert::showOKCancelAlert(text(QStringLiteral("Are you sure to Remove the theme \"%1\"?")).arg(folderName(styleFolder)),
+    if (!LogAlert::showOKCancelAlert(selectTemplateWindowDelegateText(QStringLiteral("Are you sure to Remove the theme \"%1\"?")).arg(folderName(styleFolder)),
                                      QString()))
         return;
     if (isInside(styleFolder, AppUtility::userAppResourcePath(QStringLiteral("Styles"))))

@@ -26,7 +26,7 @@
 namespace {
 const QString kDragType = QStringLiteral("BookmarkTabsDataType");
 
-QString text(const char *english)
+QString bookmarkTabsPanelText(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("SorvaneAppD-") + word, word);
@@ -34,9 +34,9 @@ QString text(const char *english)
 
 QPushButton *textButton(const char *title, const char *tip, const char *name, QWidget *parent)
 {
-    auto *button = new QPushButton(text(title), parent);
+    auto *button = new QPushButton(bookmarkTabsPanelText(title), parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(text(tip));
+    button->setToolTip(bookmarkTabsPanelText(tip));
     return button;
 }
 
@@ -56,7 +56,7 @@ BookmarkTabsPanel::BookmarkTabsPanel(QWidget *parent)
     , m_btnRemoveSelected(textButton("Remove", "remove the selected item(s)", "btnRemoveSelected", this))
     , m_slider(new QSlider(Qt::Horizontal, this))
     , m_txtAlpha(new QLineEdit(this))
-    , m_btnTabsSide(new QCheckBox(text("On the side"), this))
+    , m_btnTabsSide(new QCheckBox(bookmarkTabsPanelText("On the side"), this))
 {
     setObjectName(QStringLiteral("bookmarkTabsView"));
     m_list->setObjectName(QStringLiteral("outlineBookMarkTip"));
@@ -64,9 +64,9 @@ BookmarkTabsPanel::BookmarkTabsPanel(QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::SelectedClicked);
     m_listEditing = new ListEditing(m_list, kDragType);
-    m_btnTabsMoveUp = ListEditing::listButton(QStringLiteral("flashMenuUp"), text("move the selected items upwards."),
+    m_btnTabsMoveUp = ListEditing::listButton(QStringLiteral("flashMenuUp"), bookmarkTabsPanelText("move the selected items upwards."),
                                               QStringLiteral("btnTabsMoveUp"), this);
-    m_btnTabsMoveDown = ListEditing::listButton(QStringLiteral("flashMenuDown"), text("move the selected items downwards."),
+    m_btnTabsMoveDown = ListEditing::listButton(QStringLiteral("flashMenuDown"), bookmarkTabsPanelText("move the selected items downwards."),
                                                 QStringLiteral("btnTabsMoveDown"), this);
     m_slider->setObjectName(QStringLiteral("slider"));
     m_slider->setRange(0, 100);
@@ -118,7 +118,7 @@ void BookmarkTabsPanel::buildLayout()
     colours->addStretch();
     colours->addWidget(m_btnTabsSide);
     auto *look = new QHBoxLayout;
-    auto *alphaLabel = new QLabel(text("Transparency:"), this);
+    auto *alphaLabel = new QLabel(bookmarkTabsPanelText("Transparency:"), this);
     alphaLabel->setBuddy(m_slider);
     look->addWidget(alphaLabel);
     look->addWidget(m_slider, 1);
@@ -267,7 +267,7 @@ void BookmarkTabsPanel::onChooseColor(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const QColor before = ColorText::colorFromHexRGB(m_model->item(row).color());
-    const QColor chosen = QColorDialog::getColor(before, this, text("Tab color"));
+    const QColor chosen = QColorDialog::getColor(before, this, bookmarkTabsPanelText("Tab color"));
     if (chosen.isValid())
         m_model->setData(m_model->index(row, BookMarkTabsDelegate::ColorColumn), ColorText::colorToHexRGB(chosen));
 }

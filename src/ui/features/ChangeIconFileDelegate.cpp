@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char *english)
+QString changeIconFileDelegateText(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("ChangeIconFileD-") + word, word);
@@ -35,7 +35,7 @@ QString text(const char *english)
 
 QPushButton *button(const char *title, const char *name, QWidget *parent)
 {
-    auto *made = new QPushButton(text(title), parent);
+    auto *made = new QPushButton(changeIconFileDelegateText(title), parent);
     made->setObjectName(QString::fromLatin1(name));
     return made;
 }
@@ -60,7 +60,7 @@ ChangeIconFileDelegate::ChangeIconFileDelegate(const QString &workSpace, QWidget
     , m_btnExport(button("Export...", "btnExport", this))
 {
     setObjectName(QStringLiteral("ChangeIconFileDelegate"));
-    setWindowTitle(text("Toolbar Pictures"));
+    setWindowTitle(changeIconFileDelegateText("Toolbar Pictures"));
     setMinimumSize(700, 400);
 
     m_tableView->setObjectName(QStringLiteral("tableView"));
@@ -84,8 +84,8 @@ ChangeIconFileDelegate::ChangeIconFileDelegate(const QString &workSpace, QWidget
     m_lblHeight->setObjectName(QStringLiteral("lblHeight"));
 
     auto *size = new QFormLayout;
-    size->addRow(text("Width:"), m_lblWidth);
-    size->addRow(text("Height:"), m_lblHeight);
+    size->addRow(changeIconFileDelegateText("Width:"), m_lblWidth);
+    size->addRow(changeIconFileDelegateText("Height:"), m_lblHeight);
     auto *side = new QVBoxLayout;
     side->addWidget(m_imageView, 0, Qt::AlignHCenter);
     side->addLayout(size);
@@ -101,7 +101,7 @@ ChangeIconFileDelegate::ChangeIconFileDelegate(const QString &workSpace, QWidget
     auto *box = new OKCancelButtonBox(this);
     disconnect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::accepted, this, &ChangeIconFileDelegate::onOK);
-    auto *hint = new QLabel(text("Choose an icon, then Change to give it a picture of your own (PNG, JPEG, GIF, BMP, "
+    auto *hint = new QLabel(changeIconFileDelegateText("Choose an icon, then Change to give it a picture of your own (PNG, JPEG, GIF, BMP, "
                                  "ICO or ICNS), or drop a picture or an icon-set zip on the window."),
                             this);
     hint->setWordWrap(true);
@@ -187,13 +187,13 @@ void ChangeIconFileDelegate::showSelectedRow()
 bool ChangeIconFileDelegate::changeIcon(const QString &path)
 {
     if (m_selectedRow < 0) {
-        LogAlert::showOKAlert(text("Failed to change icon!"),
-                              text("Which one you would like to replace? please select it first!"));
+        LogAlert::showOKAlert(changeIconFileDelegateText("Failed to change icon!"),
+                              changeIconFileDelegateText("Which one you would like to replace? please select it first!"));
         return false;
     }
     QString refusal;
     if (!m_iconSet.setPicture(m_selectedRow, path, &refusal)) {
-        LogAlert::showOKAlert(text("Failed to change icon!"), refusal);
+        LogAlert::showOKAlert(changeIconFileDelegateText("Failed to change icon!"), refusal);
         return false;
     }
     m_model->refresh();
@@ -205,8 +205,8 @@ void ChangeIconFileDelegate::onChangeIcon()
 {
     if (m_selectedRow < 0)
         return;
-    const QString path = QFileDialog::getOpenFileName(this, text("Choose image file"), documentsFolder(),
-        text("Pictures") + QStringLiteral(" (") + ToolbarIconSet::pictureFilters().join(QLatin1Char(' ')) + QLatin1Char(')'));
+    const QString path = QFileDialog::getOpenFileName(this, changeIconFileDelegateText("Choose image file"), documentsFolder(),
+        changeIconFileDelegateText("Pictures") + QStringLiteral(" (") + ToolbarIconSet::pictureFilters().join(QLatin1Char(' ')) + QLatin1Char(')'));
     if (!path.isEmpty())
         changeIcon(path);
 }
@@ -223,7 +223,7 @@ void ChangeIconFileDelegate::onDefault()
 bool ChangeIconFileDelegate::importFrom(const QString &zipPath)
 {
     if (!m_iconSet.loadZip(zipPath)) {
-        LogAlert::showOKAlert(text("Failed to import the icon set!"), zipPath);
+        LogAlert::showOKAlert(changeIconFileDelegateText("Failed to import the icon set!"), zipPath);
         return false;
     }
     m_model->refresh();
@@ -238,20 +238,20 @@ bool ChangeIconFileDelegate::exportTo(const QString &path)
         target += QStringLiteral(".zip");
     const QString zip = m_iconSet.zipIcons();
     if (zip.isEmpty()) {
-        LogAlert::showOKAlert(text("Failed to save icon config !"), text("The custom icon files not found!"));
+        LogAlert::showOKAlert(changeIconFileDelegateText("Failed to save icon config !"), changeIconFileDelegateText("The custom icon files not found!"));
         return false;
     }
     QFile::remove(target);
     const bool copied = QFile::copy(zip, target);
     QFile::remove(zip);
     if (!copied)
-        LogAlert::showOKAlert(text("Failed to save icon config !"), target);
+        LogAlert::showOKAlert(changeIconFileDelegateText("Failed to save icon config !"), target);
     return copied;
 }
 
 void ChangeIconFileDelegate::onImport()
 {
-    const QString path = QFileDialog::getOpenFileName(this, text("Choose icon config (*.zip)"), documentsFolder(),
+    const QString path = QFileDialog::getOpenFileName(this, changeIconFileDelegateText("Choose icon config (*.zip)"), documentsFolder(),
                                                       QStringLiteral("Zip (*.zip)"));
     if (!path.isEmpty())
         importFrom(path);
@@ -259,7 +259,7 @@ void ChangeIconFileDelegate::onImport()
 
 void ChangeIconFileDelegate::onExport()
 {
-    const QString path = QFileDialog::getSaveFileName(this, text("Save icon config (*.zip)"),
+    const QString path = QFileDialog::getSaveFileName(this, changeIconFileDelegateText("Save icon config (*.zip)"),
         documentsFolder() + QStringLiteral("/iconSwfResource.zip"), QStringLiteral("Zip (*.zip)"));
     if (!path.isEmpty())
         exportTo(path);

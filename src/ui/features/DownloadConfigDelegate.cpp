@@ -35,15 +35,15 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kDragType = QStringLiteral("downloadConfigTableViewDataType");
+const QString kDownloadConfigDelegateDragType = QStringLiteral("downloadConfigTableViewDataType");
 
-QString text(const char *english)
+QString downloadConfigDelegateText(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("DownloadConfigD-") + word, word);
 }
 
-QString documentsFolder()
+QString downloadConfigDelegateDocumentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
@@ -52,16 +52,16 @@ QString documentsFolder()
 DownloadConfigDelegate::DownloadConfigDelegate(QWidget *parent)
     : QDialog(parent)
     , m_tabView(named(new QTabWidget(this), "tabView"))
-    , m_btnDownloadPDF(named(new QCheckBox(text("Offer the book as a PDF"), this), "btnDownloadPDF"))
+    , m_btnDownloadPDF(named(new QCheckBox(downloadConfigDelegateText("Offer the book as a PDF"), this), "btnDownloadPDF"))
     , m_mtxDownloadType(new QButtonGroup(this))
-    , m_fileMode(named(new QRadioButton(text("PDF file"), this), "fileMode"))
-    , m_urlMode(named(new QRadioButton(text("Web address"), this), "urlMode"))
+    , m_fileMode(named(new QRadioButton(downloadConfigDelegateText("PDF file"), this), "fileMode"))
+    , m_urlMode(named(new QRadioButton(downloadConfigDelegateText("Web address"), this), "urlMode"))
     , m_txtFile(named(new QLineEdit(this), "txtFile"))
     , m_txtRange(named(new QLineEdit(this), "txtRange"))
     , m_txtURL(named(new QLineEdit(this), "txtURL"))
-    , m_btnDefault(named(new QPushButton(text("Book's PDF"), this), "btnDefault"))
-    , m_btnBrowse(named(new QPushButton(text("Browse..."), this), "btnBrowse"))
-    , m_btnDownloadSingle(named(new QCheckBox(text("Offer every page as a PDF of its own"), this), "btnDownloadSingle"))
+    , m_btnDefault(named(new QPushButton(downloadConfigDelegateText("Book's PDF"), this), "btnDefault"))
+    , m_btnBrowse(named(new QPushButton(downloadConfigDelegateText("Browse..."), this), "btnBrowse"))
+    , m_btnDownloadSingle(named(new QCheckBox(downloadConfigDelegateText("Offer every page as a PDF of its own"), this), "btnDownloadSingle"))
     , m_txtPrefix(named(new QLineEdit(this), "txtPrefix"))
     , m_model(new DownloadAttachmentsModel(this))
     , m_tableView(named(new QTableView(this), "tableView"))
@@ -69,11 +69,11 @@ DownloadConfigDelegate::DownloadConfigDelegate(QWidget *parent)
     , m_lblStatus(named(new QLabel(this), "lblStatus"))
 {
     setObjectName(QStringLiteral("DownloadConfigDelegate"));
-    setWindowTitle(text("Download Button"));
+    setWindowTitle(downloadConfigDelegateText("Download Button"));
     m_mtxDownloadType->addButton(m_fileMode, 0);
     m_mtxDownloadType->addButton(m_urlMode, 1);
     m_tableView->setModel(m_model);
-    m_listEditing = new ListEditing(m_tableView, kDragType);
+    m_listEditing = new ListEditing(m_tableView, kDownloadConfigDelegateDragType);
     const ListEditing::Buttons buttons = m_listEditing->makeButtons(QStringLiteral("DownloadConfigD-"), this);
     m_btnAdd = buttons.add;
     m_btnRemove = buttons.remove;
@@ -133,26 +133,26 @@ void DownloadConfigDelegate::buildLayout()
     fileRow->addWidget(m_txtFile, 1);
     fileRow->addWidget(m_btnDefault);
     fileRow->addWidget(m_btnBrowse);
-    m_txtFile->setPlaceholderText(text("The PDF to offer"));
-    m_txtRange->setPlaceholderText(text("All pages, or pages such as 1-5,8"));
+    m_txtFile->setPlaceholderText(downloadConfigDelegateText("The PDF to offer"));
+    m_txtRange->setPlaceholderText(downloadConfigDelegateText("All pages, or pages such as 1-5,8"));
     m_txtRange->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,\\- ]*")), m_txtRange));
     m_txtURL->setPlaceholderText(QStringLiteral("https://"));
     pdfForm->addRow(m_btnDownloadPDF);
     pdfForm->addRow(m_fileMode);
-    pdfForm->addRow(text("File:"), fileRow);
-    pdfForm->addRow(text("Pages:"), m_txtRange);
+    pdfForm->addRow(downloadConfigDelegateText("File:"), fileRow);
+    pdfForm->addRow(downloadConfigDelegateText("Pages:"), m_txtRange);
     pdfForm->addRow(m_urlMode);
-    pdfForm->addRow(text("Address:"), m_txtURL);
+    pdfForm->addRow(downloadConfigDelegateText("Address:"), m_txtURL);
     auto *pagesBox = new QGroupBox(document);
     auto *pagesForm = new QFormLayout(pagesBox);
-    m_txtPrefix->setPlaceholderText(text("none"));
+    m_txtPrefix->setPlaceholderText(downloadConfigDelegateText("none"));
     pagesForm->addRow(m_btnDownloadSingle);
-    pagesForm->addRow(text("File name prefix:"), m_txtPrefix);
+    pagesForm->addRow(downloadConfigDelegateText("File name prefix:"), m_txtPrefix);
     auto *documentLayout = new QVBoxLayout(document);
     documentLayout->addWidget(pdfBox);
     documentLayout->addWidget(pagesBox);
     documentLayout->addStretch();
-    m_tabView->addTab(document, text("PDF and pages"));
+    m_tabView->addTab(document, downloadConfigDelegateText("PDF and pages"));
 
     auto *attach = new QWidget;
     auto *attachLayout = new QVBoxLayout(attach);
@@ -165,7 +165,7 @@ void DownloadConfigDelegate::buildLayout()
         listButtons->addWidget(button);
     listButtons->addStretch();
     attachLayout->addLayout(listButtons);
-    m_tabView->addTab(attach, text("Attachments"));
+    m_tabView->addTab(attach, downloadConfigDelegateText("Attachments"));
 
     auto *box = new QDialogButtonBox(this);
     m_btnOK = named(box->addButton(loadAppString(QStringLiteral("OK"), QStringLiteral("OK")), QDialogButtonBox::AcceptRole), "btnOK");
@@ -241,7 +241,7 @@ void DownloadConfigDelegate::saveDownloadConfig()
     if (m_workspace.isEmpty())
         m_workspace = TempFolders::makeUnique(QStringLiteral("downloads"));
     if (!controlsConfig().save(m_workspace))
-        m_lblStatus->setText(text("The download settings could not be saved."));
+        m_lblStatus->setText(downloadConfigDelegateText("The download settings could not be saved."));
 }
 
 void DownloadConfigDelegate::onSelectDownloadPDF()
@@ -275,8 +275,8 @@ void DownloadConfigDelegate::onDefaultPDFFile()
 void DownloadConfigDelegate::onBrowseFile()
 {
     const QString current = m_txtFile->text();
-    const QString start = QFileInfo::exists(current) ? current : documentsFolder();
-    const QString path = QFileDialog::getOpenFileName(this, text("Choose PDF file (*.pdf)"), start,
+    const QString start = QFileInfo::exists(current) ? current : downloadConfigDelegateDocumentsFolder();
+    const QString path = QFileDialog::getOpenFileName(this, downloadConfigDelegateText("Choose PDF file (*.pdf)"), start,
                                                       QStringLiteral("PDF (*.pdf *.PDF)"));
     if (!path.isEmpty())
         m_txtFile->setText(path);
@@ -286,8 +286,8 @@ void DownloadConfigDelegate::onAdd()
 {
     const QStringList listed = m_model->items();
     const QString last = listed.isEmpty() ? QString() : listed.last();
-    const QString start = !last.isEmpty() && QFileInfo::exists(last) ? QFileInfo(last).absolutePath() : documentsFolder();
-    addAttachments(QFileDialog::getOpenFileNames(this, text("Choose Attachment files (*.*)"), start));
+    const QString start = !last.isEmpty() && QFileInfo::exists(last) ? QFileInfo(last).absolutePath() : downloadConfigDelegateDocumentsFolder();
+    addAttachments(QFileDialog::getOpenFileNames(this, downloadConfigDelegateText("Choose Attachment files (*.*)"), start));
 }
 
 void DownloadConfigDelegate::addAttachments(const QStringList &paths)
@@ -327,18 +327,18 @@ void DownloadConfigDelegate::onOK()
         return;
     const DownloadConfig config = controlsConfig();
     if (config.hasPDF && config.fileType == 1 && config.url.isEmpty()) {
-        m_lblStatus->setText(text("Type the web address of the PDF."));
+        m_lblStatus->setText(downloadConfigDelegateText("Type the web address of the PDF."));
         m_txtURL->setFocus();
         return;
     }
     if (config.hasPDF && config.fileType == 0 && config.file.isEmpty()) {
-        m_lblStatus->setText(text("Choose the PDF to offer."));
+        m_lblStatus->setText(downloadConfigDelegateText("Choose the PDF to offer."));
         m_txtFile->setFocus();
         return;
     }
     if (m_workspace.isEmpty())
         m_workspace = TempFolders::makeUnique(QStringLiteral("downloads"));
-    m_lblStatus->setText(text("Preparing the download files..."));
+    m_lblStatus->setText(downloadConfigDelegateText("Preparing the download files..."));
     m_preparation = std::make_unique<DownloadPreparation>(m_source, m_workspace);
     m_preparation->setProgress([this](int index, int count) {
         QMetaObject::invokeMethod(this, [this, index, count] { onProgress(index, count); }, Qt::QueuedConnection);
@@ -361,7 +361,7 @@ void DownloadConfigDelegate::onProgress(int index, int count)
         return;
     m_prgBar->setRange(0, 1000);
     m_prgBar->setValue(std::min(1000, index * 1000 / count));
-    m_lblStatus->setText(text("Preparing the download files: %1 of %2").arg(index).arg(count));
+    m_lblStatus->setText(downloadConfigDelegateText("Preparing the download files: %1 of %2").arg(index).arg(count));
 }
 
 void DownloadConfigDelegate::joinWorker()
@@ -387,21 +387,21 @@ void DownloadConfigDelegate::onRunFinished(DownloadPreparation::Outcome outcome,
         done(1);
         return;
     case Outcome::Stopped:
-        m_lblStatus->setText(text("Stopped: the download files were not changed."));
+        m_lblStatus->setText(downloadConfigDelegateText("Stopped: the download files were not changed."));
         return;
     case Outcome::SplitFailed:
         m_lblStatus->setText(error);
-        LogAlert::showOKAlert(text("Error"), text("Generate single page from PDF file failed!") + QLatin1Char('\n') + error);
+        LogAlert::showOKAlert(downloadConfigDelegateText("Error"), downloadConfigDelegateText("Generate single page from PDF file failed!") + QLatin1Char('\n') + error);
         return;
     case Outcome::RangeFailed:
         m_lblStatus->setText(error);
         m_tabView->setCurrentIndex(0);
         m_txtRange->setFocus();
-        LogAlert::showOKAlert(text("Copy file failed!"), error);
+        LogAlert::showOKAlert(downloadConfigDelegateText("Copy file failed!"), error);
         return;
     case Outcome::FileMissing:
         m_lblStatus->setText(error);
-        LogAlert::showOKAlert(text("Copy file failed!"), text("The source file have been removed!") + QLatin1Char('\n') + error);
+        LogAlert::showOKAlert(downloadConfigDelegateText("Copy file failed!"), downloadConfigDelegateText("The source file have been removed!") + QLatin1Char('\n') + error);
         return;
     }
 }
@@ -411,7 +411,7 @@ void DownloadConfigDelegate::reject()
     if (isRunning()) {
         // The run ends after the pages in work and reports Stopped.
         m_preparation->stop();
-        m_lblStatus->setText(text("Stopping..."));
+        m_lblStatus->setText(downloadConfigDelegateText("Stopping..."));
         return;
     }
     m_closeMode = 0;

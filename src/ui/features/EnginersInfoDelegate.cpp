@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char *english)
+QString enginersInfoDelegateText(const char *english)
 {
     return loadAppString(QStringLiteral("EnginersInfoD-") + QLatin1String(english), QLatin1String(english));
 }
@@ -31,15 +31,15 @@ EnginersInfoDelegate::EnginersInfoDelegate(QWidget *parent)
     , m_voiceTableView(new QTableWidget(0, 4, this))
     , m_txtRate(new QLineEdit(this))
     , m_txtVolume(new QLineEdit(this))
-    , m_btnSelect(new QPushButton(text("Select"), this))
+    , m_btnSelect(new QPushButton(enginersInfoDelegateText("Select"), this))
     , m_lblNotice(new QLabel(this))
     , m_player(new NarrationPlayer(this))
 {
-    setWindowTitle(text("Voices"));
+    setWindowTitle(enginersInfoDelegateText("Voices"));
     setObjectName(QStringLiteral("EnginersInfoDelegate"));
     resize(620, 460);
     m_voiceTableView->setObjectName(QStringLiteral("voiceTableView"));
-    m_voiceTableView->setHorizontalHeaderLabels({text("Name"), text("Age"), text("Gender"), text("Language")});
+    m_voiceTableView->setHorizontalHeaderLabels({enginersInfoDelegateText("Name"), enginersInfoDelegateText("Age"), enginersInfoDelegateText("Gender"), enginersInfoDelegateText("Language")});
     m_voiceTableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_voiceTableView->verticalHeader()->hide();
     m_voiceTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -50,16 +50,16 @@ EnginersInfoDelegate::EnginersInfoDelegate(QWidget *parent)
     m_btnSelect->setObjectName(QStringLiteral("btnSelect"));
     m_lblNotice->setObjectName(QStringLiteral("lblNotice"));
     m_lblNotice->setWordWrap(true);
-    auto *btnDefault = new QPushButton(text("Default"), this);
+    auto *btnDefault = new QPushButton(enginersInfoDelegateText("Default"), this);
     btnDefault->setObjectName(QStringLiteral("btnDefault"));
-    auto *btnDemo = new QPushButton(text("Play Demo"), this);
+    auto *btnDemo = new QPushButton(enginersInfoDelegateText("Play Demo"), this);
     btnDemo->setObjectName(QStringLiteral("btnDemo"));
-    auto *btnCancel = new QPushButton(text("Cancel"), this);
+    auto *btnCancel = new QPushButton(enginersInfoDelegateText("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *values = new QFormLayout;
-    values->addRow(text("Rate (words per minute):"), m_txtRate);
-    values->addRow(text("Volume (0 to 1):"), m_txtVolume);
+    values->addRow(enginersInfoDelegateText("Rate (words per minute):"), m_txtRate);
+    values->addRow(enginersInfoDelegateText("Volume (0 to 1):"), m_txtVolume);
     auto *valueButtons = new QHBoxLayout;
     valueButtons->addWidget(btnDefault);
     valueButtons->addWidget(btnDemo);
@@ -167,7 +167,7 @@ void EnginersInfoDelegate::onPlayDemo()
     voice.setRate(m_speechRate);
     voice.setVolume(m_volume);
     const QString demo = m_demoString.trimmed().isEmpty()
-        ? text("Hello, this is how I read your book.") : m_demoString;
+        ? enginersInfoDelegateText("Hello, this is how I read your book.") : m_demoString;
     QString error;
     m_lblNotice->setText(m_player->speak(demo, voice, &error) ? QString() : error);
 }

@@ -29,10 +29,10 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kDragType = QStringLiteral("MyPrivateTableViewDataType");
+const QString kFlashLanguageWindowControllerDragType = QStringLiteral("MyPrivateTableViewDataType");
 const int kMaxRecents = 20;
 
-QString text(const char *english)
+QString flashLanguageWindowControllerText(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("FlashLanguageWindowC-") + word, word);
@@ -56,7 +56,7 @@ FlashLanguageWindowController::FlashLanguageWindowController(const QString &chec
     , m_recents(new QStringListModel(this))
 {
     setObjectName(QStringLiteral("flashlanguagewindow"));
-    setWindowTitle(text("Interface Languages"));
+    setWindowTitle(flashLanguageWindowControllerText("Interface Languages"));
     setMinimumSize(400, 300);
 
     m_tvLanguages = table(m_languages, "tvLanguages", this);
@@ -69,23 +69,23 @@ FlashLanguageWindowController::FlashLanguageWindowController(const QString &chec
     m_tvItems->setColumnWidth(FlashLanguageTextModel::LabelColumn, 220);
     m_tvItems->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::SelectedClicked);
-    m_listEditing = new ListEditing(m_tvLanguages, kDragType);
+    m_listEditing = new ListEditing(m_tvLanguages, kFlashLanguageWindowControllerDragType);
 
-    m_btnMoveUp = ListEditing::listButton(QStringLiteral("flashMenuUp"), text("Up"), QStringLiteral("btnMoveUp"), this);
-    m_btnMoveDown = ListEditing::listButton(QStringLiteral("flashMenuDown"), text("Down"), QStringLiteral("btnMoveDown"), this);
-    m_btnAdd = ListEditing::listButton(QStringLiteral("flashMenuAdd"), text("Add"), QStringLiteral("btnAdd"), this);
-    m_btnDelete = ListEditing::listButton(QStringLiteral("flashMenuRemove"), text("Delete"), QStringLiteral("btnDelete"), this);
-    m_btnReset = new QPushButton(text("Reset"), this);
+    m_btnMoveUp = ListEditing::listButton(QStringLiteral("flashMenuUp"), flashLanguageWindowControllerText("Up"), QStringLiteral("btnMoveUp"), this);
+    m_btnMoveDown = ListEditing::listButton(QStringLiteral("flashMenuDown"), flashLanguageWindowControllerText("Down"), QStringLiteral("btnMoveDown"), this);
+    m_btnAdd = ListEditing::listButton(QStringLiteral("flashMenuAdd"), flashLanguageWindowControllerText("Add"), QStringLiteral("btnAdd"), this);
+    m_btnDelete = ListEditing::listButton(QStringLiteral("flashMenuRemove"), flashLanguageWindowControllerText("Delete"), QStringLiteral("btnDelete"), this);
+    m_btnReset = new QPushButton(flashLanguageWindowControllerText("Reset"), this);
     m_btnReset->setObjectName(QStringLiteral("btnReset"));
-    m_btnImport = new QPushButton(text("Import..."), this);
+    m_btnImport = new QPushButton(flashLanguageWindowControllerText("Import..."), this);
     m_btnImport->setObjectName(QStringLiteral("btnImport"));
-    m_btnExport = new QPushButton(text("Export..."), this);
+    m_btnExport = new QPushButton(flashLanguageWindowControllerText("Export..."), this);
     m_btnExport->setObjectName(QStringLiteral("btnExport"));
 
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
-    m_searchField->setPlaceholderText(text("Search"));
-    m_searchField->setToolTip(text("Press enter key to save the search string!"));
+    m_searchField->setPlaceholderText(flashLanguageWindowControllerText("Search"));
+    m_searchField->setToolTip(flashLanguageWindowControllerText("Press enter key to save the search string!"));
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setFixedWidth(220);
     auto *completer = new QCompleter(m_recents, m_searchField);
@@ -239,7 +239,7 @@ void FlashLanguageWindowController::onAddLanguage()
     language.setLanguageDisplayName(name);
     QString reason;
     if (!language.save(&reason)) {
-        LogAlert::showOKAlert(text("The language could not be added."), reason);
+        LogAlert::showOKAlert(flashLanguageWindowControllerText("The language could not be added."), reason);
         return;
     }
     m_languages->append(FlashLanguageCheckItem{false, name, name});
@@ -260,14 +260,14 @@ bool FlashLanguageWindowController::renameLanguage(int row, const QString &typed
     } else {
         for (const FlashLanguageCheckItem &other : m_languages->items()) {
             if (other.languageName.compare(name, Qt::CaseInsensitive) == 0) {
-                LogAlert::showOKAlert(text("The language name \"%1\" is existed!").arg(name),
-                                      text("Please retype a new language name!"));
+                LogAlert::showOKAlert(flashLanguageWindowControllerText("The language name \"%1\" is existed!").arg(name),
+                                      flashLanguageWindowControllerText("Please retype a new language name!"));
                 return false;
             }
         }
         const QString problem = FlashLanguageSettings::languageNameProblem(name);
         if (!problem.isEmpty()) {
-            LogAlert::showOKAlert(text("Please retype a new language name!"), problem);
+            LogAlert::showOKAlert(flashLanguageWindowControllerText("Please retype a new language name!"), problem);
             return false;
         }
     }
@@ -275,7 +275,7 @@ bool FlashLanguageWindowController::renameLanguage(int row, const QString &typed
     language.setLanguageDisplayName(display);
     QString reason;
     if (!language.save(&reason)) {
-        LogAlert::showOKAlert(text("The language could not be renamed."), reason);
+        LogAlert::showOKAlert(flashLanguageWindowControllerText("The language could not be renamed."), reason);
         return false;
     }
     if (name != item.languageName)
@@ -294,7 +294,7 @@ void FlashLanguageWindowController::onDeleteLanguage()
     if (row < 0)
         return;
     const QString name = m_languages->item(row).languageName;
-    if (!LogAlert::showYesNoAlert(text("Are you sure you would like to delete the selected language:%1?").arg(name),
+    if (!LogAlert::showYesNoAlert(flashLanguageWindowControllerText("Are you sure you would like to delete the selected language:%1?").arg(name),
                                   QString()))
         return;
     FlashLanguageSettings::removeLanguageValueByName(name);
@@ -306,7 +306,7 @@ bool FlashLanguageWindowController::importLanguage(const QString &path)
 {
     const QString problem = FlashLanguage::valueFileProblem(path);
     if (!problem.isEmpty()) {
-        LogAlert::showOKAlert(text("The language could not be imported."), problem);
+        LogAlert::showOKAlert(flashLanguageWindowControllerText("The language could not be imported."), problem);
         return false;
     }
     const QString checked = checkedLanguageValue();
@@ -314,7 +314,7 @@ bool FlashLanguageWindowController::importLanguage(const QString &path)
     language.loadFromXMLValue(path);
     QString reason;
     if (!language.save(&reason)) {
-        LogAlert::showOKAlert(text("The language could not be imported."), reason);
+        LogAlert::showOKAlert(flashLanguageWindowControllerText("The language could not be imported."), reason);
         return false;
     }
     reloadLanguages(checked, language.languageName());
@@ -331,14 +331,14 @@ bool FlashLanguageWindowController::exportLanguage(const QString &path)
     language.setLanguageName(QFileInfo(target).completeBaseName());
     if (language.saveTo(target))
         return true;
-    LogAlert::showOKAlert(text("The language could not be exported."), target);
+    LogAlert::showOKAlert(flashLanguageWindowControllerText("The language could not be exported."), target);
     return false;
 }
 
 void FlashLanguageWindowController::onImportLanguage()
 {
-    const QString path = QFileDialog::getOpenFileName(this, text("Import Language"), QString(),
-                                                      text("Languages") + QStringLiteral(" (*.xml)"));
+    const QString path = QFileDialog::getOpenFileName(this, flashLanguageWindowControllerText("Import Language"), QString(),
+                                                      flashLanguageWindowControllerText("Languages") + QStringLiteral(" (*.xml)"));
     if (!path.isEmpty())
         importLanguage(path);
 }
@@ -347,8 +347,8 @@ void FlashLanguageWindowController::onExportLanguage()
 {
     if (m_listEditing->selectedRow() < 0)
         return;
-    const QString path = QFileDialog::getSaveFileName(this, text("Export Language"),
-        m_texts->language().languageName() + QStringLiteral(".xml"), text("Languages") + QStringLiteral(" (*.xml)"));
+    const QString path = QFileDialog::getSaveFileName(this, flashLanguageWindowControllerText("Export Language"),
+        m_texts->language().languageName() + QStringLiteral(".xml"), flashLanguageWindowControllerText("Languages") + QStringLiteral(" (*.xml)"));
     if (!path.isEmpty())
         exportLanguage(path);
 }
@@ -375,7 +375,7 @@ void FlashLanguageWindowController::onResetLanguage()
     if (m_listEditing->selectedRow() < 0)
         return;
     if (!m_texts->resetLanguage())
-        LogAlert::showOKAlert(text("Failed to reset..."), text("The selected language can't found in the applicaton!"));
+        LogAlert::showOKAlert(flashLanguageWindowControllerText("Failed to reset..."), flashLanguageWindowControllerText("The selected language can't found in the applicaton!"));
 }
 
 void FlashLanguageWindowController::deleteWindowDragEnd(DragDeleteDelegate &delegate)

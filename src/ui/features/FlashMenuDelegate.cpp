@@ -28,7 +28,7 @@
 const QString FlashMenuDataType = QStringLiteral("_FlashMenuDataType");
 
 namespace {
-QString text(const char *english)
+QString flashMenuDelegateText(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("FlashMenuD-") + word, word);
@@ -54,7 +54,7 @@ FlashMenuDelegate::FlashMenuDelegate(QWidget *parent)
     , m_tableView(new QTableView(this))
 {
     setObjectName(QStringLiteral("FlashMenuDelegate"));
-    setWindowTitle(text("Book Menu"));
+    setWindowTitle(flashMenuDelegateText("Book Menu"));
     setMinimumSize(700, 300);
 
     m_tableView->setObjectName(QStringLiteral("tableView"));
@@ -72,9 +72,9 @@ FlashMenuDelegate::FlashMenuDelegate(QWidget *parent)
     m_btnMoveUp = listButtons.up;
     m_btnMoveDown = listButtons.down;
     m_btnEdit = listButtons.edit;
-    m_btnImport = new QPushButton(text("Import..."), this);
+    m_btnImport = new QPushButton(flashMenuDelegateText("Import..."), this);
     m_btnImport->setObjectName(QStringLiteral("btnImport"));
-    m_btnExport = new QPushButton(text("Export..."), this);
+    m_btnExport = new QPushButton(flashMenuDelegateText("Export..."), this);
     m_btnExport->setObjectName(QStringLiteral("btnExport"));
 
     m_popTypes = new QComboBox(this);
@@ -96,13 +96,13 @@ FlashMenuDelegate::FlashMenuDelegate(QWidget *parent)
         auto *page = new QWidget(m_tabView);
         auto *row = new QFormLayout(page);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addRow(text(label), field);
+        row->addRow(flashMenuDelegateText(label), field);
         m_tabView->addWidget(page);
     }
 
     auto *fields = new QFormLayout;
-    fields->addRow(text("Action:"), m_popTypes);
-    fields->addRow(text("Caption:"), m_txtCaption);
+    fields->addRow(flashMenuDelegateText("Action:"), m_popTypes);
+    fields->addRow(flashMenuDelegateText("Caption:"), m_txtCaption);
     fields->addRow(QString(), m_tabView);
     ListEditing::layOutWindow(*this, m_tableView, ListEditing::buttonRow(listButtons, {m_btnImport, m_btnExport}), fields,
                               [this] { onOK(); });
@@ -252,14 +252,14 @@ bool FlashMenuDelegate::importFrom(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        LogAlert::showOKAlert(text("The menu could not be imported."), file.errorString() + QStringLiteral("\n") + path);
+        LogAlert::showOKAlert(flashMenuDelegateText("The menu could not be imported."), file.errorString() + QStringLiteral("\n") + path);
         return false;
     }
     const QString content = QString::fromUtf8(file.readAll());
     const QList<FlashMenuItem> items = FlashMenuItem::parseByXmlString(content);
     if (items.isEmpty() && !content.contains(QStringLiteral("menus"))) {
-        LogAlert::showOKAlert(text("The menu could not be imported."),
-                              text("The file holds no book menu:") + QStringLiteral("\n") + path);
+        LogAlert::showOKAlert(flashMenuDelegateText("The menu could not be imported."),
+                              flashMenuDelegateText("The file holds no book menu:") + QStringLiteral("\n") + path);
         return false;
     }
     m_model->setItems(items);
@@ -271,20 +271,20 @@ bool FlashMenuDelegate::exportTo(const QString &path)
 {
     if (AppUtility::writeString(FlashMenuItem::xmlStringOf(m_model->items()), path))
         return true;
-    LogAlert::showOKAlert(text("The menu could not be exported."), path);
+    LogAlert::showOKAlert(flashMenuDelegateText("The menu could not be exported."), path);
     return false;
 }
 
 void FlashMenuDelegate::onImport()
 {
-    const QString path = QFileDialog::getOpenFileName(this, text("Import Book Menu"), QString(), kListFilter);
+    const QString path = QFileDialog::getOpenFileName(this, flashMenuDelegateText("Import Book Menu"), QString(), kListFilter);
     if (!path.isEmpty())
         importFrom(path);
 }
 
 void FlashMenuDelegate::onExport()
 {
-    QString path = QFileDialog::getSaveFileName(this, text("Export Book Menu"), QStringLiteral("menu.xml"), kListFilter);
+    QString path = QFileDialog::getSaveFileName(this, flashMenuDelegateText("Export Book Menu"), QStringLiteral("menu.xml"), kListFilter);
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))

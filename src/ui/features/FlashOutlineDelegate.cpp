@@ -10,7 +10,7 @@
 
 namespace {
 // Item drags carry the dragged item's row path; they stay within this model.
-const QString kDragType = QStringLiteral("application/x-sorvane-outline-item");
+const QString kFlashOutlineDelegateDragType = QStringLiteral("application/x-sorvane-outline-item");
 const QList<FlashOutlineItemRef> kNoItems;
 } // namespace
 
@@ -124,7 +124,7 @@ Qt::DropActions FlashOutlineDelegate::supportedDropActions() const
 
 QStringList FlashOutlineDelegate::mimeTypes() const
 {
-    return {kDragType};
+    return {kFlashOutlineDelegateDragType};
 }
 
 QMimeData *FlashOutlineDelegate::mimeData(const QModelIndexList &indexes) const
@@ -139,16 +139,16 @@ QMimeData *FlashOutlineDelegate::mimeData(const QModelIndexList &indexes) const
     QDataStream stream(&encoded, QIODevice::WriteOnly);
     stream << path;
     auto *data = new QMimeData;
-    data->setData(kDragType, encoded);
+    data->setData(kFlashOutlineDelegateDragType, encoded);
     return data;
 }
 
 bool FlashOutlineDelegate::dropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent)
 {
-    if (!data || !data->hasFormat(kDragType))
+    if (!data || !data->hasFormat(kFlashOutlineDelegateDragType))
         return false;
     QList<int> path;
-    QDataStream stream(data->data(kDragType));
+    QDataStream stream(data->data(kFlashOutlineDelegateDragType));
     stream >> path;
     QModelIndex source;
     for (const int at : path)

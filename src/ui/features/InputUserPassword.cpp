@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString localised(const QString &english)
+QString inputUserPasswordLocalised(const QString &english)
 {
     return loadAppString(QStringLiteral("InputUserP-") + english, english);
 }
@@ -23,7 +23,7 @@ InputUserPassword::InputUserPassword(QWidget *parent)
     , m_txtPassword(new QLineEdit(this))
 {
     buildLayout();
-    setTitle(localised(QStringLiteral("Input Password")));
+    setTitle(inputUserPasswordLocalised(QStringLiteral("Input Password")));
     setBookSecurity(nullptr);
 }
 
@@ -44,7 +44,7 @@ void InputUserPassword::buildLayout()
         const char *label;
     } rows[] = {{m_comBox, "User name:"}, {m_txtPassword, "Password:"}};
     for (const auto &row : rows) {
-        auto *label = new QLabel(localised(QLatin1String(row.label)), this);
+        auto *label = new QLabel(inputUserPasswordLocalised(QLatin1String(row.label)), this);
         label->setBuddy(row.field);
         QString name = label->text();
         row.field->setAccessibleName(name.remove(QLatin1Char(':')));

@@ -30,7 +30,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char *english)
+QString manageRecordDelegateText(const char *english)
 {
     return loadAppString(QStringLiteral("ManageRecordD-") + QLatin1String(english), QLatin1String(english));
 }
@@ -41,7 +41,7 @@ QString fileText(const QString &path)
     return !path.isEmpty() && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QPushButton *button(const QString &title, const char *name, QWidget *parent)
+QPushButton *manageRecordDelegateButton(const QString &title, const char *name, QWidget *parent)
 {
     auto *result = new QPushButton(title, parent);
     result->setObjectName(QLatin1String(name));
@@ -58,40 +58,40 @@ ManageRecordDelegate::ManageRecordDelegate(QWidget *parent)
     , m_jobTimer(new QTimer(this))
     , m_playTimer(new QTimer(this))
     , m_tableView(new QListWidget(this))
-    , m_btnAdd(button(text("Insert"), "btnAdd", this))
-    , m_btnRemove(button(text("Remove"), "btnRemove", this))
-    , m_btnUp(button(text("Up"), "btnUp", this))
-    , m_btnDown(button(text("Down"), "btnDown", this))
+    , m_btnAdd(manageRecordDelegateButton(manageRecordDelegateText("Insert"), "btnAdd", this))
+    , m_btnRemove(manageRecordDelegateButton(manageRecordDelegateText("Remove"), "btnRemove", this))
+    , m_btnUp(manageRecordDelegateButton(manageRecordDelegateText("Up"), "btnUp", this))
+    , m_btnDown(manageRecordDelegateButton(manageRecordDelegateText("Down"), "btnDown", this))
     , m_matType(new QButtonGroup(this))
     , m_detailView(new QStackedWidget(this))
     , m_comEngines(new QComboBox(this))
-    , m_btnAdvanced(button(text("Voices..."), "btnAdvanced", this))
+    , m_btnAdvanced(manageRecordDelegateButton(manageRecordDelegateText("Voices..."), "btnAdvanced", this))
     , m_audioText(new QPlainTextEdit(this))
-    , m_btnPlay(button(text("Read Aloud"), "btnPlay", this))
-    , m_btnClearText(button(text("Clear"), "btnClearText", this))
-    , m_btnGenerateVoice(button(text("Generate MP3"), "btnGenerateVoice", this))
+    , m_btnPlay(manageRecordDelegateButton(manageRecordDelegateText("Read Aloud"), "btnPlay", this))
+    , m_btnClearText(manageRecordDelegateButton(manageRecordDelegateText("Clear"), "btnClearText", this))
+    , m_btnGenerateVoice(manageRecordDelegateButton(manageRecordDelegateText("Generate MP3"), "btnGenerateVoice", this))
     , m_txtFile(new QLineEdit(this))
     , m_playView(new QWidget(this))
-    , m_btnListen(button(text("Listen"), "btnListen", this))
+    , m_btnListen(manageRecordDelegateButton(manageRecordDelegateText("Listen"), "btnListen", this))
     , m_prgBar(new QSlider(Qt::Horizontal, this))
     , m_lblPlayTime(new QLabel(this))
     , m_busy(new QProgressBar(this))
     , m_lblNotice(new QLabel(this))
 {
-    setWindowTitle(text("Record Settings"));
+    setWindowTitle(manageRecordDelegateText("Record Settings"));
     setObjectName(QStringLiteral("ManageRecordDelegate"));
     resize(780, 520);
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_comEngines->setObjectName(QStringLiteral("comEngines"));
     m_audioText->setObjectName(QStringLiteral("audioText"));
-    m_audioText->setPlaceholderText(text("Type what the narrator says on this page."));
+    m_audioText->setPlaceholderText(manageRecordDelegateText("Type what the narrator says on this page."));
     m_txtFile->setObjectName(QStringLiteral("txtFile"));
     m_prgBar->setObjectName(QStringLiteral("prgBar"));
     m_prgBar->setRange(0, kSliderSteps);
     m_lblPlayTime->setObjectName(QStringLiteral("lblPlayTime"));
     m_busy->setObjectName(QStringLiteral("busy"));
     m_busy->setRange(0, 0);
-    m_busy->setFormat(text("Generating audio..."));
+    m_busy->setFormat(manageRecordDelegateText("Generating audio..."));
     m_busy->setTextVisible(true);
     m_busy->hide();
     m_lblNotice->setObjectName(QStringLiteral("lblNotice"));
@@ -104,14 +104,14 @@ ManageRecordDelegate::ManageRecordDelegate(QWidget *parent)
     listButtons->addWidget(m_btnUp, 1, 0);
     listButtons->addWidget(m_btnDown, 1, 1);
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(text("Pages:"), this));
+    left->addWidget(new QLabel(manageRecordDelegateText("Pages:"), this));
     left->addWidget(m_tableView, 1);
     left->addLayout(listButtons);
 
     // Right: the narration type, its pane, the play group.
-    auto *tts = new QRadioButton(text("Text to speech"), this);
+    auto *tts = new QRadioButton(manageRecordDelegateText("Text to speech"), this);
     tts->setObjectName(QStringLiteral("typeSpeech"));
-    auto *imported = new QRadioButton(text("Imported MP3"), this);
+    auto *imported = new QRadioButton(manageRecordDelegateText("Imported MP3"), this);
     imported->setObjectName(QStringLiteral("typeImport"));
     m_matType->addButton(tts, 0);
     m_matType->addButton(imported, 1);
@@ -122,7 +122,7 @@ ManageRecordDelegate::ManageRecordDelegate(QWidget *parent)
 
     auto *ttsOptionsView = new QWidget(this);
     auto *voiceRow = new QHBoxLayout;
-    voiceRow->addWidget(new QLabel(text("Voice:"), this));
+    voiceRow->addWidget(new QLabel(manageRecordDelegateText("Voice:"), this));
     voiceRow->addWidget(m_comEngines, 1);
     voiceRow->addWidget(m_btnAdvanced);
     auto *textButtons = new QHBoxLayout;
@@ -137,9 +137,9 @@ ManageRecordDelegate::ManageRecordDelegate(QWidget *parent)
     ttsLayout->addLayout(textButtons);
 
     auto *mp3OptionsView = new QWidget(this);
-    auto *btnBrowse = button(text("Browse..."), "btnBrowse", this);
+    auto *btnBrowse = manageRecordDelegateButton(manageRecordDelegateText("Browse..."), "btnBrowse", this);
     auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(text("MP3 file:"), this));
+    fileRow->addWidget(new QLabel(manageRecordDelegateText("MP3 file:"), this));
     fileRow->addWidget(m_txtFile, 1);
     fileRow->addWidget(btnBrowse);
     auto *mp3Layout = new QVBoxLayout(mp3OptionsView);
@@ -166,9 +166,9 @@ ManageRecordDelegate::ManageRecordDelegate(QWidget *parent)
     columns->addLayout(left, 1);
     columns->addLayout(right, 3);
 
-    auto *btnSpeechOption = button(text("Page-Turn Options..."), "btnSpeechOption", this);
-    auto *btnApply = button(text("Apply"), "btnApply", this);
-    auto *btnCancel = button(text("Cancel"), "btnCancel", this);
+    auto *btnSpeechOption = manageRecordDelegateButton(manageRecordDelegateText("Page-Turn Options..."), "btnSpeechOption", this);
+    auto *btnApply = manageRecordDelegateButton(manageRecordDelegateText("Apply"), "btnApply", this);
+    auto *btnCancel = manageRecordDelegateButton(manageRecordDelegateText("Cancel"), "btnCancel", this);
     btnApply->setDefault(true);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(btnSpeechOption);
@@ -183,7 +183,7 @@ ManageRecordDelegate::ManageRecordDelegate(QWidget *parent)
     for (const VoiceAttributes &voice : std::as_const(m_voiceList))
         m_comEngines->addItem(QStringLiteral("%1(%2)").arg(voice.name(), voice.locale()));
     if (m_voiceList.isEmpty())
-        m_comEngines->addItem(text("Install voices first!"));
+        m_comEngines->addItem(manageRecordDelegateText("Install voices first!"));
     else
         m_comEngines->setCurrentIndex(VoiceAttributes::preferredIndex(m_voiceList));
     m_playView->hide();
@@ -217,7 +217,7 @@ ManageRecordDelegate::ManageRecordDelegate(QWidget *parent)
     connect(btnApply, &QPushButton::clicked, this, &ManageRecordDelegate::onApply);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_player, &NarrationPlayer::playingChanged, this, [this](bool playing) {
-        m_btnListen->setText(playing ? text("Stop") : text("Listen"));
+        m_btnListen->setText(playing ? manageRecordDelegateText("Stop") : manageRecordDelegateText("Listen"));
         if (playing)
             m_playTimer->start();
     });
@@ -354,7 +354,7 @@ bool ManageRecordDelegate::isSpeechEnabled()
 {
     if (!m_job)
         return true;
-    if (!LogAlert::showOKCancelAlert(text("The previous audio file is generating!"), text("Press OK to stop it!")))
+    if (!LogAlert::showOKCancelAlert(manageRecordDelegateText("The previous audio file is generating!"), manageRecordDelegateText("Press OK to stop it!")))
         return false;
     // The job finishes on its own thread and writes its MP3; the window stops waiting for it.
     m_jobTimer->stop();
@@ -375,8 +375,8 @@ void ManageRecordDelegate::saveCurrentInfo()
     AssistantResourceItem &item = m_assistant->resourceList()[m_selectedIndex];
     const QString typed = m_audioText->toPlainText();
     if (typed != fileText(item.lrcFile())
-        && LogAlert::showOKCancelAlert(text("Audio information of Page %1 changed").arg(pageName(m_selectedIndex)),
-                                       text("Do you want to save the  changes?")))
+        && LogAlert::showOKCancelAlert(manageRecordDelegateText("Audio information of Page %1 changed").arg(pageName(m_selectedIndex)),
+                                       manageRecordDelegateText("Do you want to save the  changes?")))
         saveInfoToResource(m_selectedIndex, typed);
     AssistantResourceItem &saved = m_assistant->resourceList()[m_selectedIndex];
     saved.setType(typeTag());
@@ -393,14 +393,14 @@ void ManageRecordDelegate::saveInfoToResource(int row, const QString &typed)
     }
     QSaveFile file(item.lrcFile());
     if (!file.open(QIODevice::WriteOnly) || file.write(typed.toUtf8()) < 0 || !file.commit()) {
-        setNotice(text("The text could not be saved: ") + file.errorString());
+        setNotice(manageRecordDelegateText("The text could not be saved: ") + file.errorString());
         return;
     }
     item.setType(typeTag());
     if (item.type() != 0) {
         if (QFileInfo(m_txtFile->text()).isFile())
             item.setImportmp3File(m_txtFile->text());
-        else if (!LogAlert::showOKCancelAlert(text("The import mp3 file isn't existed!"), text("Press OK to check it again.")))
+        else if (!LogAlert::showOKCancelAlert(manageRecordDelegateText("The import mp3 file isn't existed!"), manageRecordDelegateText("Press OK to check it again.")))
             item.setImportmp3File(QString());
         return;
     }
@@ -428,10 +428,10 @@ void ManageRecordDelegate::checkGenerateSpeechEnd()
     m_busy->hide();
     checkAudioTextViewStatus();
     if (job->result() == VoiceGenerate::Nothing || (job->result() & VoiceGenerate::Error)) {
-        QString detail = text("the text: \"%1\".").arg(job->stringToSpeech());
+        QString detail = manageRecordDelegateText("the text: \"%1\".").arg(job->stringToSpeech());
         if (!job->errorText().isEmpty())
             detail += QStringLiteral("\nP") + pageName(m_jobRow) + QStringLiteral(": ") + job->errorText();
-        LogAlert::showOKAlert(text("Failed to generate audio file!"), detail);
+        LogAlert::showOKAlert(manageRecordDelegateText("Failed to generate audio file!"), detail);
     }
     if (m_jobRow == m_selectedIndex)
         checkChangeDetailView();
@@ -442,19 +442,19 @@ void ManageRecordDelegate::onGenerateAudio()
     if (!m_assistant || !isSpeechEnabled())
         return;
     if (m_selectedIndex < 0 || m_selectedIndex >= m_assistant->resourceList().size()) {
-        LogAlert::showOKAlert(text("Generate Audio failed!"), QString());
+        LogAlert::showOKAlert(manageRecordDelegateText("Generate Audio failed!"), QString());
         return;
     }
     m_playView->hide();
     saveInfoToResource(m_selectedIndex, m_audioText->toPlainText());
     if (!QFileInfo::exists(m_assistant->resourceList().at(m_selectedIndex).lrcFile()))
-        LogAlert::showOKAlert(text("Generate Audio failed!"), QString());
+        LogAlert::showOKAlert(manageRecordDelegateText("Generate Audio failed!"), QString());
 }
 
 void ManageRecordDelegate::onInsertPage()
 {
     if (!m_assistant->canInsertResource()) {
-        LogAlert::showOKAlert(text("You don't need to insert more page!"), QString());
+        LogAlert::showOKAlert(manageRecordDelegateText("You don't need to insert more page!"), QString());
         updateListButtons();
         return;
     }
@@ -568,8 +568,8 @@ void ManageRecordDelegate::onSpeechOption()
 
 void ManageRecordDelegate::onBrowse()
 {
-    const QString path = QFileDialog::getOpenFileName(this, text("Import MP3 file"), QString(),
-                                                      text("MP3 files") + QStringLiteral(" (*.mp3 *.MP3)"));
+    const QString path = QFileDialog::getOpenFileName(this, manageRecordDelegateText("Import MP3 file"), QString(),
+                                                      manageRecordDelegateText("MP3 files") + QStringLiteral(" (*.mp3 *.MP3)"));
     if (path.isEmpty())
         return;
     m_txtFile->setText(path);

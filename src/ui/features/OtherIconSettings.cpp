@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char *english)
+QString otherIconSettingsText(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("OtherIconSettings-") + word, word);
@@ -56,8 +56,8 @@ OtherIconSettings::OtherIconSettings(QWidget *parent)
     , m_txtFilePath(new QLineEdit(this))
     , m_lblFileProblem(new QLabel(this))
     , m_lblPreview(new QLabel(this))
-    , m_btnBrowse(new QPushButton(text("Browse..."), this))
-    , m_btnOpenFile(new QPushButton(text("Open"), this))
+    , m_btnBrowse(new QPushButton(otherIconSettingsText("Browse..."), this))
+    , m_btnOpenFile(new QPushButton(otherIconSettingsText("Open"), this))
     , m_matType(new QButtonGroup(this))
     , m_tabView(new QStackedWidget(this))
     , m_txtCaption(new QLineEdit(this))
@@ -67,7 +67,7 @@ OtherIconSettings::OtherIconSettings(QWidget *parent)
     , m_txtJSCode(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("OtherIconSettings"));
-    setWindowTitle(text("Toolbar Icon"));
+    setWindowTitle(otherIconSettingsText("Toolbar Icon"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(520, 340);
 
@@ -101,16 +101,16 @@ OtherIconSettings::OtherIconSettings(QWidget *parent)
     for (auto [id, word] : {std::pair{int(OtherIconItem::GoToPage), "Go to page"},
              std::pair{int(OtherIconItem::OpenLink), "Open a link"},
              std::pair{int(OtherIconItem::CallJS), "Call a script function"}}) {
-        auto *button = new QRadioButton(text(word), this);
+        auto *button = new QRadioButton(otherIconSettingsText(word), this);
         button->setObjectName(QStringLiteral("type%1").arg(id));
         m_matType->addButton(button, id);
         types->addWidget(button);
     }
     types->addStretch();
 
-    fieldPage(m_tabView, text("Page:"), m_txtPageIndex);
-    fieldPage(m_tabView, text("Address:"), m_txtUrlAddr, m_comLinkTarget, text("Open in:"));
-    fieldPage(m_tabView, text("Script:"), m_txtJSCode);
+    fieldPage(m_tabView, otherIconSettingsText("Page:"), m_txtPageIndex);
+    fieldPage(m_tabView, otherIconSettingsText("Address:"), m_txtUrlAddr, m_comLinkTarget, otherIconSettingsText("Open in:"));
+    fieldPage(m_tabView, otherIconSettingsText("Script:"), m_txtJSCode);
 
     auto *file = new QHBoxLayout;
     file->addWidget(m_lblPreview);
@@ -118,10 +118,10 @@ OtherIconSettings::OtherIconSettings(QWidget *parent)
     file->addWidget(m_btnBrowse);
     file->addWidget(m_btnOpenFile);
     auto *fields = new QFormLayout;
-    fields->addRow(text("Picture:"), file);
+    fields->addRow(otherIconSettingsText("Picture:"), file);
     fields->addRow(QString(), m_lblFileProblem);
-    fields->addRow(text("Caption:"), m_txtCaption);
-    fields->addRow(text("Action:"), types);
+    fields->addRow(otherIconSettingsText("Caption:"), m_txtCaption);
+    fields->addRow(otherIconSettingsText("Action:"), types);
 
     auto *box = new OKCancelButtonBox(this);
     m_btnOK = box->button(QDialogButtonBox::Ok);
@@ -199,11 +199,11 @@ bool OtherIconSettings::chooseFile(const QString &path)
 {
     const QSize size = QImageReader(path).size();
     if (size.width() > 64 || size.height() > 64) {
-        const QString question = text("The image size is %1X%2. A image 32.0X32.0 is recommanded.\nDo you  insist "
+        const QString question = otherIconSettingsText("The image size is %1X%2. A image 32.0X32.0 is recommanded.\nDo you  insist "
                                       "choose it and ignore the size?")
                                      .arg(double(size.width()), 0, 'f', 1)
                                      .arg(double(size.height()), 0, 'f', 1);
-        if (!LogAlert::showYesNoAlert(text("The image is used as a icon is too large!"), question))
+        if (!LogAlert::showYesNoAlert(otherIconSettingsText("The image is used as a icon is too large!"), question))
             return false;
     }
     m_txtFilePath->setText(path);
@@ -218,7 +218,7 @@ void OtherIconSettings::onBrowse()
         ? current
         : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = QFileDialog::getOpenFileName(
-        this, text("Choose the icon's picture"), start, text("Pictures") + QStringLiteral(" (*.jpg *.jpeg *.gif *.png)"));
+        this, otherIconSettingsText("Choose the icon's picture"), start, otherIconSettingsText("Pictures") + QStringLiteral(" (*.jpg *.jpeg *.gif *.png)"));
     if (!path.isEmpty())
         chooseFile(path);
 }
@@ -234,16 +234,16 @@ void OtherIconSettings::onOK()
     if (type == OtherIconItem::OpenLink) {
         const QString address = m_txtUrlAddr->text().trimmed();
         if (address.isEmpty()) {
-            LogAlert::showOKAlert(text("Please input the web address!"), QString());
+            LogAlert::showOKAlert(otherIconSettingsText("Please input the web address!"), QString());
             return;
         }
         if (!isFollowedAddress(address)) {
-            LogAlert::showOKAlert(text("The book does not follow this address."),
-                text("Use an address that begins with http://, https:// or mailto:.") + QStringLiteral("\n") + address);
+            LogAlert::showOKAlert(otherIconSettingsText("The book does not follow this address."),
+                otherIconSettingsText("Use an address that begins with http://, https:// or mailto:.") + QStringLiteral("\n") + address);
             return;
         }
     } else if (type == OtherIconItem::GoToPage && m_txtPageIndex->text().toInt() < 1) {
-        LogAlert::showOKAlert(text("Please input the page index!"), QString());
+        LogAlert::showOKAlert(otherIconSettingsText("Please input the page index!"), QString());
         return;
     }
     saveInfoByType();

@@ -19,7 +19,7 @@
 #include <QToolButton>
 
 namespace {
-QString text(const char *english)
+QString otherIconsDelegateText(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("OtherIconsD-") + word, word);
@@ -33,7 +33,7 @@ OtherIconsDelegate::OtherIconsDelegate(QWidget *parent)
     , m_tableView(new QTableView(this))
 {
     setObjectName(QStringLiteral("OtherIconsDelegate"));
-    setWindowTitle(text("Extra Toolbar Icons"));
+    setWindowTitle(otherIconsDelegateText("Extra Toolbar Icons"));
     setMinimumSize(700, 300);
 
     m_tableView->setObjectName(QStringLiteral("tableView"));

@@ -6,7 +6,7 @@
 #include <QIcon>
 
 namespace {
-QString text(const char *english)
+QString otherIconsListModelText(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("OtherIconsD-") + word, word);
@@ -17,11 +17,11 @@ QString OtherIconsListModel::typeText(qint32 type)
 {
     switch (type) {
     case OtherIconItem::OpenLink:
-        return text("Open a link");
+        return otherIconsListModelText("Open a link");
     case OtherIconItem::CallJS:
-        return text("Call javascript function");
+        return otherIconsListModelText("Call javascript function");
     default:
-        return text("Go To Page");
+        return otherIconsListModelText("Go To Page");
     }
 }
 
@@ -56,5 +56,5 @@ QVariant OtherIconsListModel::headerData(int section, Qt::Orientation orientatio
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return {};
     static const char *const titles[] = {"Icon", "Action", "Content"};
-    return text(titles[section]);
+    return otherIconsListModelText(titles[section]);
 }

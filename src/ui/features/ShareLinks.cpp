@@ -25,17 +25,17 @@ const QStringList ShareLinks::macros = {QStringLiteral("${title}"), QStringLiter
     QStringLiteral("${url_no_page}"), QStringLiteral("${url_parent}"), QStringLiteral("${url_top}")};
 
 namespace {
-const QString kDragType = QStringLiteral("_ShareLinksDataType");
+const QString kShareLinksDragType = QStringLiteral("_ShareLinksDataType");
 
-QString text(const char *english)
+QString shareLinksText(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("ShareLins-") + word, word);
 }
 
-QPushButton *textButton(const char *title, const char *image, const char *name, QWidget *parent)
+QPushButton *shareLinksTextButton(const char *title, const char *image, const char *name, QWidget *parent)
 {
-    auto *button = new QPushButton(AppIcon::named(QString::fromLatin1(image)), text(title), parent);
+    auto *button = new QPushButton(AppIcon::named(QString::fromLatin1(image)), shareLinksText(title), parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
 }
@@ -49,7 +49,7 @@ ShareLinks::ShareLinks(const QString &libraryFile, QWidget *parent)
     , m_macroMenu(new QMenu(QStringLiteral("MACRO"), this))
 {
     setObjectName(QStringLiteral("ShareLinks"));
-    setWindowTitle(text("Share Links"));
+    setWindowTitle(shareLinksText("Share Links"));
     setMinimumSize(700, 300);
 
     m_tableView->setObjectName(QStringLiteral("tableView"));
@@ -60,7 +60,7 @@ ShareLinks::ShareLinks(const QString &libraryFile, QWidget *parent)
     m_tableView->setColumnWidth(ShareLinksListModel::CaptionColumn, 160);
     m_tableView->setColumnWidth(ShareLinksListModel::LogoColumn, 50);
     m_tableView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    m_listEditing = new ListEditing(m_tableView, kDragType);
+    m_listEditing = new ListEditing(m_tableView, kShareLinksDragType);
 
     const ListEditing::Buttons listButtons = m_listEditing->makeButtons(QStringLiteral("ShareLins-"), this);
     m_btnAdd = listButtons.add;
@@ -69,9 +69,9 @@ ShareLinks::ShareLinks(const QString &libraryFile, QWidget *parent)
     m_btnMoveUp = listButtons.up;
     m_btnMoveDown = listButtons.down;
     m_btnEdit = listButtons.edit;
-    m_btnDefault = textButton("Default", "pfRestore", "btnDefault", this);
-    m_btnMacro = textButton("Macro", "macro", "btnMacro", this);
-    m_btnBrose = textButton("Browse...", "slBrose", "btnBrose", this);
+    m_btnDefault = shareLinksTextButton("Default", "pfRestore", "btnDefault", this);
+    m_btnMacro = shareLinksTextButton("Macro", "macro", "btnMacro", this);
+    m_btnBrose = shareLinksTextButton("Browse...", "slBrose", "btnBrose", this);
     for (const QString &macro : macros)
         m_macroMenu->addAction(macro, this, [this, macro] { onAddMacro(macro); });
     m_btnMacro->setMenu(m_macroMenu);
@@ -92,9 +92,9 @@ ShareLinks::ShareLinks(const QString &libraryFile, QWidget *parent)
     logo->addWidget(m_txtLogo, 1);
     logo->addWidget(m_btnBrose);
     auto *fields = new QFormLayout;
-    fields->addRow(text("Caption:"), m_txtCaption);
-    fields->addRow(text("URL:"), address);
-    fields->addRow(text("Logo:"), logo);
+    fields->addRow(shareLinksText("Caption:"), m_txtCaption);
+    fields->addRow(shareLinksText("URL:"), address);
+    fields->addRow(shareLinksText("Logo:"), logo);
 
     ListEditing::layOutWindow(*this, m_tableView, ListEditing::buttonRow(listButtons, {m_btnDefault}), fields,
                               [this] { onOK(); });
@@ -207,8 +207,8 @@ void ShareLinks::onAddMacro(const QString &macro)
 
 void ShareLinks::onBrowseLogo()
 {
-    const QString path = QFileDialog::getOpenFileName(this, text("Select Image files"), QString(),
-        text("Images") + QStringLiteral(" (*.png *.ico *.bmp *.gif *.jpg *.jpeg *.tiff *.tif)"));
+    const QString path = QFileDialog::getOpenFileName(this, shareLinksText("Select Image files"), QString(),
+        shareLinksText("Images") + QStringLiteral(" (*.png *.ico *.bmp *.gif *.jpg *.jpeg *.tiff *.tif)"));
     if (!path.isEmpty())
         browseLogoFinished(path);
 }

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char *english)
+QString speechOptionsText(const char *english)
 {
     return loadAppString(QStringLiteral("SpeechOptions-") + QLatin1String(english), QLatin1String(english));
 }
@@ -21,12 +21,12 @@ QString text(const char *english)
 
 SpeechOptions::SpeechOptions(QWidget *parent)
     : QDialog(parent)
-    , m_btnAuto(new QRadioButton(text("Turn pages automatically"), this))
-    , m_btnManual(new QRadioButton(text("The reader turns the pages"), this))
+    , m_btnAuto(new QRadioButton(speechOptionsText("Turn pages automatically"), this))
+    , m_btnManual(new QRadioButton(speechOptionsText("The reader turns the pages"), this))
     , m_txtDelayTime(new QLineEdit(this))
     , m_txtMuteTime(new QLineEdit(this))
 {
-    setWindowTitle(text("Page-Turn Options"));
+    setWindowTitle(speechOptionsText("Page-Turn Options"));
     setObjectName(QStringLiteral("SpeechOptions"));
     m_btnAuto->setObjectName(QStringLiteral("btnAuto"));
     m_btnManual->setObjectName(QStringLiteral("btnManual"));
@@ -35,15 +35,15 @@ SpeechOptions::SpeechOptions(QWidget *parent)
     m_btnAuto->setChecked(true);
 
     auto *times = new QFormLayout;
-    times->addRow(text("Pause after a narration (seconds):"), m_txtDelayTime);
-    times->addRow(text("Pause on a page without narration (seconds):"), m_txtMuteTime);
+    times->addRow(speechOptionsText("Pause after a narration (seconds):"), m_txtDelayTime);
+    times->addRow(speechOptionsText("Pause on a page without narration (seconds):"), m_txtMuteTime);
     times->setContentsMargins(24, 0, 0, 0);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(text("When a page's narration ends:"), this));
+    layout->addWidget(new QLabel(speechOptionsText("When a page's narration ends:"), this));
     layout->addWidget(m_btnAuto);
     layout->addLayout(times);
     layout->addWidget(m_btnManual);

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kGeneratorFile = QStringLiteral(".pgSettings");
+const QString kUsersListSecurityGeneratorFile = QStringLiteral(".pgSettings");
 enum Column { UserColumn = 0, PasswordColumn = 1 };
 
 QString droppedPackage(const QMimeData *data)
@@ -47,7 +47,7 @@ UsersListSecurity::UsersListSecurity(BookSecurity &security, PropertyEditorRunne
     , m_btnImport(new QPushButton(tr("Import..."), this))
     , m_btnPGSeting(new QPushButton(tr("Password Settings..."), this))
 {
-    PasswordGeneratorSettings(kGeneratorFile).load(m_generator);
+    PasswordGeneratorSettings(kUsersListSecurityGeneratorFile).load(m_generator);
     buildLayout();
     reloadTable();
 }
@@ -276,7 +276,7 @@ void UsersListSecurity::dropEvent(QDropEvent *event)
 void UsersListSecurity::done(int result)
 {
     Q_UNUSED(result);
-    PasswordGeneratorSettings(kGeneratorFile).save(m_generator);
+    PasswordGeneratorSettings(kUsersListSecurityGeneratorFile).save(m_generator);
     // The list is edited in place: the window always ends with 1.
     QDialog::done(Accepted);
 }

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const QString &english)
+QString onlineWebViewText(const QString &english)
 {
     return loadAppString(QStringLiteral("OnlineWebV-") + english, english);
 }
@@ -20,11 +20,11 @@ OnlineWebView::OnlineWebView(const QString &windowID, QWidget *parent)
     , m_windowID(windowID)
 {
     setObjectName(QStringLiteral("OnlineWebView"));
-    setWindowTitle(text(QStringLiteral("Online %1")).arg(loadAppString(windowID, windowID)));
+    setWindowTitle(onlineWebViewText(QStringLiteral("Online %1")).arg(loadAppString(windowID, windowID)));
     resize(900, 600);
     const bool scenes = isSceneGallery();
     m_pane = new GalleryPane(scenes ? QStringLiteral("OnlineSceneURL") : QStringLiteral("OnlineBackgroundURL"),
-                             scenes ? text(QStringLiteral("scenes")) : text(QStringLiteral("background files")),
+                             scenes ? onlineWebViewText(QStringLiteral("scenes")) : onlineWebViewText(QStringLiteral("background files")),
                              [scenes](QWebEngineView *view, QObject *parent) -> JSWebView * {
                                  if (scenes)
                                      return new SCWebView(view, parent);
@@ -33,7 +33,7 @@ OnlineWebView::OnlineWebView(const QString &windowID, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pane);
-    auto *cancel = m_pane->addButton(text(QStringLiteral("Cancel")), QStringLiteral("btnCacnel"));
+    auto *cancel = m_pane->addButton(onlineWebViewText(QStringLiteral("Cancel")), QStringLiteral("btnCacnel"));
     connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
     const auto follow = [this](JSWebView *bridge) {
         connect(static_cast<ItemGalleryView *>(bridge), &ItemGalleryView::itemApplied, this, [this](int index) {

@@ -21,7 +21,7 @@
 #include <QFileInfo>
 
 namespace {
-QString text(const QString &english)
+QString backgroundThemeTabsText(const QString &english)
 {
     return loadAppString(QStringLiteral("SorvaneAppD-") + english, english);
 }
@@ -40,12 +40,12 @@ void BackgroundThemeTabs::addTabs()
 {
     MainTabView *tabs = m_delegate.mainWindow()->tabView();
 
-    m_backgroundSettingView = new CatalogueSettingView(text(QStringLiteral("background")));
+    m_backgroundSettingView = new CatalogueSettingView(backgroundThemeTabsText(QStringLiteral("background")));
     m_backgroundSettingView->setObjectName(QStringLiteral("backgroundSettingView"));
     m_backgroundSettingView->loadDispViewInf();
-    m_backgroundSettingView->btnNew()->setText(text(QStringLiteral("Custom background")));
+    m_backgroundSettingView->btnNew()->setText(backgroundThemeTabsText(QStringLiteral("Custom background")));
     m_backgroundSettingView->btnNew()->setToolTip(
-        text(QStringLiteral("Select an image as background(*.png|*.jpg), and apply to project.")));
+        backgroundThemeTabsText(QStringLiteral("Select an image as background(*.png|*.jpg), and apply to project.")));
     // The online galleries come with the gallery service.
     m_backgroundSettingView->btnOnline()->hide();
     connect(m_backgroundSettingView->btnNew(), &QAbstractButton::clicked, this, &BackgroundThemeTabs::onCustomBackground);
@@ -59,11 +59,11 @@ void BackgroundThemeTabs::addTabs()
     background->setView(m_backgroundSettingView);
     tabs->addItem(background);
 
-    m_themeSettingView = new CatalogueSettingView(text(QStringLiteral("theme")));
+    m_themeSettingView = new CatalogueSettingView(backgroundThemeTabsText(QStringLiteral("theme")));
     m_themeSettingView->setObjectName(QStringLiteral("themeSettingView"));
     m_themeSettingView->loadDispViewInf();
-    m_themeSettingView->btnNew()->setText(text(QStringLiteral("Import Theme")));
-    m_themeSettingView->btnNew()->setToolTip(text(QStringLiteral("Installed a selected theme,and apply to project")));
+    m_themeSettingView->btnNew()->setText(backgroundThemeTabsText(QStringLiteral("Import Theme")));
+    m_themeSettingView->btnNew()->setToolTip(backgroundThemeTabsText(QStringLiteral("Installed a selected theme,and apply to project")));
     m_themeSettingView->btnOnline()->hide();
     connect(m_themeSettingView->btnNew(), &QAbstractButton::clicked, &m_commands, &TemplateCommands::onImportThem);
     connect(m_themeSettingView->btnRemove(), &QAbstractButton::clicked, this, &BackgroundThemeTabs::onRemoveThemes);
@@ -115,8 +115,8 @@ void BackgroundThemeTabs::onCustomBackground()
 {
     const QString path = m_pictureChooser
         ? m_pictureChooser()
-        : QFileDialog::getOpenFileName(m_delegate.mainWindow(), text(QStringLiteral("Open background")), QString(),
-                                       text(QStringLiteral("Pictures (*.png *.jpg)")));
+        : QFileDialog::getOpenFileName(m_delegate.mainWindow(), backgroundThemeTabsText(QStringLiteral("Open background")), QString(),
+                                       backgroundThemeTabsText(QStringLiteral("Pictures (*.png *.jpg)")));
     if (!path.isEmpty())
         setBackground(path);
 }
@@ -127,13 +127,13 @@ void BackgroundThemeTabs::applyTheme(int index)
     const QString templateName = QFileInfo(QDir::cleanPath(entry.bgPath())).dir().dirName();
     QString error;
     if (!m_delegate.switchTemplate(templateName, entry.bgPath(), &error))
-        LogAlert::showOKAlert(text(QStringLiteral("The template could not be loaded.")), error);
+        LogAlert::showOKAlert(backgroundThemeTabsText(QStringLiteral("The template could not be loaded.")), error);
 }
 
 bool BackgroundThemeTabs::confirmRemoveSelection()
 {
-    return LogAlert::showOKCancelAlert(text(QStringLiteral("Remove the selected items?")),
-                                       text(QStringLiteral("They are deleted from your computer.")));
+    return LogAlert::showOKCancelAlert(backgroundThemeTabsText(QStringLiteral("Remove the selected items?")),
+                                       backgroundThemeTabsText(QStringLiteral("They are deleted from your computer.")));
 }
 
 void BackgroundThemeTabs::onRemoveBackgrounds()

@@ -34,7 +34,7 @@ constexpr QSize kWindowMinimumSize(900, 600);
 const QString kStateKey = QStringLiteral("windowState");
 const QString kSplitKey = QStringLiteral("mainSplit");
 
-QString text(const char *key, const char *english)
+QString mainWindowText(const char *key, const char *english)
 {
     return loadAppString(QString::fromLatin1(key), QString::fromLatin1(english));
 }
@@ -79,8 +79,8 @@ MainWindow::MainWindow(QWidget *parent)
 void MainWindow::setBookSummary(const QString &title, int pageCount)
 {
     setWindowTitle(title.isEmpty() ? windowTitleText() : title + QStringLiteral(" \u2014 ") + windowTitleText());
-    const QString pages = pageCount == 1 ? text("SorvaneAppD-1 page", "1 page")
-                                         : text("SorvaneAppD-%1 pages", "%1 pages").arg(pageCount);
+    const QString pages = pageCount == 1 ? mainWindowText("SorvaneAppD-1 page", "1 page")
+                                         : mainWindowText("SorvaneAppD-%1 pages", "%1 pages").arg(pageCount);
     m_bookSummary->setText(title.isEmpty() ? pages : title + QStringLiteral(": ") + pages);
 }
 
@@ -114,7 +114,7 @@ QWidget *MainWindow::makeLeftPane()
     m_tabHeader->setTabView(m_tabView);
 
     auto *design = new MainTabViewItem(QStringLiteral("Design"), m_tabView);
-    design->setLabel(text("SorvaneAppD-Design", "Design"));
+    design->setLabel(mainWindowText("SorvaneAppD-Design", "Design"));
     m_designPage = new QWidget;
     m_designPage->setObjectName(QStringLiteral("designPage"));
     auto *designLayout = new QVBoxLayout(m_designPage);
@@ -134,9 +134,9 @@ QWidget *MainWindow::makeRightPane()
     m_previewStack = new QStackedWidget;
     m_previewStack->setObjectName(QStringLiteral("viewRight"));
 
-    auto *noPages = new QLabel(text("SorvaneAppD-This book has no pages yet.", "This book has no pages yet.")
+    auto *noPages = new QLabel(mainWindowText("SorvaneAppD-This book has no pages yet.", "This book has no pages yet.")
                                + QLatin1Char('\n')
-                               + text("SorvaneAppD-Import a PDF or images from the File menu.",
+                               + mainWindowText("SorvaneAppD-Import a PDF or images from the File menu.",
                                       "Import a PDF or images from the File menu."));
     noPages->setAlignment(Qt::AlignCenter);
     noPages->setEnabled(false);
@@ -147,7 +147,7 @@ QWidget *MainWindow::makeRightPane()
     m_pageModel->setThumbnailSize({kThumbnailBox, kThumbnailBox});
     m_pageStrip = new QListView;
     m_pageStrip->setObjectName(QStringLiteral("pageStrip"));
-    m_pageStrip->setAccessibleName(text("SorvaneAppD-Pages", "Pages"));
+    m_pageStrip->setAccessibleName(mainWindowText("SorvaneAppD-Pages", "Pages"));
     m_pageStrip->setModel(m_pageModel);
     m_pageStrip->setViewMode(QListView::IconMode);
     m_pageStrip->setMovement(QListView::Static);
@@ -167,94 +167,94 @@ QWidget *MainWindow::makeRightPane()
 
 void MainWindow::makeActions()
 {
-    m_applyAction = makeAction(this, text("SorvaneAppD-Apply", "Apply"), QStringLiteral("apply"));
+    m_applyAction = makeAction(this, mainWindowText("SorvaneAppD-Apply", "Apply"), QStringLiteral("apply"));
     m_applyAction->setObjectName(QStringLiteral("applyAction"));
     m_applyAction->setShortcut(Qt::Key_F5);
-    m_applyAction->setToolTip(text("SorvaneAppD-Preview the changed settings (F5)", "Preview the changed settings (F5)"));
+    m_applyAction->setToolTip(mainWindowText("SorvaneAppD-Preview the changed settings (F5)", "Preview the changed settings (F5)"));
 
-    m_quitAction = makeAction(this, text("SorvaneAppD-Quit", "Quit"));
+    m_quitAction = makeAction(this, mainWindowText("SorvaneAppD-Quit", "Quit"));
     m_quitAction->setObjectName(QStringLiteral("quitAction"));
     m_quitAction->setShortcut(QKeySequence::Quit);
     m_quitAction->setMenuRole(QAction::QuitRole);
 
-    m_preferencesAction = makeAction(this, text("SorvaneAppD-Preferences...", "Preferences..."),
+    m_preferencesAction = makeAction(this, mainWindowText("SorvaneAppD-Preferences...", "Preferences..."),
                                      QStringLiteral("preferences-system"));
     m_preferencesAction->setObjectName(QStringLiteral("preferencesAction"));
     m_preferencesAction->setShortcut(QKeySequence::Preferences);
     m_preferencesAction->setMenuRole(QAction::PreferencesRole);
     connect(m_preferencesAction, &QAction::triggered, this, &MainWindow::preferencesRequested);
 
-    m_aboutAction = makeAction(this, text("SorvaneAppD-About %1", "About %1").arg(AppPaths::appName().trimmed()),
+    m_aboutAction = makeAction(this, mainWindowText("SorvaneAppD-About %1", "About %1").arg(AppPaths::appName().trimmed()),
                                QStringLiteral("help-about"));
     m_aboutAction->setObjectName(QStringLiteral("aboutAction"));
     m_aboutAction->setMenuRole(QAction::AboutRole);
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::aboutRequested);
 
-    m_contactUsAction = makeAction(this, text("SorvaneAppD-Contact Us", "Contact Us"));
+    m_contactUsAction = makeAction(this, mainWindowText("SorvaneAppD-Contact Us", "Contact Us"));
     m_contactUsAction->setObjectName(QStringLiteral("contactUsAction"));
     connect(m_contactUsAction, &QAction::triggered, this, [] { QDesktopServices::openUrl(contactUsUrl()); });
 
-    m_importPdfAction = makeAction(this, text("SorvaneAppD-Import PDF...", "Import PDF..."), QStringLiteral("import"));
+    m_importPdfAction = makeAction(this, mainWindowText("SorvaneAppD-Import PDF...", "Import PDF..."), QStringLiteral("import"));
     m_importPdfAction->setObjectName(QStringLiteral("importPdfAction"));
-    m_importPdfAction->setIconText(text("SorvaneAppD-Import", "Import"));
+    m_importPdfAction->setIconText(mainWindowText("SorvaneAppD-Import", "Import"));
     m_importPdfAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    m_importImagesAction = makeAction(this, text("SorvaneAppD-Import Images...", "Import Images..."), QStringLiteral("insert-image"));
+    m_importImagesAction = makeAction(this, mainWindowText("SorvaneAppD-Import Images...", "Import Images..."), QStringLiteral("insert-image"));
     m_importImagesAction->setObjectName(QStringLiteral("importImagesAction"));
     m_importImagesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
-    m_insertPagesAction = makeAction(this, text("SorvaneAppD-Insert Pages...", "Insert Pages..."));
+    m_insertPagesAction = makeAction(this, mainWindowText("SorvaneAppD-Insert Pages...", "Insert Pages..."));
     m_insertPagesAction->setObjectName(QStringLiteral("insertPagesAction"));
     m_insertPagesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
-    m_editPageAction = makeAction(this, text("SorvaneAppD-Page Editor...", "Page Editor..."));
+    m_editPageAction = makeAction(this, mainWindowText("SorvaneAppD-Page Editor...", "Page Editor..."));
     m_editPageAction->setObjectName(QStringLiteral("editPageAction"));
     m_editPageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
-    m_searchTextAction = makeAction(this, text("SorvaneAppD-Search Text...", "Search Text..."));
+    m_searchTextAction = makeAction(this, mainWindowText("SorvaneAppD-Search Text...", "Search Text..."));
     m_searchTextAction->setObjectName(QStringLiteral("searchTextAction"));
     m_searchTextAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
-    m_ocrPagesAction = makeAction(this, text("SorvaneAppD-Recognise Text of Pages (OCR)", "Recognise Text of Pages (OCR)"));
+    m_ocrPagesAction = makeAction(this, mainWindowText("SorvaneAppD-Recognise Text of Pages (OCR)", "Recognise Text of Pages (OCR)"));
     m_ocrPagesAction->setObjectName(QStringLiteral("ocrPagesAction"));
     m_ocrPagesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
-    m_openProjectFolderAction = makeAction(this, text("SorvaneAppD-Open Project Folder...", "Open Project Folder..."));
+    m_openProjectFolderAction = makeAction(this, mainWindowText("SorvaneAppD-Open Project Folder...", "Open Project Folder..."));
     m_openProjectFolderAction->setObjectName(QStringLiteral("openProjectFolderAction"));
     m_openProjectFolderAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    m_openProjectZipAction = makeAction(this, text("SorvaneAppD-Open Project (*.zip)...", "Open Project (*.zip)..."),
+    m_openProjectZipAction = makeAction(this, mainWindowText("SorvaneAppD-Open Project (*.zip)...", "Open Project (*.zip)..."),
                                         QStringLiteral("document-open"));
     m_openProjectZipAction->setObjectName(QStringLiteral("openProjectZipAction"));
     m_openProjectZipAction->setShortcut(QKeySequence::Open);
-    m_saveProjectAction = makeAction(this, text("SorvaneAppD-Save Project", "Save Project"), QStringLiteral("document-save"));
+    m_saveProjectAction = makeAction(this, mainWindowText("SorvaneAppD-Save Project", "Save Project"), QStringLiteral("document-save"));
     m_saveProjectAction->setObjectName(QStringLiteral("saveProjectAction"));
     m_saveProjectAction->setShortcut(QKeySequence::Save);
-    m_saveProjectAsAction = makeAction(this, text("SorvaneAppD-Save Project (*.zip)...", "Save Project (*.zip)..."),
+    m_saveProjectAsAction = makeAction(this, mainWindowText("SorvaneAppD-Save Project (*.zip)...", "Save Project (*.zip)..."),
                                        QStringLiteral("document-save-as"));
     m_saveProjectAsAction->setObjectName(QStringLiteral("saveProjectAsAction"));
     m_saveProjectAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    m_publishAction = makeAction(this, text("SorvaneAppD-Publish...", "Publish..."), QStringLiteral("publish"));
+    m_publishAction = makeAction(this, mainWindowText("SorvaneAppD-Publish...", "Publish..."), QStringLiteral("publish"));
     m_publishAction->setObjectName(QStringLiteral("publishAction"));
-    m_publishAction->setIconText(text("SorvaneAppD-Publish", "Publish"));
+    m_publishAction->setIconText(mainWindowText("SorvaneAppD-Publish", "Publish"));
     m_publishAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    m_publishAction->setToolTip(text("SorvaneAppD-Write the book for readers (Ctrl+P)", "Write the book for readers (Ctrl+P)"));
+    m_publishAction->setToolTip(mainWindowText("SorvaneAppD-Write the book for readers (Ctrl+P)", "Write the book for readers (Ctrl+P)"));
     m_publishPackageAction = makeAction(
-        this, text("SorvaneAppD-Publish as Website Package...", "Publish as Website Package..."), QString());
+        this, mainWindowText("SorvaneAppD-Publish as Website Package...", "Publish as Website Package..."), QString());
     m_publishPackageAction->setObjectName(QStringLiteral("publishPackageAction"));
     m_publishPackageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    m_batchAction = makeAction(this, text("SorvaneAppD-Batch Conversion...", "Batch Conversion..."), QString());
+    m_batchAction = makeAction(this, mainWindowText("SorvaneAppD-Batch Conversion...", "Batch Conversion..."), QString());
     m_batchAction->setObjectName(QStringLiteral("batchAction"));
     m_batchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
 
-    m_selectTemplateAction = makeAction(this, text("SorvaneAppD-Templates and Themes...", "Templates and Themes..."),
+    m_selectTemplateAction = makeAction(this, mainWindowText("SorvaneAppD-Templates and Themes...", "Templates and Themes..."),
                                         QStringLiteral("templates"));
     m_selectTemplateAction->setObjectName(QStringLiteral("selectTemplateAction"));
     m_selectTemplateAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    m_selectTemplateAction->setToolTip(text("SorvaneAppD-Choose the book's template and theme (Ctrl+T)",
+    m_selectTemplateAction->setToolTip(mainWindowText("SorvaneAppD-Choose the book's template and theme (Ctrl+T)",
                                             "Choose the book's template and theme (Ctrl+T)"));
-    m_onlineTemplateAction = makeAction(this, text("SorvaneAppD-Online Templates...", "Online Templates..."));
+    m_onlineTemplateAction = makeAction(this, mainWindowText("SorvaneAppD-Online Templates...", "Online Templates..."));
     m_onlineTemplateAction->setObjectName(QStringLiteral("onlineTemplateAction"));
-    m_importThemeAction = makeAction(this, text("SorvaneAppD-Import Theme...", "Import Theme..."));
+    m_importThemeAction = makeAction(this, mainWindowText("SorvaneAppD-Import Theme...", "Import Theme..."));
     m_importThemeAction->setObjectName(QStringLiteral("importThemeAction"));
-    m_exportThemeAction = makeAction(this, text("SorvaneAppD-Export Theme...", "Export Theme..."));
+    m_exportThemeAction = makeAction(this, mainWindowText("SorvaneAppD-Export Theme...", "Export Theme..."));
     m_exportThemeAction->setObjectName(QStringLiteral("exportThemeAction"));
-    m_exportTmplSettingsAction = makeAction(this, text("SorvaneAppD-Export Template Settings...", "Export Template Settings..."));
+    m_exportTmplSettingsAction = makeAction(this, mainWindowText("SorvaneAppD-Export Template Settings...", "Export Template Settings..."));
     m_exportTmplSettingsAction->setObjectName(QStringLiteral("exportTmplSettingsAction"));
-    m_importTmplSettingsAction = makeAction(this, text("SorvaneAppD-Import Template Settings...", "Import Template Settings..."));
+    m_importTmplSettingsAction = makeAction(this, mainWindowText("SorvaneAppD-Import Template Settings...", "Import Template Settings..."));
     m_importTmplSettingsAction->setObjectName(QStringLiteral("importTmplSettingsAction"));
 
     // No menu shows it: it only gives the key to this window.
@@ -266,7 +266,7 @@ void MainWindow::makeActions()
 
 void MainWindow::makeMenus()
 {
-    QMenu *file = menuBar()->addMenu(text("SorvaneAppD-&File", "&File"));
+    QMenu *file = menuBar()->addMenu(mainWindowText("SorvaneAppD-&File", "&File"));
     file->addAction(m_importPdfAction);
     file->addAction(m_importImagesAction);
     file->addAction(m_insertPagesAction);
@@ -283,12 +283,12 @@ void MainWindow::makeMenus()
     file->addSeparator();
     file->addAction(m_quitAction);
 
-    m_editMenu = menuBar()->addMenu(text("SorvaneAppD-&Edit", "&Edit"));
+    m_editMenu = menuBar()->addMenu(mainWindowText("SorvaneAppD-&Edit", "&Edit"));
     m_editMenu->addAction(m_applyAction);
     m_editMenu->addSeparator();
     m_editMenu->addAction(m_preferencesAction);
 
-    QMenu *design = menuBar()->addMenu(text("SorvaneAppD-&Design", "&Design"));
+    QMenu *design = menuBar()->addMenu(mainWindowText("SorvaneAppD-&Design", "&Design"));
     design->addAction(m_selectTemplateAction);
     design->addAction(m_onlineTemplateAction);
     design->addSeparator();
@@ -298,20 +298,20 @@ void MainWindow::makeMenus()
     design->addAction(m_importTmplSettingsAction);
     design->addAction(m_exportTmplSettingsAction);
 
-    QMenu *pages = menuBar()->addMenu(text("SorvaneAppD-&Pages", "&Pages"));
+    QMenu *pages = menuBar()->addMenu(mainWindowText("SorvaneAppD-&Pages", "&Pages"));
     pages->addAction(m_editPageAction);
     pages->addSeparator();
     pages->addAction(m_searchTextAction);
     pages->addAction(m_ocrPagesAction);
 
-    m_toolBar = new QToolBar(text("SorvaneAppD-Toolbar", "Toolbar"), this);
+    m_toolBar = new QToolBar(mainWindowText("SorvaneAppD-Toolbar", "Toolbar"), this);
     m_toolBar->setObjectName(QStringLiteral("mainToolBar"));
-    QMenu *view = menuBar()->addMenu(text("SorvaneAppD-&View", "&View"));
+    QMenu *view = menuBar()->addMenu(mainWindowText("SorvaneAppD-&View", "&View"));
     QAction *showToolBar = m_toolBar->toggleViewAction();
-    showToolBar->setText(text("SorvaneAppD-Show Toolbar", "Show Toolbar"));
+    showToolBar->setText(mainWindowText("SorvaneAppD-Show Toolbar", "Show Toolbar"));
     view->addAction(showToolBar);
 
-    m_helpMenu = menuBar()->addMenu(text("SorvaneAppD-&Help", "&Help"));
+    m_helpMenu = menuBar()->addMenu(mainWindowText("SorvaneAppD-&Help", "&Help"));
     m_helpMenu->addAction(m_contactUsAction);
     m_helpMenu->addSeparator();
     m_helpMenu->addAction(m_aboutAction);

@@ -25,7 +25,7 @@
 namespace {
 constexpr int kBarMode = 1;
 
-QString text(const char *key, const char *english)
+QString pageTextCommandsText(const char *key, const char *english)
 {
     return loadAppString(QString::fromLatin1(key), QString::fromLatin1(english));
 }
@@ -68,7 +68,7 @@ void PageTextCommands::onEditPage()
         return;
     const QString folder = editorFolder();
     if (folder.isEmpty() || !PageEditorWindowController::copyEditorFiles(folder)) {
-        LogAlert::showOKAlert(text("SorvaneAppD-Page editor resources are missing", "Page editor resources are missing"),
+        LogAlert::showOKAlert(pageTextCommandsText("SorvaneAppD-Page editor resources are missing", "Page editor resources are missing"),
                               AppPaths::resourcePath(QStringLiteral("AppFiles/PageEditor")));
         return;
     }
@@ -102,8 +102,8 @@ void PageTextCommands::onEditPage()
     const bool keep = editor.closeMode() == 1
                       || (editor.changeFlag() != 0
                           && LogAlert::showOKCancelAlert(
-                              text("Save settings", "Save settings"),
-                              text("Press OK to save all modifications by Page Editor this time!",
+                              pageTextCommandsText("Save settings", "Save settings"),
+                              pageTextCommandsText("Press OK to save all modifications by Page Editor this time!",
                                    "Press OK to save all modifications by Page Editor this time!")));
     if (keep) {
         m_delegate.setFlashPageSource(pages);
@@ -162,8 +162,8 @@ void PageTextCommands::onOCRPages()
         return;
     const QStringList installed = OCR::installedLanguages();
     if (installed.isEmpty()) {
-        LogAlert::showOKAlert(text("SorvaneAppD-OCR is not installed", "OCR is not installed"),
-                              text("SorvaneAppD-Install the tesseract-ocr package and the data of your language.",
+        LogAlert::showOKAlert(pageTextCommandsText("SorvaneAppD-OCR is not installed", "OCR is not installed"),
+                              pageTextCommandsText("SorvaneAppD-Install the tesseract-ocr package and the data of your language.",
                                    "Install the tesseract-ocr package and the data of your language."));
         return;
     }
@@ -180,7 +180,7 @@ void PageTextCommands::onOCRPages()
     m_ocr->setPdfSearch(search);
     m_ocr->setOcrLanguages(language);
     m_ocr->setOcrMode(OCROperation::PagesWithoutText);
-    const QString message = text("SorvaneAppD-Recognising the text of the pages...", "Recognising the text of the pages...");
+    const QString message = pageTextCommandsText("SorvaneAppD-Recognising the text of the pages...", "Recognising the text of the pages...");
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(OCROperation::OCRProcessNotification), m_ocr.get(),
         [this, message](const Notification &note) {
@@ -189,7 +189,7 @@ void PageTextCommands::onOCRPages()
                                            {QStringLiteral("count"), note.userInfo.value(QStringLiteral("total"))}});
         },
         NotificationCenter::DeliveryMode::MainThread, this);
-    m_loading.showLoadingTitle(text("SorvaneAppD-OCR", "OCR"), kBarMode, true, message);
+    m_loading.showLoadingTitle(pageTextCommandsText("SorvaneAppD-OCR", "OCR"), kBarMode, true, message);
     m_loading.setCancelHandler([this] { m_ocr->cancel(); });
     const std::shared_ptr<OCROperation> operation = m_ocr;
     m_ocrWatcher.setFuture(QtConcurrent::run([operation] { operation->main(); }));
@@ -208,7 +208,7 @@ void PageTextCommands::onOCREnded()
     if (recognised > 0)
         markBookChanged();
     if (!failed.isEmpty()) {
-        LogAlert::showOKAlert(text("SorvaneAppD-Some pages could not be recognised", "Some pages could not be recognised"),
+        LogAlert::showOKAlert(pageTextCommandsText("SorvaneAppD-Some pages could not be recognised", "Some pages could not be recognised"),
                               failed.join(u'\n'));
     }
     emit ocrFinished(recognised, failed);

@@ -11,7 +11,7 @@
 #include <QListView>
 
 namespace {
-QString text(const QString &english)
+QString pluginTabText(const QString &english)
 {
     return loadAppString(QStringLiteral("SorvaneAppD-") + english, english);
 }
@@ -27,7 +27,7 @@ PluginTab::PluginTab(std::function<QString()> bookWidget, std::function<void(con
 {
     m_view->setObjectName(QStringLiteral("pluginBundleView"));
     m_view->loadDispViewInf();
-    m_view->lblMessage()->setText(text(QStringLiteral("Double-click a widget to edit its settings and put it in the book.")));
+    m_view->lblMessage()->setText(pluginTabText(QStringLiteral("Double-click a widget to edit its settings and put it in the book.")));
     connect(m_view, &CatalogueSettingView::itemApplied, this, &PluginTab::onPanelItemApply);
     connect(m_view->btnRemove(), &QAbstractButton::clicked, this, &PluginTab::onRemovePlugins);
     reloadPlugins();
@@ -67,8 +67,8 @@ void PluginTab::onRemovePlugins()
     // "none" has no folder: an empty path must never reach a removal.
     rows.removeIf([this](int row) { return row <= 0 || m_pluginBundleList.at(row).bgPath().isEmpty(); });
     if (rows.isEmpty()
-        || !LogAlert::showOKCancelAlert(text(QStringLiteral("Remove the selected items?")),
-                                        text(QStringLiteral("They are deleted from your computer."))))
+        || !LogAlert::showOKCancelAlert(pluginTabText(QStringLiteral("Remove the selected items?")),
+                                        pluginTabText(QStringLiteral("They are deleted from your computer."))))
         return;
     std::sort(rows.begin(), rows.end());
     for (int row : std::as_const(rows))

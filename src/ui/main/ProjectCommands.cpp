@@ -39,9 +39,9 @@ namespace {
 // The loading window of an open: a spinner without percentage; of an
 // import: a bar.
 constexpr int kSpinnerMode = 2;
-constexpr int kBarMode = 1;
+constexpr int kProjectCommandsBarMode = 1;
 
-QString text(const char *english)
+QString projectCommandsText(const char *english)
 {
     return loadAppText("SorvaneAppD-", english);
 }
@@ -85,8 +85,8 @@ void ProjectCommands::waitForOpen()
 
 void ProjectCommands::showOpening(const QString &path)
 {
-    m_loading.showLoadingTitle(text("open project"), kSpinnerMode, false,
-                               text("loading the project \"./%1\"...").arg(QFileInfo(path).fileName()));
+    m_loading.showLoadingTitle(projectCommandsText("open project"), kSpinnerMode, false,
+                               projectCommandsText("loading the project \"./%1\"...").arg(QFileInfo(path).fileName()));
 }
 
 void ProjectCommands::openProjectAtPath(const QString &path, Origin origin, const FailureNote &failure)
@@ -99,7 +99,7 @@ void ProjectCommands::openProjectAtPath(const QString &path, Origin origin, cons
         return;
     m_origin = origin;
     m_failure = failure.message.isEmpty()
-                    ? FailureNote{text("The project could not be opened."), QDir::toNativeSeparators(path)}
+                    ? FailureNote{projectCommandsText("The project could not be opened."), QDir::toNativeSeparators(path)}
                     : failure;
     showOpening(path);
     ProjectOpenTask::Options options;
@@ -131,7 +131,7 @@ void ProjectCommands::onProjectRead(const QString &path, std::shared_ptr<BookPro
         item.saveToFile();
     }
     if (!missing.isEmpty()) {
-        LogAlert::showOKAlert(text("The project was opened, but some of its files are missing."),
+        LogAlert::showOKAlert(projectCommandsText("The project was opened, but some of its files are missing."),
                               missing.join(QLatin1Char('\n')));
     }
     emit projectOpenEnded(path, true);
@@ -250,8 +250,8 @@ void ProjectCommands::importPdf(const ImportParament &parament, const QString &p
             [this, parament, password](const std::shared_ptr<ImportPDFOperation> &import) {
                 onPdfImported(parament, password, import);
             });
-    m_loading.showLoadingTitle(text("Import"), kBarMode, true,
-                               text("making the pages of \"%1\"...").arg(QFileInfo(pdfPath).fileName()));
+    m_loading.showLoadingTitle(projectCommandsText("Import"), kProjectCommandsBarMode, true,
+                               projectCommandsText("making the pages of \"%1\"...").arg(QFileInfo(pdfPath).fileName()));
     m_loading.setCancelHandler([this] { m_import->cancel(); });
     m_import->start(parament, password);
 }
@@ -273,7 +273,7 @@ void ProjectCommands::onPdfImported(const ImportParament &parament, const QStrin
                 importPdf(parament, prompt.password());
             return;
         }
-        LogAlert::showOKAlert(text("Failed to import!"), failure ? failure->reason() : QString());
+        LogAlert::showOKAlert(projectCommandsText("Failed to import!"), failure ? failure->reason() : QString());
         return;
     }
     SorvaneAppDelegate::ImportedParts parts;
@@ -286,15 +286,15 @@ void ProjectCommands::onPdfImported(const ImportParament &parament, const QStrin
 
 void ProjectCommands::openZipProject()
 {
-    const QString path = QFileDialog::getOpenFileName(m_delegate.mainWindow(), text("Open Project (*.zip)"),
-                                                      QString(), text("Project (*.zip)") + QStringLiteral(" (*.zip *.ZIP)"));
+    const QString path = QFileDialog::getOpenFileName(m_delegate.mainWindow(), projectCommandsText("Open Project (*.zip)"),
+                                                      QString(), projectCommandsText("Project (*.zip)") + QStringLiteral(" (*.zip *.ZIP)"));
     if (!path.isEmpty())
         openProjectAtPath(path, Origin::User);
 }
 
 void ProjectCommands::openProjectFromFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(m_delegate.mainWindow(), text("open project"));
+    const QString folder = QFileDialog::getExistingDirectory(m_delegate.mainWindow(), projectCommandsText("open project"));
     if (!folder.isEmpty())
         openProjectAtPath(folder, Origin::User);
 }
@@ -308,19 +308,19 @@ void ProjectCommands::saveProject()
     const QFileInfo target(m_projectFile);
     const QString reason = saveProjectZip(target.fileName(), target.path());
     if (!reason.isEmpty())
-        LogAlert::showOKAlert(text("The application can't export the project to the selected folder!"), reason);
+        LogAlert::showOKAlert(projectCommandsText("The application can't export the project to the selected folder!"), reason);
 }
 
 void ProjectCommands::saveZipProject()
 {
-    QString path = QFileDialog::getSaveFileName(m_delegate.mainWindow(), text("Save Project (*.zip)"), QString(),
-                                                text("Project (*.zip)") + QStringLiteral(" (*.zip *.ZIP)"));
+    QString path = QFileDialog::getSaveFileName(m_delegate.mainWindow(), projectCommandsText("Save Project (*.zip)"), QString(),
+                                                projectCommandsText("Project (*.zip)") + QStringLiteral(" (*.zip *.ZIP)"));
     if (path.isEmpty())
         return;
     const QFileInfo chosen(path);
     const QString reason = saveProjectZip(chosen.fileName(), chosen.path());
     if (!reason.isEmpty())
-        LogAlert::showOKAlert(text("The application can't export the project to the selected folder!"), reason);
+        LogAlert::showOKAlert(projectCommandsText("The application can't export the project to the selected folder!"), reason);
 }
 
 QString ProjectCommands::saveProjectZip(const QString &fileName, const QString &folder)
@@ -328,9 +328,9 @@ QString ProjectCommands::saveProjectZip(const QString &fileName, const QString &
     const FlashPageSourceRef pages = m_delegate.flashPageSource();
     FlashTemplate *flashTemplate = m_delegate.flashTemplate();
     if (!pages || !flashTemplate)
-        return text("There is no book to save.");
-    m_loading.showLoadingTitle(text("Save Project (*.zip)"), kSpinnerMode, false,
-                               text("saving the project \"%1\"...").arg(ProjectSaver::projectFileName(fileName)));
+        return projectCommandsText("There is no book to save.");
+    m_loading.showLoadingTitle(projectCommandsText("Save Project (*.zip)"), kSpinnerMode, false,
+                               projectCommandsText("saving the project \"%1\"...").arg(ProjectSaver::projectFileName(fileName)));
     ProjectSaver saver(*pages, *flashTemplate);
     const OpenBook &book = m_delegate.openBook();
     saver.setBookParts([&book](FlashBookOutput &writer) { book.configureWriter(writer); });

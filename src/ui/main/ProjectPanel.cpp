@@ -36,7 +36,7 @@ const QString kRegistDragType = QStringLiteral("application/x-sorvane-recent-pro
 constexpr int kLogoSide = 64;
 constexpr qreal kReflection = 0.25;
 
-QString text(const QString &english)
+QString projectPanelText(const QString &english)
 {
     return loadAppString(QStringLiteral("ProjectPanel-") + english, english);
 }
@@ -109,15 +109,15 @@ void ProjectPanel::buildLayout()
     columns->addLayout(buildButtons());
     columns->addLayout(buildRecentList(), 1);
 
-    m_btnCancel = new QPushButton(text(QStringLiteral("Quit")), m_dragFileImport);
+    m_btnCancel = new QPushButton(projectPanelText(QStringLiteral("Quit")), m_dragFileImport);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnCancel->setToolTip(text(QStringLiteral("Terminate the application.")));
+    m_btnCancel->setToolTip(projectPanelText(QStringLiteral("Terminate the application.")));
     m_btnCancel->setAccessibleName(m_btnCancel->text());
     m_btnCancel->setAutoDefault(false);
     connect(m_btnCancel, &QPushButton::clicked, this, &ProjectPanel::reject);
-    m_btnOK = new QPushButton(text(QStringLiteral("Open")), m_dragFileImport);
+    m_btnOK = new QPushButton(projectPanelText(QStringLiteral("Open")), m_dragFileImport);
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnOK->setToolTip(text(QStringLiteral("Open the selected recent-output project")));
+    m_btnOK->setToolTip(projectPanelText(QStringLiteral("Open the selected recent-output project")));
     m_btnOK->setAccessibleName(m_btnOK->text());
     m_btnOK->setDefault(true);
     connect(m_btnOK, &QPushButton::clicked, this, &ProjectPanel::onOK);
@@ -188,36 +188,36 @@ CellButton *ProjectPanel::makeBigButton(const char *objectName, const QString &p
 QLayout *ProjectPanel::buildButtons()
 {
     m_btnDemo = makeBigButton(
-        "btnDemo", QStringLiteral("ProjectPanelDemo"), text(QStringLiteral("Open a demo")),
-        text(QStringLiteral("Load the manual, and you can learn more about how to use this application!")),
-        text(QStringLiteral("Open a demo")), true);
+        "btnDemo", QStringLiteral("ProjectPanelDemo"), projectPanelText(QStringLiteral("Open a demo")),
+        projectPanelText(QStringLiteral("Load the manual, and you can learn more about how to use this application!")),
+        projectPanelText(QStringLiteral("Open a demo")), true);
     connect(m_btnDemo, &CellButton::clicked, this, [this] { finish(demoCode); });
 
-    m_btnNew = makeBigButton("btnNew", QStringLiteral("ProjectPanelNew"), text(QStringLiteral("Create a new project")),
-                             text(QStringLiteral("Start to make a flip book!")),
-                             text(QStringLiteral("Create a new project")), true);
+    m_btnNew = makeBigButton("btnNew", QStringLiteral("ProjectPanelNew"), projectPanelText(QStringLiteral("Create a new project")),
+                             projectPanelText(QStringLiteral("Start to make a flip book!")),
+                             projectPanelText(QStringLiteral("Create a new project")), true);
     m_newMenu = new QMenu(this);
     m_newMenu->setObjectName(QStringLiteral("newMenu"));
-    m_newMenu->addAction(text(QStringLiteral("From a PDF...")), this, [this] { chooseImport(ImportKind::Pdf); });
-    m_newMenu->addAction(text(QStringLiteral("From images...")), this, [this] { chooseImport(ImportKind::Images); });
+    m_newMenu->addAction(projectPanelText(QStringLiteral("From a PDF...")), this, [this] { chooseImport(ImportKind::Pdf); });
+    m_newMenu->addAction(projectPanelText(QStringLiteral("From images...")), this, [this] { chooseImport(ImportKind::Images); });
     connect(m_btnNew, &CellButton::clicked, this,
             [this] { m_newMenu->popup(m_btnNew->mapToGlobal(m_btnNew->rect().bottomLeft())); });
 
     m_btnOpenProject = makeBigButton("btnOpenProject", QStringLiteral("ProjectPanelOpen"),
-                                     text(QStringLiteral("Open a project...")),
-                                     text(QStringLiteral("Open a published book folder or book archive.")),
-                                     text(QStringLiteral("Open a published book")), false);
+                                     projectPanelText(QStringLiteral("Open a project...")),
+                                     projectPanelText(QStringLiteral("Open a published book folder or book archive.")),
+                                     projectPanelText(QStringLiteral("Open a published book")), false);
     m_openMenu = new QMenu(this);
     m_openMenu->setObjectName(QStringLiteral("openMenu"));
-    m_openMenu->addAction(text(QStringLiteral("Book folder...")), this, [this] { chooseProject(true); });
-    m_openMenu->addAction(text(QStringLiteral("Book archive...")), this, [this] { chooseProject(false); });
+    m_openMenu->addAction(projectPanelText(QStringLiteral("Book folder...")), this, [this] { chooseProject(true); });
+    m_openMenu->addAction(projectPanelText(QStringLiteral("Book archive...")), this, [this] { chooseProject(false); });
     connect(m_btnOpenProject, &CellButton::clicked, this,
             [this] { m_openMenu->popup(m_btnOpenProject->mapToGlobal(m_btnOpenProject->rect().bottomLeft())); });
 
     m_btnLastProject = makeBigButton(
-        "btnLastProject", QStringLiteral("ProjectPanelRestore"), text(QStringLiteral("Restore lastest project")),
-        text(QStringLiteral("Open the backup project to continue work!")),
-        text(QStringLiteral("Open the lastest backup project.\nCtrl+click or right-click to view more backup projects!")),
+        "btnLastProject", QStringLiteral("ProjectPanelRestore"), projectPanelText(QStringLiteral("Restore lastest project")),
+        projectPanelText(QStringLiteral("Open the backup project to continue work!")),
+        projectPanelText(QStringLiteral("Open the lastest backup project.\nCtrl+click or right-click to view more backup projects!")),
         false);
     connect(m_btnLastProject, &CellButton::clicked, this, &ProjectPanel::onOpenBackup);
     m_backupMenu = new QMenu(this);
@@ -225,8 +225,8 @@ QLayout *ProjectPanel::buildButtons()
 
     // The address itself is the comment, as it stands in the setting.
     m_btnPurchase = makeBigButton("btnPurchase", QStringLiteral("VisitProductHomePage"),
-                                  text(QStringLiteral("Visit product homepage")), ProductIdentity::appWebsite(),
-                                  text(QStringLiteral("Visit the product home page")), false);
+                                  projectPanelText(QStringLiteral("Visit product homepage")), ProductIdentity::appWebsite(),
+                                  projectPanelText(QStringLiteral("Visit the product home page")), false);
     connect(m_btnPurchase, &CellButton::clicked, this, &ProjectPanel::onPurchase);
 
     auto *column = new QVBoxLayout;
@@ -239,7 +239,7 @@ QLayout *ProjectPanel::buildButtons()
 
 QLayout *ProjectPanel::buildRecentList()
 {
-    auto *title = new QLabel(text(QStringLiteral("Recent projects")), m_dragFileImport);
+    auto *title = new QLabel(projectPanelText(QStringLiteral("Recent projects")), m_dragFileImport);
     title->setObjectName(QStringLiteral("lblRecent"));
     QFont titleFont = title->font();
     titleFont.setWeight(QFont::DemiBold);
@@ -292,10 +292,10 @@ void ProjectPanel::buildListActions()
         m_prjTableView->addAction(action);
         return action;
     };
-    add(text(QStringLiteral("Open")), QKeySequence(), &ProjectPanel::onOK);
-    add(text(QStringLiteral("Move Up")), QKeySequence(Qt::ALT | Qt::Key_Up), [this] { moveSelectedRow(-1); });
-    add(text(QStringLiteral("Move Down")), QKeySequence(Qt::ALT | Qt::Key_Down), [this] { moveSelectedRow(1); });
-    add(text(QStringLiteral("Remove from List")), QKeySequence(QKeySequence::Delete), &ProjectPanel::removeSelectedRow);
+    add(projectPanelText(QStringLiteral("Open")), QKeySequence(), &ProjectPanel::onOK);
+    add(projectPanelText(QStringLiteral("Move Up")), QKeySequence(Qt::ALT | Qt::Key_Up), [this] { moveSelectedRow(-1); });
+    add(projectPanelText(QStringLiteral("Move Down")), QKeySequence(Qt::ALT | Qt::Key_Down), [this] { moveSelectedRow(1); });
+    add(projectPanelText(QStringLiteral("Remove from List")), QKeySequence(QKeySequence::Delete), &ProjectPanel::removeSelectedRow);
     m_prjTableView->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
@@ -443,10 +443,10 @@ void ProjectPanel::chooseImport(ImportKind kind)
     panel.setOwer(this);
     panel.setCanChooseFiles(true);
     if (kind == ImportKind::Pdf) {
-        panel.setTitle(text(QStringLiteral("Choose a PDF")));
+        panel.setTitle(projectPanelText(QStringLiteral("Choose a PDF")));
         panel.setTypes({QStringLiteral("pdf")});
     } else {
-        panel.setTitle(text(QStringLiteral("Choose images")));
+        panel.setTitle(projectPanelText(QStringLiteral("Choose images")));
         panel.setTypes(imageTypes());
         panel.setAllowsMultipleSelection(true);
     }
@@ -472,7 +472,7 @@ void ProjectPanel::chooseProject(bool folder)
     SvPanel panel;
     panel.setIsOpenPanel(true);
     panel.setOwer(this);
-    panel.setTitle(text(QStringLiteral("Open a project")));
+    panel.setTitle(projectPanelText(QStringLiteral("Open a project")));
     if (folder) {
         panel.setCanChooseDirectories(true);
     } else {
@@ -489,7 +489,7 @@ void ProjectPanel::chooseProject(bool folder)
 void ProjectPanel::takeChosenProject(const QString &path)
 {
     if (!AppUtility::isFlipProject(path)) {
-        showMessage(text(QStringLiteral("This is not a book project: %@"))
+        showMessage(projectPanelText(QStringLiteral("This is not a book project: %@"))
                         .replace(QLatin1String("%@"), QFileInfo(path).fileName()));
         return;
     }

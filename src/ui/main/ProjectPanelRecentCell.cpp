@@ -9,8 +9,8 @@
 #include <QPainter>
 
 namespace {
-constexpr int kPadding = 5;
-constexpr int kTextGap = 10;
+constexpr int kProjectPanelRecentCellPadding = 5;
+constexpr int kProjectPanelRecentCellTextGap = 10;
 
 QFont nameFont(const QFont &font)
 {
@@ -38,7 +38,7 @@ QSize ProjectPanelRecentCell::coverBox(const QFont &font)
 QSize ProjectPanelRecentCell::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     const QSize box = coverBox(option.font);
-    return {box.width() + 200, box.height() + 2 * kPadding};
+    return {box.width() + 200, box.height() + 2 * kProjectPanelRecentCellPadding};
 }
 
 QPixmap ProjectPanelRecentCell::cover(const QString &file, const QSize &box, qreal pixelRatio) const
@@ -74,7 +74,7 @@ void ProjectPanelRecentCell::paint(QPainter *painter, const QStyleOptionViewItem
     item.icon = QIcon();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
 
-    const QRect row = option.rect.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const QRect row = option.rect.adjusted(kProjectPanelRecentCellPadding, kProjectPanelRecentCellPadding, -kProjectPanelRecentCellPadding, -kProjectPanelRecentCellPadding);
     const QSize box = coverBox(option.font);
     const QRect coverArea(row.left(), row.top() + (row.height() - box.height()) / 2, box.width(), box.height());
     const qreal pixelRatio = view ? view->devicePixelRatioF() : 1.0;
@@ -98,7 +98,7 @@ void ProjectPanelRecentCell::paint(QPainter *painter, const QStyleOptionViewItem
                                   coverArea.top() + (box.height() - side) / 2, side, side));
     }
 
-    const int textLeft = coverArea.right() + 1 + kTextGap;
+    const int textLeft = coverArea.right() + 1 + kProjectPanelRecentCellTextGap;
     const int textWidth = std::max(0, row.right() - textLeft);
     const QFont titleFont = nameFont(option.font);
     const QFont pathFont = MulLineButtonCtrlView::commentFont(option.font);

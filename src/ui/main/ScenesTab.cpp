@@ -24,7 +24,7 @@
 #include <QPushButton>
 
 namespace {
-QString text(const QString &english)
+QString scenesTabText(const QString &english)
 {
     return loadAppString(QStringLiteral("SorvaneAppD-") + english, english);
 }
@@ -39,16 +39,16 @@ ScenesTab::ScenesTab(std::function<void()> markChanged, QObject *parent)
     m_view->setObjectName(QStringLiteral("sceneInfoView"));
     m_view->loadDispViewInf();
     m_view->imageView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view->imageView()->setAccessibleName(text(QStringLiteral("Scenes")));
-    m_view->lblMessage()->setText(text(QStringLiteral("Double click a scene to show it around the book.")));
-    m_view->btnNew()->setText(text(QStringLiteral("Import Scene")));
-    m_view->btnNew()->setToolTip(text(QStringLiteral("Import the scene package (*.scp|*.zip) and apply to project.")));
+    m_view->imageView()->setAccessibleName(scenesTabText(QStringLiteral("Scenes")));
+    m_view->lblMessage()->setText(scenesTabText(QStringLiteral("Double click a scene to show it around the book.")));
+    m_view->btnNew()->setText(scenesTabText(QStringLiteral("Import Scene")));
+    m_view->btnNew()->setToolTip(scenesTabText(QStringLiteral("Import the scene package (*.scp|*.zip) and apply to project.")));
     m_view->btnOnline()->setObjectName(QStringLiteral("btnOnlineScenes"));
     connect(m_view->btnOnline(), &QPushButton::clicked, this, &ScenesTab::onOnlineScenes);
     m_view->btnRemove()->setEnabled(false);
-    m_btnCustomize = new QPushButton(text(QStringLiteral("Customize")), m_view->tipView());
+    m_btnCustomize = new QPushButton(scenesTabText(QStringLiteral("Customize")), m_view->tipView());
     m_btnCustomize->setObjectName(QStringLiteral("btnCustomize"));
-    m_btnCustomize->setToolTip(text(QStringLiteral("Make a scene of your own, from the selected one or anew.")));
+    m_btnCustomize->setToolTip(scenesTabText(QStringLiteral("Make a scene of your own, from the selected one or anew.")));
     if (auto *column = qobject_cast<QBoxLayout *>(m_view->tipView()->layout()))
         column->addWidget(m_btnCustomize, 0, Qt::AlignLeft);
 
@@ -140,8 +140,8 @@ void ScenesTab::onSelectionCount(int removable)
 void ScenesTab::onImportScene()
 {
     const QString path = m_fileChooser ? m_fileChooser()
-                                       : QFileDialog::getOpenFileName(m_view->window(), text(QStringLiteral("Open scene")),
-                                                                      QString(), text(QStringLiteral("Scene packages"))
+                                       : QFileDialog::getOpenFileName(m_view->window(), scenesTabText(QStringLiteral("Open scene")),
+                                                                      QString(), scenesTabText(QStringLiteral("Scene packages"))
                                                                           + QStringLiteral(" (*.scp *.zip)"));
     if (!path.isEmpty())
         importSceneFrom(path);
@@ -187,8 +187,8 @@ void ScenesTab::onRemoveScenes()
             rows.append(row);
     }
     if (rows.isEmpty()
-        || !LogAlert::showYesNoAlert(text(QStringLiteral("Remove selection")),
-                                     text(QStringLiteral("Are you sure you want to remove the selected item(s)?"))))
+        || !LogAlert::showYesNoAlert(scenesTabText(QStringLiteral("Remove selection")),
+                                     scenesTabText(QStringLiteral("Are you sure you want to remove the selected item(s)?"))))
         return;
     for (int row : rows)
         QDir(m_model->flashScenesList().at(row).sceneFilePath()).removeRecursively();

@@ -98,7 +98,7 @@
 #include <utility>
 
 namespace {
-using Item = PreferencesSettings::Item;
+using SorvaneAppDelegateItem = PreferencesSettings::Item;
 
 constexpr auto kDefaultTemplate = "Neat";
 constexpr auto kDefaultStyle = "Black";
@@ -125,7 +125,7 @@ QStringList pageImageFiles(const FlashPageSource &source)
     return files;
 }
 
-int preferenceNumber(Item item)
+int preferenceNumber(SorvaneAppDelegateItem item)
 {
     return PreferencesSettings::shareInstance().valueAtIndex(item).toInt();
 }
@@ -579,7 +579,7 @@ int SorvaneAppDelegate::runStartPanel()
     const bool isPdfHandedOver = m_receiveDropFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
         && QFileInfo(m_receiveDropFile).isFile();
     m_receiveDropFile.clear();
-    if (isPdfHandedOver || preferenceNumber(Item::isOldStyle) != 0 || !m_startPanelRunner)
+    if (isPdfHandedOver || preferenceNumber(SorvaneAppDelegateItem::isOldStyle) != 0 || !m_startPanelRunner)
         return ProjectPanel::demoCode;
     m_startPanel = std::make_unique<ProjectPanel>();
     return m_startPanelRunner(*m_startPanel);
@@ -638,8 +638,8 @@ void SorvaneAppDelegate::showMainWindow()
     QApplication::setQuitOnLastWindowClosed(false);
     m_mainWindow->restoreToolbarConfiguration();
     std::optional<QSize> customSize;
-    if (preferenceNumber(Item::isCustomSize) != 0)
-        customSize = QSize(preferenceNumber(Item::iWindowWidth), preferenceNumber(Item::iWindowHeight));
+    if (preferenceNumber(SorvaneAppDelegateItem::isCustomSize) != 0)
+        customSize = QSize(preferenceNumber(SorvaneAppDelegateItem::iWindowWidth), preferenceNumber(SorvaneAppDelegateItem::iWindowHeight));
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect frame = mainWindowFrame(screen ? screen->availableGeometry() : QRect(), customSize);
     if (!frame.isEmpty())
@@ -1239,7 +1239,7 @@ bool SorvaneAppDelegate::eventFilter(QObject *watched, QEvent *event)
 bool SorvaneAppDelegate::handleMainWindowClose()
 {
     // Closing the window quits only when the user asked for that; otherwise it hides.
-    if (m_isQuitting || m_isShutDown || preferenceNumber(Item::isQuitDirect) == 0)
+    if (m_isQuitting || m_isShutDown || preferenceNumber(SorvaneAppDelegateItem::isQuitDirect) == 0)
         return true;
     return requestQuit();
 }

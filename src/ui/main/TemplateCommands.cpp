@@ -20,7 +20,7 @@
 #include <QStandardPaths>
 
 namespace {
-QString text(const QString &english)
+QString templateCommandsText(const QString &english)
 {
     return loadAppString(QStringLiteral("SorvaneAppD-") + english, english);
 }
@@ -84,7 +84,7 @@ void TemplateCommands::selectTemplateSheetDidEnd(int returnCode)
     const QString templateName = QFileInfo(styleFolder).dir().dirName();
     QString error;
     if (!m_delegate.switchTemplate(templateName, styleFolder, &error))
-        LogAlert::showOKAlert(text(QStringLiteral("The template could not be loaded.")), error);
+        LogAlert::showOKAlert(templateCommandsText(QStringLiteral("The template could not be loaded.")), error);
 }
 
 QStringList TemplateCommands::chooseThemeFiles()
@@ -92,8 +92,8 @@ QStringList TemplateCommands::chooseThemeFiles()
     if (m_openChooser)
         return m_openChooser();
     const QString start = m_lastThemeFolder.isEmpty() ? QDir::homePath() : m_lastThemeFolder;
-    const QStringList files = QFileDialog::getOpenFileNames(m_delegate.mainWindow(), text(QStringLiteral("Import Theme")),
-                                                            start, text(QStringLiteral("Theme files (*.thm)")));
+    const QStringList files = QFileDialog::getOpenFileNames(m_delegate.mainWindow(), templateCommandsText(QStringLiteral("Import Theme")),
+                                                            start, templateCommandsText(QStringLiteral("Theme files (*.thm)")));
     if (!files.isEmpty())
         m_lastThemeFolder = QFileInfo(files.first()).path();
     return files;
@@ -112,11 +112,11 @@ void TemplateCommands::onImportThem()
             refused.append(QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), result.reason));
     }
     emit themesChanged();
-    QString message = text(QStringLiteral(
+    QString message = templateCommandsText(QStringLiteral(
         "Import finished! Please view the imported themes in the templates/themes selection window."));
     if (!refused.isEmpty())
-        message += QStringLiteral("\n\n") + text(QStringLiteral("Not imported:")) + QLatin1Char('\n') + refused.join(QLatin1Char('\n'));
-    LogAlert::showOKAlert(text(QStringLiteral("Finished Importing")), message);
+        message += QStringLiteral("\n\n") + templateCommandsText(QStringLiteral("Not imported:")) + QLatin1Char('\n') + refused.join(QLatin1Char('\n'));
+    LogAlert::showOKAlert(templateCommandsText(QStringLiteral("Finished Importing")), message);
 }
 
 bool TemplateCommands::snapshotPreviewToFile(const QString &path) const
@@ -133,9 +133,9 @@ QString TemplateCommands::chooseExportFile()
 {
     if (m_saveChooser)
         return m_saveChooser();
-    return QFileDialog::getSaveFileName(m_delegate.mainWindow(), text(QStringLiteral("Export Theme")),
+    return QFileDialog::getSaveFileName(m_delegate.mainWindow(), templateCommandsText(QStringLiteral("Export Theme")),
                                         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                        text(QStringLiteral("Theme files (*.thm)")));
+                                        templateCommandsText(QStringLiteral("Theme files (*.thm)")));
 }
 
 void TemplateCommands::onExportTheme()
@@ -149,8 +149,8 @@ void TemplateCommands::onExportTheme()
     QString path = chooseExportFile();
     if (!path.isEmpty()) {
         if (!folderTakesFiles(QFileInfo(path).path())) {
-            LogAlert::showOKAlert(text(QStringLiteral("The application can't export the theme to the selected folder!")),
-                                  text(QStringLiteral("Please try the folder \"~/Documents/\".")));
+            LogAlert::showOKAlert(templateCommandsText(QStringLiteral("The application can't export the theme to the selected folder!")),
+                                  templateCommandsText(QStringLiteral("Please try the folder \"~/Documents/\".")));
         } else {
             if (QFileInfo(path).suffix().isEmpty())
                 path += QStringLiteral(".thm");
@@ -164,11 +164,11 @@ void TemplateCommands::onExportTheme()
             style.setAppVersion(ProductIdentity::appVersion());
             QString error;
             if (style.exportStyleToFile(path, &error))
-                LogAlert::showOKAlert(text(QStringLiteral("Finished Exporting")),
-                                      text(QStringLiteral("Exported the theme sucessfully!")));
+                LogAlert::showOKAlert(templateCommandsText(QStringLiteral("Finished Exporting")),
+                                      templateCommandsText(QStringLiteral("Exported the theme sucessfully!")));
             else
-                LogAlert::showOKAlert(text(QStringLiteral("Failed to export!")),
-                                      text(QStringLiteral("Sorry,failed to exprot the theme.")) + QLatin1Char('\n') + error);
+                LogAlert::showOKAlert(templateCommandsText(QStringLiteral("Failed to export!")),
+                                      templateCommandsText(QStringLiteral("Sorry,failed to exprot the theme.")) + QLatin1Char('\n') + error);
         }
     }
     if (!snapFolder.isEmpty())
@@ -188,19 +188,19 @@ void TemplateCommands::onExportTmplSettings()
         return;
     QString path = m_saveChooser ? m_saveChooser()
                                  : QFileDialog::getSaveFileName(m_delegate.mainWindow(),
-                                                                text(QStringLiteral("Save a template setting file(*.txt)")),
+                                                                templateCommandsText(QStringLiteral("Save a template setting file(*.txt)")),
                                                                 directoryForPanel(), QStringLiteral("*.txt"));
     if (path.isEmpty())
         return;
     if (!folderTakesFiles(QFileInfo(path).path())) {
-        LogAlert::showOKAlert(text(QStringLiteral("The application can't export the template's setting to the selected folder!")),
-                              text(QStringLiteral("Please try the folder \"~/Documents/\".")));
+        LogAlert::showOKAlert(templateCommandsText(QStringLiteral("The application can't export the template's setting to the selected folder!")),
+                              templateCommandsText(QStringLiteral("Please try the folder \"~/Documents/\".")));
         return;
     }
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".txt");
     if (!flashTemplate->saveStyleSettingsToFile(path, true))
-        LogAlert::showOKAlert(text(QStringLiteral("Failed to export!")), path);
+        LogAlert::showOKAlert(templateCommandsText(QStringLiteral("Failed to export!")), path);
     m_directoryForPanel = QFileInfo(path).path();
 }
 
@@ -211,7 +211,7 @@ void TemplateCommands::onImportTmplSettings()
     const QStringList chosen = m_openChooser
         ? m_openChooser()
         : QStringList{QFileDialog::getOpenFileName(m_delegate.mainWindow(),
-                                                   text(QStringLiteral("Load a template setting file(*.txt)")),
+                                                   templateCommandsText(QStringLiteral("Load a template setting file(*.txt)")),
                                                    directoryForPanel(), QStringLiteral("*.txt"))};
     const QString path = chosen.value(0);
     if (path.isEmpty())

@@ -23,7 +23,7 @@ QString productName()
     return loadAppString(name, name);
 }
 
-QString text(const char *english)
+QString updateDelegateText(const char *english)
 {
     return loadAppString(QStringLiteral("UpdateD-") + QLatin1String(english), QLatin1String(english));
 }
@@ -32,7 +32,7 @@ QString text(const char *english)
 UpdateDelegate::UpdateDelegate(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(text("Update %@").replace(QStringLiteral("%@"), productName()));
+    setWindowTitle(updateDelegateText("Update %@").replace(QStringLiteral("%@"), productName()));
     m_imageView = new QLabel(this);
     m_imageView->setPixmap(QIcon(AppPaths::resourcePath(QStringLiteral("icons/sorvanestudio.svg"))).pixmap(64, 64));
     m_imageView->setAlignment(Qt::AlignTop);
@@ -45,11 +45,11 @@ UpdateDelegate::UpdateDelegate(QWidget *parent)
     m_lblVersion = new QLabel(this);
     m_textView = new QTextBrowser(this);
     m_textView->setOpenLinks(false);
-    m_textView->setAccessibleName(text("Release notes"));
-    m_btnIgnore = new QCheckBox(text("Do not remind me of this version"), this);
-    m_btnUpdate = new QPushButton(text("Go to the download page"), this);
+    m_textView->setAccessibleName(updateDelegateText("Release notes"));
+    m_btnIgnore = new QCheckBox(updateDelegateText("Do not remind me of this version"), this);
+    m_btnUpdate = new QPushButton(updateDelegateText("Go to the download page"), this);
     m_btnUpdate->setDefault(true);
-    m_btnClose = new QPushButton(text("Close"), this);
+    m_btnClose = new QPushButton(updateDelegateText("Close"), this);
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(m_btnUpdate, QDialogButtonBox::AcceptRole);
     buttons->addButton(m_btnClose, QDialogButtonBox::RejectRole);
@@ -92,12 +92,12 @@ void UpdateDelegate::refreshView()
 {
     if (!m_manager) {
         m_lblTitle->clear();
-        m_lblVersion->setText(text("The lastest version:-.-.-"));
+        m_lblVersion->setText(updateDelegateText("The lastest version:-.-.-"));
         m_textView->clear();
         return;
     }
-    m_lblTitle->setText(text("An update to %@ is available.").replace(QStringLiteral("%@"), productName()));
-    m_lblVersion->setText(text("The lastest version:%@").replace(QStringLiteral("%@"), m_manager->onlineVersion()));
+    m_lblTitle->setText(updateDelegateText("An update to %@ is available.").replace(QStringLiteral("%@"), productName()));
+    m_lblVersion->setText(updateDelegateText("The lastest version:%@").replace(QStringLiteral("%@"), m_manager->onlineVersion()));
     m_textView->setPlainText(filledRecord(m_manager->recordString(), productName(), m_manager->appVersion(),
                                           m_manager->onlineVersion()));
     m_btnIgnore->setChecked(m_manager->isIgnore());

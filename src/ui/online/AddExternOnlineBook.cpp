@@ -36,7 +36,7 @@
 namespace {
 constexpr QSize coverSize(120, 160);
 
-QLineEdit *field(const char *name)
+QLineEdit *namedField(const char *name)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(QLatin1String(name));
@@ -113,16 +113,16 @@ OnlineBook AddExternOnlineBook::freshBook()
 
 void AddExternOnlineBook::buildBookTab(QWidget *tab)
 {
-    m_title = field("txtTitle");
+    m_title = namedField("txtTitle");
     m_description = new QPlainTextEdit;
     m_description->setObjectName(QStringLiteral("txtDescription"));
     m_description->setTabChangesFocus(true);
     m_description->setFixedHeight(70);
-    m_url = field("txtBookURL");
+    m_url = namedField("txtBookURL");
     m_url->setPlaceholderText(QStringLiteral("https://"));
-    m_pages = field("txtBookTotalPages");
+    m_pages = namedField("txtBookTotalPages");
     m_pages->setMaximumWidth(90);
-    m_cover = field("txtBookCover");
+    m_cover = namedField("txtBookCover");
     m_cover->setPlaceholderText(tr("Picture file or address (.jpg, .png, .bmp, .gif)"));
     connect(m_cover, &QLineEdit::textEdited, this, &AddExternOnlineBook::onCoverTextChanged);
     auto *browse = new QPushButton(tr("Choose..."));
@@ -172,7 +172,7 @@ void AddExternOnlineBook::buildAccessTab(QWidget *tab)
         checkPrivateView();
     });
 
-    m_userList = field("txtUserList");
+    m_userList = namedField("txtUserList");
     m_userList->setPlaceholderText(tr("E-mail addresses separated by \";\""));
     m_userList->installEventFilter(this);
     connect(m_userList, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -224,7 +224,7 @@ void AddExternOnlineBook::buildAccessTab(QWidget *tab)
 
     m_isBuy = new QCheckBox(tr("For sale"));
     m_isBuy->setObjectName(QStringLiteral("btnIsBuy"));
-    m_price = field("txtPrice");
+    m_price = namedField("txtPrice");
     m_price->setMaximumWidth(90);
     connect(m_price, &QLineEdit::textEdited, this, [this](const QString &text) {
         const QString number = AppUtility::checkFloatValueString(text);
@@ -236,7 +236,7 @@ void AddExternOnlineBook::buildAccessTab(QWidget *tab)
     connect(m_accountSettings, &QPushButton::clicked, this, &AddExternOnlineBook::onAccountSettings);
     m_isPreview = new QCheckBox(tr("Buyers may preview pages:"));
     m_isPreview->setObjectName(QStringLiteral("btnIsPreview"));
-    m_previewPages = field("txtPreviewPages");
+    m_previewPages = namedField("txtPreviewPages");
     m_previewPages->setPlaceholderText(tr("e.g. 1-5"));
     connect(m_isBuy, &QCheckBox::toggled, this, [this](bool on) {
         m_accountSettings->setEnabled(on);

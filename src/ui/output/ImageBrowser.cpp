@@ -32,7 +32,7 @@
 namespace {
 enum Column { IndexColumn = 0, ImageColumn = 1, PageColumn = 2 };
 
-QString text(const QString &key, const QString &english)
+QString imageBrowserText(const QString &key, const QString &english)
 {
     return loadAppString(QStringLiteral("ImageBrowser-") + key, english);
 }
@@ -44,7 +44,7 @@ ImageBrowser::ImageBrowser(QWidget *parent)
     , m_tmpDir(QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)))
 {
     setObjectName(QStringLiteral("ImageBrowser"));
-    setWindowTitle(text(QStringLiteral("Title"), QStringLiteral("Page Images for Mobile")));
+    setWindowTitle(imageBrowserText(QStringLiteral("Title"), QStringLiteral("Page Images for Mobile")));
     buildWindow();
     addRowActions();
     resize(900, 680);
@@ -60,7 +60,7 @@ ImageBrowser::~ImageBrowser()
 
 void ImageBrowser::buildWindow()
 {
-    auto *intro = new QLabel(text(QStringLiteral("Intro"),
+    auto *intro = new QLabel(imageBrowserText(QStringLiteral("Intro"),
                                   QStringLiteral("These images become the pages of the mobile version. Open an "
                                                  "image to look at it, make it again, or replace it with a "
                                                  "picture of your own.")),
@@ -69,8 +69,8 @@ void ImageBrowser::buildWindow()
 
     m_tableView = new QTableWidget(0, 3, this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
-    m_tableView->setHorizontalHeaderLabels({QStringLiteral("#"), text(QStringLiteral("Image"), QStringLiteral("Image")),
-                                            text(QStringLiteral("Page"), QStringLiteral("Page"))});
+    m_tableView->setHorizontalHeaderLabels({QStringLiteral("#"), imageBrowserText(QStringLiteral("Image"), QStringLiteral("Image")),
+                                            imageBrowserText(QStringLiteral("Page"), QStringLiteral("Page"))});
     m_tableView->horizontalHeaderItem(IndexColumn)->setData(Qt::UserRole, QStringLiteral("index"));
     m_tableView->horizontalHeaderItem(ImageColumn)->setData(Qt::UserRole, QStringLiteral("image"));
     m_tableView->horizontalHeaderItem(PageColumn)->setData(Qt::UserRole, QStringLiteral("page"));
@@ -94,7 +94,7 @@ void ImageBrowser::buildWindow()
     m_workLabel = new QLabel(this);
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
-    m_btnStop = new QPushButton(text(QStringLiteral("Stop"), QStringLiteral("Stop")), this);
+    m_btnStop = new QPushButton(imageBrowserText(QStringLiteral("Stop"), QStringLiteral("Stop")), this);
     connect(m_btnStop, &QPushButton::clicked, this, &ImageBrowser::stopJob);
     auto *work = new QHBoxLayout;
     work->addWidget(m_workLabel, 1);
@@ -134,7 +134,7 @@ void ImageBrowser::addRowActions()
         {QStringLiteral("Replace"), QStringLiteral("Replace..."), QKeySequence(Qt::CTRL | Qt::Key_O), &ImageBrowser::onReplaceImage},
     };
     for (const auto &entry : actions) {
-        auto *action = new QAction(text(entry.key, entry.english), m_tableView);
+        auto *action = new QAction(imageBrowserText(entry.key, entry.english), m_tableView);
         action->setShortcut(entry.shortcut);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(action, &QAction::triggered, this, [this, method = entry.action] { (this->*method)(currentRow()); });
@@ -231,7 +231,7 @@ void ImageBrowser::makeImages()
     const QStringList icons = m_iconsList;
     const QSize size = snapshotSize();
     const int count = int(std::min(sources.size(), images.size()));
-    startJob(text(QStringLiteral("Making"), QStringLiteral("Making the page images...")), count,
+    startJob(imageBrowserText(QStringLiteral("Making"), QStringLiteral("Making the page images...")), count,
              [this, sources, images, icons, size](const auto &report) {
                  PageSnapshotter::snapAll(sources, images, size.width(), size.height(), &m_stop,
                                           [&](int row, const PageSnapshotter::Result &result, int done) {
@@ -258,7 +258,7 @@ void ImageBrowser::onRetryImage(int row)
     const QString image = m_imagesList.at(row);
     const QString icon = m_iconsList.at(row);
     const QSize size = snapshotSize();
-    startJob(text(QStringLiteral("MakingAgain"), QStringLiteral("Making the image of page %1 again...")).arg(row + 1), 0,
+    startJob(imageBrowserText(QStringLiteral("MakingAgain"), QStringLiteral("Making the image of page %1 again...")).arg(row + 1), 0,
              [source, image, icon, size, row](const auto &report) {
                  const PageSnapshotter::Result result
                      = PageSnapshotter::singleSnap(source, image, size.width(), size.height());
@@ -313,7 +313,7 @@ void ImageBrowser::replaceFinished(int row, const QString &picturePath)
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        m_messages.insert(row, text(QStringLiteral("Unreadable"), QStringLiteral("The picture %1 could not be read."))
+        m_messages.insert(row, imageBrowserText(QStringLiteral("Unreadable"), QStringLiteral("The picture %1 could not be read."))
                                    .arg(QFileInfo(picturePath).fileName()));
         fillRow(row);
         return;
@@ -323,7 +323,7 @@ void ImageBrowser::replaceFinished(int row, const QString &picturePath)
         = ImageUtility::resizeImage(picture, replacementSize(picture.size(), m_pageWidth, m_pageHeight));
     if (!ImageUtility::writeToURL(image, QFileInfo(image).suffix().toLower(), redrawn, kCompression)) {
         m_messages.insert(row,
-                          text(QStringLiteral("WriteFailed"), QStringLiteral("The page image could not be written.")));
+                          imageBrowserText(QStringLiteral("WriteFailed"), QStringLiteral("The page image could not be written.")));
         fillRow(row);
         return;
     }

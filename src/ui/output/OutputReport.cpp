@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char *english)
+QString outputReportText(const char *english)
 {
     return loadAppText("OutputReport-", english);
 }
@@ -32,14 +32,14 @@ OutputReport::OutputReport(const QString &fileName, QWidget *parent, DesktopFile
     , m_desktop(desktop ? desktop : &DesktopFileManager::system())
 {
     setObjectName(QStringLiteral("outputReport"));
-    setWindowTitle(text("Publish Finished"));
+    setWindowTitle(outputReportText("Publish Finished"));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto *icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(48, 48));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
-    auto *heading = new QLabel(text("The book has been published successfully."), this);
+    auto *heading = new QLabel(outputReportText("The book has been published successfully."), this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -53,11 +53,11 @@ OutputReport::OutputReport(const QString &fileName, QWidget *parent, DesktopFile
     layout->addLayout(top);
 
     auto *buttons = new QHBoxLayout;
-    m_btnViewBook = makeButton(text("View Book"), "btnViewBook", this);
-    m_btnOpenFolder = makeButton(text("Show in Folder"), "btnOpenFolder", this);
-    m_btnUploadOnline = makeButton(text("Upload Online"), "btnUploadOnline", this);
-    m_btnFTPUpload = makeButton(text("Upload by FTP"), "btnFTPUpload", this);
-    m_btnClose = makeButton(text("Close"), "btnClose", this);
+    m_btnViewBook = makeButton(outputReportText("View Book"), "btnViewBook", this);
+    m_btnOpenFolder = makeButton(outputReportText("Show in Folder"), "btnOpenFolder", this);
+    m_btnUploadOnline = makeButton(outputReportText("Upload Online"), "btnUploadOnline", this);
+    m_btnFTPUpload = makeButton(outputReportText("Upload by FTP"), "btnFTPUpload", this);
+    m_btnClose = makeButton(outputReportText("Close"), "btnClose", this);
     m_btnClose->setDefault(true);
     for (QPushButton *button : {m_btnViewBook, m_btnOpenFolder, m_btnUploadOnline, m_btnFTPUpload})
         buttons->addWidget(button);

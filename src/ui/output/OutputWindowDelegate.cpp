@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char *english)
+QString outputWindowDelegateText(const char *english)
 {
     return loadAppText("OutputWindowD-", english);
 }
@@ -35,37 +35,37 @@ OutputWindowDelegate::OutputWindowDelegate(QWidget *parent)
     setObjectName(QStringLiteral("outputWindow"));
     auto *layout = new QVBoxLayout(this);
 
-    m_boxType = new QGroupBox(text("Output type"), this);
+    m_boxType = new QGroupBox(outputWindowDelegateText("Output type"), this);
     auto *types = new QHBoxLayout(m_boxType);
     m_mOutputType = new QButtonGroup(m_boxType);
     types->addStretch(1);
 
-    auto *boxPath = new QGroupBox(text("Output"), this);
+    auto *boxPath = new QGroupBox(outputWindowDelegateText("Output"), this);
     auto *form = new QFormLayout(boxPath);
     m_txtOutputFolder = new QLineEdit(boxPath);
-    m_btnBrowse = new QPushButton(text("&Browse..."), boxPath);
-    m_btnOpen = new QPushButton(text("&Open"), boxPath);
+    m_btnBrowse = new QPushButton(outputWindowDelegateText("&Browse..."), boxPath);
+    m_btnOpen = new QPushButton(outputWindowDelegateText("&Open"), boxPath);
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(m_txtOutputFolder, 1);
     folderRow->addWidget(m_btnBrowse);
     folderRow->addWidget(m_btnOpen);
-    form->addRow(text("Output folder:"), folderRow);
+    form->addRow(outputWindowDelegateText("Output folder:"), folderRow);
     m_txtOutputName = new QLineEdit(boxPath);
     m_exFileName = new QLabel(boxPath);
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(m_txtOutputName, 1);
     nameRow->addWidget(m_exFileName);
-    form->addRow(text("File name:"), nameRow);
+    form->addRow(outputWindowDelegateText("File name:"), nameRow);
     m_txtTitle = new QLineEdit(boxPath);
-    form->addRow(text("Title:"), m_txtTitle);
+    form->addRow(outputWindowDelegateText("Title:"), m_txtTitle);
 
-    auto *boxOptions = new QGroupBox(text("Options"), this);
+    auto *boxOptions = new QGroupBox(outputWindowDelegateText("Options"), this);
     auto *options = new QGridLayout(boxOptions);
-    m_btnMakeMobileVersion = new QCheckBox(text("Make the mobile version"), boxOptions);
+    m_btnMakeMobileVersion = new QCheckBox(outputWindowDelegateText("Make the mobile version"), boxOptions);
     m_btnMobileTmplName = new QComboBox(boxOptions);
-    m_btnMobileTmplName->setAccessibleName(text("Mobile template"));
-    m_btnMobleSetting = new QPushButton(text("Mobile Settings..."), boxOptions);
-    m_btnBasicHtml = new QCheckBox(text("Also write a basic HTML version (for search engines)"), boxOptions);
+    m_btnMobileTmplName->setAccessibleName(outputWindowDelegateText("Mobile template"));
+    m_btnMobleSetting = new QPushButton(outputWindowDelegateText("Mobile Settings..."), boxOptions);
+    m_btnBasicHtml = new QCheckBox(outputWindowDelegateText("Also write a basic HTML version (for search engines)"), boxOptions);
     options->addWidget(m_btnMakeMobileVersion, 0, 0);
     options->addWidget(m_btnMobileTmplName, 0, 1);
     options->addWidget(m_btnMobleSetting, 0, 2);
@@ -75,9 +75,9 @@ OutputWindowDelegate::OutputWindowDelegate(QWidget *parent)
     m_prgBar = new QProgressBar(this);
     m_prgBar->setTextVisible(false);
     auto *buttons = new QHBoxLayout;
-    m_btnAdvanced = new QPushButton(text("&Advanced..."), this);
-    m_btnCancel = new QPushButton(text("Cancel"), this);
-    m_btnPublic = new QPushButton(text("OK"), this);
+    m_btnAdvanced = new QPushButton(outputWindowDelegateText("&Advanced..."), this);
+    m_btnCancel = new QPushButton(outputWindowDelegateText("Cancel"), this);
+    m_btnPublic = new QPushButton(outputWindowDelegateText("OK"), this);
     m_btnPublic->setDefault(true);
     buttons->addWidget(m_btnAdvanced);
     buttons->addStretch(1);
@@ -112,8 +112,8 @@ void OutputWindowDelegate::initMobileSettingView()
     m_mobileSettingCtrl = new QPushButton(this);
     m_mobileSettingCtrl->setObjectName(QStringLiteral("mobileSettingOverlay"));
     m_mobileSettingCtrl->setFlat(true);
-    m_mobileSettingCtrl->setToolTip(text("Dismiss"));
-    m_mobileSettingCtrl->setAccessibleName(text("Dismiss"));
+    m_mobileSettingCtrl->setToolTip(outputWindowDelegateText("Dismiss"));
+    m_mobileSettingCtrl->setAccessibleName(outputWindowDelegateText("Dismiss"));
     m_mobileSettingCtrl->setStyleSheet(QStringLiteral("QPushButton#mobileSettingOverlay { background: rgba(0,0,0,128); border: none; }"));
     m_mobilePanel = new QWidget(m_mobileSettingCtrl);
     m_mobilePanel->setAutoFillBackground(true);
@@ -194,7 +194,7 @@ QString OutputWindowDelegate::folderChooserStart() const
 
 void OutputWindowDelegate::onSelectFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, text("Choose folder"), folderChooserStart());
+    const QString folder = QFileDialog::getExistingDirectory(this, outputWindowDelegateText("Choose folder"), folderChooserStart());
     if (!folder.isEmpty())
         m_txtOutputFolder->setText(folder);
 }

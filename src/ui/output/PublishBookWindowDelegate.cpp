@@ -34,7 +34,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char *english)
+QString publishBookWindowDelegateText(const char *english)
 {
     return loadAppText("OutputWindowD-", english);
 }
@@ -77,7 +77,7 @@ PublishBookWindowDelegate::PublishBookWindowDelegate(WriterFactory makeWriter, Q
     , m_reportRunner([](OutputReport &report) { report.exec(); })
 {
     setObjectName(QStringLiteral("publishBookWindow"));
-    setWindowTitle(text("Publish"));
+    setWindowTitle(publishBookWindowDelegateText("Publish"));
     setMinimumSize(800, 600);
     layoutInitial();
     connect(&m_writerThread, &BookWriterThread::finished, this, [this] { publishBookFinished(); });
@@ -102,14 +102,14 @@ QString PublishBookWindowDelegate::nameProblem(const QString &name)
     if (name.isEmpty())
         return QString();
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return text("The file name cannot contain \"/\" or \"\\\".");
+        return publishBookWindowDelegateText("The file name cannot contain \"/\" or \"\\\".");
     if (name == QLatin1String(".") || name == QLatin1String("..") || name.startsWith(QLatin1Char('.')))
-        return text("The file name cannot begin with \".\".");
+        return publishBookWindowDelegateText("The file name cannot begin with \".\".");
     if (name.trimmed() != name)
-        return text("The file name cannot begin or end with a blank.");
+        return publishBookWindowDelegateText("The file name cannot begin or end with a blank.");
     for (const QChar c : name) {
         if (c.category() == QChar::Other_Control)
-            return text("The file name cannot contain control characters.");
+            return publishBookWindowDelegateText("The file name cannot contain control characters.");
     }
     return QString();
 }
@@ -121,20 +121,20 @@ void PublishBookWindowDelegate::layoutInitial()
     body->addWidget(makeKindPane());
     auto *right = new QVBoxLayout;
 
-    auto *paths = new QGroupBox(text("Output"), this);
+    auto *paths = new QGroupBox(publishBookWindowDelegateText("Output"), this);
     auto *form = new QFormLayout(paths);
     m_txtOutputFolder = new QLineEdit(paths);
     m_txtOutputFolder->setObjectName(QStringLiteral("txtOutputFolder"));
-    m_btnBrowse = new QPushButton(text("&Browse..."), paths);
+    m_btnBrowse = new QPushButton(publishBookWindowDelegateText("&Browse..."), paths);
     m_btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
-    m_btnOpen = new QPushButton(text("&Open"), paths);
+    m_btnOpen = new QPushButton(publishBookWindowDelegateText("&Open"), paths);
     m_btnOpen->setObjectName(QStringLiteral("btnOpen"));
-    m_btnOpen->setToolTip(text("Show the folder in the file manager"));
+    m_btnOpen->setToolTip(publishBookWindowDelegateText("Show the folder in the file manager"));
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(m_txtOutputFolder, 1);
     folderRow->addWidget(m_btnBrowse);
     folderRow->addWidget(m_btnOpen);
-    auto *folderLabel = new QLabel(text("Output &folder:"), paths);
+    auto *folderLabel = new QLabel(publishBookWindowDelegateText("Output &folder:"), paths);
     folderLabel->setBuddy(m_txtOutputFolder);
     form->addRow(folderLabel, folderRow);
 
@@ -145,7 +145,7 @@ void PublishBookWindowDelegate::layoutInitial()
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(m_txtOutputName, 1);
     nameRow->addWidget(m_exFileName);
-    auto *nameLabel = new QLabel(text("File &name:"), paths);
+    auto *nameLabel = new QLabel(publishBookWindowDelegateText("File &name:"), paths);
     nameLabel->setBuddy(m_txtOutputName);
     form->addRow(nameLabel, nameRow);
     m_lblNameProblem = new QLabel(paths);
@@ -159,7 +159,7 @@ void PublishBookWindowDelegate::layoutInitial()
 
     m_txtTitle = new QLineEdit(paths);
     m_txtTitle->setObjectName(QStringLiteral("txtTitle"));
-    auto *titleLabel = new QLabel(text("&Title:"), paths);
+    auto *titleLabel = new QLabel(publishBookWindowDelegateText("&Title:"), paths);
     titleLabel->setBuddy(m_txtTitle);
     form->addRow(titleLabel, m_txtTitle);
     right->addWidget(paths);
@@ -182,11 +182,11 @@ void PublishBookWindowDelegate::layoutInitial()
     layout->addLayout(body, 1);
 
     auto *buttons = new QHBoxLayout;
-    m_btnAdvanced = new QPushButton(text("&Advanced..."), this);
+    m_btnAdvanced = new QPushButton(publishBookWindowDelegateText("&Advanced..."), this);
     m_btnAdvanced->setObjectName(QStringLiteral("btnAdvanced"));
-    m_btnCancel = new QPushButton(text("Cancel"), this);
+    m_btnCancel = new QPushButton(publishBookWindowDelegateText("Cancel"), this);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnPublic = new QPushButton(text("&Publish"), this);
+    m_btnPublic = new QPushButton(publishBookWindowDelegateText("&Publish"), this);
     m_btnPublic->setObjectName(QStringLiteral("btnPublic"));
     m_btnPublic->setDefault(true);
     buttons->addWidget(m_btnAdvanced);
@@ -211,7 +211,7 @@ void PublishBookWindowDelegate::layoutInitial()
 
 QWidget *PublishBookWindowDelegate::makeKindPane()
 {
-    auto *pane = new QGroupBox(text("Output type"), this);
+    auto *pane = new QGroupBox(publishBookWindowDelegateText("Output type"), this);
     auto *column = new QVBoxLayout(pane);
     m_kindGroup = new QButtonGroup(pane);
     m_kindGroup->setExclusive(true);
@@ -220,7 +220,7 @@ QWidget *PublishBookWindowDelegate::makeKindPane()
             continue;
         auto *button = new QToolButton(pane);
         button->setObjectName(QStringLiteral("btnOPKind%1").arg(kind.kind));
-        button->setText(text(kind.title));
+        button->setText(publishBookWindowDelegateText(kind.title));
         button->setIcon(AppIcon::named(QString::fromLatin1(kind.icon)));
         button->setIconSize(QSize(40, 40));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -238,22 +238,22 @@ QWidget *PublishBookWindowDelegate::makeKindPane()
 
 QWidget *PublishBookWindowDelegate::makeOptionsPane()
 {
-    auto *pane = new QGroupBox(text("Options"), this);
+    auto *pane = new QGroupBox(publishBookWindowDelegateText("Options"), this);
     auto *column = new QVBoxLayout(pane);
     m_loadTypePane = new QWidget(pane);
     auto *loadTypes = new QVBoxLayout(m_loadTypePane);
     loadTypes->setContentsMargins(0, 0, 0, 0);
     m_mtxLoadType = new QButtonGroup(pane);
     for (int type = 0; type <= kLastLoadType; ++type) {
-        auto *radio = new QRadioButton(text(kLoadTypeTitles[type]), m_loadTypePane);
+        auto *radio = new QRadioButton(publishBookWindowDelegateText(kLoadTypeTitles[type]), m_loadTypePane);
         radio->setObjectName(QStringLiteral("loadType%1").arg(type));
         m_mtxLoadType->addButton(radio, type);
         loadTypes->addWidget(radio);
     }
     column->addWidget(m_loadTypePane);
-    m_btnBasicHtml = new QCheckBox(text("Also write a basic HTML version (for search engines)"), pane);
+    m_btnBasicHtml = new QCheckBox(publishBookWindowDelegateText("Also write a basic HTML version (for search engines)"), pane);
     m_btnBasicHtml->setObjectName(QStringLiteral("btnBasicHtml"));
-    m_btnCompressToZip = new QCheckBox(text("Compress into a zip archive"), pane);
+    m_btnCompressToZip = new QCheckBox(publishBookWindowDelegateText("Compress into a zip archive"), pane);
     m_btnCompressToZip->setObjectName(QStringLiteral("btnCompressToZip"));
     column->addWidget(m_btnBasicHtml);
     column->addWidget(m_btnCompressToZip);
@@ -316,13 +316,13 @@ bool PublishBookWindowDelegate::askAboutEmptyNameOrTitle()
         return true;
     QStringList lines;
     if (noName)
-        lines.append(text("%i.Input the file name!").replace(QStringLiteral("%i"), QString::number(lines.size() + 1)));
+        lines.append(publishBookWindowDelegateText("%i.Input the file name!").replace(QStringLiteral("%i"), QString::number(lines.size() + 1)));
     if (noTitle)
         lines.append(
-            text("%i.Input the title recommend.").replace(QStringLiteral("%i"), QString::number(lines.size() + 1)));
+            publishBookWindowDelegateText("%i.Input the title recommend.").replace(QStringLiteral("%i"), QString::number(lines.size() + 1)));
     const bool titleOnly = noTitle && !noName;
-    const bool first = LogAlert::showChoiceAlert(text("Warning"), lines.join(QLatin1Char('\n')),
-                                                 titleOnly ? text("Ignore") : text("Go Back"), text("Default Input"));
+    const bool first = LogAlert::showChoiceAlert(publishBookWindowDelegateText("Warning"), lines.join(QLatin1Char('\n')),
+                                                 titleOnly ? publishBookWindowDelegateText("Ignore") : publishBookWindowDelegateText("Go Back"), publishBookWindowDelegateText("Default Input"));
     if (!first) {
         if (noName)
             m_txtOutputName->setText(kDefaultName);
@@ -347,8 +347,8 @@ bool PublishBookWindowDelegate::checkPhonePages()
 {
     if (!m_phonePagesMissing || m_mtxLoadType->checkedId() == OutputOperation::FlashOnly || !m_phonePagesMissing())
         return true;
-    if (!LogAlert::showOKCancelAlert(text("No any images for mobile version!"),
-                                     text("Press enter key and try to generate the mobile version."))) {
+    if (!LogAlert::showOKCancelAlert(publishBookWindowDelegateText("No any images for mobile version!"),
+                                     publishBookWindowDelegateText("Press enter key and try to generate the mobile version."))) {
         m_mtxLoadType->button(OutputOperation::FlashOnly)->setChecked(true);
         return true;
     }
@@ -365,14 +365,14 @@ QString PublishBookWindowDelegate::prepareOutputFolder(bool &existed)
     folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     existed = QFileInfo(folder).isDir();
     if (!existed && !QDir().mkpath(folder)) {
-        LogAlert::showOKAlert(text("Failed to Create the directory !"), text("Please check it again!"));
+        LogAlert::showOKAlert(publishBookWindowDelegateText("Failed to Create the directory !"), publishBookWindowDelegateText("Please check it again!"));
         m_txtOutputFolder->setFocus();
         m_txtOutputFolder->selectAll();
         return QString();
     }
     if (!QFileInfo(folder).isWritable()) {
-        LogAlert::showOKAlert(text("The application can't publish the book data to the selected folder!"),
-                              text("Please try the folder \"~/Documents/\"."));
+        LogAlert::showOKAlert(publishBookWindowDelegateText("The application can't publish the book data to the selected folder!"),
+                              publishBookWindowDelegateText("Please try the folder \"~/Documents/\"."));
         return QString();
     }
     return folder;
@@ -386,16 +386,16 @@ bool PublishBookWindowDelegate::confirmReplacing(const QString &folder)
     const QString folderName = QDir(folder).dirName();
     if (QFileInfo::exists(QDir(folder).filePath(target)))
         return LogAlert::showYesNoAlert(
-            text("\"%@\" already exists. Do you want to replace it?").replace(QStringLiteral("%@"), target),
-            text("A project with the same name already exists in the folder \"%@\". Replacing it will overwrite its "
+            publishBookWindowDelegateText("\"%@\" already exists. Do you want to replace it?").replace(QStringLiteral("%@"), target),
+            publishBookWindowDelegateText("A project with the same name already exists in the folder \"%@\". Replacing it will overwrite its "
                  "current contents.")
                 .replace(QStringLiteral("%@"), folderName));
     if (m_convertPara.iOutputType() == ConvertParament::HtmlFolder && !zipped
         && QFileInfo(QDir(folder).filePath(QStringLiteral("files"))).isDir())
         return LogAlert::showYesNoAlert(
-            text("\"files\" folder already exists in the folder \"%@\". Do you want to replace it?")
+            publishBookWindowDelegateText("\"files\" folder already exists in the folder \"%@\". Do you want to replace it?")
                 .replace(QStringLiteral("%@"), folderName),
-            text("Another project already exists in the folder \"%@\".Replacing it will overwrite its current "
+            publishBookWindowDelegateText("Another project already exists in the folder \"%@\".Replacing it will overwrite its current "
                  "contents.")
                 .replace(QStringLiteral("%@"), folderName));
     return true;
@@ -463,7 +463,7 @@ void PublishBookWindowDelegate::ConvertMSG(const QVariantMap &userInfo)
     if (type >= ConvertBookInfo::firstType && type < ConvertBookInfo::lastType)
         m_lblInfo->setText(ConvertBookInfo::localizedStepText(type));
     else if (type == ConvertBookInfo::lastType && m_convertPara.compressToZip() != 0)
-        m_lblInfo->setText(text("Compressing the book..."));
+        m_lblInfo->setText(publishBookWindowDelegateText("Compressing the book..."));
 }
 
 void PublishBookWindowDelegate::publishBookFinished()
@@ -492,7 +492,7 @@ void PublishBookWindowDelegate::publishBookFinished()
         m_openPanelNumber = report.openPanelNumber();
         QMetaObject::invokeMethod(this, [this] { closeWindowWithCode(1); }, Qt::QueuedConnection);
     } else if (status == OutputOperation::Failed) {
-        LogAlert::showOKAlert(text("The book could not be published."), operation->failureText());
+        LogAlert::showOKAlert(publishBookWindowDelegateText("The book could not be published."), operation->failureText());
     }
 }
 
@@ -501,7 +501,7 @@ void PublishBookWindowDelegate::onCancel()
     if (m_isStart) {
         // The run ends by itself at the writer's next step; its end re-enables the dialog.
         m_btnCancel->setEnabled(false);
-        m_lblInfo->setText(text("Cancelling..."));
+        m_lblInfo->setText(publishBookWindowDelegateText("Cancelling..."));
         m_outputOper->cancel();
         return;
     }
@@ -593,7 +593,7 @@ void PublishBookWindowDelegate::onSelectFolder()
     const QString start = QFileInfo(m_txtOutputFolder->text()).isDir()
         ? m_txtOutputFolder->text()
         : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder = QFileDialog::getExistingDirectory(this, text("Choose folder"), start);
+    const QString folder = QFileDialog::getExistingDirectory(this, publishBookWindowDelegateText("Choose folder"), start);
     if (!folder.isEmpty())
         m_txtOutputFolder->setText(folder);
 }

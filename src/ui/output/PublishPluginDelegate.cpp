@@ -25,12 +25,12 @@
 
 namespace {
 
-QString text(const char *english)
+QString publishPluginDelegateText(const char *english)
 {
     return loadAppText("PublishPluginD-", english);
 }
 
-const int kKinds[] = {ConvertParament::WordPressPackage, ConvertParament::JoomlaPackage, ConvertParament::DrupalPackage};
+const int kPublishPluginDelegateKinds[] = {ConvertParament::WordPressPackage, ConvertParament::JoomlaPackage, ConvertParament::DrupalPackage};
 
 QLineEdit *numberField(QWidget *parent, const QString &value)
 {
@@ -54,7 +54,7 @@ PublishPluginDelegate::PublishPluginDelegate(WriterFactory makeWriter, QWidget *
     , m_makeWriter(std::move(makeWriter))
     , m_thread(new BookWriterThread(this))
 {
-    setWindowTitle(text("Publish plugin"));
+    setWindowTitle(publishPluginDelegateText("Publish plugin"));
     setMinimumSize(700, 530);
     auto *systems = new QHBoxLayout;
     m_system = new QButtonGroup(this);
@@ -68,7 +68,7 @@ PublishPluginDelegate::PublishPluginDelegate(WriterFactory makeWriter, QWidget *
     m_system->button(0)->setChecked(true);
 
     m_folder = new QLineEdit(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), this);
-    m_browse = new QPushButton(text("Browse..."), this);
+    m_browse = new QPushButton(publishPluginDelegateText("Browse..."), this);
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(m_folder);
     folderRow->addWidget(m_browse);
@@ -88,15 +88,15 @@ PublishPluginDelegate::PublishPluginDelegate(WriterFactory makeWriter, QWidget *
     sizeRow->addStretch();
     m_version = new QComboBox(this);
     m_id = numberField(this, QStringLiteral("1"));
-    m_versionLabel = new QLabel(text("Version:"), this);
-    m_idLabel = new QLabel(text("Module ID:"), this);
+    m_versionLabel = new QLabel(publishPluginDelegateText("Version:"), this);
+    m_idLabel = new QLabel(publishPluginDelegateText("Module ID:"), this);
 
     auto *form = new QFormLayout;
-    form->addRow(text("Publish as:"), systems);
-    form->addRow(text("Output folder:"), folderRow);
-    form->addRow(text("Package name:"), m_name);
-    form->addRow(text("Book title:"), m_title);
-    form->addRow(text("Book size:"), sizeRow);
+    form->addRow(publishPluginDelegateText("Publish as:"), systems);
+    form->addRow(publishPluginDelegateText("Output folder:"), folderRow);
+    form->addRow(publishPluginDelegateText("Package name:"), m_name);
+    form->addRow(publishPluginDelegateText("Book title:"), m_title);
+    form->addRow(publishPluginDelegateText("Book size:"), sizeRow);
     form->addRow(m_versionLabel, m_version);
     form->addRow(m_idLabel, m_id);
 
@@ -106,9 +106,9 @@ PublishPluginDelegate::PublishPluginDelegate(WriterFactory makeWriter, QWidget *
     m_busy = new QProgressBar(this);
     m_busy->setRange(0, 0);
     m_busy->hide();
-    m_publish = new QPushButton(text("Publish"), this);
+    m_publish = new QPushButton(publishPluginDelegateText("Publish"), this);
     m_publish->setDefault(true);
-    m_cancel = new QPushButton(text("Cancel"), this);
+    m_cancel = new QPushButton(publishPluginDelegateText("Cancel"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_busy, 1);
     buttons->addStretch();
@@ -127,13 +127,13 @@ PublishPluginDelegate::PublishPluginDelegate(WriterFactory makeWriter, QWidget *
         if (m_thread->isRunning()) {
             m_thread->stopAndWait();
             setEditable(true);
-            m_message->setText(text("Publishing was cancelled."));
+            m_message->setText(publishPluginDelegateText("Publishing was cancelled."));
             return;
         }
         reject();
     });
     connect(m_browse, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, text("Choose folder"), m_folder->text());
+        const QString folder = QFileDialog::getExistingDirectory(this, publishPluginDelegateText("Choose folder"), m_folder->text());
         if (!folder.isEmpty())
             m_folder->setText(folder);
     });
@@ -158,7 +158,7 @@ void PublishPluginDelegate::onTypeChange()
     const bool module = system() != PublishPlugin::WordPress;
     m_version->clear();
     if (system() == PublishPlugin::Joomla)
-        m_version->addItems({text("2.5 and later"), QStringLiteral("1.5")});
+        m_version->addItems({publishPluginDelegateText("2.5 and later"), QStringLiteral("1.5")});
     else if (system() == PublishPlugin::Drupal)
         m_version->addItems({QStringLiteral("7"), QStringLiteral("6")});
     for (QWidget *widget : {static_cast<QWidget *>(m_version), static_cast<QWidget *>(m_id),
@@ -169,14 +169,14 @@ void PublishPluginDelegate::onTypeChange()
 QString PublishPluginDelegate::problem() const
 {
     if (m_folder->text().trimmed().isEmpty())
-        return text("Choose the folder for the package.");
+        return publishPluginDelegateText("Choose the folder for the package.");
     const QString name = m_name->text().trimmed();
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
-        return text("The package name cannot be empty, contain \"/\" or begin with \".\".");
+        return publishPluginDelegateText("The package name cannot be empty, contain \"/\" or begin with \".\".");
     if (m_width->text().isEmpty() || m_height->text().isEmpty())
-        return text("Give the book's width and height as numbers.");
+        return publishPluginDelegateText("Give the book's width and height as numbers.");
     if (system() != PublishPlugin::WordPress && m_id->text().isEmpty())
-        return text("Give the module ID as a number.");
+        return publishPluginDelegateText("Give the module ID as a number.");
     return QString();
 }
 
@@ -206,10 +206,10 @@ void PublishPluginDelegate::onPublish()
         folder = QDir::homePath() + folder.mid(1);
     folder = QDir::cleanPath(folder);
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
-        m_message->setText(text("The package cannot be saved in this folder: choose another one."));
+        m_message->setText(publishPluginDelegateText("The package cannot be saved in this folder: choose another one."));
         return;
     }
-    const int kind = kKinds[system()];
+    const int kind = kPublishPluginDelegateKinds[system()];
     std::shared_ptr<FlashBookOutput> writer = m_makeWriter(folder, m_name->text().trimmed(), kind);
     auto *package = dynamic_cast<FlashBookOutputPlugin *>(writer.get());
     if (!package)
@@ -233,11 +233,11 @@ void PublishPluginDelegate::onFinished(bool written, const std::shared_ptr<Flash
     setEditable(true);
     if (!written) {
         m_message->setStyleSheet(QStringLiteral("color: #b00020"));
-        m_message->setText(text("Publish plugin failed!") + QLatin1Char(' ') + writer->failureText());
+        m_message->setText(publishPluginDelegateText("Publish plugin failed!") + QLatin1Char(' ') + writer->failureText());
         return;
     }
     m_published = writer->outputFileName();
     m_message->setStyleSheet(QString());
-    m_message->setText(text("Publish plugin successfully!") + QStringLiteral(" ") + m_published);
+    m_message->setText(publishPluginDelegateText("Publish plugin successfully!") + QStringLiteral(" ") + m_published);
     emit published(m_published);
 }

@@ -37,7 +37,7 @@
 const QString ImportImageDelegate::ImportImageDataType = QStringLiteral("_ImportImageDataType");
 
 namespace {
-QString text(const char *english)
+QString importImageDelegateText(const char *english)
 {
     return loadAppText("ImportImageD-", english);
 }
@@ -61,7 +61,7 @@ ImportImageDelegate::ImportImageDelegate(QWidget *parent)
     , m_fileOpener([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
 {
     setObjectName(QStringLiteral("ImportImageDelegate"));
-    setWindowTitle(text("Import Images"));
+    setWindowTitle(importImageDelegateText("Import Images"));
     m_files->setThumbnailSize(QSize(kRowHeight - 2, kRowHeight - 2));
     buildWindow();
     buildShortcuts();
@@ -80,7 +80,7 @@ ImportImageDelegate::~ImportImageDelegate()
 QPushButton *ImportImageDelegate::makeButton(const char *name, const char *english, const char *iconName,
                                              void (ImportImageDelegate::*action)())
 {
-    auto *button = new QPushButton(AppIcon::named(QLatin1String(iconName)), text(english), this);
+    auto *button = new QPushButton(AppIcon::named(QLatin1String(iconName)), importImageDelegateText(english), this);
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, action);
@@ -99,15 +99,15 @@ void ImportImageDelegate::buildWindow()
     m_sortOrder = new QComboBox(this);
     m_sortOrder->setObjectName(QStringLiteral("sortOrder"));
     for (const char *order : kSortOrders)
-        m_sortOrder->addItem(text(order));
-    m_sortOrder->setAccessibleName(text("Order"));
+        m_sortOrder->addItem(importImageDelegateText(order));
+    m_sortOrder->setAccessibleName(importImageDelegateText("Order"));
     m_sortOrder->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_sortOrder->setToolTip(text("Name: as a file browser orders names, numbers by value. Characters: by character "
+    m_sortOrder->setToolTip(importImageDelegateText("Name: as a file browser orders names, numbers by value. Characters: by character "
                                  "codes. Language: in the language's order. Ignoring case: capitals and small "
                                  "letters alike."));
     // Chosen again, the order sorts the list again.
     connect(m_sortOrder, &QComboBox::activated, this, &ImportImageDelegate::selectSortMode);
-    auto *sortLabel = new QLabel(text("Order:"), this);
+    auto *sortLabel = new QLabel(importImageDelegateText("Order:"), this);
     sortLabel->setBuddy(m_sortOrder);
 
     auto *listButtons = new QHBoxLayout;
@@ -125,7 +125,7 @@ void ImportImageDelegate::buildWindow()
 
     m_tableView = new QTreeView(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
-    m_tableView->setAccessibleName(text("Images, in page order"));
+    m_tableView->setAccessibleName(importImageDelegateText("Images, in page order"));
     m_tableView->setRootIsDecorated(false);
     m_tableView->setUniformRowHeights(true);
     m_tableView->setIconSize(QSize(kRowHeight - 2, kRowHeight - 2));
@@ -134,7 +134,7 @@ void ImportImageDelegate::buildWindow()
     m_tableView->setItemDelegate(new ImageFileItemDelegate(ImageFileItemDelegate::Caption::NameAndFolder, m_tableView));
     m_editing = new ImageListEditing(m_files, m_tableView, ImportImageDataType);
     m_tableView->header()->setSectionsClickable(true);
-    m_tableView->header()->setToolTip(text("Click to sort the list in the next order."));
+    m_tableView->header()->setToolTip(importImageDelegateText("Click to sort the list in the next order."));
     connect(m_tableView->header(), &QHeaderView::sectionClicked, this, [this] { selectSortMode(m_files->sortMode() + 1); });
     connect(m_tableView, &QTreeView::doubleClicked, this, &ImportImageDelegate::onTableViewDoubleClick);
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -163,9 +163,9 @@ void ImportImageDelegate::buildWindow()
     m_imageQuality = new ImportQualityPopUp(this);
     m_imageQuality->setObjectName(QStringLiteral("ImageQuality"));
     m_imageQuality->setLevel(AppSettings::shareInstance().importQualityLevel());
-    auto *qualityLabel = new QLabel(text("Quality:"), this);
+    auto *qualityLabel = new QLabel(importImageDelegateText("Quality:"), this);
     qualityLabel->setBuddy(m_imageQuality);
-    m_btnOrginQuality = new QCheckBox(text("Keep the images as they are (no resizing)"), this);
+    m_btnOrginQuality = new QCheckBox(importImageDelegateText("Keep the images as they are (no resizing)"), this);
     m_btnOrginQuality->setObjectName(QStringLiteral("btnOrginQuality"));
     m_btnOrginQuality->setChecked(true);
     connect(m_btnOrginQuality, &QCheckBox::toggled, this, &ImportImageDelegate::onChangeOrginQuality);
@@ -179,12 +179,12 @@ void ImportImageDelegate::buildWindow()
 
     m_tipView = new QWidget(this);
     m_tipView->setObjectName(QStringLiteral("tipView"));
-    m_lblMessage = new QLabel(text("Start to import images..."), m_tipView);
+    m_lblMessage = new QLabel(importImageDelegateText("Start to import images..."), m_tipView);
     m_lblMessage->setObjectName(QStringLiteral("lblMessage"));
     m_prgBar = new QProgressBar(m_tipView);
     m_prgBar->setObjectName(QStringLiteral("prgBar"));
     m_prgBar->setRange(0, 1000);
-    m_prgBar->setAccessibleName(text("Import progress"));
+    m_prgBar->setAccessibleName(importImageDelegateText("Import progress"));
     auto *progress = new QVBoxLayout(m_tipView);
     progress->setContentsMargins(0, 0, 0, 0);
     progress->addWidget(m_lblMessage);
@@ -194,7 +194,7 @@ void ImportImageDelegate::buildWindow()
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnCancel->setAutoDefault(false);
     connect(m_btnCancel, &QPushButton::clicked, this, &ImportImageDelegate::onCancel);
-    m_btnImport = new QPushButton(AppIcon::named(QStringLiteral("import")), text("Import"), this);
+    m_btnImport = new QPushButton(AppIcon::named(QStringLiteral("import")), importImageDelegateText("Import"), this);
     m_btnImport->setObjectName(QStringLiteral("btnImport"));
     m_btnImport->setDefault(true);
     connect(m_btnImport, &QPushButton::clicked, this, &ImportImageDelegate::onStartImport);
@@ -276,7 +276,7 @@ void ImportImageDelegate::selectSortMode(int mode)
 {
     m_files->setSortMode(mode);
     m_sortOrder->setCurrentIndex(m_files->sortMode());
-    m_tableView->header()->setToolTip(text("Sorted: %1. Click to sort in the next order.")
+    m_tableView->header()->setToolTip(importImageDelegateText("Sorted: %1. Click to sort in the next order.")
                                           .arg(m_sortOrder->currentText()));
 }
 
@@ -289,12 +289,12 @@ void ImportImageDelegate::doWithDragResult(const QStringList &paths)
 
 void ImportImageDelegate::onAdd()
 {
-    m_editing->chooseFiles(text("Add Images"));
+    m_editing->chooseFiles(importImageDelegateText("Add Images"));
 }
 
 void ImportImageDelegate::onAddFolder()
 {
-    m_editing->chooseFolder(text("Add the Images of a Folder"));
+    m_editing->chooseFolder(importImageDelegateText("Add the Images of a Folder"));
 }
 
 void ImportImageDelegate::onMoveUp()
@@ -355,7 +355,7 @@ void ImportImageDelegate::checkButtonStatus()
     m_btnMoveDown->setEnabled(!rows.isEmpty() && rows.last() < count - 1);
     m_btnImport->setEnabled(count > 0);
     m_btnClearAll->setEnabled(count > 0);
-    m_lblCount->setText(count == 1 ? text("1 image") : text("%1 images").arg(count));
+    m_lblCount->setText(count == 1 ? importImageDelegateText("1 image") : importImageDelegateText("%1 images").arg(count));
 }
 
 void ImportImageDelegate::setButtonEnabled(bool enabled)
@@ -409,7 +409,7 @@ void ImportImageDelegate::onStartImport()
     m_prgIndex = 0;
     m_prgTotal = kNotesPerFile * int(m_importedFiles.size());
     m_prgBar->setValue(0);
-    m_lblMessage->setText(text("Start to import images..."));
+    m_lblMessage->setText(importImageDelegateText("Start to import images..."));
     setButtonEnabled(false);
     m_btnCancel->setEnabled(true);
     m_run->start(operation, taskID);
@@ -436,7 +436,7 @@ void ImportImageDelegate::onImportEnded(const std::shared_ptr<Operation> &operat
     m_importing = false;
     if (!m_cancelAsked)
         onExceptionOccur(*import);
-    m_lblMessage->setText(text("Start to import images..."));
+    m_lblMessage->setText(importImageDelegateText("Start to import images..."));
     m_btnCancel->setEnabled(true);
     setButtonEnabled(true);
     emit importStopped();
@@ -448,15 +448,15 @@ void ImportImageDelegate::onExceptionOccur(const ImportImagesOperation &operatio
     QString details = failure ? ImportImageFiles::describe(ImportImageFiles::failedFiles(*failure, m_importedFiles))
                               : QString();
     if (details.isEmpty())
-        details = failure ? failure->reason() : text("No page was made.");
-    LogAlert::showOKAlert(text("Failed to import!"), details);
+        details = failure ? failure->reason() : importImageDelegateText("No page was made.");
+    LogAlert::showOKAlert(importImageDelegateText("Failed to import!"), details);
 }
 
 void ImportImageDelegate::onFinishedImport(const std::shared_ptr<FlashPageSourceImg> &source)
 {
     m_importing = false;
     m_prgBar->setValue(m_prgBar->maximum());
-    m_lblMessage->setText(text("Import images completely!"));
+    m_lblMessage->setText(importImageDelegateText("Import images completely!"));
     m_flashPageSource = source;
     m_pageWidth = 1080;
     m_pageHeight = 1440;
@@ -479,11 +479,11 @@ void ImportImageDelegate::onCancel()
     }
     if (m_cancelAsked)
         return;
-    if (!LogAlert::showOKCancelAlert(text("Cancel progress"), text("Are you sure you want to cancel the import progress?")))
+    if (!LogAlert::showOKCancelAlert(importImageDelegateText("Cancel progress"), importImageDelegateText("Are you sure you want to cancel the import progress?")))
         return;
     m_cancelAsked = true;
     m_btnCancel->setEnabled(false);
-    m_lblMessage->setText(text("Stopping the import..."));
+    m_lblMessage->setText(importImageDelegateText("Stopping the import..."));
     m_run->cancel();
 }
 

@@ -22,7 +22,7 @@
 #include <algorithm>
 
 namespace {
-QString localised(const QString &english)
+QString pdfPreviewLocalised(const QString &english)
 {
     return loadAppString(QStringLiteral("PDFPreview-") + english, english);
 }
@@ -42,7 +42,7 @@ PDFPreview::PDFPreview(QWidget *parent)
     , m_pageCountLabel(new QLabel(this))
     , m_painter(new PdfPagePainter(this))
     , m_redraw(new QTimer(this))
-    , m_placeholder(localised(QStringLiteral("No PDF to preview")))
+    , m_placeholder(pdfPreviewLocalised(QStringLiteral("No PDF to preview")))
 {
     m_pageView->setObjectName(QStringLiteral("pdfView"));
     m_pageView->setAlignment(Qt::AlignCenter);
@@ -54,26 +54,26 @@ PDFPreview::PDFPreview(QWidget *parent)
     m_pageView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_pageView->setMinimumSize(kMinimumPageArea);
     m_pageView->installEventFilter(this);
-    m_pageView->setToolTip(localised(QStringLiteral("Double-click to open the PDF with the default viewer")));
+    m_pageView->setToolTip(pdfPreviewLocalised(QStringLiteral("Double-click to open the PDF with the default viewer")));
 
-    m_btnFirst = makeButton("btnFirst", "PreviewFirst", localised(QStringLiteral("First Page")),
+    m_btnFirst = makeButton("btnFirst", "PreviewFirst", pdfPreviewLocalised(QStringLiteral("First Page")),
                             &PDFPreview::onGotoFirstPage);
-    m_btnPrevious = makeButton("btnPrevious", "PreviewPrevious", localised(QStringLiteral("Previous Page")),
+    m_btnPrevious = makeButton("btnPrevious", "PreviewPrevious", pdfPreviewLocalised(QStringLiteral("Previous Page")),
                                &PDFPreview::onGotoPreviousPage);
     m_btnNext =
-        makeButton("btnNext", "PreviewNext", localised(QStringLiteral("Next Page")), &PDFPreview::onGotoNextPage);
+        makeButton("btnNext", "PreviewNext", pdfPreviewLocalised(QStringLiteral("Next Page")), &PDFPreview::onGotoNextPage);
     m_btnLast =
-        makeButton("btnLast", "PreviewLast", localised(QStringLiteral("Last Page")), &PDFPreview::onGotoLastPage);
-    m_btnOpen = makeButton("btnOpen", "import", localised(QStringLiteral("Open PDF with default viewer")),
+        makeButton("btnLast", "PreviewLast", pdfPreviewLocalised(QStringLiteral("Last Page")), &PDFPreview::onGotoLastPage);
+    m_btnOpen = makeButton("btnOpen", "import", pdfPreviewLocalised(QStringLiteral("Open PDF with default viewer")),
                            &PDFPreview::onOpenPDFFile);
     m_btnOpen->setText(m_btnOpen->toolTip());
     m_btnOpen->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
-    auto *pageTip = new QLabel(localised(QStringLiteral("Page:")), this);
+    auto *pageTip = new QLabel(pdfPreviewLocalised(QStringLiteral("Page:")), this);
     pageTip->setObjectName(QStringLiteral("lblPageTip"));
     pageTip->setBuddy(m_pageField);
     m_pageField->setObjectName(QStringLiteral("lblPageIndex"));
-    m_pageField->setAccessibleName(localised(QStringLiteral("Page number")));
+    m_pageField->setAccessibleName(pdfPreviewLocalised(QStringLiteral("Page number")));
     m_pageField->setAlignment(Qt::AlignRight);
     m_pageField->setFixedWidth(m_pageField->fontMetrics().horizontalAdvance(QLatin1Char('0')) * kPageFieldChars
                                + m_pageField->fontMetrics().height());
@@ -253,7 +253,7 @@ void PDFPreview::onPageDrawn(int page, const QImage &picture)
     if (picture.isNull()) {
         m_displayedPage = 0;
         m_pageView->setPixmap(QPixmap());
-        m_pageView->setText(localised(QStringLiteral("This page cannot be shown")));
+        m_pageView->setText(pdfPreviewLocalised(QStringLiteral("This page cannot be shown")));
         return;
     }
     QPixmap pixmap = QPixmap::fromImage(picture);

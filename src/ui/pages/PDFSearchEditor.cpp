@@ -31,7 +31,7 @@
 #include <QtConcurrent>
 
 namespace {
-QString text(const char *key, const char *english)
+QString pdfSearchEditorText(const char *key, const char *english)
 {
     return loadAppString(QString::fromLatin1(key), QString::fromLatin1(english));
 }
@@ -45,7 +45,7 @@ PDFSearchEditor::PDFSearchEditor(QWidget *parent)
     , m_workspace(AppUtility::forceTmpDiractory(AppPaths::appFolderName() + QStringLiteral("/search-text")))
 {
     setObjectName(QStringLiteral("PDFSearchEditor"));
-    setWindowTitle(text("PDFSearchE-Search Text", "Search Text"));
+    setWindowTitle(pdfSearchEditorText("PDFSearchE-Search Text", "Search Text"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(900, 640);
     m_model->setWorkspace(m_workspace);
@@ -94,11 +94,11 @@ void PDFSearchEditor::makeControls()
     m_imageView->setMinimumHeight(kThumbnailHeight);
     m_textEdit = new QPlainTextEdit(this);
     m_textEdit->setObjectName(QStringLiteral("pageTextEdit"));
-    m_textEdit->setPlaceholderText(text("PDFSearchE-Choose a page to see its text.", "Choose a page to see its text."));
-    m_saveText = new QPushButton(text("PDFSearchE-Save Text", "Save Text"), this);
+    m_textEdit->setPlaceholderText(pdfSearchEditorText("PDFSearchE-Choose a page to see its text.", "Choose a page to see its text."));
+    m_saveText = new QPushButton(pdfSearchEditorText("PDFSearchE-Save Text", "Save Text"), this);
     m_saveText->setShortcut(QKeySequence::Save);
     m_saveText->setToolTip(m_saveText->shortcut().toString(QKeySequence::NativeText));
-    m_ocrPage = new QPushButton(text("PDFSearchE-OCR This Page", "OCR This Page"), this);
+    m_ocrPage = new QPushButton(pdfSearchEditorText("PDFSearchE-OCR This Page", "OCR This Page"), this);
     connect(m_saveText, &QPushButton::clicked, this, &PDFSearchEditor::onSaveText);
     connect(m_ocrPage, &QPushButton::clicked, this, &PDFSearchEditor::onOCRPage);
     connect(&m_pageWatcher, &QFutureWatcher<QString>::finished, this, [this] {
@@ -128,10 +128,10 @@ void PDFSearchEditor::makeControls()
 
     m_languages = new QComboBox(this);
     m_languages->setObjectName(QStringLiteral("ocrLanguages"));
-    auto *languageLabel = new QLabel(text("PDFSearchE-OCR language:", "OCR language:"), this);
+    auto *languageLabel = new QLabel(pdfSearchEditorText("PDFSearchE-OCR language:", "OCR language:"), this);
     languageLabel->setBuddy(m_languages);
-    m_autoOCR = new QPushButton(text("PDFSearchE-Auto OCR", "Auto OCR"), this);
-    m_autoOCR->setToolTip(text("PDFSearchE-Recognise the text of every page that has none",
+    m_autoOCR = new QPushButton(pdfSearchEditorText("PDFSearchE-Auto OCR", "Auto OCR"), this);
+    m_autoOCR->setToolTip(pdfSearchEditorText("PDFSearchE-Recognise the text of every page that has none",
                                "Recognise the text of every page that has none"));
     connect(m_autoOCR, &QPushButton::clicked, this, [this] {
         if (isAutoOCRRunning())
@@ -144,7 +144,7 @@ void PDFSearchEditor::makeControls()
     m_progress->hide();
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
-    m_btnClose = new QPushButton(text("PDFSearchE-Close", "Close"), this);
+    m_btnClose = new QPushButton(pdfSearchEditorText("PDFSearchE-Close", "Close"), this);
     connect(m_btnClose, &QPushButton::clicked, this, &PDFSearchEditor::onClose);
 
     auto *bottom = new QHBoxLayout;
@@ -180,7 +180,7 @@ void PDFSearchEditor::fillLanguages()
     const int current = m_languages->findData(OCRSettings::shareInstance().languages());
     m_languages->setCurrentIndex(current >= 0 ? current : 0);
     if (m_installedCodes.isEmpty()) {
-        m_status->setText(text("PDFSearchE-The OCR program (tesseract) or its language data is not installed.",
+        m_status->setText(pdfSearchEditorText("PDFSearchE-The OCR program (tesseract) or its language data is not installed.",
                                "The OCR program (tesseract) or its language data is not installed."));
     }
 }
@@ -192,8 +192,8 @@ bool PDFSearchEditor::ensureLanguageData()
         return true;
     DownloadWindowCtrl window(this);
     window.setLogoImageName(QStringLiteral("OCR_Logo"));
-    window.setTitle(text("PDFSearchE-Download OCR Data", "Download OCR Data"));
-    window.setMessage(text("PDFSearchE-Download OCR Data", "Download OCR Data"));
+    window.setTitle(pdfSearchEditorText("PDFSearchE-Download OCR Data", "Download OCR Data"));
+    window.setMessage(pdfSearchEditorText("PDFSearchE-Download OCR Data", "Download OCR Data"));
     window.setDownloadUrlString(OnlineSettings::domain() + QStringLiteral("/ocr/ocr-data/%1.zip").arg(code));
     window.setIsSdappFile(false);
     window.refreshWindow();
@@ -204,7 +204,7 @@ bool PDFSearchEditor::ensureLanguageData()
     const QString problem = OCRLanguageData::install(package, code);
     QFile::remove(package);
     if (!problem.isEmpty()) {
-        LogAlert::showOKAlert(text("PDFSearchE-The OCR language data could not be installed.",
+        LogAlert::showOKAlert(pdfSearchEditorText("PDFSearchE-The OCR language data could not be installed.",
                                    "The OCR language data could not be installed."),
                               problem);
         return false;
@@ -267,7 +267,7 @@ void PDFSearchEditor::onSaveText()
     if (row < 0)
         return;
     if (!m_model->setPageText(row, m_textEdit->toPlainText())) {
-        LogAlert::showOKAlert(text("PDFSearchE-The text could not be saved.", "The text could not be saved."),
+        LogAlert::showOKAlert(pdfSearchEditorText("PDFSearchE-The text could not be saved.", "The text could not be saved."),
                               m_workspace);
         return;
     }
@@ -301,7 +301,7 @@ void PDFSearchEditor::onOCRPage()
     const QString language = ocrLanguage();
     markChanged();
     buttonStatus(false);
-    m_status->setText(text("PDFSearchE-Recognising the page...", "Recognising the page..."));
+    m_status->setText(pdfSearchEditorText("PDFSearchE-Recognising the page...", "Recognising the page..."));
     m_pageWatcher.setFuture(QtConcurrent::run([entry, stem, image, language, row] {
         OCR ocr;
         ocr.setInputFile(image);
@@ -334,7 +334,7 @@ void PDFSearchEditor::onAutoOCR()
     m_ocrOper->setOcrMode(OCROperation::PagesWithoutText);
     m_ocrOper->setWorkspace(m_workspace);
     m_progress->setRange(0, 0);
-    m_autoOCR->setText(text("PDFSearchE-Cancel", "Cancel"));
+    m_autoOCR->setText(pdfSearchEditorText("PDFSearchE-Cancel", "Cancel"));
     m_status->clear();
     buttonStatus(false);
     const std::shared_ptr<OCROperation> operation = m_ocrOper;
@@ -359,14 +359,14 @@ void PDFSearchEditor::autoOCREnd()
     const bool cancelled = m_ocrOper->isCancelled();
     m_ocrOper.reset();
     m_model->reloadSearchText();
-    m_autoOCR->setText(text("PDFSearchE-Auto OCR", "Auto OCR"));
+    m_autoOCR->setText(pdfSearchEditorText("PDFSearchE-Auto OCR", "Auto OCR"));
     m_autoOCR->setEnabled(true);
     buttonStatus(true);
     if (!failed.isEmpty()) {
-        m_status->setText(text("PDFSearchE-These pages could not be recognised:", "These pages could not be recognised:")
+        m_status->setText(pdfSearchEditorText("PDFSearchE-These pages could not be recognised:", "These pages could not be recognised:")
                           + u' ' + failed.join(QStringLiteral("; ")));
     } else if (cancelled) {
-        m_status->setText(text("PDFSearchE-Auto OCR was cancelled; the pages done are kept.",
+        m_status->setText(pdfSearchEditorText("PDFSearchE-Auto OCR was cancelled; the pages done are kept.",
                                "Auto OCR was cancelled; the pages done are kept."));
     }
     onSelectedRow();

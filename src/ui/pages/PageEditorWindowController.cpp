@@ -21,7 +21,7 @@
 #include <QWebEngineView>
 
 namespace {
-QString text(const char *key, const char *english)
+QString pageEditorWindowControllerText(const char *key, const char *english)
 {
     return loadAppString(QString::fromLatin1(key), QString::fromLatin1(english));
 }
@@ -46,7 +46,7 @@ PageEditorWindowController::PageEditorWindowController(const QString &baseFolder
     , m_connector(new PageEditorConnector(baseFolder, std::move(annotations), this))
 {
     setObjectName(QStringLiteral("PageEditorWindow"));
-    setWindowTitle(text("PageEditorWindowC-Page Editor - loading editor...", "Page Editor - loading editor..."));
+    setWindowTitle(pageEditorWindowControllerText("PageEditorWindowC-Page Editor - loading editor...", "Page Editor - loading editor..."));
     // Our own private profile: nothing the editor does stays in a shared cache.
     auto *profile = new QWebEngineProfile(this);
     m_page = new PageEditorWebPage(profile, QUrl::fromLocalFile(m_htmlPath), this);
@@ -68,7 +68,7 @@ PageEditorWindowController::PageEditorWindowController(const QString &baseFolder
     connect(m_connector, &PageEditorConnector::closeRequested, this, &PageEditorWindowController::myEditorClose,
             Qt::QueuedConnection);
     connect(m_connector, &PageEditorConnector::editorLoaded, this, [this] {
-        setWindowTitle(text("PageEditorWindowC-Page Editor", "Page Editor"));
+        setWindowTitle(pageEditorWindowControllerText("PageEditorWindowC-Page Editor", "Page Editor"));
         m_isEditorLoaded = true;
         if (m_isBookHandedOver)
             emit editorReady();
@@ -158,7 +158,7 @@ void PageEditorWindowController::onFilesRequested(const QStringList &types)
         patterns.append(QStringLiteral("*.") + type);
     const QStringList files = m_fileChooser
                                   ? m_fileChooser(types)
-                                  : QFileDialog::getOpenFileNames(this, text("PageEditorWindowC-Add Pictures", "Add Pictures"),
+                                  : QFileDialog::getOpenFileNames(this, pageEditorWindowControllerText("PageEditorWindowC-Add Pictures", "Add Pictures"),
                                                                   QString(), patterns.join(u' '));
     const QStringList addresses = m_connector->addFiles(files);
     if (!addresses.isEmpty())
@@ -172,7 +172,7 @@ void PageEditorWindowController::onReplaceFileRequested(const QStringList &types
         patterns.append(QStringLiteral("*.") + type);
     const QStringList chosen = m_fileChooser ? m_fileChooser(types)
                                              : QStringList{QFileDialog::getOpenFileName(
-                                                   this, text("PageEditorWindowC-Replace Page", "Replace Page"), QString(),
+                                                   this, pageEditorWindowControllerText("PageEditorWindowC-Replace Page", "Replace Page"), QString(),
                                                    patterns.join(u' '))};
     const QString copy = chosen.isEmpty() ? QString() : m_connector->takeReplacementFile(chosen.first());
     if (!copy.isEmpty())

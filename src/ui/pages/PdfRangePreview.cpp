@@ -14,7 +14,7 @@
 #include <poppler-qt6.h>
 
 namespace {
-QString text(const char *english)
+QString pdfRangePreviewText(const char *english)
 {
     return loadAppText("PdfRangeP-", english);
 }
@@ -38,7 +38,7 @@ PdfRangePreview::PdfRangePreview(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pictureLabel);
     layout->addWidget(m_summaryLabel, 1);
-    showLook({QImage(), text("Choose a PDF to see the pages it gives.")});
+    showLook({QImage(), pdfRangePreviewText("Choose a PDF to see the pages it gives.")});
 }
 
 PdfRangePreview::~PdfRangePreview()
@@ -80,18 +80,18 @@ void PdfRangePreview::setPdf(const QString &path, const QString &range)
 PdfRangePreview::Look PdfRangePreview::lookOf(const QString &path, const QString &range, int pictureHeight)
 {
     if (path.isEmpty())
-        return {QImage(), text("Choose a PDF to see the pages it gives.")};
+        return {QImage(), pdfRangePreviewText("Choose a PDF to see the pages it gives.")};
     if (const std::optional<QString> problem = PdfInputProblem::of(path))
         return {QImage(), *problem};
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path, QByteArray(), QByteArray());
     if (!document)
-        return {QImage(), text("The PDF cannot be read.")};
+        return {QImage(), pdfRangePreviewText("The PDF cannot be read.")};
     if (document->isLocked())
-        return {QImage(), text("The PDF is locked: its password is asked for when the pages are inserted.")};
+        return {QImage(), pdfRangePreviewText("The PDF is locked: its password is asked for when the pages are inserted.")};
     const int pageCount = document->numPages();
     const QList<int> pages = FlashPageSource::pageListFromRange(range, pageCount);
     if (pages.isEmpty())
-        return {QImage(), text("The range names no page of this PDF, which has %1 pages.").arg(pageCount)};
+        return {QImage(), pdfRangePreviewText("The range names no page of this PDF, which has %1 pages.").arg(pageCount)};
     QImage picture;
     if (const std::unique_ptr<Poppler::Page> first = document->page(pages.first() - 1)) {
         document->setRenderHint(Poppler::Document::Antialiasing);
@@ -101,8 +101,8 @@ PdfRangePreview::Look PdfRangePreview::lookOf(const QString &path, const QString
         picture = first->renderToImage(dpi, dpi);
     }
     const QString summary = pages.size() == 1
-                                ? text("Page %1 of %2 will be inserted.").arg(pages.first()).arg(pageCount)
-                                : text("%1 pages will be inserted, from page %2 of %3.")
+                                ? pdfRangePreviewText("Page %1 of %2 will be inserted.").arg(pages.first()).arg(pageCount)
+                                : pdfRangePreviewText("%1 pages will be inserted, from page %2 of %3.")
                                       .arg(pages.size())
                                       .arg(pages.first())
                                       .arg(pageCount);

@@ -54,7 +54,7 @@
 const QString SelectInsertPage::InsertImageDataType = QStringLiteral("_InsertImageDataType");
 
 namespace {
-QString text(const char *english)
+QString selectInsertPageText(const char *english)
 {
     return loadAppText("SelectInsertP-", english);
 }
@@ -86,7 +86,7 @@ SelectInsertPage::SelectInsertPage(PageInsertionTarget &target, QWidget *parent)
     , m_fileOpener([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
 {
     setObjectName(QStringLiteral("SelectInsertPage"));
-    setWindowTitle(text("Insert Pages"));
+    setWindowTitle(selectInsertPageText("Insert Pages"));
     setWindowModality(Qt::WindowModal);
     m_images->setThumbnailSize(QSize(kThumbnailSide, kThumbnailSide));
     buildWindow();
@@ -104,19 +104,19 @@ SelectInsertPage::~SelectInsertPage()
 
 QWidget *SelectInsertPage::buildPdfBox()
 {
-    auto *box = new QGroupBox(text("PDF"), this);
+    auto *box = new QGroupBox(selectInsertPageText("PDF"), this);
     box->setObjectName(QStringLiteral("ImportPDFSetting"));
     m_txtImportFile = new QLineEdit(box);
     m_txtImportFile->setObjectName(QStringLiteral("txtImportFile"));
-    m_txtImportFile->setPlaceholderText(text("Choose or drop a PDF file"));
-    m_txtImportFile->setAccessibleName(text("PDF file"));
-    m_btnBrowse = new QPushButton(AppIcon::named(QStringLiteral("document-open")), text("Browse..."), box);
+    m_txtImportFile->setPlaceholderText(selectInsertPageText("Choose or drop a PDF file"));
+    m_txtImportFile->setAccessibleName(selectInsertPageText("PDF file"));
+    m_btnBrowse = new QPushButton(AppIcon::named(QStringLiteral("document-open")), selectInsertPageText("Browse..."), box);
     m_btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     m_btnBrowse->setAutoDefault(false);
     connect(m_btnBrowse, &QPushButton::clicked, this, &SelectInsertPage::onBrowseFileAction);
-    m_btnOpen = new QPushButton(text("Open"), box);
+    m_btnOpen = new QPushButton(selectInsertPageText("Open"), box);
     m_btnOpen->setObjectName(QStringLiteral("btnOpen"));
-    m_btnOpen->setToolTip(text("Open the PDF in its own program"));
+    m_btnOpen->setToolTip(selectInsertPageText("Open the PDF in its own program"));
     m_btnOpen->setAutoDefault(false);
     connect(m_btnOpen, &QPushButton::clicked, this, &SelectInsertPage::onOpenTheFileAction);
     auto *fileRow = new QHBoxLayout;
@@ -124,8 +124,8 @@ QWidget *SelectInsertPage::buildPdfBox()
     fileRow->addWidget(m_btnBrowse);
     fileRow->addWidget(m_btnOpen);
 
-    auto *allPages = new QRadioButton(text("All pages"), box);
-    auto *rangePages = new QRadioButton(text("Pages:"), box);
+    auto *allPages = new QRadioButton(selectInsertPageText("All pages"), box);
+    auto *rangePages = new QRadioButton(selectInsertPageText("Pages:"), box);
     allPages->setObjectName(QStringLiteral("allPages"));
     rangePages->setObjectName(QStringLiteral("rangePages"));
     m_pageRangeType = new QButtonGroup(box);
@@ -133,8 +133,8 @@ QWidget *SelectInsertPage::buildPdfBox()
     m_pageRangeType->addButton(rangePages, 1);
     m_txtPageRange = new QLineEdit(box);
     m_txtPageRange->setObjectName(QStringLiteral("txtPageRange"));
-    m_txtPageRange->setPlaceholderText(text("e.g. 1-3,7"));
-    m_txtPageRange->setAccessibleName(text("Page range"));
+    m_txtPageRange->setPlaceholderText(selectInsertPageText("e.g. 1-3,7"));
+    m_txtPageRange->setAccessibleName(selectInsertPageText("Page range"));
     connect(m_pageRangeType, &QButtonGroup::idToggled, this, [this] { enableButtons(!isImporting()); });
     auto *rangeRow = new QHBoxLayout;
     rangeRow->addWidget(allPages);
@@ -143,8 +143,8 @@ QWidget *SelectInsertPage::buildPdfBox()
 
     m_importQuality = new ImportQualityPopUp(box);
     m_importQuality->setObjectName(QStringLiteral("importQuality"));
-    auto *swfPages = new QRadioButton(text("SWF"), box);
-    auto *jpgPages = new QRadioButton(text("JPG"), box);
+    auto *swfPages = new QRadioButton(selectInsertPageText("SWF"), box);
+    auto *jpgPages = new QRadioButton(selectInsertPageText("JPG"), box);
     swfPages->setObjectName(QStringLiteral("swfPages"));
     jpgPages->setObjectName(QStringLiteral("jpgPages"));
     m_renderEngineType = new QButtonGroup(box);
@@ -166,21 +166,21 @@ QWidget *SelectInsertPage::buildPdfBox()
     connect(m_pageRangeType, &QButtonGroup::idToggled, m_previewDelay, qOverload<>(&QTimer::start));
 
     auto *form = new QFormLayout(box);
-    form->addRow(text("File:"), fileRow);
-    form->addRow(text("Range:"), rangeRow);
-    form->addRow(text("Quality:"), m_importQuality);
-    form->addRow(text("Pages as:"), engineRow);
+    form->addRow(selectInsertPageText("File:"), fileRow);
+    form->addRow(selectInsertPageText("Range:"), rangeRow);
+    form->addRow(selectInsertPageText("Quality:"), m_importQuality);
+    form->addRow(selectInsertPageText("Pages as:"), engineRow);
     form->addRow(m_pdfPreview);
     return box;
 }
 
 QWidget *SelectInsertPage::buildImageBox()
 {
-    auto *box = new QGroupBox(text("Images"), this);
+    auto *box = new QGroupBox(selectInsertPageText("Images"), this);
     box->setObjectName(QStringLiteral("ImageView"));
     m_imageBrowser = new QListView(box);
     m_imageBrowser->setObjectName(QStringLiteral("ImageBrowser"));
-    m_imageBrowser->setAccessibleName(text("Images to insert, in page order"));
+    m_imageBrowser->setAccessibleName(selectInsertPageText("Images to insert, in page order"));
     m_imageBrowser->setViewMode(QListView::IconMode);
     m_imageBrowser->setFlow(QListView::LeftToRight);
     m_imageBrowser->setWrapping(true);
@@ -201,11 +201,11 @@ QWidget *SelectInsertPage::buildImageBox()
     deleteKey->setContext(Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, &SelectInsertPage::onDeleteImages);
 
-    m_btnImageAdd = new QPushButton(AppIcon::named(QStringLiteral("list-add")), text("Add Images..."), box);
+    m_btnImageAdd = new QPushButton(AppIcon::named(QStringLiteral("list-add")), selectInsertPageText("Add Images..."), box);
     m_btnImageAdd->setObjectName(QStringLiteral("btnImageAdd"));
-    m_btnImageAddFolder = new QPushButton(AppIcon::named(QStringLiteral("folder-open")), text("Add Folder..."), box);
+    m_btnImageAddFolder = new QPushButton(AppIcon::named(QStringLiteral("folder-open")), selectInsertPageText("Add Folder..."), box);
     m_btnImageAddFolder->setObjectName(QStringLiteral("btnImageAddFolder"));
-    m_btnImageDelete = new QPushButton(AppIcon::named(QStringLiteral("list-remove")), text("Remove"), box);
+    m_btnImageDelete = new QPushButton(AppIcon::named(QStringLiteral("list-remove")), selectInsertPageText("Remove"), box);
     m_btnImageDelete->setObjectName(QStringLiteral("btnImageDelete"));
     m_btnImageDelete->setToolTip(QKeySequence(QKeySequence::Delete).toString(QKeySequence::NativeText));
     for (QPushButton *button : {m_btnImageAdd, m_btnImageAddFolder, m_btnImageDelete})
@@ -215,7 +215,7 @@ QWidget *SelectInsertPage::buildImageBox()
     connect(m_btnImageDelete, &QPushButton::clicked, this, &SelectInsertPage::onDeleteImages);
     m_imageQuality = new ImportQualityPopUp(box);
     m_imageQuality->setObjectName(QStringLiteral("ImageQuality"));
-    auto *qualityLabel = new QLabel(text("Quality:"), box);
+    auto *qualityLabel = new QLabel(selectInsertPageText("Quality:"), box);
     qualityLabel->setBuddy(m_imageQuality);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_btnImageAdd);
@@ -233,15 +233,15 @@ QWidget *SelectInsertPage::buildImageBox()
 
 void SelectInsertPage::buildWindow()
 {
-    m_pdfChoice = new QRadioButton(text("Pages of a PDF"), this);
+    m_pdfChoice = new QRadioButton(selectInsertPageText("Pages of a PDF"), this);
     m_pdfChoice->setObjectName(QStringLiteral("pdfChoice"));
-    m_imagesChoice = new QRadioButton(text("Images"), this);
+    m_imagesChoice = new QRadioButton(selectInsertPageText("Images"), this);
     m_imagesChoice->setObjectName(QStringLiteral("imagesChoice"));
     m_selectType = new QButtonGroup(this);
     m_selectType->addButton(m_imagesChoice, ImagesTag);
     m_selectType->addButton(m_pdfChoice, PDFTag);
     auto *modeRow = new QHBoxLayout;
-    modeRow->addWidget(new QLabel(text("Insert:"), this));
+    modeRow->addWidget(new QLabel(selectInsertPageText("Insert:"), this));
     modeRow->addWidget(m_pdfChoice);
     modeRow->addWidget(m_imagesChoice);
     modeRow->addStretch();
@@ -255,16 +255,16 @@ void SelectInsertPage::buildWindow()
     m_insertPosition = new QComboBox(this);
     m_insertPosition->setObjectName(QStringLiteral("InsertPosition"));
     for (const char *placement : kPlacements)
-        m_insertPosition->addItem(text(placement));
-    m_insertPosition->setAccessibleName(text("Where the new pages go"));
+        m_insertPosition->addItem(selectInsertPageText(placement));
+    m_insertPosition->setAccessibleName(selectInsertPageText("Where the new pages go"));
     m_chosenPage = new QSpinBox(this);
     m_chosenPage->setObjectName(QStringLiteral("chosenPage"));
-    m_chosenPage->setAccessibleName(text("Page"));
+    m_chosenPage->setAccessibleName(selectInsertPageText("Page"));
     m_lblPageCount = new QLabel(this);
     m_lblPageCount->setObjectName(QStringLiteral("lblPageCount"));
     connect(m_insertPosition, &QComboBox::currentIndexChanged, this, &SelectInsertPage::refreshPageChoice);
     auto *positionRow = new QHBoxLayout;
-    auto *positionLabel = new QLabel(text("Position:"), this);
+    auto *positionLabel = new QLabel(selectInsertPageText("Position:"), this);
     positionLabel->setBuddy(m_insertPosition);
     positionRow->addWidget(positionLabel);
     positionRow->addWidget(m_insertPosition);
@@ -276,12 +276,12 @@ void SelectInsertPage::buildWindow()
     m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
     m_prgBar = new QProgressBar(this);
     m_prgBar->setObjectName(QStringLiteral("prgBar"));
-    m_prgBar->setAccessibleName(text("Insertion progress"));
+    m_prgBar->setAccessibleName(selectInsertPageText("Insertion progress"));
     m_btnCancel = new QPushButton(loadAppString(QStringLiteral("Cancel"), QStringLiteral("Cancel")), this);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnCancel->setAutoDefault(false);
     connect(m_btnCancel, &QPushButton::clicked, this, &SelectInsertPage::onCancelAction);
-    m_btnOK = new QPushButton(text("Insert"), this);
+    m_btnOK = new QPushButton(selectInsertPageText("Insert"), this);
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
     m_btnOK->setDefault(true);
     connect(m_btnOK, &QPushButton::clicked, this, &SelectInsertPage::onImportAction);
@@ -380,7 +380,7 @@ void SelectInsertPage::refreshPageChoice()
     const BookPageParts book = m_target.bookPageParts();
     const int count = book.pages ? int(book.pages->pages().size()) : 0;
     m_chosenPage->setRange(1, std::max(count, 1));
-    m_lblPageCount->setText(text("of %1").arg(count));
+    m_lblPageCount->setText(selectInsertPageText("of %1").arg(count));
     m_chosenPage->setEnabled(!isImporting() && placement() <= PageInsertion::AfterChosenPage);
 }
 
@@ -469,8 +469,8 @@ void SelectInsertPage::onBrowseFileAction()
 {
     const QFileInfo current(pdfPath());
     const QString start = current.exists() ? current.absolutePath() : AppPaths::documentsFolder();
-    const QString path = QFileDialog::getOpenFileName(this, text("Choose a PDF"), start,
-                                                      text("PDF") + QStringLiteral(" (*.pdf *.PDF)"));
+    const QString path = QFileDialog::getOpenFileName(this, selectInsertPageText("Choose a PDF"), start,
+                                                      selectInsertPageText("PDF") + QStringLiteral(" (*.pdf *.PDF)"));
     if (!path.isEmpty())
         m_txtImportFile->setText(path);
 }
@@ -483,12 +483,12 @@ void SelectInsertPage::onOpenTheFileAction()
 
 void SelectInsertPage::onAddImages()
 {
-    m_editing->chooseFiles(text("Add Images"));
+    m_editing->chooseFiles(selectInsertPageText("Add Images"));
 }
 
 void SelectInsertPage::onAddImageFolder()
 {
-    m_editing->chooseFolder(text("Add the Images of a Folder"));
+    m_editing->chooseFolder(selectInsertPageText("Add the Images of a Folder"));
 }
 
 void SelectInsertPage::onDeleteImages()
@@ -519,7 +519,7 @@ void SelectInsertPage::onImportAction()
     saveSettings();
     if (selectType() == ImagesTag) {
         if (m_images->isEmpty())
-            checkInsertBlankPage(text("No any image file ready to insert!"));
+            checkInsertBlankPage(selectInsertPageText("No any image file ready to insert!"));
         else
             startImportImages(m_images->files());
         return;
@@ -527,11 +527,11 @@ void SelectInsertPage::onImportAction()
 
     const QString path = pdfPath();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        checkInsertBlankPage(text("The import PDF file path isn't existed!"));
+        checkInsertBlankPage(selectInsertPageText("The import PDF file path isn't existed!"));
         return;
     }
     if (const std::optional<QString> problem = PdfInputProblem::of(path)) {
-        LogAlert::showOKAlert(text("The PDF can't be inserted"), *problem);
+        LogAlert::showOKAlert(selectInsertPageText("The PDF can't be inserted"), *problem);
         return;
     }
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path, QByteArray(), QByteArray());
@@ -544,14 +544,14 @@ void SelectInsertPage::onImportAction()
         password = *typed;
         document = Poppler::Document::load(path, password.toUtf8(), password.toUtf8());
         if (!document || document->isLocked()) {
-            LogAlert::showOKAlert(text("The input password is invalid!"), text("Import process will cancel..."));
+            LogAlert::showOKAlert(selectInsertPageText("The input password is invalid!"), selectInsertPageText("Import process will cancel..."));
             return;
         }
     }
     const QString range = pageRange();
     if (!document || FlashPageSource::pageListFromRange(range, document->numPages()).isEmpty()) {
-        LogAlert::showOKAlert(text("The PDF can't be inserted"),
-                              text("The page range \"%1\" names no page of \"%2\", which has %3 pages.")
+        LogAlert::showOKAlert(selectInsertPageText("The PDF can't be inserted"),
+                              selectInsertPageText("The page range \"%1\" names no page of \"%2\", which has %3 pages.")
                                   .arg(range, QFileInfo(path).fileName())
                                   .arg(document ? document->numPages() : 0));
         return;
@@ -567,11 +567,11 @@ void SelectInsertPage::onImportAction()
 
 void SelectInsertPage::checkInsertBlankPage(const QString &reason)
 {
-    if (!LogAlert::showOKCancelAlert(text("Add a blank page?"), reason))
+    if (!LogAlert::showOKCancelAlert(selectInsertPageText("Add a blank page?"), reason))
         return;
     const QString blank = BlankPage::write(m_target.bookPageSize());
     if (blank.isEmpty()) {
-        LogAlert::showOKAlert(text("Failed to import!"), text("The blank page could not be written."));
+        LogAlert::showOKAlert(selectInsertPageText("Failed to import!"), selectInsertPageText("The blank page could not be written."));
         return;
     }
     startImportImages({blank});
@@ -591,7 +591,7 @@ void SelectInsertPage::startImportPDF(const QString &path, const QString &passwo
     const QString taskID = PageImportRun::newTaskID();
     operation->setTaskID(taskID);
     m_importFile = path;
-    startRun(Kind::PDF, operation, taskID, text("Starting to import..."));
+    startRun(Kind::PDF, operation, taskID, selectInsertPageText("Starting to import..."));
 }
 
 void SelectInsertPage::startImportImages(const QStringList &files)
@@ -603,7 +603,7 @@ void SelectInsertPage::startImportImages(const QStringList &files)
     const QString taskID = PageImportRun::newTaskID();
     operation->setTaskID(taskID);
     m_importedImages = files;
-    startRun(Kind::Images, operation, taskID, text("Start to import images..."));
+    startRun(Kind::Images, operation, taskID, selectInsertPageText("Start to import images..."));
     m_statusCount = kStepsPerImage * int(files.size());
 }
 
@@ -627,7 +627,7 @@ void SelectInsertPage::ImportPageMSG(int pageIndex, int totalPage, const QString
 {
     if (!isImporting())
         return;
-    m_lblInfo->setText(pageIndex == 0 ? text("Starting to import...")
+    m_lblInfo->setText(pageIndex == 0 ? selectInsertPageText("Starting to import...")
                                       : QStringLiteral("%1:%2/%3").arg(type).arg(pageIndex).arg(totalPage));
     if (pageIndex != m_lastPageIndex || type != m_tmpTyle)
         ++m_statusIndex;
@@ -666,8 +666,8 @@ std::optional<BookPageParts> SelectInsertPage::takeResults(const Operation &oper
         const std::shared_ptr<FlashPageSourcePDF> source = import.flashPageSource();
         if (!source || source->pages().isEmpty()) {
             const std::optional<ConvertFailure> failure = import.lastException();
-            const QString reason = failure ? failure->reason() : text("No page was made from it.");
-            LogAlert::showOKAlert(text("Failed to import!"),
+            const QString reason = failure ? failure->reason() : selectInsertPageText("No page was made from it.");
+            LogAlert::showOKAlert(selectInsertPageText("Failed to import!"),
                                   QStringLiteral("%1: %2").arg(QFileInfo(m_importFile).fileName(), reason));
             return std::nullopt;
         }
@@ -683,8 +683,8 @@ std::optional<BookPageParts> SelectInsertPage::takeResults(const Operation &oper
         QString details =
             failure ? ImportImageFiles::describe(ImportImageFiles::failedFiles(*failure, m_importedImages)) : QString();
         if (details.isEmpty())
-            details = failure ? failure->reason() : text("No page was made.");
-        LogAlert::showOKAlert(text("Failed to import!"), details);
+            details = failure ? failure->reason() : selectInsertPageText("No page was made.");
+        LogAlert::showOKAlert(selectInsertPageText("Failed to import!"), details);
         return std::nullopt;
     }
     inserted.pages = source;
@@ -700,7 +700,7 @@ void SelectInsertPage::insertIntoBook(const BookPageParts &inserted)
     m_target.takeInsertedPages(PageInsertion::insert(book, inserted, position), position + 1, count);
     m_firstInsertedPage = position + 1;
     m_insertedPageCount = count;
-    m_lblInfo->setText(text("Import images completely!"));
+    m_lblInfo->setText(selectInsertPageText("Import images completely!"));
     m_images->clear();
     enableButtons(true);
     refreshPageChoice();
@@ -715,7 +715,7 @@ void SelectInsertPage::onCancelAction()
             return;
         m_isCancelImport = true;
         m_btnCancel->setEnabled(false);
-        m_lblInfo->setText(text("Stopping..."));
+        m_lblInfo->setText(selectInsertPageText("Stopping..."));
         m_run->cancel();
         return;
     }

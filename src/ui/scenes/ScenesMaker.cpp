@@ -37,7 +37,7 @@ namespace {
 const QString kDragType = QStringLiteral("_ScenesMakerRows");
 const QString kWorkspaceToken = QStringLiteral("{sceneworkspace}");
 
-QString text(const char *english)
+QString scenesMakerText(const char *english)
 {
     const QString word = QString::fromUtf8(english);
     return loadAppString(QStringLiteral("ScenesMaker-") + word, word);
@@ -45,7 +45,7 @@ QString text(const char *english)
 
 QPushButton *textButton(const char *title, const char *image, const char *name, QWidget *parent)
 {
-    auto *button = new QPushButton(AppIcon::named(QString::fromLatin1(image)), text(title), parent);
+    auto *button = new QPushButton(AppIcon::named(QString::fromLatin1(image)), scenesMakerText(title), parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
 }
@@ -57,7 +57,7 @@ ScenesMaker::ScenesMaker(QWidget *parent)
     , m_tableView(new QTableView(this))
 {
     setObjectName(QStringLiteral("ScenesMaker"));
-    setWindowTitle(text("Scene Maker"));
+    setWindowTitle(scenesMakerText("Scene Maker"));
     setMinimumSize(700, 300);
 
     m_tableView->setObjectName(QStringLiteral("tableView"));
@@ -80,11 +80,11 @@ ScenesMaker::ScenesMaker(QWidget *parent)
     m_btnMoveDown = buttons.down;
     m_btnEdit = buttons.edit;
 
-    m_txtCaption = new QLineEdit(text("My scene"), this);
+    m_txtCaption = new QLineEdit(scenesMakerText("My scene"), this);
     m_txtCaption->setObjectName(QStringLiteral("txtCaption"));
     m_txtFile = new QLineEdit(this);
     m_txtFile->setObjectName(QStringLiteral("txtFile"));
-    m_txtFile->setPlaceholderText(text("A picture, or a movie for Flash players"));
+    m_txtFile->setPlaceholderText(scenesMakerText("A picture, or a movie for Flash players"));
     m_btnBrowse = textButton("Browse...", "slBrose", "btnBrowse", this);
     m_popLayer = new QComboBox(this);
     m_popLayer->setObjectName(QStringLiteral("popLayer"));
@@ -95,12 +95,12 @@ ScenesMaker::ScenesMaker(QWidget *parent)
     m_txtThumbFile = new QLineEdit(this);
     m_txtThumbFile->setObjectName(QStringLiteral("txtThumbFile"));
     m_txtThumbFile->setReadOnly(true);
-    m_txtThumbFile->setPlaceholderText(text("Click the preview to take its picture"));
+    m_txtThumbFile->setPlaceholderText(scenesMakerText("Click the preview to take its picture"));
     m_btnLoadThumb1 = textButton("Choose...", "slBrose", "btnLoadThumb1", this);
     m_btnLoadThumb2 = new QToolButton(this);
     m_btnLoadThumb2->setObjectName(QStringLiteral("btnLoadThumb2"));
     m_btnLoadThumb2->setIconSize(QSize(ScenePreviewPage::kShotSide / 2, ScenePreviewPage::kShotSide / 3));
-    m_btnLoadThumb2->setToolTip(text("The scene's picture; click to choose another"));
+    m_btnLoadThumb2->setToolTip(scenesMakerText("The scene's picture; click to choose another"));
     m_btnLoadThumb2->setAccessibleName(m_btnLoadThumb2->toolTip());
     m_btnImport = textButton("Import", "document-open", "btnImport", this);
     m_btnExport = textButton("Export", "document-save", "btnExport", this);
@@ -116,7 +116,7 @@ ScenesMaker::ScenesMaker(QWidget *parent)
     m_btnSnap->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"
                                             "QPushButton:focus { border: 2px solid palette(highlight); }"));
     m_btnSnap->setCursor(Qt::PointingHandCursor);
-    m_btnSnap->setToolTip(text("Click to take the preview as the scene's picture"));
+    m_btnSnap->setToolTip(scenesMakerText("Click to take the preview as the scene's picture"));
     m_btnSnap->setAccessibleName(m_btnSnap->toolTip());
     m_btnSnap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
@@ -128,12 +128,12 @@ ScenesMaker::ScenesMaker(QWidget *parent)
     fileRow->addWidget(m_txtFile, 1);
     fileRow->addWidget(m_btnBrowse);
     auto *itemFields = new QFormLayout;
-    itemFields->addRow(text("File:"), fileRow);
-    itemFields->addRow(text("Layer:"), m_popLayer);
-    itemFields->addRow(text("Place:"), m_popLayout);
+    itemFields->addRow(scenesMakerText("File:"), fileRow);
+    itemFields->addRow(scenesMakerText("Layer:"), m_popLayer);
+    itemFields->addRow(scenesMakerText("Place:"), m_popLayout);
     auto *left = new QVBoxLayout;
     auto *captionRow = new QFormLayout;
-    captionRow->addRow(text("Caption:"), m_txtCaption);
+    captionRow->addRow(scenesMakerText("Caption:"), m_txtCaption);
     left->addLayout(captionRow);
     left->addWidget(m_tableView, 1);
     left->addLayout(listButtons);
@@ -144,7 +144,7 @@ ScenesMaker::ScenesMaker(QWidget *parent)
     preview->addWidget(m_btnSnap, 0, 0);
     auto *thumbRow = new QHBoxLayout;
     auto *thumbFields = new QVBoxLayout;
-    thumbFields->addWidget(new QLabel(text("Picture of the scene:"), this));
+    thumbFields->addWidget(new QLabel(scenesMakerText("Picture of the scene:"), this));
     thumbFields->addWidget(m_txtThumbFile);
     thumbFields->addWidget(m_btnLoadThumb1, 0, Qt::AlignLeft);
     thumbRow->addLayout(thumbFields, 1);
@@ -304,8 +304,8 @@ void ScenesMaker::onAddIcons()
     QString path = m_txtFile->text().trimmed();
     path.replace(kWorkspaceToken, m_workspace);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        LogAlert::showOKAlert(text("The scene file not found!"),
-                              text("Please choose a picture (or a movie for Flash players) first!"));
+        LogAlert::showOKAlert(scenesMakerText("The scene file not found!"),
+                              scenesMakerText("Please choose a picture (or a movie for Flash players) first!"));
         m_txtFile->setFocus();
         return;
     }
@@ -345,16 +345,16 @@ QString ScenesMaker::choose(const QString &kind)
         return m_fileChooser(kind);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (kind == QLatin1String("item"))
-        return QFileDialog::getOpenFileName(this, text("Open scene item"), documents,
-                                            text("Scene items") + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.svg *.webp *.swf)"));
+        return QFileDialog::getOpenFileName(this, scenesMakerText("Open scene item"), documents,
+                                            scenesMakerText("Scene items") + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.svg *.webp *.swf)"));
     if (kind == QLatin1String("thumb"))
-        return QFileDialog::getOpenFileName(this, text("Open Thumbnail file"), documents,
-                                            text("Pictures") + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.bmp *.tiff)"));
+        return QFileDialog::getOpenFileName(this, scenesMakerText("Open Thumbnail file"), documents,
+                                            scenesMakerText("Pictures") + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.bmp *.tiff)"));
     if (kind == QLatin1String("import"))
-        return QFileDialog::getOpenFileName(this, text("Load Scene file"), documents,
-                                            text("Scene packages") + QStringLiteral(" (*.scp *.zip)"));
-    return QFileDialog::getSaveFileName(this, text("Save Scene file"), documents + QLatin1Char('/') + m_txtCaption->text(),
-                                        text("Scene packages") + QStringLiteral(" (*.scp *.zip)"));
+        return QFileDialog::getOpenFileName(this, scenesMakerText("Load Scene file"), documents,
+                                            scenesMakerText("Scene packages") + QStringLiteral(" (*.scp *.zip)"));
+    return QFileDialog::getSaveFileName(this, scenesMakerText("Save Scene file"), documents + QLatin1Char('/') + m_txtCaption->text(),
+                                        scenesMakerText("Scene packages") + QStringLiteral(" (*.scp *.zip)"));
 }
 
 void ScenesMaker::onBrowseItem()
@@ -408,7 +408,7 @@ void ScenesMaker::onEndImport(const QString &path)
         return;
     // The confined extraction: nothing in the archive can land outside the work folder.
     if (!AppUtility::unzipArchive(path, m_workspace)) {
-        LogAlert::showOKAlert(text("The scene could not be imported."), text("The file is no scene package."));
+        LogAlert::showOKAlert(scenesMakerText("The scene could not be imported."), scenesMakerText("The file is no scene package."));
         return;
     }
     setTitle(QFileInfo(path).completeBaseName());
@@ -436,7 +436,7 @@ bool ScenesMaker::onEndExport(const QString &path)
         archive += QStringLiteral(".scp");
     if (ScenePackage::exportArchive(m_workspace, archive))
         return true;
-    LogAlert::showOKAlert(text("The scene could not be exported."), QDir::toNativeSeparators(archive));
+    LogAlert::showOKAlert(scenesMakerText("The scene could not be exported."), QDir::toNativeSeparators(archive));
     return false;
 }
 

@@ -12,8 +12,8 @@
 #include <zlib.h>
 
 namespace {
-constexpr int kBits = 256;
-const QString kTag = QStringLiteral("sdapp");
+constexpr int kModuleBits = 256;
+const QString kModuleTag = QStringLiteral("sdapp");
 const char *const kLibraryName = "libSvSecurity_v1.so";
 
 // Points the resources folder elsewhere for one test and closes the library
@@ -57,12 +57,12 @@ void expectEveryFunctionFails()
     EXPECT_EQ(securityEncodeBuffer("74657874abcdefgh"), std::nullopt);
     EXPECT_EQ(securityDecodeBuffer("AAAA", "abcdefgh", 10), std::nullopt);
     EXPECT_EQ(securityPostDecode("7465"), std::nullopt);
-    EXPECT_EQ(securityCryptData("data", "key", kBits), std::nullopt);
-    EXPECT_EQ(securitySealData("data", QStringLiteral("owner"), kBits, kTag), std::nullopt);
-    EXPECT_EQ(securityOpenSealedData("sdapp", QStringLiteral("owner"), kBits, kTag), std::nullopt);
-    EXPECT_EQ(securityOpenSealedFile(file, QStringLiteral("owner"), kBits, kTag), std::nullopt);
+    EXPECT_EQ(securityCryptData("data", "key", kModuleBits), std::nullopt);
+    EXPECT_EQ(securitySealData("data", QStringLiteral("owner"), kModuleBits, kModuleTag), std::nullopt);
+    EXPECT_EQ(securityOpenSealedData("sdapp", QStringLiteral("owner"), kModuleBits, kModuleTag), std::nullopt);
+    EXPECT_EQ(securityOpenSealedFile(file, QStringLiteral("owner"), kModuleBits, kModuleTag), std::nullopt);
     EXPECT_FALSE(securityVerifySealedFile(file, QStringLiteral("owner")));
-    EXPECT_FALSE(securityOpenEditorPackage(file, archive, QStringLiteral("owner"), kBits, 1));
+    EXPECT_FALSE(securityOpenEditorPackage(file, archive, QStringLiteral("owner"), kModuleBits, 1));
     EXPECT_FALSE(QFile::exists(archive));
     EXPECT_EQ(securityFileDigest(file), std::nullopt);
     EXPECT_EQ(securityEncodeText(QStringLiteral("text")), std::nullopt);
@@ -131,13 +131,13 @@ TEST(SecurityModule, TextsNeedTheStartArgumentAndDependOnIt)
     EXPECT_EQ(securityEncodeText(QStringLiteral("version 3")), std::nullopt);
     EXPECT_EQ(securityDecodeText(encoded), std::nullopt);
     EXPECT_EQ(securityEncodeBuffer("7665abcdefgh"), std::nullopt);
-    const auto sealed = securitySealData("still sealed", owner, kBits, kTag);
+    const auto sealed = securitySealData("still sealed", owner, kModuleBits, kModuleTag);
     ASSERT_TRUE(sealed.has_value()) << "sealing does not need the start argument";
 
     defaults.setValue(key, QStringLiteral("another start-up argument....."));
     unloadSvSecurityDylib();
     EXPECT_EQ(securityDecodeText(encoded), std::nullopt) << "another start argument, another text key";
-    EXPECT_EQ(securityOpenSealedData(*sealed, owner, kBits, kTag), QByteArray("still sealed"));
+    EXPECT_EQ(securityOpenSealedData(*sealed, owner, kModuleBits, kModuleTag), QByteArray("still sealed"));
 
     defaults.remove(key);
     unloadSvSecurityDylib();
@@ -161,9 +161,9 @@ TEST(SecurityModule, WorkerThreadsKeepWorkingWhileTheLibraryIsClosedAndReopened)
                     if (back && *back != data)
                         ++wrong;
                 }
-                const auto sealed = securitySealData(data, owner, kBits, kTag);
+                const auto sealed = securitySealData(data, owner, kModuleBits, kModuleTag);
                 if (sealed) {
-                    const auto opened = securityOpenSealedData(*sealed, owner, kBits, kTag);
+                    const auto opened = securityOpenSealedData(*sealed, owner, kModuleBits, kModuleTag);
                     if (opened && *opened != data)
                         ++wrong;
                 }

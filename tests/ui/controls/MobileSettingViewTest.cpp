@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QColor kPicked(10, 120, 240);
+const QColor kMobileSettingViewPicked(10, 120, 240);
 
-QColor swatchColour(const MobileSettingView &view)
+QColor mobileSettingViewSwatchColour(const MobileSettingView &view)
 {
     return view.btnColor()->cellAs<RoundButtonCell>()->backgroundColor();
 }
@@ -32,7 +32,7 @@ void answerColorDialog(bool accept)
             return;
         poll->deleteLater();
         poll->stop();
-        dialog->setCurrentColor(kPicked);
+        dialog->setCurrentColor(kMobileSettingViewPicked);
         accept ? dialog->accept() : dialog->reject();
     });
     poll->start();
@@ -55,11 +55,11 @@ TEST(MobileSettingViewTest, ValuesShowOnlyWhenTheHostAsksForIt)
     view.setMbFlipStyle(QStringLiteral("Slide"));
     view.setMbDoubleSlide(QStringLiteral("No"));
     EXPECT_EQ(view.popFlipStyle()->currentText(), QStringLiteral("Flip"));
-    EXPECT_EQ(swatchColour(view), QColor(Qt::gray));
+    EXPECT_EQ(mobileSettingViewSwatchColour(view), QColor(Qt::gray));
 
     view.setNeedsDisplay(true);
 
-    EXPECT_EQ(swatchColour(view), QColor(0x33, 0x66, 0x99));
+    EXPECT_EQ(mobileSettingViewSwatchColour(view), QColor(0x33, 0x66, 0x99));
     EXPECT_EQ(view.popFlipStyle()->currentText(), QStringLiteral("Slide"));
     EXPECT_EQ(view.popDoubleSlide()->currentText(), QStringLiteral("No"));
 }
@@ -108,8 +108,8 @@ TEST(MobileSettingViewTest, AColourChosenInTheDialogBecomesTheValue)
     answerColorDialog(true);
     QTest::mouseClick(view.btnColor(), Qt::LeftButton);
 
-    EXPECT_EQ(view.mainColor(), kPicked);
-    EXPECT_EQ(swatchColour(view), kPicked);
+    EXPECT_EQ(view.mainColor(), kMobileSettingViewPicked);
+    EXPECT_EQ(mobileSettingViewSwatchColour(view), kMobileSettingViewPicked);
     EXPECT_EQ(edited.count(), 1);
 }
 
@@ -125,6 +125,6 @@ TEST(MobileSettingViewTest, ACancelledColourDialogKeepsTheColour)
     QTest::mouseClick(view.btnColor(), Qt::LeftButton);
 
     EXPECT_EQ(view.mainColor(), QColor(Qt::black));
-    EXPECT_EQ(swatchColour(view), QColor(Qt::black));
+    EXPECT_EQ(mobileSettingViewSwatchColour(view), QColor(Qt::black));
     EXPECT_EQ(edited.count(), 0);
 }

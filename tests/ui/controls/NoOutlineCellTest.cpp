@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QSize kSize(60, 30);
+const QSize kNoOutlineCellSize(60, 30);
 const QColor kRing = QColor::fromRgbF(0.6f, 0.8f, 1.0f);
 
 bool isBlank(const QImage &image)
@@ -42,7 +42,7 @@ TEST(NoOutlineCell, DrawsNoBackgroundAtRestDisabledUnderThePointerOrTransparent)
         cell.setEnabled(c.enabled);
         cell.setHighlighted(c.pressed);
         cell.setTransparent(c.transparent);
-        EXPECT_TRUE(isBlank(CellImage::draw(cell, kSize)));
+        EXPECT_TRUE(isBlank(CellImage::draw(cell, kNoOutlineCellSize)));
     }
 }
 
@@ -50,7 +50,7 @@ TEST(NoOutlineCell, UnderThePointerDrawsARingAndLeavesTheMiddleClear)
 {
     NoOutlineCell cell;
     cell.mouseEntered();
-    const QImage image = CellImage::draw(cell, kSize);
+    const QImage image = CellImage::draw(cell, kNoOutlineCellSize);
     // A 4-wide stroke on the frame's edge: 2 pixels of it fall inside.
     EXPECT_EQ(image.pixelColor(1, 15), kRing);
     EXPECT_EQ(image.pixelColor(30, 1), kRing);
@@ -64,9 +64,9 @@ TEST(NoOutlineCell, PressedWashesHalfTransparentGreyLighterAtTheBottom)
     NoOutlineCell cell;
     cell.setHighlighted(true);
     cell.mouseEntered(); // pressing wins over the ring
-    const QImage image = CellImage::draw(cell, kSize);
+    const QImage image = CellImage::draw(cell, kNoOutlineCellSize);
     const QColor top = image.pixelColor(30, 0);
-    const QColor bottom = image.pixelColor(30, kSize.height() - 1);
+    const QColor bottom = image.pixelColor(30, kNoOutlineCellSize.height() - 1);
     EXPECT_NE(image.pixelColor(1, 15), kRing);
     for (const QColor &c : {top, bottom}) {
         EXPECT_NEAR(c.alphaF(), 0.5, 0.01);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QColor grey(int level)
+QColor simpleTabHeaderCellGrey(int level)
 {
     return QColor(level, level, level);
 }
@@ -53,10 +53,10 @@ TEST(SimpleTabHeaderCellTest, TheStateChoosesTheGradient)
         {"pressed", true, false, true, true,
          {{0, QColor::fromRgbF(0.8, 0.8, 0.8, 0.5)}, {1, QColor::fromRgbF(0.2, 0.2, 0.2, 0.5)}}},
         {"selected under the mouse", false, true, true, true,
-         {{0, grey(150)}, {0.8, grey(100)}, {0.800001, grey(100)}, {1, grey(120)}}},
-        {"under the mouse", false, false, true, true, {{0, grey(255)}, {0.6, pale}, {0.600001, pale}, {1, grey(255)}}},
+         {{0, simpleTabHeaderCellGrey(150)}, {0.8, simpleTabHeaderCellGrey(100)}, {0.800001, simpleTabHeaderCellGrey(100)}, {1, simpleTabHeaderCellGrey(120)}}},
+        {"under the mouse", false, false, true, true, {{0, simpleTabHeaderCellGrey(255)}, {0.6, pale}, {0.600001, pale}, {1, simpleTabHeaderCellGrey(255)}}},
         {"under the mouse while disabled", false, false, true, false,
-         {{0, grey(244)}, {0.8, grey(193)}, {0.800001, grey(193)}, {1, grey(173)}}},
+         {{0, simpleTabHeaderCellGrey(244)}, {0.8, simpleTabHeaderCellGrey(193)}, {0.800001, simpleTabHeaderCellGrey(193)}, {1, simpleTabHeaderCellGrey(173)}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +84,7 @@ TEST(SimpleTabHeaderCellTest, DrawsTheGradientFromTheBottomUp)
     for (const auto &sample : samples) {
         SCOPED_TRACE(sample.y);
         const QColor seen = image.pixelColor(40, sample.y);
-        EXPECT_TRUE(CellImage::colorsClose(seen, grey(sample.level), 3)) << CellImage::describe(seen);
+        EXPECT_TRUE(CellImage::colorsClose(seen, simpleTabHeaderCellGrey(sample.level), 3)) << CellImage::describe(seen);
     }
     // The frame in the darker tint.
     EXPECT_TRUE(CellImage::colorsClose(image.pixelColor(40, 0), QColor::fromRgbF(0.6, 0.6, 0.6), 3))

@@ -30,7 +30,7 @@ FlashMenuItem entry(const QString &caption, int type = FlashMenuItem::Share, con
     return item;
 }
 
-QStringList captions(const FlashMenuDelegate &editor)
+QStringList flashMenuDelegateCaptions(const FlashMenuDelegate &editor)
 {
     QStringList list;
     for (const FlashMenuItem &item : editor.model()->items())
@@ -154,7 +154,7 @@ TEST_F(FlashMenuDelegateTest, UpAndDownMoveTheSelectedRowsAndKeepThemSelected)
         list.editor.listEditing()->selectRows(c.selected);
         (c.up ? list.editor.btnMoveUp() : list.editor.btnMoveDown())->click();
         SCOPED_TRACE(c.order);
-        EXPECT_EQ(captions(list.editor).join(QString()), QString::fromLatin1(c.order));
+        EXPECT_EQ(flashMenuDelegateCaptions(list.editor).join(QString()), QString::fromLatin1(c.order));
         EXPECT_EQ(list.editor.listEditing()->selectedRows(), c.after);
     }
     FiveEntries list;
@@ -184,7 +184,7 @@ TEST_F(FlashMenuDelegateTest, DraggingTheFirstRowBelowTheLastMovesItThereSelecte
         return DragDeleteEnd{viewport->mapToGlobal(at), drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction, false};
     });
     list.editor.listEditing()->dragDelete()->startDrag();
-    EXPECT_EQ(captions(list.editor).join(QString()), QStringLiteral("BCDEA"));
+    EXPECT_EQ(flashMenuDelegateCaptions(list.editor).join(QString()), QStringLiteral("BCDEA"));
     EXPECT_EQ(list.editor.listEditing()->selectedRows(), QList<int>{4});
 }
 
@@ -196,7 +196,7 @@ TEST_F(FlashMenuDelegateTest, RowsLetGoOutsideTheWindowAreDeleted)
     list.editor.listEditing()->dragDelete()->setDragRunner(
         [outside](QDrag &) { return DragDeleteEnd{outside, Qt::IgnoreAction, false}; });
     list.editor.listEditing()->dragDelete()->startDrag();
-    EXPECT_EQ(captions(list.editor).join(QString()), QStringLiteral("ACE"));
+    EXPECT_EQ(flashMenuDelegateCaptions(list.editor).join(QString()), QStringLiteral("ACE"));
 
     list.editor.btnClearAll()->click();
     EXPECT_EQ(list.editor.model()->rowCount(), 0);

@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString pictureFile(const QString &folder, const QString &name, int side = 24)
+QString otherIconsDelegatePictureFile(const QString &folder, const QString &name, int side = 24)
 {
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(Qt::darkCyan);
@@ -45,7 +45,7 @@ OtherIconItem icon(const QString &caption, const QString &file, qint32 type = Ot
     return item;
 }
 
-QStringList captions(const OtherIconsDelegate &editor)
+QStringList otherIconsDelegateCaptions(const OtherIconsDelegate &editor)
 {
     QStringList list;
     for (const OtherIconItem &item : editor.model()->items())
@@ -72,7 +72,7 @@ protected:
     {
         LogAlert::setTestAnswers({});
         folder = TestEnvironment::makeScratchFolder(QStringLiteral("icons"));
-        picture = pictureFile(folder, QStringLiteral("icon.png"));
+        picture = otherIconsDelegatePictureFile(folder, QStringLiteral("icon.png"));
     }
     void TearDown() override { LogAlert::clearTestAnswers(); }
     QString folder;
@@ -86,7 +86,7 @@ TEST_F(OtherIconsDelegateTest, IconsMadeInTheIconWindowComeBackInANewListFileAnd
     const QByteArray originalText = TestFiles::read(original);
     OtherIconsDelegate editor;
     editor.setCustomIconsSettingFile(original);
-    ASSERT_EQ(captions(editor), QStringList{QStringLiteral("Old")});
+    ASSERT_EQ(otherIconsDelegateCaptions(editor), QStringList{QStringLiteral("Old")});
 
     editor.sheetRunner().setRun(filling([this](OtherIconSettings &settings) {
         settings.txtFilePath()->setText(picture);
@@ -194,7 +194,7 @@ TEST_F(OtherIconsDelegateTest, TheIconWindowKeepsDigitsAsksAboutBigPicturesAndPi
     QTest::keyClicks(settings.txtPageIndex(), QStringLiteral("12a3"));
     EXPECT_EQ(settings.txtPageIndex()->text(), QStringLiteral("123"));
 
-    const QString big = pictureFile(folder, QStringLiteral("big.png"), 128);
+    const QString big = otherIconsDelegatePictureFile(folder, QStringLiteral("big.png"), 128);
     LogAlert::setTestAnswers({false});
     EXPECT_FALSE(settings.chooseFile(big));
     EXPECT_TRUE(settings.txtFilePath()->text().isEmpty());
@@ -217,8 +217,8 @@ TEST_F(OtherIconsDelegateTest, DroppedPicturesBecomeLinkIconsAndTheListEditsLike
     OtherIconsDelegate editor;
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-    const QStringList dropped = {pictureFile(folder, QStringLiteral("a.png")), pictureFile(folder, QStringLiteral("b.png")),
-        pictureFile(folder, QStringLiteral("c.png"))};
+    const QStringList dropped = {otherIconsDelegatePictureFile(folder, QStringLiteral("a.png")), otherIconsDelegatePictureFile(folder, QStringLiteral("b.png")),
+        otherIconsDelegatePictureFile(folder, QStringLiteral("c.png"))};
     editor.addDroppedFiles(dropped);
     ASSERT_EQ(editor.model()->rowCount(), 3);
     for (int row = 0; row < 3; ++row) {
@@ -237,14 +237,14 @@ TEST_F(OtherIconsDelegateTest, DroppedPicturesBecomeLinkIconsAndTheListEditsLike
 
     editor.listEditing()->selectRows({0});
     editor.buttons().down->click();
-    EXPECT_EQ(captions(editor).join(QString()), QStringLiteral("BAC"));
+    EXPECT_EQ(otherIconsDelegateCaptions(editor).join(QString()), QStringLiteral("BAC"));
     EXPECT_EQ(editor.listEditing()->selectedRows(), QList<int>{1});
 
     const QPoint outside = editor.frameGeometry().bottomRight() + QPoint(80, 80);
     editor.listEditing()->dragDelete()->setDragRunner(
         [outside](QDrag &) { return DragDeleteEnd{outside, Qt::IgnoreAction, false}; });
     editor.listEditing()->dragDelete()->startDrag();
-    EXPECT_EQ(captions(editor).join(QString()), QStringLiteral("BC"));
+    EXPECT_EQ(otherIconsDelegateCaptions(editor).join(QString()), QStringLiteral("BC"));
 }
 
 TEST_F(OtherIconsDelegateTest, LauncherHandsBackAnExistingListOnlyWhenAccepted)

@@ -69,7 +69,7 @@ protected:
     SorvaneAppDelegate m_delegate;
 };
 
-bool isNear(const QColor &seen, const QColor &expected)
+bool sorvaneAppDelegatePhoneViewIsNear(const QColor &seen, const QColor &expected)
 {
     return std::abs(seen.red() - expected.red()) < 10 && std::abs(seen.green() - expected.green()) < 10
         && std::abs(seen.blue() - expected.blue()) < 10;
@@ -95,13 +95,13 @@ TEST_F(SorvaneAppDelegatePhoneViewTest, ThePhoneViewShowsOnePageInTheMobileTheme
     const QImage book = shownBook();
     // Below the toolbar, above the page: the screen behind the book.
     const QPoint behind(book.width() / 2, book.height() / 8);
-    EXPECT_TRUE(isNear(book.pixelColor(behind), green)) << qPrintable(book.pixelColor(behind).name());
+    EXPECT_TRUE(sorvaneAppDelegatePhoneViewIsNear(book.pixelColor(behind), green)) << qPrintable(book.pixelColor(behind).name());
 
     // Back on the desktop, the book fills the pane again in the desktop colours.
     m_delegate.onChangedDisplayMode(false);
     EXPECT_FALSE(m_delegate.previewPane()->isPhoneView());
     ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
     const QImage desktop = shownBook();
-    EXPECT_FALSE(isNear(desktop.pixelColor(desktop.width() / 2, desktop.height() / 8), green));
+    EXPECT_FALSE(sorvaneAppDelegatePhoneViewIsNear(desktop.pixelColor(desktop.width() / 2, desktop.height() / 8), green));
     EXPECT_EQ(evaluate("document.querySelectorAll('.sv-double').length").toInt(), 1);
 }

@@ -25,7 +25,7 @@
 #include <sys/time.h>
 
 namespace {
-using Item = PreferencesSettings::Item;
+using SorvaneAppDelegateQuitItem = PreferencesSettings::Item;
 
 // A folder like the ones a run that crashed leaves: nobody holds it, and it is old.
 QString makeAbandonedFolder()
@@ -40,7 +40,7 @@ QString makeAbandonedFolder()
 
 void setQuitWhenWindowCloses(bool quit)
 {
-    PreferencesSettings::shareInstance().setValue(quit ? 1 : 0, Item::isQuitDirect);
+    PreferencesSettings::shareInstance().setValue(quit ? 1 : 0, SorvaneAppDelegateQuitItem::isQuitDirect);
 }
 } // namespace
 
@@ -71,7 +71,7 @@ TEST(SorvaneAppDelegateQuit, ShutDownRemovesOurWorkFoldersAndKeepsThoseOfLivingR
 TEST(SorvaneAppDelegateQuit, ShutDownKeepsTheTemplateSettingsAndItsName)
 {
     ProgramHome::makeFresh();
-    ProgramHome::savePreferences({{Item::strFlashTheme, QStringLiteral("Neat#Blue")}});
+    ProgramHome::savePreferences({{SorvaneAppDelegateQuitItem::strFlashTheme, QStringLiteral("Neat#Blue")}});
     SorvaneAppDelegate delegate;
     delegate.startUp();
     delegate.flashTemplate()->setValueOfProperty(QStringLiteral("pageWidth"), QStringLiteral("900"));

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-using Item = PreferencesSettings::Item;
+using SorvaneAppDelegateStartUpItem = PreferencesSettings::Item;
 
 const QStringList kStartUpOrder{
     QStringLiteral("security library"),     QStringLiteral("skip flash player"),
@@ -93,11 +93,11 @@ TEST(SorvaneAppDelegateStartUp, FirstRunOpensTheDemoBookWithTheDefaultsInOrder)
 TEST(SorvaneAppDelegateStartUp, LaterRunTakesTheSavedPreferencesAndLayout)
 {
     ProgramHome::makeFresh();
-    ProgramHome::savePreferences({{Item::strFlashTheme, QStringLiteral("Neat#Blue")},
-                                  {Item::strFlashLanguage, QStringLiteral("Deutsch")},
-                                  {Item::isCustomSize, 1},
-                                  {Item::iWindowWidth, 960},
-                                  {Item::iWindowHeight, 640}});
+    ProgramHome::savePreferences({{SorvaneAppDelegateStartUpItem::strFlashTheme, QStringLiteral("Neat#Blue")},
+                                  {SorvaneAppDelegateStartUpItem::strFlashLanguage, QStringLiteral("Deutsch")},
+                                  {SorvaneAppDelegateStartUpItem::isCustomSize, 1},
+                                  {SorvaneAppDelegateStartUpItem::iWindowWidth, 960},
+                                  {SorvaneAppDelegateStartUpItem::iWindowHeight, 640}});
     {
         // The layout a previous run left: the toolbar on the left.
         MainWindow previous;
@@ -132,7 +132,7 @@ TEST(SorvaneAppDelegateStartUp, TemplateComesFromTheThemePreferenceOrFallsBackTo
     };
     for (const Case &row : cases) {
         ProgramHome::makeFresh();
-        ProgramHome::savePreferences({{Item::strFlashTheme, QString::fromLatin1(row.theme)}});
+        ProgramHome::savePreferences({{SorvaneAppDelegateStartUpItem::strFlashTheme, QString::fromLatin1(row.theme)}});
         SorvaneAppDelegate delegate;
         delegate.startUp();
         EXPECT_EQ(delegate.flashTemplate()->tmplName(), QStringLiteral("Neat")) << row.theme;

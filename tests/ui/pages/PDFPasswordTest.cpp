@@ -22,7 +22,7 @@ QLineEdit *field(const PDFPassword &dialog)
     return dialog.findChild<QLineEdit *>(QStringLiteral("txtInput"));
 }
 
-QPushButton *button(const PDFPassword &dialog, const char *name)
+QPushButton *pdfPasswordButton(const PDFPassword &dialog, const char *name)
 {
     return dialog.findChild<QPushButton *>(QLatin1String(name));
 }
@@ -69,9 +69,9 @@ TEST(PDFPasswordTest, StartsEmptyWithAHiddenPasswordAndOKCancelButtons)
     EXPECT_TRUE(field(dialog)->text().isEmpty());
     EXPECT_EQ(field(dialog)->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(field(dialog)->accessibleName().isEmpty());
-    EXPECT_EQ(button(dialog, "btnOK")->text(), QStringLiteral("OK"));
-    EXPECT_EQ(button(dialog, "btnCancel")->text(), QStringLiteral("Cancel"));
-    EXPECT_TRUE(button(dialog, "btnOK")->isDefault());
+    EXPECT_EQ(pdfPasswordButton(dialog, "btnOK")->text(), QStringLiteral("OK"));
+    EXPECT_EQ(pdfPasswordButton(dialog, "btnCancel")->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(pdfPasswordButton(dialog, "btnOK")->isDefault());
 }
 
 TEST(PDFPasswordTest, OKAndReturnTakeThePasswordCancelAndEscapeDoNot)
@@ -85,7 +85,7 @@ TEST(PDFPasswordTest, OKAndReturnTakeThePasswordCancelAndEscapeDoNot)
         QString password;
     };
     const auto click = [](const char *buttonName) {
-        return [buttonName](PDFPassword &dialog) { QTest::mouseClick(button(dialog, buttonName), Qt::LeftButton); };
+        return [buttonName](PDFPassword &dialog) { QTest::mouseClick(pdfPasswordButton(dialog, buttonName), Qt::LeftButton); };
     };
     const auto key = [](Qt::Key pressed) {
         return [pressed](PDFPassword &) { QTest::keyClick(QApplication::focusWidget(), pressed); };

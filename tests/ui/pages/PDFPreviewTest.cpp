@@ -19,7 +19,7 @@
 
 namespace {
 const QString kManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
-constexpr int kWaitMs = 20000;
+constexpr int kPDFPreviewWaitMs = 20000;
 
 QLineEdit *pageField(const PDFPreview &pane)
 {
@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
         pane.setPdfFile(kManual);
         ASSERT_TRUE(pane.refreshView());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return pane.displayedPage() == 1; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return pane.displayedPage() == 1; }, kPDFPreviewWaitMs));
     }
 
     // Clicks the button and waits until its page is on screen.
@@ -54,7 +54,7 @@ protected:
         QTest::mouseClick(control<QToolButton>(pane, button), Qt::LeftButton);
         EXPECT_EQ(pane.currentPage(), expectedPage) << button;
         EXPECT_EQ(pageField(pane)->text(), QString::number(expectedPage)) << button;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pane.displayedPage() == expectedPage; }, kWaitMs)) << button;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pane.displayedPage() == expectedPage; }, kPDFPreviewWaitMs)) << button;
     }
 
     void expectSteps(bool back, bool forward)
@@ -106,7 +106,7 @@ TEST_F(PDFPreviewTest, PageKeysStepWhileTheFocusIsInThePane)
         QTest::keyClick(QApplication::focusWidget(), step.key);
         EXPECT_EQ(pane.currentPage(), step.page) << step.key;
     }
-    EXPECT_TRUE(QTest::qWaitFor([this] { return pane.displayedPage() == 1; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return pane.displayedPage() == 1; }, kPDFPreviewWaitMs));
 }
 
 TEST_F(PDFPreviewTest, ThePageFieldKeepsDigitsHeldToThePages)
@@ -132,7 +132,7 @@ TEST_F(PDFPreviewTest, ThePageFieldKeepsDigitsHeldToThePages)
         QTest::keyClicks(field, QString::fromLatin1(c.typed));
         EXPECT_EQ(field->text(), c.shown);
         EXPECT_EQ(pane.currentPage(), c.page);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pane.displayedPage() == c.page; }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pane.displayedPage() == c.page; }, kPDFPreviewWaitMs));
     }
 }
 

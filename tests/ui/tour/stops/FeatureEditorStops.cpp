@@ -84,7 +84,7 @@ QList<OtherIconItem> extraIcons()
 }
 
 template<typename Editor>
-void showOver(SorvaneAppDelegate *delegate, Editor *editor)
+void featureEditorShowOver(SorvaneAppDelegate *delegate, Editor *editor)
 {
     editor->setAttribute(Qt::WA_DeleteOnClose);
     PropertyEditorRunner runner;
@@ -99,7 +99,7 @@ const TourStopRegistration otherIcons(QStringLiteral("feature-extra-icons"), [] 
     auto *editor = new OtherIconsDelegate(delegate->mainWindow());
     editor->setCustomIconsSettingFile(OtherIconItem::saveIconItems(extraIcons()));
     editor->listEditing()->selectRows({1});
-    showOver(delegate, editor);
+    featureEditorShowOver(delegate, editor);
     return program;
 });
 
@@ -109,7 +109,7 @@ const TourStopRegistration otherIconWindow(QStringLiteral("feature-extra-icon-wi
     auto *editor = new OtherIconsDelegate(delegate->mainWindow());
     const QList<OtherIconItem> icons = extraIcons();
     editor->setCustomIconsSettingFile(OtherIconItem::saveIconItems(icons));
-    showOver(delegate, editor);
+    featureEditorShowOver(delegate, editor);
     auto *settings = new OtherIconSettings(editor);
     settings->setAttribute(Qt::WA_DeleteOnClose);
     settings->setIconItem(icons.first());
@@ -131,7 +131,7 @@ const TourStopRegistration toolbarPictures(QStringLiteral("feature-toolbar-pictu
     editor->changeIcon(iconPicture(sources, "Q", QColor(0xef, 0x6c, 0x00)));
     editor->selectRow(editor->iconSet().rowOf(QStringLiteral("home")));
     editor->changeIcon(iconPicture(sources, "H", QColor(0x2e, 0x7d, 0x32)));
-    showOver(delegate, editor);
+    featureEditorShowOver(delegate, editor);
     return program;
 });
 

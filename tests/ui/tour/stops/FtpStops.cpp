@@ -23,7 +23,7 @@
 namespace {
 
 const QString kUser = QStringLiteral("editor");
-const QString kPassword = QStringLiteral("tour ftp pass");
+const QString kFtpPassword = QStringLiteral("tour ftp pass");
 
 // The program and the FTP server it talks to; the program goes first.
 class FtpScene : public QObject
@@ -50,7 +50,7 @@ std::unique_ptr<FtpScene> startScene(int throttleBytes)
     const QString root = TestEnvironment::makeScratchFolder(QStringLiteral("tour-ftp-root"));
     QDir(root).mkpath(QStringLiteral("public_html/books"));
     QDir(root).mkpath(QStringLiteral("backups"));
-    scene->server = std::make_unique<LocalFtpServer>(root, kUser, kPassword,
+    scene->server = std::make_unique<LocalFtpServer>(root, kUser, kFtpPassword,
                                                      LocalFtpServer::Options{false, throttleBytes});
     if (!scene->server->start())
         qWarning("ftp: %s", qPrintable(scene->server->error()));
@@ -62,7 +62,7 @@ FTPInfo account(const LocalFtpServer &server, const QString &folder)
 {
     FTPInfo info;
     info.setFromURLString(QStringLiteral("ftp://%1@127.0.0.1/%2").arg(kUser, folder));
-    info.setPassword(kPassword);
+    info.setPassword(kFtpPassword);
     info.setPort(server.port());
     FTPServerStore::saveSecurity(info, FTPSecurity{true, true}); // the server on this machine is plain
     return info;

@@ -42,8 +42,8 @@
 
 namespace {
 
-const QString kEmail = QStringLiteral("ann@example.org");
-const QString kPassword = QStringLiteral("s3cret pass");
+const QString kOnlineEmail = QStringLiteral("ann@example.org");
+const QString kOnlinePassword = QStringLiteral("s3cret pass");
 
 // One stand-in service for the tour, set as the program's service, with
 // the account logged in.
@@ -53,7 +53,7 @@ StandInService &service()
     if (!running) {
         running = std::make_unique<StandInService>(TestEnvironment::makeScratchFolder(QStringLiteral("tour-service")));
         running->start();
-        running->addAccount(kEmail, kPassword, QStringLiteral("ann"));
+        running->addAccount(kOnlineEmail, kOnlinePassword, QStringLiteral("ann"));
     }
     UserDefaults::standard().setValue(OnlineSettings::serviceAddressKey, running->address());
     OnlineSettings::resetDomain();
@@ -64,7 +64,7 @@ void logIn()
 {
     OnlineLogin login;
     QSignalSpy done(&login, &OnlineLogin::loggedIn);
-    login.logIn(kEmail, kPassword, false, false);
+    login.logIn(kOnlineEmail, kOnlinePassword, false, false);
     if (!done.wait(10000))
         qWarning("online: the tour's login failed");
 }
@@ -100,7 +100,7 @@ const TourStopRegistration loginStop(QStringLiteral("online-login"), [] {
     login->setMode(OnlineLogin::Mode::LogIn);
     login->open();
     QTest::qWaitForWindowExposed(login);
-    QTest::keyClicks(login->findChild<QLineEdit *>(QStringLiteral("emailField")), kEmail);
+    QTest::keyClicks(login->findChild<QLineEdit *>(QStringLiteral("emailField")), kOnlineEmail);
     QTest::keyClicks(login->findChild<QLineEdit *>(QStringLiteral("passwordField")), QStringLiteral("short"));
     QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
     QTest::qWait(300);
@@ -156,7 +156,7 @@ const TourStopRegistration reportStop(QStringLiteral("online-report"), [] {
 // The account's books, after one upload and with one more hosted book.
 const TourStopRegistration chooserStop(QStringLiteral("online-book-chooser"), [] {
     StandInService &running = service();
-    running.addBook(kEmail, QStringLiteral("trip"), QStringLiteral("Summer trip"),
+    running.addBook(kOnlineEmail, QStringLiteral("trip"), QStringLiteral("Summer trip"),
                     {{QStringLiteral("index.html"), "<html/>"}});
     std::unique_ptr<QObject> program = TourSamples::openProgramWithManual(6);
     logIn();
@@ -182,7 +182,7 @@ void settleMainWindow()
 // A seller account with the details the service keeps for it.
 std::unique_ptr<QObject> openProgramAsSeller()
 {
-    service().setAccountFields(kEmail, {{"Type", "1"},
+    service().setAccountFields(kOnlineEmail, {{"Type", "1"},
                                         {"OutPuts", "4"},
                                         {"MaxBookCount", "20"},
                                         {"ExpirationDate", "2027-06-30"},

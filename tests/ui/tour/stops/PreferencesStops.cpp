@@ -84,9 +84,9 @@ std::unique_ptr<QWidget> openOnPane(const QString &pane)
 
 const TourStopRegistration general(QStringLiteral("preferences-general"),
                                    [] { return openOnPane(QStringLiteral("General")); });
-const TourStopRegistration import(QStringLiteral("preferences-import"),
+const TourStopRegistration preferencesImport(QStringLiteral("preferences-import"),
                                   [] { return openOnPane(QStringLiteral("Import")); });
-const TourStopRegistration output(QStringLiteral("preferences-output"),
+const TourStopRegistration preferencesOutput(QStringLiteral("preferences-output"),
                                   [] { return openOnPane(QStringLiteral("Output")); });
 const TourStopRegistration online(QStringLiteral("preferences-online"),
                                   [] { return openOnPane(QStringLiteral("Online")); });

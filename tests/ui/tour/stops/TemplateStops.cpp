@@ -23,7 +23,7 @@
 #include <QListView>
 
 namespace {
-const TourStopRegistration picker(QStringLiteral("template-picker"), [] {
+const TourStopRegistration templatePicker(QStringLiteral("template-picker"), [] {
     std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
     delegate->mainWindow()->selectTemplateAction()->trigger();
@@ -91,18 +91,18 @@ const TourStopRegistration themeTab(QStringLiteral("theme-tab"),
 const TourStopRegistration preloaderPicker(QStringLiteral("preloader-picker"), [] {
     std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
-    auto *picker = new FlashPreloaderDelegate(QStringLiteral("Default"), delegate->mainWindow());
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker->show();
+    auto *templatePicker = new FlashPreloaderDelegate(QStringLiteral("Default"), delegate->mainWindow());
+    templatePicker->setAttribute(Qt::WA_DeleteOnClose);
+    templatePicker->show();
     return program;
 });
 
 const TourStopRegistration addPreloader(QStringLiteral("preloader-picker-add"), [] {
     std::unique_ptr<QObject> program = TourSamples::openProgramWithPreview();
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
-    auto *picker = new FlashPreloaderDelegate(QStringLiteral("Default"), delegate->mainWindow());
-    picker->show();
-    AddPreloader *dialog = picker->addPreloaderDelegate();
+    auto *templatePicker = new FlashPreloaderDelegate(QStringLiteral("Default"), delegate->mainWindow());
+    templatePicker->show();
+    AddPreloader *dialog = templatePicker->addPreloaderDelegate();
     dialog->setThumbFile(AppPaths::resourcePath(QStringLiteral("dataFiles/Preloaders/Default.png")));
     dialog->show();
     return program;
