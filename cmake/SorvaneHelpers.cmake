@@ -21,6 +21,11 @@ function(sv_add_area name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# Test code is optimised only as far as debugging allows: its large test
+# functions take most of the build's time at -O2, and the code under test
+# keeps the build's own optimisation.
+set(SV_TEST_CODE_OPTIONS -Og)
+
 # sv_add_test_area(AREA LIBS...): every *Test.cpp below tests/<area> goes into
 # one test program, test_<area> (slashes as underscores), with the helper
 # sources of tests/<area>/support/. CTest still lists each test case by its
@@ -34,7 +39,9 @@ function(sv_add_test_area area)
   string(REPLACE "/" "_" prefix "${area}")
   set(target "test_${prefix}")
   add_executable(${target} ${tests} ${support})
-  target_compile_options(${target} PRIVATE ${SV_WARNINGS})
+  target_compile_options(${target} PRIVATE ${SV_WARNINGS} ${SV_TEST_CODE_OPTIONS})
+  # Test files share more of their headers than the product's files do.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   target_link_libraries(${target} PRIVATE sv_test_support ${ARG_LIBS})
   add_dependencies(${target} sv_resources)
   if(area MATCHES "^ui/")
