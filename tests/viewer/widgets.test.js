@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./support/harness');
-const { writeWidgetBooks, openWidgetBook } = require('./support/widgetBook');
+const { writeWidgetBooks, openWidgetBook, waitForTravel } = require('./support/widgetBook');
 
 // The margins (percent of the viewer's area) of the shipped default settings.
 const WIDGETS = {
@@ -41,7 +41,7 @@ describe('widget plug-ins', () => {
     // The pictures are in the book.
     for (const n of [1, 2]) assert.ok(fs.existsSync(path.join(path.dirname(books.Arvelle), 'files/plugin/intro_asset', `slide${n}.jpg`)));
     assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), '1');
-    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2', null, { timeout: 10000 });
+    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2');
     const shown = await page.evaluate(() => Array.from(document.querySelectorAll('.sv-widget-slide.sv-widget-shown'), (slide) => slide.textContent.trim()));
     assert.deepEqual(shown, ['Turn the pages']);
     await h.shot(page, 'widget-intro');
@@ -53,11 +53,8 @@ describe('widget plug-ins', () => {
     const page = await open('Jorvale');
     const text = await page.textContent('.sv-widget-scroll');
     assert.match(text, /Welcome to our book/);
-    const offset = () => page.evaluate(() => new DOMMatrix(getComputedStyle(document.querySelector('.sv-widget-scroll')).transform).m41);
-    const first = await offset();
-    await page.waitForTimeout(600);
-    const second = await offset();
-    assert.ok(second < first - 10, `moved from ${first} to ${second}`);
+    const { first, last } = await waitForTravel(page, '.sv-widget-scroll', 'm41', 10);
+    assert.ok(last < first - 10, `moved from ${first} to ${last}`);
     await h.shot(page, 'widget-scroller');
     assert.deepEqual(page.errors, []);
     await page.context().close();

@@ -41,4 +41,21 @@ async function openWidgetBook(browser, book, margins, reducedMotion = 'no-prefer
   return page;
 }
 
-module.exports = { writeWidgetBooks, openWidgetBook };
+// In the page: how far the element's transform has moved it along `axis`
+// ('m41' across, 'm42' down) once it has been drawn, when that is short of `to`.
+function offsetShortOf({ selector, axis, to }) {
+  const transform = getComputedStyle(document.querySelector(selector)).transform;
+  const at = transform === 'none' ? NaN : new DOMMatrix(transform)[axis];
+  return at < to ? { at } : false;
+}
+
+// Waits until the element at `selector` has gone `distance` pixels back along
+// `axis` from where its first drawn frame put it; gives both offsets. A busy
+// machine draws fewer frames, so the wait is for the distance, not a time.
+async function waitForTravel(page, selector, axis, distance) {
+  const reach = async (to) => (await (await page.waitForFunction(offsetShortOf, { selector, axis, to })).jsonValue()).at;
+  const first = await reach(Infinity);
+  return { first, last: await reach(first - distance) };
+}
+
+module.exports = { writeWidgetBooks, openWidgetBook, waitForTravel };
