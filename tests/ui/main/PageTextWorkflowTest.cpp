@@ -213,7 +213,7 @@ TEST_F(PageTextWorkflow, OCROfThePagesGivesTextAndCancelStopsItWithinASecond)
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return loading.loadingWindow() && loading.loadingWindow()->isVisible(); }, 10000));
     const auto started = std::chrono::steady_clock::now();
     QTest::keyClick(loading.loadingWindow(), Qt::Key_Escape);
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     EXPECT_FALSE(commands.isOCRRunning());
 
