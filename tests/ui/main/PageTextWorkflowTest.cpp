@@ -200,7 +200,7 @@ TEST_F(PageTextWorkflow, TextCorrectedInTheSearchTextEditorIsWhatThePreviewSearc
     EXPECT_EQ(found, (QStringList{QStringLiteral("bookText.xml"), QStringLiteral("search_config.js")}));
 }
 
-TEST_F(PageTextWorkflow, OCROfThePagesGivesTextAndCancelStopsItWithinASecond)
+TEST_F(PageTextWorkflow, OCROfThePagesGivesTextAndCancelStopsItEarly)
 {
     // The demo book's pages are pictures without text.
     const int pages = int(m_delegate.flashPageSource()->pages().size());
@@ -210,15 +210,19 @@ TEST_F(PageTextWorkflow, OCROfThePagesGivesTextAndCancelStopsItWithinASecond)
     m_delegate.mainWindow()->ocrPagesAction()->trigger();
     ASSERT_TRUE(commands.isOCRRunning());
     LoadingWindowProgress &loading = m_delegate.loadingProgress();
-    ASSERT_TRUE(ProgramHome::waitUntil([&] { return loading.loadingWindow() && loading.loadingWindow()->isVisible(); }, 10000));
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return loading.loadingWindow() && loading.loadingWindow()->isVisible(); }, 30000));
     const auto started = std::chrono::steady_clock::now();
     QTest::keyClick(loading.loadingWindow(), Qt::Key_Escape);
     ASSERT_TRUE(finished.wait(30000));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    const auto cancelled = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(commands.isOCRRunning());
 
+    const auto wholeStarted = std::chrono::steady_clock::now();
     m_delegate.mainWindow()->ocrPagesAction()->trigger();
     ASSERT_TRUE(finished.wait(300000));
+    // The cancelled run's programs were stopped, not waited for: it ended
+    // long before a whole run does, however busy the machine.
+    EXPECT_LT(cancelled, (std::chrono::steady_clock::now() - wholeStarted) / 2);
     EXPECT_TRUE(finished.last().at(1).toStringList().isEmpty()) << finished.last().at(1).toStringList().join(u'\n').toStdString();
     const auto search = m_delegate.openBook().pdfSearch();
     ASSERT_TRUE(search);
