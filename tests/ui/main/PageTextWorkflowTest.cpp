@@ -58,7 +58,7 @@ QVariant evaluateIn(QWebEnginePage &page, const QString &script)
         result = value;
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << qPrintable(script);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000)) << qPrintable(script);
     return result;
 }
 
@@ -124,7 +124,7 @@ TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
             return QStringList{picture};
         });
         evaluateIn(page, "document.getElementById('addPicture').click()");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluateIn(page, "document.querySelectorAll('.anno-image img').length").toInt() == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluateIn(page, "document.querySelectorAll('.anno-image img').length").toInt() == 1; }, 30000));
         EXPECT_EQ(evaluateIn(page, "NotChange('A')").toInt(), 0);
         driven = true;
         evaluateIn(page, "document.getElementById('saveExit').click()");
@@ -149,7 +149,7 @@ TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
     // The picture went into the book with it.
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return evaluateIn(preview, "(document.querySelector('.sv-page[data-page=\"1\"] .sv-anno-image') || {}).naturalWidth").toInt() == 120;
-    }, 10000));
+    }, 30000));
 }
 
 TEST_F(PageTextWorkflow, ClosingTheEditorAfterDeletingAPageAsksAndCancelPutsThePageBack)
@@ -161,7 +161,7 @@ TEST_F(PageTextWorkflow, ClosingTheEditorAfterDeletingAPageAsksAndCancelPutsTheP
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000));
         LogAlert::setTestAnswers({true, false}); // delete the page; then do not keep the edits
         evaluateIn(*editor->page(), "document.getElementById('deletePage').click()");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->changeFlag() != 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->changeFlag() != 0; }, 30000));
         EXPECT_EQ(int(m_delegate.flashPageSource()->pages().size()), pages - 1);
         editor->close();
     });

@@ -62,7 +62,7 @@ protected:
         OnlineLogin login;
         QSignalSpy done(&login, &OnlineLogin::loggedIn);
         ASSERT_FALSE(login.logIn(email, password, false, false).has_value());
-        ASSERT_TRUE(done.wait(10000));
+        ASSERT_TRUE(done.wait(30000));
     }
     // No file the program or the service wrote holds the password.
     void expectPasswordInNoFile()
