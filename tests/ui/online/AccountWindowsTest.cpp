@@ -168,10 +168,12 @@ TEST_F(AccountWindowsTest, ExternalBookAddsTheBookWithCoverAndSavesSellerSetting
         QTest::mouseClick(control<QPushButton>(settings, "btnOK"), Qt::LeftButton);
     });
     QTest::mouseClick(control<QPushButton>(dialog, "btnAccountSettings"), Qt::LeftButton);
+    // The service stores the settings before it answers; the account takes them from the answer.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return service->accountField(email, QStringLiteral("DisplayName")) == QStringLiteral("Ann's Books"); }, 30000));
+        [] { return OnlineAccount::current().record->text(OnlineUserInf::UserDisplayName) == QStringLiteral("Ann's Books"); },
+        30000));
+    EXPECT_EQ(service->accountField(email, QStringLiteral("DisplayName")), QStringLiteral("Ann's Books"));
     EXPECT_EQ(service->accountField(email, QStringLiteral("SubjectEmail")), AccountSettingDelegate::defaultSubject());
-    EXPECT_EQ(OnlineAccount::current().record->text(OnlineUserInf::UserDisplayName), QStringLiteral("Ann's Books"));
 
     // A book for sale goes private with the cleaned list, even though the
     // switch still says public.
