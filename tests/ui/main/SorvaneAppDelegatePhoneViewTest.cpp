@@ -57,6 +57,16 @@ protected:
         return evaluateInPreview(*m_delegate.previewPane(), QString::fromLatin1(script));
     }
 
+    // Whether `script` comes to give `count` in the page: the viewer lays the
+    // book out a moment after its first picture shows.
+    testing::AssertionResult comesTo(const char *script, int count)
+    {
+        int last = -1;
+        if (QTest::qWaitFor([&] { return (last = evaluate(script).toInt()) == count; }, 30000))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << script << " gives " << last;
+    }
+
     // What the screen shows of the book, once `shows` holds for it: the pane
     // paints a while after the page has drawn, longer on a busy machine.
     QImage shownBook(const std::function<bool(const QImage &)> &shows)
@@ -86,7 +96,7 @@ TEST_F(SorvaneAppDelegatePhoneViewTest, ThePhoneViewShowsOnePageInTheMobileTheme
     m_delegate.setIsNeedChagePage(true);
     ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
     ASSERT_TRUE(m_delegate.mainWindow()->previewPane() == m_delegate.previewPane());
-    EXPECT_EQ(evaluate("document.querySelectorAll('.sv-double').length").toInt(), 1);
+    EXPECT_TRUE(comesTo("document.querySelectorAll('.sv-double').length", 1));
 
     m_delegate.onChangedDisplayMode(true);
     EXPECT_TRUE(m_delegate.previewPane()->isPhoneView());
@@ -95,8 +105,8 @@ TEST_F(SorvaneAppDelegatePhoneViewTest, ThePhoneViewShowsOnePageInTheMobileTheme
     m_delegate.onTemplateSettingsChanged();
     ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
 
-    EXPECT_EQ(evaluate("document.querySelectorAll('.sv-single').length").toInt(), 1);
-    EXPECT_EQ(evaluate("[...document.querySelectorAll('.sv-page')].filter(p => p.offsetWidth > 0).length").toInt(), 1);
+    EXPECT_TRUE(comesTo("document.querySelectorAll('.sv-single').length", 1));
+    EXPECT_TRUE(comesTo("[...document.querySelectorAll('.sv-page')].filter(p => p.offsetWidth > 0).length", 1));
     // Below the toolbar, above the page: the screen behind the book.
     const auto behind = [](const QImage &shown) { return shown.pixelColor(shown.width() / 2, shown.height() / 8); };
     const QImage book = shownBook([&](const QImage &shown) { return isNear(behind(shown), green); });
@@ -108,5 +118,5 @@ TEST_F(SorvaneAppDelegatePhoneViewTest, ThePhoneViewShowsOnePageInTheMobileTheme
     ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
     const QImage desktop = shownBook([&](const QImage &shown) { return !isNear(behind(shown), green); });
     EXPECT_FALSE(isNear(behind(desktop), green));
-    EXPECT_EQ(evaluate("document.querySelectorAll('.sv-double').length").toInt(), 1);
+    EXPECT_TRUE(comesTo("document.querySelectorAll('.sv-double').length", 1));
 }
