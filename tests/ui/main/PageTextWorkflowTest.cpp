@@ -217,6 +217,12 @@ TEST_F(PageTextWorkflow, OCROfThePagesGivesTextAndCancelStopsItEarly)
     const auto cancelled = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(commands.isOCRRunning());
 
+    // The run marks the book changed as it ends; the program's refresh timer
+    // takes the mark over for the next preview at its next tick.
+    QObject watcher;
+    bool markedAtEnd = false;
+    QObject::connect(&commands, &PageTextCommands::ocrFinished, &watcher,
+                     [&] { markedAtEnd = m_delegate.isNeedChagePage(); });
     const auto wholeStarted = std::chrono::steady_clock::now();
     m_delegate.mainWindow()->ocrPagesAction()->trigger();
     ASSERT_TRUE(finished.wait(300000));
@@ -227,7 +233,7 @@ TEST_F(PageTextWorkflow, OCROfThePagesGivesTextAndCancelStopsItEarly)
     const auto search = m_delegate.openBook().pdfSearch();
     ASSERT_TRUE(search);
     ASSERT_EQ(int(search->pdfContent().size()), pages);
-    EXPECT_TRUE(m_delegate.isNeedChagePage());
+    EXPECT_TRUE(markedAtEnd);
 }
 
 TEST_F(PageTextWorkflow, AnOCRLanguageNotInstalledIsDownloadedInstalledAndRead)
