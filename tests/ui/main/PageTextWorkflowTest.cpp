@@ -140,12 +140,16 @@ TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
 
     ASSERT_TRUE(previewLoaded());
     QWebEnginePage &preview = *m_delegate.previewPane()->page();
+    // A build the refresh timer started while the editor was open may load
+    // first: the one with the editor's text follows it.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return evaluateIn(preview, "document.querySelectorAll('.sv-page[data-page=\"1\"] .sv-anno-text').length").toInt() == 1;
-    }, 20000));
-    EXPECT_EQ(evaluateIn(preview, "document.querySelector('.sv-page[data-page=\"1\"] .sv-anno-text').textContent").toString(),
-              QStringLiteral("Checked by the editor"));
-    EXPECT_EQ(evaluateIn(preview, "document.querySelectorAll('.sv-page[data-page=\"1\"] a.sv-link[href=\"https://www.gnu.org/software/libtasn1/\"]').length").toInt(), 1);
+        return evaluateIn(preview, "(document.querySelector('.sv-page[data-page=\"1\"] .sv-anno-text') || {}).textContent").toString()
+               == QStringLiteral("Checked by the editor");
+    }, 30000));
+    EXPECT_EQ(evaluateIn(preview, "document.querySelectorAll('.sv-page[data-page=\"1\"] .sv-anno-text').length").toInt(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return evaluateIn(preview, "document.querySelectorAll('.sv-page[data-page=\"1\"] a.sv-link[href=\"https://www.gnu.org/software/libtasn1/\"]').length").toInt() == 1;
+    }, 30000));
     // The picture went into the book with it.
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return evaluateIn(preview, "(document.querySelector('.sv-page[data-page=\"1\"] .sv-anno-image') || {}).naturalWidth").toInt() == 120;
