@@ -107,8 +107,8 @@ describe('list widgets in the viewer', () => {
     const page = await open('Hollisk');
     assert.deepEqual(await page.$$eval('.sv-widget-slide', (n) => n.map((s) => s.className.split(' ')[1])),
       ['sv-widget-banner-fade', 'sv-widget-banner-slide', 'sv-widget-banner-fade']);
-    assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), '1');
-    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2');
+    await page.waitForFunction(() => window.slidesShown.includes('2'));
+    assert.deepEqual((await page.evaluate(() => window.slidesShown)).slice(0, 2), ['1', '2']);
     await done(page, 'widget-banner');
   });
 

@@ -40,10 +40,12 @@ describe('widget plug-ins', () => {
     assert.ok(slides.every((slide) => /files\/plugin\/intro_asset\/slide[12]\.jpg/.test(slide.image)), JSON.stringify(slides));
     // The pictures are in the book.
     for (const n of [1, 2]) assert.ok(fs.existsSync(path.join(path.dirname(books.Arvelle), 'files/plugin/intro_asset', `slide${n}.jpg`)));
-    assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), '1');
-    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2');
-    const shown = await page.evaluate(() => Array.from(document.querySelectorAll('.sv-widget-slide.sv-widget-shown'), (slide) => slide.textContent.trim()));
-    assert.deepEqual(shown, ['Turn the pages']);
+    await page.waitForFunction(() => window.slidesShown.includes('2'));
+    assert.deepEqual((await page.evaluate(() => window.slidesShown)).slice(0, 2), ['1', '2']);
+    // The slide on show is the one the widget names, wherever it has got to by now.
+    const { slide, shown } = await page.evaluate(() => ({ slide: document.querySelector('.sv-widget').getAttribute('data-slide'),
+      shown: Array.from(document.querySelectorAll('.sv-widget-slide.sv-widget-shown'), (node) => node.textContent.trim()) }));
+    assert.deepEqual(shown, [slides[slide - 1].text]);
     await h.shot(page, 'widget-intro');
     assert.deepEqual(page.errors, []);
     await page.context().close();

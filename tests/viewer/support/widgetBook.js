@@ -23,9 +23,22 @@ function writeWidgetBooks(label, names, prepare) {
   return books;
 }
 
+// In the page from its start: every slide a widget shows, in order, kept in
+// window.slidesShown. A slideshow moves on by itself, on a busy machine maybe
+// before the test first looks.
+function recordSlides() {
+  window.slidesShown = [];
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.target.classList.contains('sv-widget')) window.slidesShown.push(change.target.getAttribute('data-slide'));
+    }
+  }).observe(document, { attributes: true, attributeFilter: ['data-slide'], subtree: true });
+}
+
 // Opens `book` and checks the widget's rectangle against `margins`.
 async function openWidgetBook(browser, book, margins, reducedMotion = 'no-preference') {
   const page = await h.newPage(browser, { viewport: { width: 1200, height: 800 }, reducedMotion });
+  await page.addInitScript(recordSlides);
   await page.goto(h.fileUrl(book));
   await h.waitForPages(page, [1]);
   await page.waitForSelector('.sv-widget');
