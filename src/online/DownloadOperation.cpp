@@ -182,7 +182,10 @@ void DownloadOperation::transfer()
             }
             const int code = ended->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             QString error;
-            if (ended->error() != QNetworkReply::NoError)
+            // A server's refusal is named by its status, which the network
+            // error's text leaves out.
+            const bool refused = code > 0 && (code < 200 || code > 299);
+            if (ended->error() != QNetworkReply::NoError && !refused)
                 error = ended->errorString();
             else if (code < 200 || code > 299)
                 error = QObject::tr("HTTP status %1").arg(code);

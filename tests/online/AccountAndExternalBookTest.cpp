@@ -139,7 +139,7 @@ TEST_F(ExternalBookSubmissionTest, TheBookThenItsCoverReachTheService)
     ExternalBookSubmission submission;
     QSignalSpy finished(&submission, &ExternalBookSubmission::finished);
     submission.submit(book(QStringLiteral("https://elsewhere.example.org/guide/")), cover);
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(finished.first().first().toString(), QString());
     ASSERT_FALSE(submission.hostId().isEmpty());
 
@@ -160,7 +160,7 @@ TEST_F(ExternalBookSubmissionTest, RefusalsAndLostConnectionsComeBackAsProblems)
     ExternalBookSubmission submission;
     QSignalSpy finished(&submission, &ExternalBookSubmission::finished);
     submission.submit(book(QStringLiteral("not an address")), QString());
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(finished.takeFirst().first().toString(), QStringLiteral("The book address is not a web address."));
     EXPECT_TRUE(service->requests(QStringLiteral("/hostInfo/upLoadThumbnail.php")).isEmpty());
 

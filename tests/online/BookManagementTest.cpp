@@ -234,7 +234,7 @@ protected:
     // Runs until the manager is idle and no cover pass runs.
     bool settle()
     {
-        return QTest::qWaitFor([this] { return !manager.isBusy() && !manager.isCoverPassRunning(); }, 15000);
+        return QTest::qWaitFor([this] { return !manager.isBusy() && !manager.isCoverPassRunning(); }, 30000);
     }
     QStringList paths() const
     {
@@ -489,7 +489,7 @@ TEST_F(BookManagementTest, ABookHostedElsewhereIsAddedWithItsPictureAndListed)
     outside.setValue(OnlineBook::BookURL, QStringLiteral("https://elsewhere.example.org/catalogue/"));
     service->clearLog();
     manager.addOutsideBook(outside, picture);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.books()->rowCount() == 6; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.books()->rowCount() == 6; }, 30000));
     ASSERT_TRUE(settle());
     const QStringList sent = paths();
     ASSERT_GE(sent.size(), 4);

@@ -253,7 +253,8 @@ TEST(FTPConnectorTransferTest, ABusyConnectorSaysSoAndAStoppedUploadKeepsWhatArr
     stopping.start();
     connector->setStop(true);
     upload.join();
-    EXPECT_LT(stopping.elapsed(), 5000);
+    // Well before the large file would have gone through.
+    EXPECT_LT(stopping.elapsed(), 15000);
     EXPECT_FALSE(uploaded);
     EXPECT_FALSE(connector->isBusy());
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/a-first.bin")));

@@ -230,9 +230,17 @@ TEST_F(HttpProtocalTest, ACancelledRequestPostsNothingAndSendsNothingMore)
                                                                        nullptr, [&](const Notification &) { ++posted; });
     HttpProtocal transport;
     QSignalSpy finished(&transport, &HttpProtocal::receiveFinished);
+    // Cancelled once the whole request is sent, while the service holds its answer back.
+    bool sent = false;
+    QObject::connect(&transport, &HttpProtocal::uploadProgress, &transport, [&](qint64 done, qint64 total) {
+        if (!sent && total > 0 && done == total) {
+            sent = true;
+            QTimer::singleShot(0, &transport, [&] { transport.cancel(); });
+        }
+    });
     UploadBook(transport).loginUser(email, password);
-    QTimer::singleShot(300, &transport, [&] { transport.cancel(); });
     EXPECT_FALSE(transport.waitForEnd());
+    EXPECT_TRUE(sent);
     QTest::qWait(2500);
     NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(finished.count(), 0);

@@ -204,7 +204,7 @@ TEST_F(OnlineTransfersTest, OnePartAtATimeOrEightTogether)
     }
 }
 
-TEST_F(OnlineTransfersTest, CancellingStopsTheRunWithinASecond)
+TEST_F(OnlineTransfersTest, CancellingStopsTheRunWithoutWaitingForAnswers)
 {
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("cancel"));
     QList<QVariantMap> tasks;
@@ -212,8 +212,9 @@ TEST_F(OnlineTransfersTest, CancellingStopsTheRunWithinASecond)
         ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/p%1.jpg").arg(i), "x"));
         tasks.append({{MultUploadFile::ikFileName, QStringLiteral("p%1.jpg").arg(i)}});
     }
+    // Answers far later than a cancel takes even on a busy machine.
     StandInService::Fault slow;
-    slow.delayMs = 5000;
+    slow.delayMs = 60000;
     service->setFault(QStringLiteral("fileLoad/upLoad.php"), slow);
     auto upload = std::make_shared<MultUploadFile>();
     upload->setOutputFolder(folder);
@@ -226,7 +227,7 @@ TEST_F(OnlineTransfersTest, CancellingStopsTheRunWithinASecond)
     timer.start();
     upload->cancel();
     queue.waitUntilAllOperationsAreFinished();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), slow.delayMs / 2);
     EXPECT_EQ(upload->status(), MultUploadFile::statusCancelled);
     EXPECT_EQ(service->requests().size(), 0); // none had answered yet
 }

@@ -75,7 +75,7 @@ TEST_F(OnlineLoginTest, ALoginKeepsTheAccountAndNoPasswordInAnyFile)
     OnlineLogin login;
     QSignalSpy done(&login, &OnlineLogin::loggedIn);
     ASSERT_FALSE(login.logIn(email, password, true, true));
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(30000));
     const OnlineAccount &account = OnlineAccount::current();
     ASSERT_TRUE(account.isLoggedIn());
     EXPECT_EQ(account.email, email);
@@ -91,7 +91,7 @@ TEST_F(OnlineLoginTest, ALoginKeepsTheAccountAndNoPasswordInAnyFile)
     OnlineLogin again;
     QSignalSpy againDone(&again, &OnlineLogin::loggedIn);
     ASSERT_TRUE(again.logInWithRemembered());
-    ASSERT_TRUE(againDone.wait(10000));
+    ASSERT_TRUE(againDone.wait(30000));
     EXPECT_TRUE(OnlineAccount::current().isLoggedIn());
 }
 
@@ -100,7 +100,7 @@ TEST_F(OnlineLoginTest, AWrongPasswordKeepsTheAddressAndReportsTheRefusal)
     OnlineLogin login;
     QSignalSpy refused(&login, &OnlineLogin::refused);
     ASSERT_FALSE(login.logIn(email, QStringLiteral("wrong password"), false, true));
-    ASSERT_TRUE(refused.wait(10000));
+    ASSERT_TRUE(refused.wait(30000));
     EXPECT_FALSE(OnlineAccount::current().isLoggedIn());
     EXPECT_EQ(AppSettings::shareInstance().onlineStatus(), 2);
     EXPECT_EQ(AppSettings::shareInstance().user(), email);
@@ -118,7 +118,7 @@ TEST_F(OnlineLoginTest, ANewAccountLogsInWithoutASecondClick)
     QSignalSpy done(&login, &OnlineLogin::loggedIn);
     ASSERT_FALSE(login.createAccount(QStringLiteral("bo@example.org"), QStringLiteral("another1"),
                                      QStringLiteral("another1")));
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(30000));
     EXPECT_EQ(OnlineAccount::current().email, QStringLiteral("bo@example.org"));
 }
 
@@ -221,7 +221,7 @@ TEST_F(UploadSequenceTest, CancelStopsTheTransfersBeforeTellingTheService)
     EXPECT_FALSE(sequence.isTransferring());
     EXPECT_EQ(stopped.size(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service->requests(QStringLiteral("/fileLoad/cancelUpLoad.php")).isEmpty(); },
-                                10000));
+                                30000));
     const auto cancelRequest = service->requests(QStringLiteral("/fileLoad/cancelUpLoad.php")).first();
     EXPECT_EQ(cancelRequest.field(QStringLiteral("taskId")), sequence.taskID());
     const auto transfers = service->requests(QStringLiteral("/fileLoad/upLoad.php"));

@@ -40,6 +40,9 @@ public:
     bool writeThumbBeside = false;
     // The first render of each page waits, up to holdAtMost, until this many run at once.
     int holdUntilRunning = 0;
+    // Before that, the first this many renders to start wait for each other
+    // however late a busy machine starts them.
+    int startTogether = 0;
     std::chrono::milliseconds holdAtMost = 2s;
     std::function<void(int madeSoFar)> onPageMade;
 
@@ -75,8 +78,11 @@ private:
         {
             std::unique_lock lock(m_mutex);
             const bool first = ++m_attempts[page] == 1;
+            const bool early = ++m_started <= startTogether;
             m_mostAtOnce = std::max(m_mostAtOnce, ++m_running);
             m_changed.notify_all();
+            if (first && early)
+                m_changed.wait_for(lock, 60s, [this] { return m_running >= startTogether; });
             const auto until = std::chrono::steady_clock::now() + holdAtMost;
             while (first && m_running < holdUntilRunning && std::chrono::steady_clock::now() < until)
                 m_changed.wait_for(lock, 20ms);
@@ -112,6 +118,7 @@ private:
     QHash<int, int> m_attempts;
     QList<int> m_boxes;
     int m_running = 0;
+    int m_started = 0;
     int m_mostAtOnce = 0;
     int m_made = 0;
     std::atomic<int> m_serial{0};
@@ -236,7 +243,9 @@ TEST_F(FlashPageSourcePDFTest, ThreadedRunKeepsToItsWorkerLimit)
     for (const Case c : {Case{0, 1}, Case{1, 1}, Case{3, 3}}) {
         const auto source = sourceWithFake(8);
         source->setMultThreadLimit(c.limit);
-        // Renders wait for `limit` + 1 companions, which never come when the limit holds.
+        // The first renders wait until `limit` run together, then a moment for
+        // one more companion, which never comes when the limit holds.
+        fake->startTogether = c.expectedAtOnce;
         fake->holdUntilRunning = c.expectedAtOnce + 1;
         fake->holdAtMost = 100ms;
         source->generateMultThread(FlashPageSourcePDF::RenderJPG, FlashPageSourcePDF::Pages, false);

@@ -172,7 +172,7 @@ TEST(ImageFileListTest, ThumbnailsArriveFromWorkersFittedIntoTheirBox)
     list.setThumbnailSize(QSize(40, 40));
     for (int row = 0; row < 3; ++row)
         list.data(list.index(row), Qt::DecorationRole);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isReadingThumbnails(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isReadingThumbnails(); }, 30000));
 
     const auto pictureOf = [&list](const QString &path) {
         return list.data(list.index(int(list.files().indexOf(path))), Qt::DecorationRole);

@@ -63,7 +63,7 @@ TEST(PageImportRunTest, ProgressOfItsOwnTaskThenTheEndArriveOnTheWindowsThread)
     auto import = std::make_shared<SteppingImport>(taskID, false);
     ASSERT_TRUE(run.start(import, taskID));
     EXPECT_TRUE(run.isRunning());
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(ended.wait(30000));
 
     EXPECT_EQ(pages, (QList<int>{1, 2, 3}));
     EXPECT_FALSE(import->ranOnMainThread.load());
@@ -81,12 +81,12 @@ TEST(PageImportRunTest, OneImportAtATimeAndCancelEndsIt)
     EXPECT_FALSE(run.start(std::make_shared<SteppingImport>(QStringLiteral("2.0"), false), QStringLiteral("2.0")));
     EXPECT_FALSE(ended.wait(200));
     run.cancel();
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(ended.wait(30000));
     EXPECT_TRUE(held->isCancelled());
     EXPECT_TRUE(held->isFinished());
     // Free again.
     EXPECT_TRUE(run.start(std::make_shared<SteppingImport>(QStringLiteral("3.0"), false), QStringLiteral("3.0")));
-    EXPECT_TRUE(ended.wait(10000));
+    EXPECT_TRUE(ended.wait(30000));
 }
 
 TEST(PageImportRunTest, GoingAwayStopsTheImportAndWaitsForIt)

@@ -46,7 +46,7 @@ public:
     QList<QStringList> deliveries(qsizetype count)
     {
         // Anything that would come on top has come by then too.
-        if (QTest::qWaitFor([&] { return m_deliveries.size() >= count; }, 10000))
+        if (QTest::qWaitFor([&] { return m_deliveries.size() >= count; }, 30000))
             QTest::qWait(50);
         return m_deliveries;
     }

@@ -443,7 +443,8 @@ TEST_F(DemoServerTest, SilentConnectionsAreClosedAndTalkingOnesKept)
     while (clock.elapsed() < 2500) {
         talking.send(HttpTestClient::request("HEAD", "/small.txt", m_port));
         ASSERT_TRUE(talking.read(true).has_value()) << clock.elapsed();
-        QThread::msleep(300);
+        // Far inside the second of silence that closes a connection.
+        QThread::msleep(100);
     }
     for (std::size_t i = 0; i < silent.size(); ++i)
         EXPECT_TRUE(silent[i]->waitForClose()) << i;

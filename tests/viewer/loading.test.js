@@ -204,6 +204,10 @@ describe('loading and history', () => {
   async function openOverSlowLink(screenshots) {
     const page = await h.newPage(browser);
     const cdp = await page.context().newCDPSession(page);
+    const underWay = new Set();
+    cdp.on('Network.requestWillBeSent', ({ requestId }) => underWay.add(requestId));
+    cdp.on('Network.loadingFinished', ({ requestId }) => underWay.delete(requestId));
+    cdp.on('Network.loadingFailed', ({ requestId }) => underWay.delete(requestId));
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions',
       { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 });
@@ -220,8 +224,10 @@ describe('loading and history', () => {
     if (screenshots) await h.shot(page, 'loading-1-placeholder');
     const pageAt = await painted('sv-page');
     if (screenshots) await h.shot(page, 'loading-2-page');
-    // Whatever started before the placeholder was painted has finished by now.
-    await page.waitForTimeout(1500);
+    // Pages 2 and 3 follow page 1; once one of them is in and nothing is under
+    // way, every request made so far has its timing.
+    await page.waitForFunction(() => performance.getEntriesByType('resource').some((entry) => /\/files\/mobile\/[23]\.jpg$/.test(entry.name)));
+    await h.waitUntil(() => underWay.size === 0, 'the requests under way to end');
     const resources = await page.evaluate(() => performance.getEntriesByType('navigation')
       .concat(performance.getEntriesByType('resource'))
       .map((entry) => ({ name: entry.name.replace(/^.*\/books\/large\//, ''), start: entry.startTime,
@@ -288,7 +294,7 @@ describe('loading and history', () => {
           await page.keyboard.press('ArrowRight');
           await page.waitForTimeout(25);
         }
-        await page.waitForTimeout(1000);
+        await h.waitForPages(page, [2 * count, 2 * count + 1]);
       };
       await turnTo(10);
       const early = await measure();

@@ -16,12 +16,8 @@ function narrationRequests(page) {
   return seen;
 }
 
-async function waitForRequest(seen, name) {
-  const until = Date.now() + 10000;
-  while (!seen.includes(name)) {
-    if (Date.now() > until) throw new Error(`no request for ${name}; saw ${seen.join(', ') || 'none'}`);
-    await new Promise((done) => setTimeout(done, 50));
-  }
+function waitForRequest(seen, name) {
+  return h.waitUntil(() => seen.includes(name), `a request for ${name} (saw ${seen.join(', ') || 'none'})`);
 }
 
 describe('narration', () => {
@@ -66,7 +62,7 @@ describe('narration', () => {
     await page.waitForSelector('.sv-narrator img');
     await page.mouse.click(3, 400);
     await waitForRequest(seen, '1.mp3');
-    const ended = await page.waitForFunction(() => SV.view.pages().join(',') === '2,3', null, { timeout: 15000 });
+    const ended = await page.waitForFunction(() => SV.view.pages().join(',') === '2,3');
     assert.ok(ended);
     await waitForRequest(seen, '2_3.mp3');
     assert.deepEqual(page.errors, []);

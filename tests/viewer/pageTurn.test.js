@@ -9,7 +9,7 @@ const path = require('node:path');
 const h = require('./support/harness');
 const { writePdfBook } = require('./support/pdfBook');
 const { decodePng, spots, changed, changedSpots } = require('./support/pixels');
-const { openPage, turnedTo, bookBox } = require('./support/turning');
+const { openPage, turnedTo, bookBox, settle } = require('./support/turning');
 
 const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
 // Hides the shading, so that what remains is the pages themselves.
@@ -23,11 +23,6 @@ async function newPhonePage(browser, url, pages) {
   await page.goto(url);
   await h.waitForPages(page, pages);
   return page;
-}
-
-// Lets the page draw what it was last asked for.
-function settle(page) {
-  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 
 // The pixels on screen, kept under `name` among the screenshots when named.

@@ -9,6 +9,7 @@ const path = require('node:path');
 const h = require('./support/harness');
 const { PDF } = require('./support/pdfBook');
 const { writeFixtureBook } = require('./support/fixtureBook');
+const { settle } = require('./support/turning');
 
 const TOTAL = 12;
 
@@ -120,7 +121,9 @@ describe('book settings', () => {
     await page.mouse.move(box.x + box.width - 10, y);
     await page.mouse.down();
     await page.mouse.move(box.x + box.width * 0.9, y, { steps: 5 });
+    // Held longer than a flick, and the leaf drawn where the pointer left it.
     await page.waitForTimeout(350);
+    await settle(page);
     const small = await turned();
     assert.ok(small > 0 && small < 0.33, `short pull: ${small}`);
     await page.mouse.up();
@@ -132,6 +135,7 @@ describe('book settings', () => {
     await page.mouse.down();
     await page.mouse.move(box.x + box.width * 0.3, y, { steps: 10 });
     await page.waitForTimeout(350);
+    await settle(page);
     const large = await turned();
     assert.ok(large > 0.5, `long pull: ${large}`);
     await h.shot(page, 'drag-half-way');

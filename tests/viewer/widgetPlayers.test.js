@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./support/harness');
-const { writeWidgetBooks, openWidgetBook } = require('./support/widgetBook');
+const { writeWidgetBooks, openWidgetBook, waitForTravel } = require('./support/widgetBook');
 
 // The margins (percent of the viewer's area) of the shipped default settings.
 const WIDGETS = {
@@ -72,9 +72,19 @@ describe('list widgets in the viewer', () => {
     assert.match(slides[1].image, /files\/plugin\/forest\.jpg/);
     assert.ok(fs.existsSync(path.join(path.dirname(books.Boskin), 'files/plugin/forest.jpg')));
     assert.equal(await page.$$eval('.sv-widget img', (n) => n.length), 0);
-    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2', null, { timeout: 5000 });
+    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2');
+    // The pictures change by themselves every second, also between any two
+    // looks from here: the click's own event records the picture before and after.
+    await page.$eval('.sv-widget-control[aria-label="Next picture"]', (button) => {
+      const widget = button.closest('.sv-widget');
+      window.slidesAtClick = {};
+      document.addEventListener('click', () => { window.slidesAtClick.before = widget.getAttribute('data-slide'); },
+        { capture: true, once: true });
+      button.addEventListener('click', () => { window.slidesAtClick.after = widget.getAttribute('data-slide'); }, { once: true });
+    });
     await page.click('.sv-widget-control[aria-label="Next picture"]');
-    assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), '1');
+    const { before, after } = await page.evaluate(() => window.slidesAtClick);
+    assert.equal(after, { 1: '2', 2: '1' }[before], `next picture after picture ${before}`);
     assert.equal(await page.evaluate(() => window.hacked), undefined);
     await done(page, 'widget-photos');
   });
@@ -87,11 +97,8 @@ describe('list widgets in the viewer', () => {
         ['A new edition of the book is out', 'https://example.org/news/1'],
         ["Read the author's notes on chapter two", 'https://example.org/news/2'],
         ['Questions & answers from our readers', 'https://example.org/news/3']]);
-      const offset = () => page.evaluate((m) => new DOMMatrix(getComputedStyle(document.querySelector('.sv-widget-ticker-lines')).transform)[m], axis);
-      const first = await offset();
-      await page.waitForTimeout(600);
-      const second = await offset();
-      assert.ok(second < first - 10, `moved from ${first} to ${second}`);
+      const { first, last } = await waitForTravel(page, '.sv-widget-ticker-lines', axis, 10);
+      assert.ok(last < first - 10, `moved from ${first} to ${last}`);
       await done(page, `widget-${name.toLowerCase()}`);
     });
   }
@@ -100,8 +107,8 @@ describe('list widgets in the viewer', () => {
     const page = await open('Hollisk');
     assert.deepEqual(await page.$$eval('.sv-widget-slide', (n) => n.map((s) => s.className.split(' ')[1])),
       ['sv-widget-banner-fade', 'sv-widget-banner-slide', 'sv-widget-banner-fade']);
-    assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), '1');
-    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2', null, { timeout: 6000 });
+    await page.waitForFunction(() => window.slidesShown.includes('2'));
+    assert.deepEqual((await page.evaluate(() => window.slidesShown)).slice(0, 2), ['1', '2']);
     await done(page, 'widget-banner');
   });
 
@@ -150,13 +157,16 @@ describe('list widgets in the viewer', () => {
     assert.deepEqual(await page.$$eval('.sv-widget-rotator-item a', (a) => a.map((n) => n.textContent)),
       ['New chapter: working with ASN.1 structures', 'Reader questions & answers', 'The index is now searchable']);
     assert.ok(await page.$eval('.sv-widget', (n) => n.classList.contains('sv-widget-rotate-up')));
-    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2', null, { timeout: 6000 });
+    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2');
     const box = await page.$eval('.sv-widget', (n) => { const r = n.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
     await page.mouse.move(box.x, box.y);
+    // The item may have moved on before the mouse came: the one under the
+    // mouse stays past the three seconds of its turn, and the next follows it.
+    const held = await page.getAttribute('.sv-widget', 'data-slide');
     await page.waitForTimeout(4000);
-    assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), '2');
+    assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), held);
     await page.mouse.move(5, 790);
-    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '3', null, { timeout: 6000 });
+    await page.waitForFunction((next) => document.querySelector('.sv-widget').getAttribute('data-slide') === next, String(held % 3 + 1));
     await done(page, 'widget-rotator');
   });
 });

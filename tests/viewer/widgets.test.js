@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./support/harness');
-const { writeWidgetBooks, openWidgetBook } = require('./support/widgetBook');
+const { writeWidgetBooks, openWidgetBook, waitForTravel } = require('./support/widgetBook');
 
 // The margins (percent of the viewer's area) of the shipped default settings.
 const WIDGETS = {
@@ -40,10 +40,12 @@ describe('widget plug-ins', () => {
     assert.ok(slides.every((slide) => /files\/plugin\/intro_asset\/slide[12]\.jpg/.test(slide.image)), JSON.stringify(slides));
     // The pictures are in the book.
     for (const n of [1, 2]) assert.ok(fs.existsSync(path.join(path.dirname(books.Arvelle), 'files/plugin/intro_asset', `slide${n}.jpg`)));
-    assert.equal(await page.getAttribute('.sv-widget', 'data-slide'), '1');
-    await page.waitForFunction(() => document.querySelector('.sv-widget').getAttribute('data-slide') === '2', null, { timeout: 10000 });
-    const shown = await page.evaluate(() => Array.from(document.querySelectorAll('.sv-widget-slide.sv-widget-shown'), (slide) => slide.textContent.trim()));
-    assert.deepEqual(shown, ['Turn the pages']);
+    await page.waitForFunction(() => window.slidesShown.includes('2'));
+    assert.deepEqual((await page.evaluate(() => window.slidesShown)).slice(0, 2), ['1', '2']);
+    // The slide on show is the one the widget names, wherever it has got to by now.
+    const { slide, shown } = await page.evaluate(() => ({ slide: document.querySelector('.sv-widget').getAttribute('data-slide'),
+      shown: Array.from(document.querySelectorAll('.sv-widget-slide.sv-widget-shown'), (node) => node.textContent.trim()) }));
+    assert.deepEqual(shown, [slides[slide - 1].text]);
     await h.shot(page, 'widget-intro');
     assert.deepEqual(page.errors, []);
     await page.context().close();
@@ -53,11 +55,8 @@ describe('widget plug-ins', () => {
     const page = await open('Jorvale');
     const text = await page.textContent('.sv-widget-scroll');
     assert.match(text, /Welcome to our book/);
-    const offset = () => page.evaluate(() => new DOMMatrix(getComputedStyle(document.querySelector('.sv-widget-scroll')).transform).m41);
-    const first = await offset();
-    await page.waitForTimeout(600);
-    const second = await offset();
-    assert.ok(second < first - 10, `moved from ${first} to ${second}`);
+    const { first, last } = await waitForTravel(page, '.sv-widget-scroll', 'm41', 10);
+    assert.ok(last < first - 10, `moved from ${first} to ${last}`);
     await h.shot(page, 'widget-scroller');
     assert.deepEqual(page.errors, []);
     await page.context().close();

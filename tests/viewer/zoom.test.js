@@ -182,10 +182,12 @@ describe('zoom', () => {
     for (const pan of pans) {
       const before = await scrollOf(page);
       await pan.act();
-      await page.waitForFunction((old) => {
+      // Each axis the pan moves has moved; then a moment for a stray move of the other.
+      await page.waitForFunction(({ old, moving }) => {
         const area = document.querySelector('.sv-zoom');
-        return area.scrollLeft !== old.left || area.scrollTop !== old.top;
-      }, before);
+        const now = { left: area.scrollLeft, top: area.scrollTop };
+        return moving.every((axis) => now[axis] !== old[axis]);
+      }, { old: before, moving: ['left', 'top'].filter((axis) => pan[axis]) });
       await page.waitForTimeout(50);
       const after = await scrollOf(page);
       for (const axis of ['left', 'top']) {

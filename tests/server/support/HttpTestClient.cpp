@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 
 namespace {
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 } // namespace
 
 HttpTestClient::HttpTestClient(quint16 port, const QString &address, const QString &source)

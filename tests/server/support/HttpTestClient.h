@@ -31,7 +31,7 @@ public:
     // closed the connection or went quiet first.
     std::optional<HttpTestReply> read(bool noBody = false);
     // True when the server closes the connection within `timeoutMs`.
-    bool waitForClose(int timeoutMs = 5000);
+    bool waitForClose(int timeoutMs = 30000);
 
     // "METHOD PATH HTTP/1.1" with a Host naming 127.0.0.1:port and the extra lines.
     static QByteArray request(const QByteArray &method, const QByteArray &path, quint16 port,

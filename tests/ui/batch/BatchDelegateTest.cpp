@@ -312,7 +312,7 @@ TEST(BatchScenesSettings, OnlyItsOwnCataloguesDoubleClickEndsItWithTheScene)
 
     const int harbour = FlashScenes::indexInScenes(chooser.flashScenesDelegate()->flashScenesList(), QStringLiteral("Harbour"));
     chooser.flashScenesDelegate()->itemDoubleClicked(harbour);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser.isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser.isVisible(); }, 30000));
     EXPECT_EQ(chooser.result(), 1);
     EXPECT_EQ(chooser.selectedIndex(), harbour);
     EXPECT_EQ(chooser.selectedSceneName(), QStringLiteral("Harbour"));

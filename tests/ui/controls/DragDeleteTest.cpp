@@ -379,5 +379,5 @@ TEST_F(DragDeleteTest, ThePuffFadesOutAndGoesAway)
     QPointer<DisappearingItemEffect> effect = DisappearingItemEffect::showAt(QPoint(300, 200));
     EXPECT_TRUE(effect->isVisible());
     EXPECT_FALSE(effect->isActiveWindow());
-    EXPECT_TRUE(QTest::qWaitFor([&effect] { return effect.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&effect] { return effect.isNull(); }, 30000));
 }

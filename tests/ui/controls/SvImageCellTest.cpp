@@ -22,7 +22,7 @@ public:
 // Waits until the list has laid out and placed `row` where `where` says.
 bool placed(QWidget *row, const std::function<QRect()> &where)
 {
-    return QTest::qWaitFor([&] { return row->isVisible() && row->geometry() == where(); }, 2000);
+    return QTest::qWaitFor([&] { return row->isVisible() && row->geometry() == where(); }, 30000);
 }
 } // namespace
 
@@ -83,7 +83,7 @@ TEST(SvImageCell, RowViewCoversItsTableCell)
     // Scrolled off: hidden; back: in place again.
     table.resize(400, 80);
     table.scrollToTop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !table.viewport()->rect().intersects(table.visualRect(where)); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !table.viewport()->rect().intersects(table.visualRect(where)); }, 30000));
     EXPECT_FALSE(row->isVisible() && table.viewport()->rect().intersects(row->geometry()));
     table.scrollTo(where);
     ASSERT_TRUE(placed(row, [&] { return table.visualRect(where); }));

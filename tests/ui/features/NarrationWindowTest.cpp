@@ -92,7 +92,7 @@ TEST_F(NarrationWindowTest, LeavingAnEditedSpreadAsksAndCancelLosesTheText)
     control<QPlainTextEdit>(window, "audioText")->setPlainText(QStringLiteral("Unsaved words"));
     LogAlert::setTestAnswers({false});
     control<QListWidget>(window, "tableView")->setCurrentRow(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.selectedIndex() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.selectedIndex() == 2; }, 30000));
     ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
     EXPECT_EQ(LogAlert::askedAlerts().first().message, "Audio information of Page 1 changed");
     EXPECT_TRUE(narration.resourceList().at(0).lrcFile().isEmpty());

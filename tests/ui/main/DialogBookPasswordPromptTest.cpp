@@ -84,7 +84,7 @@ bool runOnReadingThread(const std::function<void()> &ask)
         done = true;
     }));
     reader->start();
-    const bool finished = QTest::qWaitFor([&] { return done.load(); }, 10000);
+    const bool finished = QTest::qWaitFor([&] { return done.load(); }, 30000);
     if (!finished) {
         // Lets the stuck thread end.
         if (auto *dialog = QApplication::activeModalWidget())

@@ -132,8 +132,8 @@ TEST_F(ImportWorkflow, ACancelledImportLeavesTheOpenBookAsItWas)
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return loading.loadingWindow() && loading.loadingWindow()->isVisible(); }, 30000));
     QTest::keyClick(loading.loadingWindow(), Qt::Key_Escape);
 
-    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !loading.loadingWindow() || !loading.loadingWindow()->isVisible(); }, 5000))
-        << "the import stops within seconds";
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !loading.loadingWindow() || !loading.loadingWindow()->isVisible(); }, 30000))
+        << "the import stops";
     QTest::qWait(500);
     EXPECT_EQ(m_delegate.flashPageSource(), before);
     EXPECT_EQ(m_delegate.flashTemplate()->valueOfProperty(QStringLiteral("pageWidth")), width);

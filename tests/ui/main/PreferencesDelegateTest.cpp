@@ -503,7 +503,8 @@ TEST_F(PreferencesDelegateTest, BrowseChoosesTheOutputFolder)
     panel->selectFile(chosen);
     QMetaObject::invokeMethod(panel, "accept");
     TrackedThreads::shared().waitForAll();
-    QTRY_COMPARE(control<QLineEdit>(*window, "txtOutputFolder")->text(), chosen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>(*window, "txtOutputFolder")->text() == chosen; }, 30000))
+        << qPrintable(control<QLineEdit>(*window, "txtOutputFolder")->text());
 }
 
 TEST_F(PreferencesDelegateTest, ShortLanguageNames)

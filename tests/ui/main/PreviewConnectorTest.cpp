@@ -120,7 +120,7 @@ TEST_F(PreviewConnectorTest, DownloadfileCopiesABookFileBesideEarlierCopies)
 
     connector.downloadPreviewFile(QStringLiteral("files/extfiles/guide%2Epdf"));
 
-    ASSERT_TRUE(copied.wait(10000));
+    ASSERT_TRUE(copied.wait(30000));
     EXPECT_EQ(copied.first().at(0).toString(), m_downloads + QStringLiteral("/guide(2).pdf"));
     EXPECT_TRUE(QFileInfo::exists(m_downloads + QStringLiteral("/guide(2).pdf")));
 }

@@ -100,14 +100,14 @@ TEST_F(PreviewPaneTest, ThePageCannotLeaveTheServer)
 TEST_F(PreviewPaneTest, ShellrunReachesTheConnectorWithinTheBookOnly)
 {
     ASSERT_TRUE(showAndWait(bookUrl()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("typeof shellrun")).toString() == "function"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("typeof shellrun")).toString() == "function"; }, 30000));
 
     evaluate(QStringLiteral("shellrun('guide.txt'); 1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_opened.opened.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_opened.opened.isEmpty(); }, 30000));
     EXPECT_EQ(m_opened.opened.first().fileName(), QStringLiteral("guide.txt"));
 
     evaluate(QStringLiteral("shellrun('../../etc/hostname'); 1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !LogAlert::askedAlerts().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !LogAlert::askedAlerts().isEmpty(); }, 30000));
     EXPECT_EQ(LogAlert::askedAlerts().first().message, QStringLiteral("\"hostname\" not found!"));
     EXPECT_EQ(m_opened.opened.size(), 1);
 }
@@ -119,7 +119,7 @@ TEST_F(PreviewPaneTest, APageAlertBecomesTheProgramsMessage)
 
     evaluate(QStringLiteral("setTimeout(function () { alert('The book says hello'); }, 0); 1"));
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return !LogAlert::askedAlerts().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !LogAlert::askedAlerts().isEmpty(); }, 30000));
     const LogAlert::Request alert = LogAlert::askedAlerts().first();
     EXPECT_EQ(alert.kind, LogAlert::Kind::OK);
     EXPECT_EQ(alert.message, bookUrl().toString());
@@ -173,7 +173,7 @@ TEST_F(PreviewPaneTest, ThePhoneViewHoldsTheBookInAPhonesScreen)
     EXPECT_EQ(view->geometry(), PreviewPane::phoneScreenIn(m_pane.rect()));
     EXPECT_LT(view->width(), 400);
     // The book lays itself out in the phone's width.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("innerWidth")).toInt() == view->width(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("innerWidth")).toInt() == view->width(); }, 30000));
     m_pane.resize(800, 500);
     EXPECT_EQ(view->geometry(), PreviewPane::phoneScreenIn(m_pane.rect()));
 

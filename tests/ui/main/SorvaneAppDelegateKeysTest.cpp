@@ -102,7 +102,7 @@ TEST(SorvaneAppDelegateKeys, RefreshTimerTicksOnItsOwn)
     QSignalSpy requests(&delegate, &SorvaneAppDelegate::previewRebuildRequested);
     delegate.setPreviewChangeFlag(SorvaneAppDelegate::allPreviewParts);
     delegate.setIsNeedChagePage(true);
-    ASSERT_TRUE(requests.wait(5000));
+    ASSERT_TRUE(requests.wait(30000));
     EXPECT_EQ(requests.at(0).at(0).value<quint32>(), SorvaneAppDelegate::allPreviewParts);
     EXPECT_FALSE(delegate.isNeedChagePage());
 }

@@ -49,8 +49,7 @@ protected:
         ASSERT_TRUE(loaded.wait(30000));
         ASSERT_TRUE(loaded.last().at(0).toBool());
         // The viewer draws its first pages after the load.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.querySelector('.sv-page img') !== null").toBool(); }, 20000));
-        QTest::qWait(800);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.querySelector('.sv-page img') !== null").toBool(); }, 30000));
     }
 
     QVariant evaluate(const char *script)
@@ -58,12 +57,28 @@ protected:
         return evaluateInPreview(*m_delegate.previewPane(), QString::fromLatin1(script));
     }
 
-    // What the screen shows of the book.
-    QImage shownBook()
+    // Whether `script` comes to give `count` in the page: the viewer lays the
+    // book out a moment after its first picture shows.
+    testing::AssertionResult comesTo(const char *script, int count)
+    {
+        int last = -1;
+        if (QTest::qWaitFor([&] { return (last = evaluate(script).toInt()) == count; }, 30000))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << script << " gives " << last;
+    }
+
+    // What the screen shows of the book, once `shows` holds for it: the pane
+    // paints a while after the page has drawn, longer on a busy machine.
+    QImage shownBook(const std::function<bool(const QImage &)> &shows)
     {
         QWidget *view = m_delegate.previewPane()->findChild<QWebEngineView *>();
         const QRect area(view->mapToGlobal(QPoint()), view->size());
-        return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        QImage shown;
+        QTest::qWaitFor([&] {
+            shown = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+            return shows(shown);
+        }, 30000);
+        return shown;
     }
 
     SorvaneAppDelegate m_delegate;
@@ -81,7 +96,7 @@ TEST_F(SorvaneAppDelegatePhoneViewTest, ThePhoneViewShowsOnePageInTheMobileTheme
     m_delegate.setIsNeedChagePage(true);
     ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
     ASSERT_TRUE(m_delegate.mainWindow()->previewPane() == m_delegate.previewPane());
-    EXPECT_EQ(evaluate("document.querySelectorAll('.sv-double').length").toInt(), 1);
+    EXPECT_TRUE(comesTo("document.querySelectorAll('.sv-double').length", 1));
 
     m_delegate.onChangedDisplayMode(true);
     EXPECT_TRUE(m_delegate.previewPane()->isPhoneView());
@@ -90,18 +105,18 @@ TEST_F(SorvaneAppDelegatePhoneViewTest, ThePhoneViewShowsOnePageInTheMobileTheme
     m_delegate.onTemplateSettingsChanged();
     ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
 
-    EXPECT_EQ(evaluate("document.querySelectorAll('.sv-single').length").toInt(), 1);
-    EXPECT_EQ(evaluate("[...document.querySelectorAll('.sv-page')].filter(p => p.offsetWidth > 0).length").toInt(), 1);
-    const QImage book = shownBook();
+    EXPECT_TRUE(comesTo("document.querySelectorAll('.sv-single').length", 1));
+    EXPECT_TRUE(comesTo("[...document.querySelectorAll('.sv-page')].filter(p => p.offsetWidth > 0).length", 1));
     // Below the toolbar, above the page: the screen behind the book.
-    const QPoint behind(book.width() / 2, book.height() / 8);
-    EXPECT_TRUE(sorvaneAppDelegatePhoneViewIsNear(book.pixelColor(behind), green)) << qPrintable(book.pixelColor(behind).name());
+    const auto behind = [](const QImage &shown) { return shown.pixelColor(shown.width() / 2, shown.height() / 8); };
+    const QImage book = shownBook([&](const QImage &shown) { return sorvaneAppDelegatePhoneViewIsNear(behind(shown), green); });
+    EXPECT_TRUE(sorvaneAppDelegatePhoneViewIsNear(behind(book), green)) << qPrintable(behind(book).name());
 
     // Back on the desktop, the book fills the pane again in the desktop colours.
     m_delegate.onChangedDisplayMode(false);
     EXPECT_FALSE(m_delegate.previewPane()->isPhoneView());
     ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
-    const QImage desktop = shownBook();
-    EXPECT_FALSE(sorvaneAppDelegatePhoneViewIsNear(desktop.pixelColor(desktop.width() / 2, desktop.height() / 8), green));
-    EXPECT_EQ(evaluate("document.querySelectorAll('.sv-double').length").toInt(), 1);
+    const QImage desktop = shownBook([&](const QImage &shown) { return !sorvaneAppDelegatePhoneViewIsNear(behind(shown), green); });
+    EXPECT_FALSE(sorvaneAppDelegatePhoneViewIsNear(behind(desktop), green));
+    EXPECT_TRUE(comesTo("document.querySelectorAll('.sv-double').length", 1));
 }

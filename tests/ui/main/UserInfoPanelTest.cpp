@@ -63,7 +63,8 @@ protected:
     }
     void waitForRoll(const UserInfoPanelPresenter &presenter)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(presenter.panel()->animation()->state(), QAbstractAnimation::Stopped, 3000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.panel()->animation()->state() == QAbstractAnimation::Stopped; },
+                                    30000));
     }
 
     QWidget window;
@@ -89,11 +90,11 @@ TEST_F(UserInfoPanelTest, ShownOnceRolledUpOnceByAMoveAndShownAgainInTheNewPlace
     logIn();
     UserInfoPanelPresenter presenter(&window);
     presenter.showAction()->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(presenter.state(), UserInfoPanelPresenter::Shown, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.state() == UserInfoPanelPresenter::Shown; }, 30000));
     AccountPanel *panel = presenter.panel();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(control<QLabel>(*panel, "lblUserType")->text(), QStringLiteral("ENTERPRISE"));
-    waitForRoll(presenter);
+    ASSERT_NO_FATAL_FAILURE(waitForRoll(presenter));
     const QRect shown = panel->geometry();
     EXPECT_EQ(shown.right(), window.frameGeometry().right());
     EXPECT_EQ(shown.height(), UserInfoPanelPresenter::panelHeight);
@@ -104,9 +105,9 @@ TEST_F(UserInfoPanelTest, ShownOnceRolledUpOnceByAMoveAndShownAgainInTheNewPlace
     EXPECT_EQ(panel->geometry(), shown);
 
     window.move(window.pos() + QPoint(1, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(presenter.state(), UserInfoPanelPresenter::RolledUp, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.state() == UserInfoPanelPresenter::RolledUp; }, 30000));
     EXPECT_EQ(panel->animation()->endValue().toRect().height(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 30000));
     window.move(window.pos() + QPoint(30, 0));
     QTest::qWait(50);
     EXPECT_EQ(presenter.state(), UserInfoPanelPresenter::RolledUp);
@@ -114,14 +115,14 @@ TEST_F(UserInfoPanelTest, ShownOnceRolledUpOnceByAMoveAndShownAgainInTheNewPlace
 
     presenter.showUserInfo();
     EXPECT_EQ(presenter.state(), UserInfoPanelPresenter::Shown);
-    waitForRoll(presenter);
+    ASSERT_NO_FATAL_FAILURE(waitForRoll(presenter));
     EXPECT_EQ(panel->geometry().right(), window.frameGeometry().right());
     EXPECT_EQ(panel->geometry().x(), shown.x() + 31);
 
     // Logging out rolls the panel up.
     presenter.rollUp();
     EXPECT_EQ(presenter.state(), UserInfoPanelPresenter::Hidden);
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 30000));
 }
 
 } // namespace

@@ -62,7 +62,7 @@ protected:
         OnlineLogin login;
         QSignalSpy done(&login, &OnlineLogin::loggedIn);
         ASSERT_FALSE(login.logIn(email, password, false, false).has_value());
-        ASSERT_TRUE(done.wait(10000));
+        ASSERT_TRUE(done.wait(30000));
     }
     // No file the program or the service wrote holds the password.
     void expectPasswordInNoFile()
@@ -109,10 +109,10 @@ TEST_F(AccountWindowsTest, ThePanelRollsIntoItsTopEdge)
     const QRect frame(300, 120, 500, 229);
     panel.rollDownTo(frame);
     EXPECT_EQ(panel.animation()->startValue().toRect(), QRect(300, 120, 500, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(panel.geometry(), frame, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.geometry() == frame; }, 30000));
     panel.rollUp();
     EXPECT_EQ(panel.animation()->endValue().toRect(), QRect(300, 120, 500, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.isVisible(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }, 30000));
 }
 
 TEST_F(AccountWindowsTest, SettingsCancelLeavesTheRecordAndOKWritesEveryField)
@@ -168,16 +168,18 @@ TEST_F(AccountWindowsTest, ExternalBookAddsTheBookWithCoverAndSavesSellerSetting
         QTest::mouseClick(control<QPushButton>(settings, "btnOK"), Qt::LeftButton);
     });
     QTest::mouseClick(control<QPushButton>(dialog, "btnAccountSettings"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(service->accountField(email, QStringLiteral("DisplayName")), QStringLiteral("Ann's Books"),
-                              10000);
+    // The service stores the settings before it answers; the account takes them from the answer.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return OnlineAccount::current().record->text(OnlineUserInf::UserDisplayName) == QStringLiteral("Ann's Books"); },
+        30000));
+    EXPECT_EQ(service->accountField(email, QStringLiteral("DisplayName")), QStringLiteral("Ann's Books"));
     EXPECT_EQ(service->accountField(email, QStringLiteral("SubjectEmail")), AccountSettingDelegate::defaultSubject());
-    EXPECT_EQ(OnlineAccount::current().record->text(OnlineUserInf::UserDisplayName), QStringLiteral("Ann's Books"));
 
     // A book for sale goes private with the cleaned list, even though the
     // switch still says public.
     control<QLineEdit>(dialog, "txtUserList")->setText(QStringLiteral(";;bo@x.org;;;cy@y.org;"));
     QTest::mouseClick(control<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.result(), int(QDialog::Accepted), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.result() == int(QDialog::Accepted); }, 30000));
     const OnlineBook book = dialog.onlineBook();
     EXPECT_EQ(book.text(OnlineBook::BookPublic), QStringLiteral("0"));
     EXPECT_EQ(book.text(OnlineBook::BookAccess), QStringLiteral("bo@x.org;cy@y.org"));
@@ -203,7 +205,7 @@ TEST_F(AccountWindowsTest, ExternalBookShowsTheServicesRefusalInPlaceAndReturnCl
     // Untouched, OK still sends: the page count becomes "0".
     QTest::mouseClick(control<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
     auto *message = control<QLabel>(dialog, "messageLabel");
-    QTRY_VERIFY_WITH_TIMEOUT(message->isVisible(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message->isVisible(); }, 30000));
     EXPECT_EQ(message->text(), QStringLiteral("The book address is not a web address."));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.onlineBook().text(OnlineBook::BookTotalPage), QStringLiteral("0"));
@@ -270,7 +272,7 @@ TEST_F(AccountWindowsTest, RefusedSellerSettingsShowInPlaceAndLeaveTheAccountAsI
     });
     QTest::mouseClick(control<QPushButton>(dialog, "btnAccountSettings"), Qt::LeftButton);
     auto *message = control<QLabel>(dialog, "messageLabel");
-    QTRY_VERIFY_WITH_TIMEOUT(message->isVisible(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message->isVisible(); }, 30000));
     EXPECT_TRUE(message->text().startsWith(QStringLiteral("The account settings were not saved:")));
     EXPECT_EQ(OnlineAccount::current().record->value(OnlineUserInf::UserDisplayName), std::nullopt);
     EXPECT_TRUE(control<QPushButton>(dialog, "btnOK")->isEnabled());

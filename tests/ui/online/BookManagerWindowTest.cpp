@@ -240,7 +240,7 @@ protected:
     bool settle()
     {
         BookManagement &management = window->management();
-        return QTest::qWaitFor([&] { return !management.isBusy() && !management.isCoverPassRunning(); }, 15000);
+        return QTest::qWaitFor([&] { return !management.isBusy() && !management.isCoverPassRunning(); }, 30000);
     }
     OnlineBookListModel &books() { return *window->management().books(); }
     QToolButton *rowButton(int row, const char *name)
@@ -427,7 +427,7 @@ TEST_F(BookManagerWindowTest, ABookHostedElsewhereIsAddedFromTheToolbarAndListed
     });
     QTest::mouseClick(control<QPushButton>(*window, "btnAddExternal"), Qt::LeftButton);
     EXPECT_TRUE(answered);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return books().rowCount() == 6; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return books().rowCount() == 6; }, 30000));
     ASSERT_TRUE(settle());
     const OnlineBook &listed = books().books().at(5);
     EXPECT_EQ(listed.text(OnlineBook::BookTitle), QStringLiteral("Catalogue elsewhere"));
@@ -443,7 +443,7 @@ TEST_F(BookManagerWindowTest, ADownloadedBookBecomesASealedPackageThatOpens)
     download->setProjectFolder(projects);
     window->onDownloadBook(*books().bookAt(0));
     DownloadProjectDelegate *sheet = window->downloadSheet();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->face() != DownloadProjectDelegate::Progress; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->face() != DownloadProjectDelegate::Progress; }, 30000));
     ASSERT_EQ(sheet->face(), DownloadProjectDelegate::Finished);
     const QString package = projects + "/ann_book1.svapp";
     ASSERT_TRUE(QFileInfo::exists(package));
@@ -462,13 +462,13 @@ TEST_F(BookManagerWindowTest, ADownloadedBookBecomesASealedPackageThatOpens)
     refused.times = 1;
     service->setFault("download/download.php", refused);
     window->onDownloadBook(*books().bookAt(2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->face() != DownloadProjectDelegate::Progress; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->face() != DownloadProjectDelegate::Progress; }, 30000));
     EXPECT_EQ(sheet->face(), DownloadProjectDelegate::Failed);
     EXPECT_EQ(control<QLabel>(*sheet, "lblFailedTitle")->text(), "Failed to download \"City Walks\"");
     EXPECT_FALSE(QFileInfo::exists(projects + "/ann_book3.svapp"));
     QTest::mouseClick(control<QPushButton>(*sheet, "btnTryAgain"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(projects + "/ann_book3.svapp"); }, 15000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->face() == DownloadProjectDelegate::Finished; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(projects + "/ann_book3.svapp"); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->face() == DownloadProjectDelegate::Finished; }, 30000));
 
     // Cancel stops the transfer: the sheet closes and no package is made.
     StandInService::Fault slow;
@@ -477,7 +477,7 @@ TEST_F(BookManagerWindowTest, ADownloadedBookBecomesASealedPackageThatOpens)
     service->clearLog();
     window->onDownloadBook(*books().bookAt(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service->requests("/download/download.php").isEmpty()
-                                             && sheet->isVisible(); }, 15000));
+                                             && sheet->isVisible(); }, 30000));
     QTest::qWait(200);
     QTest::mouseClick(control<QPushButton>(*sheet, "btnCancel"), Qt::LeftButton);
     EXPECT_FALSE(sheet->isVisible());

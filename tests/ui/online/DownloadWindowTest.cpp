@@ -85,8 +85,9 @@ TEST_F(DownloadWindowTest, AWrongChecksumOrSealFailsInPlaceRemovesTheFileAndAllo
         window.setIsSdappFile(c.sealed);
         window.setExpectedMD5(c.md5);
         QTest::mouseClick(control<QPushButton>(window, "btnOK"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isDownloading(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(message().startsWith(QStringLiteral("Download failed!")), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isDownloading(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return message().startsWith(QStringLiteral("Download failed!")); }, 30000))
+            << qPrintable(message());
         EXPECT_TRUE(window.isVisible());
         EXPECT_FALSE(QFileInfo::exists(window.downloadFilePath()));
         EXPECT_TRUE(control<QPushButton>(window, "btnOK")->isEnabled());
@@ -110,13 +111,14 @@ TEST_F(DownloadWindowTest, AddressesThatLeaveTheFolderOrFailAreShownAsFailures)
     window.setDownloadUrlString(service->address() + QStringLiteral("/components/..%2F..%2Fescape.pkg"));
     EXPECT_EQ(window.downloadFilePath(), QString());
     QTest::mouseClick(control<QPushButton>(window, "btnOK"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(message().startsWith(QStringLiteral("Download failed!")), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return message().startsWith(QStringLiteral("Download failed!")); }, 30000))
+        << qPrintable(message());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/../escape.pkg")));
 
     window.setDownloadUrlString(service->address() + QStringLiteral("/components/missing.pkg"));
     QTest::mouseClick(control<QPushButton>(window, "btnOK"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isDownloading(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(message().contains(QStringLiteral("404")), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isDownloading(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return message().contains(QStringLiteral("404")); }, 30000)) << qPrintable(message());
     EXPECT_TRUE(window.isVisible());
 }
 

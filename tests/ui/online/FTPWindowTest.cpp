@@ -184,10 +184,11 @@ TEST_F(FTPWindowTest, RefusedLoginBusyCommandStoppedUploadAndUnwrittenBookEachGe
     EXPECT_FALSE(control<QPushButton>(window, "connectButton")->isEnabled());
     window.onConnect();
     EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("FTP Server is busy!")});
-    QTest::qWait(500);
+    // Cancelled once the large file has begun to arrive.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(slowRoot + QStringLiteral("/big.bin")); }, 30000));
     QTest::mouseClick(control<QPushButton>(window, "closeButton"), Qt::LeftButton); // reads "Cancel"
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(waitForCommand(window, 10000), std::make_pair(int(FTPDelegate::UploadMode), false));
+    EXPECT_EQ(waitForCommand(window), std::make_pair(int(FTPDelegate::UploadMode), false));
     EXPECT_EQ(alertMessages().last(), QStringLiteral("upload project failed!"));
     EXPECT_TRUE(QFile::exists(slowRoot + QStringLiteral("/big.bin")));
 

@@ -48,7 +48,7 @@ TEST(OnlineBookChooserTest, ListsTheAccountsBooksAndReturnsTheChosenOne)
     OnlineBookChooser chooser;
     QSignalSpy shown(&chooser, &OnlineBookChooser::listShown);
     chooser.show();
-    ASSERT_TRUE(shown.wait(10000));
+    ASSERT_TRUE(shown.wait(30000));
     auto *list = control<QTreeWidget>(chooser, "bookList");
     ASSERT_EQ(list->topLevelItemCount(), 2);
     QStringList titles;

@@ -82,7 +82,7 @@ TEST_F(PublishDialogTest, PublishesTheBookShowsTheReportAndEndsWithOne)
     EXPECT_FALSE(m_dialog->btnPublic()->isEnabled());
     EXPECT_TRUE(m_dialog->txtOutputName()->isReadOnly());
     ASSERT_TRUE(waitForEnd());
-    ASSERT_TRUE(finished.wait(5000) || !finished.isEmpty());
+    ASSERT_TRUE(finished.wait(30000) || !finished.isEmpty());
     EXPECT_EQ(finished.first().at(0).toInt(), 1);
     EXPECT_EQ(m_dialog->closeMode(), 1);
     EXPECT_EQ(m_dialog->projectFilePath(), m_out);
@@ -155,7 +155,7 @@ TEST_F(PublishDialogTest, CancelDuringTheRunKeepsTheEarlierBookAndTheDialogOpen)
 
     // Cancel outside a run ends the dialog with 0.
     QTest::mouseClick(m_dialog->btnCancel(), Qt::LeftButton);
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(finished.first().at(0).toInt(), 0);
 }
 

@@ -70,18 +70,18 @@ TEST(PluginPageHostTest, ThePageAddsAPickedSongThroughItsChannelAndOkSavesThePla
         window.pageView()->page()->runJavaScript(QStringLiteral("!!window.host"), [&](const QVariant &v) { ready = v.toBool(); });
         QTest::qWait(100);
         return ready;
-    }, 10000));
+    }, 30000));
     window.pageView()->page()->runJavaScript(QStringLiteral("document.getElementById('btnAdd').click()"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/Night & day.mp3")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/Night & day.mp3")); }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         int rows = 0;
         window.pageView()->page()->runJavaScript(QStringLiteral("document.querySelectorAll('#list tbody tr').length"),
                                                  [&](const QVariant &v) { rows = v.toInt(); });
         QTest::qWait(100);
         return rows == 1;
-    }, 10000));
+    }, 30000));
     window.apply();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.closeMode() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.closeMode() == 1; }, 30000));
     EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/Istrane.xml")),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Playlist><mp3><![CDATA[Night & day.mp3]]></mp3></Playlist>\n");
 }

@@ -79,7 +79,17 @@ async function waitForPages(page, pages) {
     if (shown.join(',') !== wanted.join(',')) return false;
     return Array.from(document.querySelectorAll('.sv-book > .sv-page img'))
       .every((image) => image.complete && image.naturalWidth > 0);
-  }, pages, { timeout: 10000 });
+  }, pages);
+}
+
+// Polls `condition` here in Node until it holds; `what` names it in the error
+// when it never does.
+async function waitUntil(condition, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  while (!(await condition())) {
+    if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${what}`);
+    await new Promise((done) => setTimeout(done, 50));
+  }
 }
 
 async function shownPages(page) {
@@ -91,4 +101,4 @@ function pageTexts(page) {
   return page.evaluate(() => new Promise((done) => SV.loader.texts(() => done(window.textForPages))));
 }
 
-module.exports = { CHROMIUM, CHROMIUM_ARGS, OUT, launch, newPage, serve, fileUrl, shot, waitForPages, shownPages, pageTexts };
+module.exports = { CHROMIUM, CHROMIUM_ARGS, OUT, launch, newPage, serve, fileUrl, shot, waitForPages, waitUntil, shownPages, pageTexts };

@@ -12,7 +12,7 @@ const h = require('./harness');
     const page = await h.newPage(browser);
     await page.goto(h.fileUrl(index));
     // The desktop start page may hand over to the HTML5 viewer first.
-    await page.waitForSelector('.sv-book > .sv-page img', { timeout: 20000 });
+    await page.waitForSelector('.sv-book > .sv-page img');
     await h.waitForPages(page, [1]);
     const pages = await h.shownPages(page);
     if (screenshot) await page.screenshot({ path: screenshot });

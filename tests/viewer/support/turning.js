@@ -10,6 +10,12 @@ async function openPage(browser, url, pages, options = {}) {
   return page;
 }
 
+// Lets the page draw what it was last asked for: a pointer's move is drawn
+// in the next frame, which a busy machine may be slow to give.
+function settle(page) {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
 // Waits for a turn to end on `pages` (mid-turn, the page below already shows).
 async function turnedTo(page, pages) {
   await page.waitForSelector('.sv-leaf', { state: 'detached' });
@@ -22,4 +28,4 @@ async function bookBox(page) {
   return page.locator('.sv-book').boundingBox();
 }
 
-module.exports = { openPage, turnedTo, bookBox };
+module.exports = { openPage, turnedTo, bookBox, settle };

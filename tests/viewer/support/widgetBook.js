@@ -23,9 +23,22 @@ function writeWidgetBooks(label, names, prepare) {
   return books;
 }
 
+// In the page from its start: every slide a widget shows, in order, kept in
+// window.slidesShown. A slideshow moves on by itself, on a busy machine maybe
+// before the test first looks.
+function recordSlides() {
+  window.slidesShown = [];
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.target.classList.contains('sv-widget')) window.slidesShown.push(change.target.getAttribute('data-slide'));
+    }
+  }).observe(document, { attributes: true, attributeFilter: ['data-slide'], subtree: true });
+}
+
 // Opens `book` and checks the widget's rectangle against `margins`.
 async function openWidgetBook(browser, book, margins, reducedMotion = 'no-preference') {
   const page = await h.newPage(browser, { viewport: { width: 1200, height: 800 }, reducedMotion });
+  await page.addInitScript(recordSlides);
   await page.goto(h.fileUrl(book));
   await h.waitForPages(page, [1]);
   await page.waitForSelector('.sv-widget');
@@ -41,4 +54,21 @@ async function openWidgetBook(browser, book, margins, reducedMotion = 'no-prefer
   return page;
 }
 
-module.exports = { writeWidgetBooks, openWidgetBook };
+// In the page: how far the element's transform has moved it along `axis`
+// ('m41' across, 'm42' down) once it has been drawn, when that is short of `to`.
+function offsetShortOf({ selector, axis, to }) {
+  const transform = getComputedStyle(document.querySelector(selector)).transform;
+  const at = transform === 'none' ? NaN : new DOMMatrix(transform)[axis];
+  return at < to ? { at } : false;
+}
+
+// Waits until the element at `selector` has gone `distance` pixels back along
+// `axis` from where its first drawn frame put it; gives both offsets. A busy
+// machine draws fewer frames, so the wait is for the distance, not a time.
+async function waitForTravel(page, selector, axis, distance) {
+  const reach = async (to) => (await (await page.waitForFunction(offsetShortOf, { selector, axis, to })).jsonValue()).at;
+  const first = await reach(Infinity);
+  return { first, last: await reach(first - distance) };
+}
+
+module.exports = { writeWidgetBooks, openWidgetBook, waitForTravel };

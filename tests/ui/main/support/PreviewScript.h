@@ -18,6 +18,6 @@ inline QVariant evaluateInPreview(PreviewPane &pane, const QString &script)
         result = value;
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
     return result;
 }

@@ -23,7 +23,7 @@ void savePreferences(const QList<std::pair<PreferencesSettings::Item, QVariant>>
 // The lines of the program's log that contain `text`.
 int logLinesContaining(const QString &text);
 // Spins the event loop until `done` holds or `limitMs` passed; whether it held.
-bool waitUntil(const std::function<bool()> &done, int limitMs = 5000);
+bool waitUntil(const std::function<bool()> &done, int limitMs = 30000);
 // Opens the book or project at `path` as the user does and waits for the
 // open to end; whether it opened.
 bool openProjectAndWait(SorvaneAppDelegate &delegate, const QString &path);

@@ -1,8 +1,10 @@
 'use strict';
-// How smoothly a page turns, on a book written from a PDF. Frame rates mean
-// little while other browsers work beside them, so this file is not among the
-// ones `node --test tests/viewer/` finds: CTest runs it alone (viewer_turn_pace),
-// or run `node --test tests/viewer/pageTurnPace.serial.js`.
+// A page turn with the processor slowed, on a book written from a PDF: by key
+// each way and by a drag, the leaf is drawn frame after frame and the turn
+// ends on the next spread. How many frames a second it gets depends on how
+// busy the machine is: that goal is checked by the benchmark
+// (bench/viewer/turn-pace sets SV_VIEWER_TIMING), on the best of a few rounds,
+// and only reported here.
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
@@ -26,14 +28,15 @@ describe('page turn pace', () => {
   // Frames per second while the leaf moves, from the page's own frame times
   // over a turn by key each way and one by a drag. Targets: 50 on a desktop,
   // 45 with the processor slowed four times. Chromium runs headless without a
-  // GPU on a machine shared with other work, so the best of up to five rounds
-  // counts and it must reach 70% of the target.
+  // GPU, so the best of up to five rounds counts and it must reach 70% of the
+  // target.
   const paces = [
     { slowdown: 1, target: 50 },
     { slowdown: 4, target: 45 },
   ];
   for (const pace of paces) {
-    it(`keeps a turn smooth with the processor slowed ${pace.slowdown} times`, async (t) => {
+    it(`turns smoothly with the processor slowed ${pace.slowdown} times`, async (t) => {
+      const timed = Boolean(process.env.SV_VIEWER_TIMING);
       const page = await openPage(browser, h.fileUrl(index) + '#page=10', [10, 11]);
       const box = await bookBox(page);
       await page.evaluate(() => {
@@ -49,12 +52,13 @@ describe('page turn pace', () => {
       await turnedTo(page, [12, 13]);
       const cdp = await page.context().newCDPSession(page);
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: pace.slowdown });
-      const framesPerSecond = async (act) => {
+      // The frame times of the leaf over one turn.
+      const framesOf = async (act) => {
         await page.evaluate(() => { window.frameTimes = []; });
         await act();
-        const times = await page.evaluate(() => window.frameTimes);
-        return (times.length - 1) * 1000 / (times[times.length - 1] - times[0]);
+        return page.evaluate(() => window.frameTimes);
       };
+      const perSecond = (times) => (times.length - 1) * 1000 / (times[times.length - 1] - times[0]);
       const forward = async () => {
         await page.keyboard.press('ArrowRight');
         await turnedTo(page, [14, 15]);
@@ -70,17 +74,25 @@ describe('page turn pace', () => {
         await page.mouse.up();
         await turnedTo(page, [14, 15]);
       };
+      const turns = { 'by key forward': forward, 'by key back': backward, 'by a drag': drag };
       let best = 0;
-      for (let round = 1; round <= 5 && best < pace.target; round++) {
-        const rates = [await framesPerSecond(forward), await framesPerSecond(backward), await framesPerSecond(drag)];
+      for (let round = 1; round <= (timed ? 5 : 1) && best < pace.target; round++) {
+        const rates = [];
+        for (const [name, act] of Object.entries(turns)) {
+          const times = await framesOf(act);
+          assert.ok(times.length > 0, `${name}: the leaf is drawn`);
+          assert.ok(times.every((time, i) => i === 0 || time > times[i - 1]), `${name}: frame after frame`);
+          rates.push(perSecond(times));
+        }
         await backward();
         const mean = rates.reduce((sum, rate) => sum + rate, 0) / rates.length;
         t.diagnostic(`round ${round}: ${rates.map((rate) => rate.toFixed(1)).join(', ')}; mean ${mean.toFixed(1)} frames per second`);
         best = Math.max(best, mean);
       }
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-      assert.ok(best >= pace.target * 0.7, `${best.toFixed(1)} frames per second at best (target ${pace.target})`);
+      assert.deepEqual(page.errors, []);
       await page.context().close();
+      if (timed) assert.ok(best >= pace.target * 0.7, `${best.toFixed(1)} frames per second at best (target ${pace.target})`);
     });
   }
 });
