@@ -84,9 +84,10 @@ public:
 
     bool event(QEvent *event) override
     {
+        // Before the event is read at all: its type too was written by the worker.
+        ThreadHandOver::takeOver(event);
         if (event->type() != QueuedDelivery::type())
             return QObject::event(event);
-        ThreadHandOver::takeOver(event);
         static_cast<QueuedDelivery *>(event)->run();
         return true;
     }
