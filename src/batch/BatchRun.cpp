@@ -1,5 +1,7 @@
 #include "batch/BatchRun.h"
 
+#include "platform/MainThreadCall.h"
+
 #include "batch/Batch.h"
 #include "batch/BatchOperation.h"
 #include "batch/BatchRowCommands.h"
@@ -231,9 +233,7 @@ void BatchRun::runMerger()
         const bool written = merger.writeBook(*output, folder, name, title);
         const QString path = merger.bookPath();
         const QString error = merger.errorString();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, written, path, error] {
+        MainThreadCall::post([self, written, path, error] {
                 if (!self)
                     return;
                 self->m_merging = false;
@@ -243,8 +243,7 @@ void BatchRun::runMerger()
                 TempFolders::removeMade(self->m_mergerTempPath);
                 self->m_mergerTempPath.clear();
                 self->checkAllFinished();
-            },
-            Qt::QueuedConnection);
+            });
     });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     m_mergerThread = worker;

@@ -1,9 +1,8 @@
 #include "NotificationCenter.h"
 
-#include "ThreadHandOver.h"
+#include "MainThreadCall.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QThread>
 
 #include <algorithm>
@@ -41,57 +40,6 @@ namespace {
 // removal from inside a callback must not wait for that same callback.
 thread_local std::vector<const void *> deliveringHere;
 
-// A delivery from a worker to an observer on the main thread. Qt's event queue
-// carries it across with locks ThreadSanitizer cannot see, so the event is
-// handed over once it is whole and taken over before it is read.
-class QueuedDelivery : public QEvent
-{
-public:
-    QueuedDelivery(std::function<void()> deliver) : QEvent(type()), m_deliver(std::move(deliver)) {}
-
-    static QEvent::Type type()
-    {
-        static const auto registered = QEvent::Type(QEvent::registerEventType());
-        return registered;
-    }
-
-    void run() { m_deliver(); }
-
-private:
-    std::function<void()> m_deliver;
-};
-
-// Runs queued deliveries on the main thread.
-class MainThreadDeliverer : public QObject
-{
-public:
-    static MainThreadDeliverer &instance()
-    {
-        static MainThreadDeliverer *deliverer = [] {
-            auto *created = new MainThreadDeliverer;
-            created->moveToThread(QCoreApplication::instance()->thread());
-            return created;
-        }();
-        return *deliverer;
-    }
-
-    static void post(std::function<void()> deliver)
-    {
-        auto *event = new QueuedDelivery(std::move(deliver));
-        ThreadHandOver::handOver(event);
-        QCoreApplication::postEvent(&instance(), event);
-    }
-
-    bool event(QEvent *event) override
-    {
-        // Before the event is read at all: its type too was written by the worker.
-        ThreadHandOver::takeOver(event);
-        if (event->type() != QueuedDelivery::type())
-            return QObject::event(event);
-        static_cast<QueuedDelivery *>(event)->run();
-        return true;
-    }
-};
 } // namespace
 
 void NotificationCenter::Observer::deliver(const Notification &note)
@@ -209,7 +157,7 @@ void NotificationCenter::post(const QString &name, const void *object, const QVa
     const bool onMainThread = !app || QThread::currentThread() == app->thread();
     for (const auto &observer : targets) {
         if (observer->mode == DeliveryMode::MainThread && !onMainThread)
-            MainThreadDeliverer::post([observer, note] { observer->deliver(note); });
+            MainThreadCall::post([observer, note] { observer->deliver(note); });
         else
             observer->deliver(note);
     }
