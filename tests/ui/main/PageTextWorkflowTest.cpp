@@ -215,11 +215,13 @@ TEST_F(PageTextWorkflow, OCROfThePagesGivesTextAndCancelStopsItEarly)
     ASSERT_TRUE(commands.isOCRRunning());
     LoadingWindowProgress &loading = m_delegate.loadingProgress();
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return loading.loadingWindow() && loading.loadingWindow()->isVisible(); }, 30000));
-    const auto started = std::chrono::steady_clock::now();
     QTest::keyClick(loading.loadingWindow(), Qt::Key_Escape);
     ASSERT_TRUE(finished.wait(30000));
-    const auto cancelled = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(commands.isOCRRunning());
+    // The running programs were stopped, not waited for: pages are left
+    // unrecognised, and a stopped page is no failure to report.
+    EXPECT_LT(finished.first().at(0).toInt(), pages);
+    EXPECT_TRUE(finished.first().at(1).toStringList().isEmpty()) << finished.first().at(1).toStringList().join(u'\n').toStdString();
 
     // The run marks the book changed as it ends; the program's refresh timer
     // takes the mark over for the next preview at its next tick.
@@ -227,12 +229,8 @@ TEST_F(PageTextWorkflow, OCROfThePagesGivesTextAndCancelStopsItEarly)
     bool markedAtEnd = false;
     QObject::connect(&commands, &PageTextCommands::ocrFinished, &watcher,
                      [&] { markedAtEnd = m_delegate.isNeedChagePage(); });
-    const auto wholeStarted = std::chrono::steady_clock::now();
     m_delegate.mainWindow()->ocrPagesAction()->trigger();
     ASSERT_TRUE(finished.wait(300000));
-    // The cancelled run's programs were stopped, not waited for: it ended
-    // long before a whole run does, however busy the machine.
-    EXPECT_LT(cancelled, (std::chrono::steady_clock::now() - wholeStarted) / 2);
     EXPECT_TRUE(finished.last().at(1).toStringList().isEmpty()) << finished.last().at(1).toStringList().join(u'\n').toStdString();
     const auto search = m_delegate.openBook().pdfSearch();
     ASSERT_TRUE(search);
