@@ -213,6 +213,11 @@ void SorvaneAppDelegate::makeBookmarksPanel()
             [this](std::shared_ptr<FlashOutline> outline) { m_openBook->setFlashOutline(std::move(outline)); });
 }
 
+void SorvaneAppDelegate::showBookOutline()
+{
+    m_bookmarksPanel->setFlashOutline(m_openBook->flashOutline());
+}
+
 void SorvaneAppDelegate::makeBookmarkTabsPanel()
 {
     m_bookmarkTabsPanel = new BookmarkTabsPanel;
@@ -763,6 +768,7 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
     if (std::shared_ptr<BookSecurity> security = project.bookSecurity())
         BookSecurity::setShareInstance(security);
     m_openBook->takePartsOf(project);
+    showBookOutline();
     // The scenes tab keeps the one scene model: it takes the book's choice.
     m_scenesTab->takeChoiceOf(m_openBook->flashScenesDelegate().get());
     m_openBook->setFlashScenesDelegate(m_scenesTab->model());
@@ -796,7 +802,7 @@ void SorvaneAppDelegate::takeNewBook(FlashPageSourceRef pages, const ImportedPar
     narration->setTotalPage(int(m_flashPageSource->pages().size()));
     narration->resetResourceList();
     m_openBook->setFlashOutline(parts.outline);
-    m_bookmarksPanel->setFlashOutline(parts.outline);
+    showBookOutline();
     m_openBook->setFlashPagesAnnotations(parts.annotations);
     m_openBook->setPdfSearch(parts.search);
     // A widget made for the old pages does not come along.
@@ -866,7 +872,7 @@ void SorvaneAppDelegate::takeInsertedPages(const BookPageParts &parts, int first
     m_openBook->setFlashPagesAnnotations(parts.annotations);
     m_openBook->setPdfSearch(parts.search);
     m_openBook->setFlashOutline(parts.outline);
-    m_bookmarksPanel->setFlashOutline(parts.outline);
+    showBookOutline();
     logSave(QStringLiteral("Pages: %1 new pages from page %2.").arg(count).arg(firstNewPage));
     markWholeBookChanged();
 }

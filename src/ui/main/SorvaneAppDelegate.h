@@ -261,6 +261,10 @@ private:
     void makeDesignArea();
     // The bookmarks tab: the book's outline.
     void makeBookmarksPanel();
+    // The bookmarks tab edits the open book's own outline: call it whenever
+    // the book's outline is replaced, or the tab's edits would go to the
+    // outline it showed before.
+    void showBookOutline();
     void makeBookmarkTabsPanel();
     // The book's source PDF for the download window: ".info" of the download
     // work folder, with the password from memory.

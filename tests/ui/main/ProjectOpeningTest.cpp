@@ -1,45 +1,79 @@
 #include "ui/main/SorvaneAppDelegate.h"
 
 #include "book/AutoSaveProject.h"
+#include "book/BookSecurity.h"
+#include "book/FlashOutline.h"
 #include "book/FlashTemplate.h"
 #include "book/RecentProjectItem.h"
 #include "core/AppSettings.h"
 #include "core/AppUtility.h"
+#include "output/OpenBook.h"
+#include "ui/controls/CellButton.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/controls/MainTabHeaderView.h"
+#include "ui/controls/MainTabView.h"
+#include "ui/controls/MainTabViewItem.h"
+#include "ui/design/FlashTemplateOutlineDelegate.h"
+#include "ui/design/TemplateSettingsOutline.h"
+#include "ui/features/BookmarkOutlinePanel.h"
+#include "ui/main/DesignArea.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProjectCommands.h"
 #include "ui/main/ProjectPanel.h"
+#include "ui/pages/PDFPassword.h"
 
 #include "support/ConvertedBook.h"
 #include "support/CraftedZip.h"
 #include "support/FileSizeLimit.h"
+#include "support/NamedControl.h"
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/WhenShown.h"
+#include "ui/design/support/OutlineCells.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 namespace {
+// The folder of a book converted from the manual with `options`.
+QString convertedManual(const QString &scratchName, const QStringList &options)
+{
+    const QString out = TestEnvironment::makeScratchFolder(scratchName);
+    QString log;
+    const QString book = ConvertedBook::convert(out, options, &log);
+    EXPECT_FALSE(book.isEmpty()) << log.toStdString();
+    return book.isEmpty() ? QString() : out;
+}
+
 // One book of the manual's first pages, written once for the whole file.
 QString convertedBookFolder()
 {
-    static const QString folder = [] {
-        const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("opened-book"));
-        QString log;
-        const QString book = ConvertedBook::convert(out, {QStringLiteral("--range"), QStringLiteral("1-4"),
-                                                          QStringLiteral("--title"), QStringLiteral("Tasn manual")},
-                                                    &log);
-        EXPECT_FALSE(book.isEmpty()) << log.toStdString();
-        return book.isEmpty() ? QString() : out;
-    }();
+    static const QString folder = convertedManual(
+        QStringLiteral("opened-book"),
+        {QStringLiteral("--range"), QStringLiteral("1-4"), QStringLiteral("--title"), QStringLiteral("Tasn manual")});
+    return folder;
+}
+
+// Enough of the manual for an outline of two levels: ten entries in three
+// chapters.
+QString outlinedBookFolder()
+{
+    static const QString folder
+        = convertedManual(QStringLiteral("outlined-book"), {QStringLiteral("--range"), QStringLiteral("1-8")});
     return folder;
 }
 
@@ -303,4 +337,188 @@ TEST_F(ProjectOpening, ABookMissingFilesOpensAsFarAsItCanAndListsWhatWasMissing)
         << qPrintable(LogAlert::askedAlerts().first().text);
     EXPECT_EQ(delegate.flashPageSource()->pages().size(), 3);
     delegate.shutDown();
+}
+
+namespace {
+// One row of an outline as the bookmarks tab shows it: the title in the
+// tree, the page in the page field, the depth by indentation.
+struct OutlineRow
+{
+    QString caption;
+    int page = 0;
+    int depth = 0;
+    bool operator==(const OutlineRow &) const = default;
+};
+
+void PrintTo(const OutlineRow &row, std::ostream *out)
+{
+    *out << '"' << row.caption.toStdString() << "\" p" << row.page << " d" << row.depth;
+}
+
+void appendRows(const QList<FlashOutlineItemRef> &items, int depth, QList<OutlineRow> &rows)
+{
+    for (const FlashOutlineItemRef &item : items) {
+        rows.append({item->caption(), item->pageIndex(), depth});
+        appendRows(item->childItems(), depth + 1, rows);
+    }
+}
+
+QList<OutlineRow> rowsOf(const FlashOutline &outline)
+{
+    QList<OutlineRow> rows;
+    appendRows(outline.items(), 0, rows);
+    return rows;
+}
+
+// Brings the bookmarks tab forward by its header button, as the user does.
+void showBookmarksTab(SorvaneAppDelegate &delegate)
+{
+    MainTabView *tabs = delegate.mainWindow()->tabView();
+    int bookmarks = -1;
+    for (int index = 0; index < tabs->itemCount(); ++index) {
+        if (tabs->item(index)->identifier() == QLatin1String("bookmarks"))
+            bookmarks = index;
+    }
+    MainTabHeaderView *header = delegate.mainWindow()->tabHeaderView();
+    for (CellButton *button : header->buttons()) {
+        if (header->itemIndexOf(button) == bookmarks)
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return delegate.bookmarksPanel()->isVisible(); }));
+}
+
+// The rows the bookmarks tab shows, top to bottom: each one is scrolled to,
+// clicked, and its title and page read where the user reads them.
+QList<OutlineRow> shownRows(SorvaneAppDelegate &delegate)
+{
+    BookmarkOutlinePanel *panel = delegate.bookmarksPanel();
+    QTreeView *view = panel->outlineView();
+    QList<OutlineRow> rows;
+    for (QModelIndex index = view->model()->index(0, 0); index.isValid(); index = view->indexBelow(index)) {
+        view->scrollTo(index);
+        const QRect place = view->visualRect(index);
+        EXPECT_TRUE(view->viewport()->rect().contains(place.center())) << index.data().toString().toStdString();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
+        EXPECT_EQ(view->currentIndex(), index);
+        EXPECT_EQ(control<QLineEdit>(*panel, "TextBookmarkTitle")->text(), index.data().toString());
+        int depth = 0;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            ++depth;
+        rows.append({index.data().toString(), control<QLineEdit>(*panel, "TextBookmarkPage")->text().toInt(), depth});
+    }
+    return rows;
+}
+
+// Opens the project as the user does, typing the book's password when it
+// asks for one.
+bool openAsUser(SorvaneAppDelegate &delegate, const QString &path, const QString &password)
+{
+    int asked = 0;
+    if (!password.isEmpty()) {
+        whenShown<PDFPassword>([password, &asked](PDFPassword &prompt) {
+            ++asked;
+            QTest::keyClicks(control<QLineEdit>(prompt, "txtInput"), password);
+            QTest::mouseClick(control<QPushButton>(prompt, "btnOK"), Qt::LeftButton);
+        });
+    }
+    const bool opened = ProgramHome::openProjectAndWait(delegate, path);
+    EXPECT_EQ(asked, password.isEmpty() ? 0 : 1);
+    return opened;
+}
+
+// Protects the open book with one password through its protection window.
+void protectWithPassword(SorvaneAppDelegate &delegate, const QString &password)
+{
+    FlashTemplateOutlineDelegate *outline = delegate.designArea()->outline()->outlineDelegate();
+    outline->runner().setRun([password](QDialog &window) {
+        control<QRadioButton>(window, "securitySingle")->click();
+        control<QLineEdit>(window, "txtSinglePassword")->setText(password);
+        window.accept();
+        return 1;
+    });
+    const QModelIndex row
+        = OutlineCells::valueOf(*delegate.designArea()->outline()->model(), QStringLiteral("securitySetting"));
+    ASSERT_TRUE(row.isValid());
+    ASSERT_TRUE(outline->openEditor(row));
+    ASSERT_EQ(BookSecurity::shareInstance()->securityType(), BookSecurity::SinglePassword);
+}
+} // namespace
+
+TEST_F(ProjectOpening, TheBookmarksTabShowsTheReopenedOutlineAndAnAddedItemKeepsTheRest)
+{
+    const QString book = outlinedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    struct Case
+    {
+        const char *name;
+        QString password;
+    };
+    for (const Case &c : {Case{"unprotected", QString()}, Case{"protected", QStringLiteral("lantern 7")}}) {
+        SCOPED_TRACE(c.name);
+        ProgramHome::makeFresh();
+        LogAlert::setTestAnswers({});
+        const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("outline-%1").arg(QLatin1String(c.name)));
+        const QString project = folder + QStringLiteral("/Manual.zip");
+        QList<OutlineRow> outline;
+        {
+            // The project: the manual's book with its outline, saved once.
+            SorvaneAppDelegate delegate;
+            startAndSettle(delegate);
+            ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, book));
+            ASSERT_NE(delegate.openBook().flashOutline(), nullptr);
+            outline = rowsOf(*delegate.openBook().flashOutline());
+            if (!c.password.isEmpty())
+                protectWithPassword(delegate, c.password);
+            ASSERT_EQ(delegate.projectCommands()->saveProjectZip(QStringLiteral("Manual.zip"), folder), QString());
+            delegate.shutDown();
+        }
+        ASSERT_GE(outline.size(), 3) << "the manual's outline";
+        ASSERT_TRUE(std::any_of(outline.begin(), outline.end(), [](const OutlineRow &row) { return row.depth > 0; }));
+
+        {
+            SorvaneAppDelegate delegate;
+            startAndSettle(delegate);
+            delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
+            delegate.mainWindow()->show();
+            ASSERT_TRUE(openAsUser(delegate, project, c.password));
+            showBookmarksTab(delegate);
+            EXPECT_EQ(shownRows(delegate), outline);
+
+            // One more item after the first top-level one, then Apply and Save.
+            BookmarkOutlinePanel *panel = delegate.bookmarksPanel();
+            QTreeView *view = panel->outlineView();
+            const QModelIndex first = view->model()->index(0, 0);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+            QTest::mouseClick(control<QPushButton>(*panel, "btnAddNode"), Qt::LeftButton);
+            auto *title = control<QLineEdit>(*panel, "TextBookmarkTitle");
+            ASSERT_TRUE(title->hasFocus());
+            QTest::keyClicks(title, QStringLiteral("Reader's notes"));
+            auto *page = control<QLineEdit>(*panel, "TextBookmarkPage");
+            page->selectAll();
+            QTest::keyClicks(page, QStringLiteral("3"));
+            QTest::keyClick(page, Qt::Key_Return);
+            const qsizetype firstSubtree = 1 + std::find_if(outline.begin() + 1, outline.end(), [](const OutlineRow &row) {
+                                                   return row.depth == 0;
+                                               }) - (outline.begin() + 1);
+            QList<OutlineRow> edited = outline;
+            edited.insert(firstSubtree, {QStringLiteral("Reader's notes"), 3, 0});
+            EXPECT_EQ(shownRows(delegate), edited);
+            delegate.mainWindow()->applyAction()->trigger();
+            delegate.mainWindow()->saveProjectAction()->trigger();
+            EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
+            delegate.shutDown();
+            outline = edited;
+        }
+        {
+            SorvaneAppDelegate delegate;
+            startAndSettle(delegate);
+            delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
+            delegate.mainWindow()->show();
+            ASSERT_TRUE(openAsUser(delegate, project, c.password));
+            showBookmarksTab(delegate);
+            EXPECT_EQ(shownRows(delegate), outline);
+            EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
+            delegate.shutDown();
+        }
+    }
 }
