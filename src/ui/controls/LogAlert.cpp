@@ -8,17 +8,67 @@
 #include <QPushButton>
 
 #include <optional>
+#include <variant>
 
 namespace {
+// A test's answer to a question: the button pressed (true for the first),
+// or the key pressed on the alert.
+using TestAnswer = std::variant<bool, Qt::Key>;
+
 struct TestHook
 {
-    QList<bool> answers;
+    QList<TestAnswer> answers;
     QList<LogAlert::Request> asked;
     QList<int> options;
 };
 
 QMutex hookMutex;
 std::optional<TestHook> hook; // guarded by hookMutex
+
+QString word(const char *key)
+{
+    const QString text = QString::fromLatin1(key);
+    return loadAppString(text, text);
+}
+
+// The buttons of an alert and the one each key takes. The real alert and the
+// test hook both answer from here, so a key gives the same answer in both.
+struct Buttons
+{
+    QString first;
+    QString second; // null for a lone OK
+    bool returnGivesSecond;
+    bool escapeGivesSecond;
+};
+
+Buttons buttonsFor(const LogAlert::Request &request)
+{
+    switch (request.kind) {
+    case LogAlert::Kind::YesNo:
+        // A quick Return must never confirm: it answers NO. Escape answers
+        // YES, unless YES would replace or delete the user's files.
+        return {word("YES"), word("NO"), true, request.destructive};
+    case LogAlert::Kind::OKCancel:
+        return {word("OK"), word("Cancel"), false, true};
+    case LogAlert::Kind::Choice:
+        if (request.buttons.size() == 2)
+            return {request.buttons.at(0), request.buttons.at(1), false, true};
+        break;
+    case LogAlert::Kind::OK:
+    case LogAlert::Kind::Options:
+        break;
+    }
+    return {word("OK"), QString(), false, false};
+}
+
+// True when `key` takes the first button.
+bool answerOfKey(const Buttons &buttons, Qt::Key key)
+{
+    Q_ASSERT(key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape);
+    if (buttons.second.isNull())
+        return true;
+    return !(key == Qt::Key_Escape ? buttons.escapeGivesSecond : buttons.returnGivesSecond);
+}
 
 // The answer from the test hook when it is on.
 std::optional<bool> testAnswer(const LogAlert::Request &request)
@@ -29,36 +79,12 @@ std::optional<bool> testAnswer(const LogAlert::Request &request)
     hook->asked.append(request);
     if (request.kind == LogAlert::Kind::OK)
         return true;
-    return hook->answers.isEmpty() ? false : hook->answers.takeFirst();
-}
-
-struct Buttons
-{
-    const char *first;
-    const char *second; // none for a lone OK
-    bool returnGivesSecond;
-};
-
-Buttons buttonsFor(LogAlert::Kind kind)
-{
-    switch (kind) {
-    case LogAlert::Kind::YesNo:
-        // A quick Return must never confirm: it answers NO.
-        return {"YES", "NO", true};
-    case LogAlert::Kind::OKCancel:
-        return {"OK", "Cancel", false};
-    case LogAlert::Kind::OK:
-    case LogAlert::Kind::Choice:
-    case LogAlert::Kind::Options:
-        break;
-    }
-    return {"OK", nullptr, false};
-}
-
-QString word(const char *key)
-{
-    const QString text = QString::fromLatin1(key);
-    return loadAppString(text, text);
+    if (hook->answers.isEmpty())
+        return false;
+    const TestAnswer answer = hook->answers.takeFirst();
+    if (const Qt::Key *key = std::get_if<Qt::Key>(&answer))
+        return answerOfKey(buttonsFor(request), *key);
+    return std::get<bool>(answer);
 }
 } // namespace
 
@@ -70,6 +96,11 @@ void LogAlert::showOKAlert(const QString &message, const QString &text)
 bool LogAlert::showYesNoAlert(const QString &message, const QString &text)
 {
     return run({Kind::YesNo, message, text});
+}
+
+bool LogAlert::showDestructiveYesNoAlert(const QString &message, const QString &text)
+{
+    return run({Kind::YesNo, message, text, {}, true});
 }
 
 bool LogAlert::showOKCancelAlert(const QString &message, const QString &text)
@@ -120,7 +151,13 @@ void LogAlert::setTestOptionAnswers(const QList<int> &answers)
 void LogAlert::setTestAnswers(const QList<bool> &answers)
 {
     QMutexLocker lock(&hookMutex);
-    hook = TestHook{answers, {}, {}};
+    hook = TestHook{{answers.begin(), answers.end()}, {}, {}};
+}
+
+void LogAlert::setTestKeyAnswers(const QList<Qt::Key> &keys)
+{
+    QMutexLocker lock(&hookMutex);
+    hook = TestHook{{keys.begin(), keys.end()}, {}, {}};
 }
 
 QList<LogAlert::Request> LogAlert::askedAlerts()
@@ -144,17 +181,14 @@ bool LogAlert::run(const Request &request)
     box.setWindowTitle(AppPaths::appName().trimmed());
     box.setText(request.message);
     box.setInformativeText(request.text);
-    const bool choice = request.kind == Kind::Choice && request.buttons.size() == 2;
-    if (choice)
+    if (request.kind == Kind::Choice && request.buttons.size() == 2)
         box.setIcon(QMessageBox::Warning);
-    const Buttons buttons = buttonsFor(request.kind);
-    QPushButton *first = box.addButton(choice ? request.buttons.at(0) : word(buttons.first), QMessageBox::AcceptRole);
-    QPushButton *second = choice ? box.addButton(request.buttons.at(1), QMessageBox::RejectRole)
-        : buttons.second         ? box.addButton(word(buttons.second), QMessageBox::RejectRole)
-                                 : nullptr;
-    // Return takes one button and Escape the other (a lone OK takes both).
+    const Buttons buttons = buttonsFor(request);
+    QPushButton *first = box.addButton(buttons.first, QMessageBox::AcceptRole);
+    QPushButton *second = buttons.second.isNull() ? nullptr : box.addButton(buttons.second, QMessageBox::RejectRole);
+    // Return takes one button and Escape one (a lone OK takes both).
     box.setDefaultButton(buttons.returnGivesSecond ? second : first);
-    box.setEscapeButton(second && !buttons.returnGivesSecond ? second : first);
+    box.setEscapeButton(buttons.escapeGivesSecond ? second : first);
     box.exec();
     return second == nullptr || box.clickedButton() != second;
 }

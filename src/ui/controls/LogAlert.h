@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 // The program's message and question boxes: a message text and an informative
 // text, modal to the whole application. Callers pass texts already localised;
@@ -11,6 +12,8 @@
 // Tests answer them without showing anything: setTestAnswers() makes every
 // later alert be recorded instead of shown, each question (yes/no, ok/cancel)
 // taking the next answer in order; questions beyond the answers get false.
+// setTestKeyAnswers() does the same with keys: each question takes the
+// button that the key would press on the alert itself.
 class LogAlert
 {
 public:
@@ -22,6 +25,8 @@ public:
         QString text;
         // The two titles of a choice; empty for the other kinds.
         QStringList buttons = {};
+        // A yes/no question whose YES replaces or deletes the user's files.
+        bool destructive = false;
     };
 
     // One button, "OK" (Return and Escape both close it).
@@ -29,6 +34,10 @@ public:
     // "YES" and "NO". Return answers NO and Escape answers YES, so a quick
     // Return never confirms.
     static bool showYesNoAlert(const QString &message, const QString &text);
+    // The same question for a YES that replaces, deletes or overwrites the
+    // user's files: Escape answers NO as well, so neither key alone confirms;
+    // only pressing YES itself does.
+    static bool showDestructiveYesNoAlert(const QString &message, const QString &text);
     // "OK" (the default: Return) and "Cancel" (Escape); true for OK.
     static bool showOKCancelAlert(const QString &message, const QString &text);
     // A warning with two buttons titled by the caller (already localised);
@@ -45,6 +54,9 @@ public:
 
     // Test hook: see above. Clears what was recorded before.
     static void setTestAnswers(const QList<bool> &answers);
+    // Test hook: the questions are answered by Qt::Key_Return, Qt::Key_Enter
+    // or Qt::Key_Escape, in order. Clears what was recorded before.
+    static void setTestKeyAnswers(const QList<Qt::Key> &keys);
     // The alerts asked since setTestAnswers(), in order.
     static QList<Request> askedAlerts();
     // Back to showing alerts.

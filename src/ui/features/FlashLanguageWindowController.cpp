@@ -294,8 +294,9 @@ void FlashLanguageWindowController::onDeleteLanguage()
     if (row < 0)
         return;
     const QString name = m_languages->item(row).languageName;
-    if (!LogAlert::showYesNoAlert(flashLanguageWindowControllerText("Are you sure you would like to delete the selected language:%1?").arg(name),
-                                  QString()))
+    if (!LogAlert::showDestructiveYesNoAlert(
+            flashLanguageWindowControllerText("Are you sure you would like to delete the selected language:%1?").arg(name),
+            QString()))
         return;
     FlashLanguageSettings::removeLanguageValueByName(name);
     m_languages->removeRow(row);

@@ -187,8 +187,9 @@ void ScenesTab::onRemoveScenes()
             rows.append(row);
     }
     if (rows.isEmpty()
-        || !LogAlert::showYesNoAlert(scenesTabText(QStringLiteral("Remove selection")),
-                                     scenesTabText(QStringLiteral("Are you sure you want to remove the selected item(s)?"))))
+        || !LogAlert::showDestructiveYesNoAlert(
+            scenesTabText(QStringLiteral("Remove selection")),
+            scenesTabText(QStringLiteral("Are you sure you want to remove the selected item(s)?"))))
         return;
     for (int row : rows)
         QDir(m_model->flashScenesList().at(row).sceneFilePath()).removeRecursively();

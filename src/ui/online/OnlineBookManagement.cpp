@@ -774,7 +774,8 @@ void OnlineBookManagement::onDeleteBook(const OnlineBook &book)
         }
         return;
     }
-    if (LogAlert::showYesNoAlert(tr("Remove the book"), tr("Are you sure you want to remove the book from the Tamberlo server?")))
+    if (LogAlert::showDestructiveYesNoAlert(tr("Remove the book"),
+                                            tr("Are you sure you want to remove the book from the Tamberlo server?")))
         m_management->removeBooks({book});
 }
 

@@ -385,14 +385,14 @@ bool PublishBookWindowDelegate::confirmReplacing(const QString &folder)
         + OutputOperation::outputExtension(m_convertPara.iOutputType(), zipped);
     const QString folderName = QDir(folder).dirName();
     if (QFileInfo::exists(QDir(folder).filePath(target)))
-        return LogAlert::showYesNoAlert(
+        return LogAlert::showDestructiveYesNoAlert(
             publishBookWindowDelegateText("\"%@\" already exists. Do you want to replace it?").replace(QStringLiteral("%@"), target),
             publishBookWindowDelegateText("A project with the same name already exists in the folder \"%@\". Replacing it will overwrite its "
                  "current contents.")
                 .replace(QStringLiteral("%@"), folderName));
     if (m_convertPara.iOutputType() == ConvertParament::HtmlFolder && !zipped
         && QFileInfo(QDir(folder).filePath(QStringLiteral("files"))).isDir())
-        return LogAlert::showYesNoAlert(
+        return LogAlert::showDestructiveYesNoAlert(
             publishBookWindowDelegateText("\"files\" folder already exists in the folder \"%@\". Do you want to replace it?")
                 .replace(QStringLiteral("%@"), folderName),
             publishBookWindowDelegateText("Another project already exists in the folder \"%@\".Replacing it will overwrite its current "
