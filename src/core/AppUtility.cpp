@@ -294,9 +294,10 @@ void AppUtility::copyString2Pasteboard(const QString &text)
 
 // --- Archives and copies
 
-bool AppUtility::zipDirectory(const QString &folder, const QString &archivePath)
+bool AppUtility::zipDirectory(const QString &folder, const QString &archivePath,
+                              const std::function<void(double)> &progress)
 {
-    return ZipArchive::zipFolder(folder, archivePath, ZipArchive::FolderContent::Everything);
+    return ZipArchive::zipFolder(folder, archivePath, ZipArchive::FolderContent::Everything, progress);
 }
 
 bool AppUtility::zipDirectoryInProcess(const QString &folder, const QString &archivePath)

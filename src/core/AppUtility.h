@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QDomDocument;
 class QDomElement;
 
@@ -60,8 +62,10 @@ public:
 
     // --- Archives and copies (in process; archives from outside are capped by
     // ExtractLimits::fromSettings() and never write outside the target)
-    // Zips everything below `folder`, hidden entries and folders included.
-    static bool zipDirectory(const QString &folder, const QString &archivePath);
+    // Zips everything below `folder`, hidden entries and folders included;
+    // `progress` hears how much of the archive is written (0 to 1) as it goes.
+    static bool zipDirectory(const QString &folder, const QString &archivePath,
+                             const std::function<void(double)> &progress = {});
     // Zips the files below `folder` whose own names do not begin with ".".
     static bool zipDirectoryInProcess(const QString &folder, const QString &archivePath);
     // Replaces `folder` with the archive's content; on failure `folder` stays as it was.

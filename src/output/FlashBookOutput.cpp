@@ -316,7 +316,7 @@ void FlashBookOutput::finishBasicHtml()
         m_basicHtmlThread.join();
 }
 
-bool FlashBookOutput::generateZipBook()
+bool FlashBookOutput::generateZipBook(const std::function<void(double)> &packing)
 {
     const QString archive = zipFilePath();
     const QString workFolder = TempFolders::makeUnique(QStringLiteral("output/zip"));
@@ -326,7 +326,7 @@ bool FlashBookOutput::generateZipBook()
     });
     if (!writeZipContent(workFolder))
         return false;
-    if (AppUtility::zipDirectory(workFolder, archive))
+    if (AppUtility::zipDirectory(workFolder, archive, packing))
         return true;
     m_failureText = QStringLiteral("cannot write \"%1\"").arg(archive);
     logSave(QStringLiteral("Book writer: the book archive could not be written"));

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -70,8 +71,9 @@ public:
     // Writes the book in a private work folder and zips it into
     // saveToFolder() as zipFilePath(); the work folder is always removed.
     // False when cancelled or when no archive could be written; then no
-    // archive is left.
-    bool generateZipBook();
+    // archive is left. `packing` hears how much of the archive is written
+    // (0 to 1) once the book is and the zipping runs.
+    bool generateZipBook(const std::function<void(double)> &packing = {});
 
     // Why the last run wrote no book (a file and the system's reason, or what
     // stands in the way); empty after a stop or a success.

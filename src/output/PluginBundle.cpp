@@ -112,23 +112,27 @@ QString PluginBundle::workingFolder() const
     return pluginSaveFolder() + QLatin1Char('/') + bgName();
 }
 
-int PluginBundle::runSettingsEditor(const QString &hostPath) const
+int PluginBundle::runSettingsEditor(const QString &hostPath, quintptr parentWindow, const EditorWait &wait) const
 {
     auto host = std::make_unique<QProcess>();
     host->setProgram(hostPath);
-    host->setArguments({QStringLiteral("--bundle"), bgPath(), QStringLiteral("--workspace"), workingFolder(),
-                        QStringLiteral("--language"), AppLanguage::languageCodeOrEnglish()});
+    QStringList arguments{QStringLiteral("--bundle"), bgPath(), QStringLiteral("--workspace"), workingFolder(),
+                          QStringLiteral("--language"), AppLanguage::languageCodeOrEnglish()};
+    if (parentWindow != 0)
+        arguments << QStringLiteral("--parent-window") << QString::number(parentWindow);
+    host->setArguments(arguments);
     host->start();
     if (!host->waitForStarted())
         return 0;
-    // The editor is modal for the whole program: windows still repaint,
-    // but take no input until it ends.
-    if (host->state() != QProcess::NotRunning) {
+    if (wait) {
+        wait(*host);
+    } else if (host->state() != QProcess::NotRunning) {
         QEventLoop loop;
         QObject::connect(host.get(), &QProcess::finished, &loop, &QEventLoop::quit);
         if (host->state() != QProcess::NotRunning)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            loop.exec();
     }
+    host->waitForFinished(-1);
     if (host->exitStatus() != QProcess::NormalExit)
         return 0;
     return host->exitCode();

@@ -6,9 +6,11 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QDomDocument;
+class QProcess;
 class QDomElement;
 
 // One installed widget plug-in: a "*.bundle" folder holding
@@ -37,9 +39,15 @@ public:
     void setFromBundlePath(const QString &path);
     // The sub-folder of pluginSaveFolder() named after the plug-in.
     QString workingFolder() const;
+    // How a caller waits for the running editor host; by default an event
+    // loop until the host ends.
+    using EditorWait = std::function<void(QProcess &host)>;
     // Runs the editor host on this bundle and waits for it; its exit status,
-    // 1 when the user applied new settings, 0 when it cannot be run.
-    int runSettingsEditor(const QString &hostPath = settingsEditorPath()) const;
+    // 1 when the user applied new settings, 0 when it cannot be run. With a
+    // `parentWindow` (a native window id) the editor stands over that window
+    // as its modal dialog.
+    int runSettingsEditor(const QString &hostPath = settingsEditorPath(), quintptr parentWindow = 0,
+                          const EditorWait &wait = {}) const;
     // The placement from the working folder's "settings.dat", else the
     // bundle's default; nothing for "none" or without a readable file.
     std::optional<PluginPlacement> placement() const;

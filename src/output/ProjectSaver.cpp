@@ -4,6 +4,7 @@
 #include "core/AppSettings.h"
 #include "output/FlashBookOutput.h"
 #include "output/HTMLConfigInfo.h"
+#include "output/ProjectSaveProgress.h"
 #include "pages/ConvertFailure.h"
 #include "pages/FlashPageSource.h"
 
@@ -59,8 +60,14 @@ bool ProjectSaver::saveProjectZip(const QString &fileName, const QString &folder
     if (m_bookParts)
         m_bookParts(writer);
 
+    // The writer tells its steps under a name of this save's own.
+    const QString taskID = QUuid::createUuid().toString(QUuid::Id128);
+    writer.setTaskID(taskID);
+    writer.setIsProcess(bool(m_progress));
+    ProjectSaveProgress progress(m_progress, taskID);
+
     const QString written = writer.zipFilePath();
-    if (!writer.generateZipBook()) {
+    if (!writer.generateZipBook([&progress](double fraction) { progress.packing(fraction); })) {
         QFile::remove(written);
         return fail(writer.failureText().isEmpty() ? QStringLiteral("the book could not be written")
                                                    : writer.failureText());
@@ -71,6 +78,7 @@ bool ProjectSaver::saveProjectZip(const QString &fileName, const QString &folder
         return fail(QString::fromLocal8Bit(std::strerror(error)));
     }
     m_savedFilePath = target;
+    progress.finished();
     return true;
 }
 

@@ -25,6 +25,10 @@ public:
     ProjectSaver(FlashPageSource &pageSource, FlashTemplate &flashTemplate);
 
     void setBookParts(BookParts parts) { m_bookParts = std::move(parts); }
+    // Hears how far a save is (0 to 1, only rising, 1 once the file is in
+    // place) and the step's text, on the saving thread and the writer's.
+    using Progress = std::function<void(double fraction, const QString &step)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
     // The template takes the settings' mobile template; call it before the
     // writer is made, since the writer copies the template.
     static void prepareTemplate(FlashTemplate &flashTemplate);
@@ -49,6 +53,7 @@ private:
     FlashPageSource &m_pageSource;
     FlashTemplate &m_flashTemplate;
     BookParts m_bookParts;
+    Progress m_progress;
     QString m_errorString;
     QString m_savedFilePath;
 };

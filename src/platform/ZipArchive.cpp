@@ -55,7 +55,14 @@ QString archiveError(zip_t *zip)
 
 // Adds the entries, then writes the archive (libzip writes a temporary file and
 // renames it, so a failure leaves any earlier archive in place).
-bool addAndClose(zip_t *zip, const std::function<bool(zip_t *)> &addEntries, QString *error)
+// libzip compresses and writes every entry in zip_close: that is where the time goes.
+void tellProgress(zip_t *, double fraction, void *state)
+{
+    (*static_cast<const ZipArchive::Progress *>(state))(fraction);
+}
+
+bool addAndClose(zip_t *zip, const std::function<bool(zip_t *)> &addEntries, QString *error,
+                 const ZipArchive::Progress &progress = {})
 {
     if (!addEntries(zip) || zip_get_num_entries(zip, 0) == 0) {
         if (error->isEmpty())
@@ -63,6 +70,9 @@ bool addAndClose(zip_t *zip, const std::function<bool(zip_t *)> &addEntries, QSt
         zip_discard(zip);
         return false;
     }
+    if (progress)
+        zip_register_progress_callback_with_state(zip, 0.005, tellProgress, nullptr,
+                                                  const_cast<ZipArchive::Progress *>(&progress));
     if (zip_close(zip) != 0) {
         *error = archiveError(zip);
         zip_discard(zip);
@@ -71,7 +81,8 @@ bool addAndClose(zip_t *zip, const std::function<bool(zip_t *)> &addEntries, QSt
     return true;
 }
 
-bool writeArchive(const QString &archivePath, const std::function<bool(zip_t *)> &addEntries, QString *error)
+bool writeArchive(const QString &archivePath, const std::function<bool(zip_t *)> &addEntries, QString *error,
+                  const ZipArchive::Progress &progress = {})
 {
     int code = 0;
     zip_t *zip = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -79,7 +90,7 @@ bool writeArchive(const QString &archivePath, const std::function<bool(zip_t *)>
         *error = libzipError(code);
         return false;
     }
-    return addAndClose(zip, addEntries, error);
+    return addAndClose(zip, addEntries, error, progress);
 }
 
 bool addMemoryEntries(zip_t *zip, const QList<ZipArchive::MemoryEntry> &entries, QString *error)
@@ -249,7 +260,8 @@ bool inflateEntry(zip_t *zip, zip_uint64_t index, const std::function<bool(const
 }
 } // namespace
 
-bool ZipArchive::zipFolder(const QString &folder, const QString &archivePath, FolderContent content)
+bool ZipArchive::zipFolder(const QString &folder, const QString &archivePath, FolderContent content,
+                           const Progress &progress)
 {
     const QDir root(folder);
     if (!root.exists())
@@ -275,7 +287,7 @@ bool ZipArchive::zipFolder(const QString &folder, const QString &archivePath, Fo
                 return false;
         }
         return true;
-    }, &error);
+    }, &error, progress);
     if (!ok)
         qWarning("zip of %s failed: %s", qPrintable(folder), qPrintable(error));
     return ok;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,9 +41,13 @@ public:
         Merge    // entries are added to the destination, replacing files of the same name
     };
 
+    // How much of an archive is written, 0 to 1, told on the writing thread as it goes.
+    using Progress = std::function<void(double fraction)>;
+
     // Writes `folder`'s content with names relative to it. Symbolic links are neither
     // followed nor stored. The archive replaces an existing one only when complete.
-    static bool zipFolder(const QString &folder, const QString &archivePath, FolderContent content);
+    static bool zipFolder(const QString &folder, const QString &archivePath, FolderContent content,
+                          const Progress &progress = {});
     static bool writeEntries(const QList<MemoryEntry> &entries, const QString &archivePath);
     // The archive as bytes; empty on failure.
     static QByteArray entriesToData(const QList<MemoryEntry> &entries);

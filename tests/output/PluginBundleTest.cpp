@@ -194,6 +194,12 @@ TEST_F(PluginBundleTest, TheEditorHostsExitStatusIsTheResult)
     EXPECT_EQ(QString::fromUtf8(TestFiles::read(recorder + QStringLiteral(".args"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("--bundle"), ticker.bgPath(), QStringLiteral("--workspace"), ticker.workingFolder(),
                            QStringLiteral("--language"), AppLanguage::languageCodeOrEnglish()}));
+    // Over a window, the host hears which one, to stand over it.
+    EXPECT_EQ(ticker.runSettingsEditor(recorder, 0x2a0000b), 1);
+    EXPECT_EQ(QString::fromUtf8(TestFiles::read(recorder + QStringLiteral(".args"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("--bundle"), ticker.bgPath(), QStringLiteral("--workspace"), ticker.workingFolder(),
+                           QStringLiteral("--language"), AppLanguage::languageCodeOrEnglish(),
+                           QStringLiteral("--parent-window"), QString::number(0x2a0000b)}));
     // The program's own host, built beside the other tools.
     EXPECT_EQ(PluginBundle::settingsEditorPath(), AppPaths::toolsFolder() + QStringLiteral("/Wendmark"));
     EXPECT_TRUE(QFileInfo(PluginBundle::settingsEditorPath()).isExecutable());

@@ -1,8 +1,12 @@
 // The widget settings host: shows one widget bundle's settings window over
 // its working folder and ends with the window's close mode.
 //   Wendmark --bundle X.bundle --workspace DIR [--language CODE]
-//            [--test-close ok|cancel|closebox-ok|closebox-cancel]
+//            [--parent-window ID] [--test-close ok|cancel|closebox-ok|closebox-cancel]
+// With --parent-window (the native id of the program's window) the settings
+// window is that window's modal dialog, and a line "raise" on standard input
+// brings it to the front.
 // Exit: 1 applied, 0 cancelled, 2 bundle not loadable, 3 bad arguments.
+#include "ui/widgets/OwnerWindowLink.h"
 #include "ui/widgets/PluginSettingsWindow.h"
 
 #include "output/PluginBundle.h"
@@ -12,6 +16,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 constexpr int kNotLoadable = 2;
@@ -37,13 +43,20 @@ int main(int argc, char *argv[])
                                              QStringLiteral("DIR"));
     const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("interface language"),
                                             QStringLiteral("CODE"));
+    const QCommandLineOption parentOption(QStringLiteral("parent-window"), QStringLiteral("window to stand over"),
+                                          QStringLiteral("ID"));
     const QCommandLineOption testCloseOption(QStringLiteral("test-close"), QStringLiteral("close after set-up"),
                                              QStringLiteral("HOW"));
-    parser.addOptions({bundleOption, workspaceOption, languageOption, testCloseOption});
+    parser.addOptions({bundleOption, workspaceOption, languageOption, parentOption, testCloseOption});
     static const QStringList closeWays{QStringLiteral("ok"), QStringLiteral("cancel"), QStringLiteral("closebox-ok"),
                                        QStringLiteral("closebox-cancel")};
     if (!parser.parse(app.arguments()) || !parser.isSet(bundleOption) || !parser.isSet(workspaceOption)
         || (parser.isSet(testCloseOption) && !closeWays.contains(parser.value(testCloseOption))))
+        return kBadArguments;
+
+    bool isWindowId = true;
+    const quintptr parentWindow = parser.isSet(parentOption) ? parser.value(parentOption).toULongLong(&isWindowId) : 0;
+    if (!isWindowId)
         return kBadArguments;
 
     const QString bundle = QDir::cleanPath(QFileInfo(parser.value(bundleOption)).absoluteFilePath());
@@ -52,6 +65,8 @@ int main(int argc, char *argv[])
         return kNotLoadable;
 
     PluginSettingsWindow window(bundle, workspace, parser.value(languageOption));
+    // Owned by the window.
+    new OwnerWindowLink(window, parentWindow, STDIN_FILENO);
     if (parser.isSet(testCloseOption)) {
         const QString how = parser.value(testCloseOption);
         // Closed once the page holds its data, as a user would close it.

@@ -1,8 +1,8 @@
 #include "ui/controls/LoadingWindowDelegate.h"
 
 #include "core/AppStrings.h"
-#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/ProgressSpinner.h"
+#include "ui/controls/WrappedMessageLine.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,6 +52,7 @@ LoadingWindowDelegate::LoadingWindowDelegate(QWidget *parent)
 
     // Borderless, so the frame draws the window's edge.
     auto *frame = new QFrame(this);
+    m_frame = frame;
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Raised);
     auto *outer = new QVBoxLayout(this);
@@ -68,6 +70,8 @@ LoadingWindowDelegate::LoadingWindowDelegate(QWidget *parent)
     m_cancelButton->setAutoDefault(false);
     m_cancelButton->hide();
     connect(m_cancelButton, &QPushButton::clicked, this, &LoadingWindowDelegate::cancel);
+    // A row of its own under the indicator: in the bar modes the bar spans
+    // the window's width and would cover a button beside it.
     m_content->addWidget(m_cancelButton, 0, Qt::AlignRight);
 }
 
@@ -99,17 +103,31 @@ void LoadingWindowDelegate::displayView()
     indicator->setAccessibleName(progressName);
 
     if (layout.messageLine) {
-        m_message = new ElidedLabel;
+        m_message = new WrappedMessageLine;
         m_message->setObjectName(QStringLiteral("lblInfo"));
         m_message->setMinimumHeight(18);
         m_content->insertWidget(1, m_message);
     }
 
-    // The mode's size is the least; other fonts and styles may need more.
-    this->layout()->activate();
-    setMinimumSize(QSize(kMinimumWidth, layout.minimumHeight).expandedTo(this->layout()->minimumSize()));
-    resize(minimumSize().expandedTo(sizeHint()));
+    m_leastHeight = layout.minimumHeight;
+    fitToContent();
     placeOverOwner();
+}
+
+void LoadingWindowDelegate::fitToContent()
+{
+    // The mode's size is the least; other fonts, scales and a longer
+    // message may need more.
+    // What was shown or hidden inside the frame counts at once, not at the
+    // next layout pass.
+    m_content->invalidate();
+    m_frame->updateGeometry();
+    QLayout *content = layout();
+    content->invalidate();
+    content->activate();
+    const int width = qMax(kMinimumWidth, content->totalMinimumSize().width());
+    const int height = content->hasHeightForWidth() ? content->totalHeightForWidth(width) : content->totalSizeHint().height();
+    setFixedSize(width, std::max({m_leastHeight, height, content->totalMinimumSize().height()}));
 }
 
 void LoadingWindowDelegate::setDegreeValue(double fraction)
@@ -130,8 +148,10 @@ void LoadingWindowDelegate::setDegreeValue(double fraction)
 
 void LoadingWindowDelegate::setMessage(const QString &message)
 {
-    if (m_message)
-        m_message->setFullText(message);
+    if (!m_message || m_message->text() == message)
+        return;
+    m_message->setText(message);
+    fitToContent();
 }
 
 void LoadingWindowDelegate::applyProgress(const QVariantMap &request)
@@ -162,12 +182,36 @@ void LoadingWindowDelegate::setCancelHandler(std::function<void()> handler)
         m_cancelConnection = connect(this, &LoadingWindowDelegate::cancelRequested, this, std::move(handler));
     m_cancelButton->setVisible(cancellable);
     setAttribute(Qt::WA_ShowWithoutActivating, !cancellable);
+    fitToContent();
+    // Reachable by keyboard too: the window takes the keys while it can cancel.
+    if (cancellable && isVisible()) {
+        activateWindow();
+        m_cancelButton->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool LoadingWindowDelegate::isCancellable() const
+{
+    return !m_cancelButton->isHidden();
 }
 
 void LoadingWindowDelegate::reject()
 {
-    if (!m_cancelButton->isHidden())
+    if (isCancellable())
         cancel();
+}
+
+void LoadingWindowDelegate::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!isCancellable())
+        return;
+    m_cancelButton->setFocus(Qt::OtherFocusReason);
+    // Once the window is on screen: before that there is nothing to activate.
+    QMetaObject::invokeMethod(this, [this] {
+        if (isVisible() && isCancellable())
+            activateWindow();
+    }, Qt::QueuedConnection);
 }
 
 void LoadingWindowDelegate::closeEvent(QCloseEvent *event)

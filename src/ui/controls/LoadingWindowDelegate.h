@@ -5,11 +5,12 @@
 
 #include <functional>
 
-class ElidedLabel;
 class ProgressSpinner;
+class QFrame;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
+class WrappedMessageLine;
 
 // The small floating window that stands over a window while long work runs
 // (import, publish, copies, opening a project): a spinner or a bar, a message
@@ -21,6 +22,9 @@ class QVBoxLayout;
 //   1     bar                          at least 320 x 18
 //   2     spinner above a message line at least 320 x 62
 //   other bar above a message line     at least 320 x 68
+// The window is 320 wide; it grows in height, never in width, to show the
+// whole message (which wraps) and the Cancel button in a row of its own
+// below the indicator, where nothing covers it.
 //
 // Closing the window ends a modal run with closeMode(): 0 after the user
 // cancelled, 1 when it was closed otherwise (the work ended).
@@ -71,17 +75,24 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void cancel();
     void placeOverOwner();
+    // Sizes the window to what it holds now: the width of the mode (or what
+    // the controls need at least), the height the content takes at it.
+    void fitToContent();
+    bool isCancellable() const;
 
+    QFrame *m_frame = nullptr;
     QVBoxLayout *m_content = nullptr;
     QProgressBar *m_bar = nullptr;
     ProgressSpinner *m_spinner = nullptr;
-    ElidedLabel *m_message = nullptr;
+    WrappedMessageLine *m_message = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QMetaObject::Connection m_cancelConnection;
+    int m_leastHeight = 0;
     int m_mode = 0;
     bool m_isDispDegree = false;
     int m_closeMode = 0;

@@ -23,7 +23,8 @@
 #include <QtConcurrent>
 
 namespace {
-constexpr int kBarMode = 1;
+// The loading window of the recognition: a bar above the message.
+constexpr int kBarMode = 3;
 
 QString pageTextCommandsText(const char *key, const char *english)
 {

@@ -2,6 +2,7 @@
 
 #include "core/AppStrings.h"
 #include "core/TmplStyleItemModel.h"
+#include "ui/controls/ChildWindowWait.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/main/PluginBundleDelegate.h"
 
@@ -22,7 +23,11 @@ PluginTab::PluginTab(std::function<QString()> bookWidget, std::function<void(con
     : QObject(parent)
     , m_bookWidget(std::move(bookWidget))
     , m_setBookWidget(std::move(setBookWidget))
-    , m_editorRunner([](const PluginBundle &bundle) { return bundle.runSettingsEditor(); })
+    , m_editorRunner([this](const PluginBundle &bundle) {
+        // The editor is the modal dialog of the window the tab is in.
+        return bundle.runSettingsEditor(PluginBundle::settingsEditorPath(), m_view->window()->winId(),
+                                        &ChildWindowWait::waitFor);
+    })
     , m_view(new PluginBundleDelegate(loadAppString(QStringLiteral("SorvaneAppD-plugin"), QStringLiteral("plugin"))))
 {
     m_view->setObjectName(QStringLiteral("pluginBundleView"));

@@ -20,6 +20,7 @@
 #include "platform/BuiltInKeys.h"
 #include "platform/security/SecurityBridge.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/controls/UserInputBlock.h"
 #include "ui/main/DialogBookPasswordPrompt.h"
 #include "ui/main/LoadingWindowProgress.h"
 #include "ui/main/MainWindow.h"
@@ -36,10 +37,12 @@
 #include <QFileInfo>
 
 namespace {
-// The loading window of an open: a spinner without percentage; of an
-// import: a bar.
+// The loading window of an open: a spinner without percentage; of an import
+// and a save: a bar above the message.
 constexpr int kSpinnerMode = 2;
-constexpr int kProjectCommandsBarMode = 1;
+constexpr int kProjectCommandsBarMode = 3;
+// The bar's steps for a save's fraction.
+constexpr int kSaveSteps = 1000;
 
 QString projectCommandsText(const char *english)
 {
@@ -329,23 +332,33 @@ QString ProjectCommands::saveProjectZip(const QString &fileName, const QString &
     FlashTemplate *flashTemplate = m_delegate.flashTemplate();
     if (!pages || !flashTemplate)
         return projectCommandsText("There is no book to save.");
-    m_loading.showLoadingTitle(projectCommandsText("Save Project (*.zip)"), kSpinnerMode, false,
+    m_loading.showLoadingTitle(projectCommandsText("Save Project (*.zip)"), kProjectCommandsBarMode, true,
                                projectCommandsText("saving the project \"%1\"...").arg(ProjectSaver::projectFileName(fileName)));
     ProjectSaver saver(*pages, *flashTemplate);
     const OpenBook &book = m_delegate.openBook();
     saver.setBookParts([&book](FlashBookOutput &writer) { book.configureWriter(writer); });
-    // The window waits while the book is written, but keeps drawing.
-    QWidget *window = m_delegate.mainWindow();
-    window->setEnabled(false);
+    saver.setProgress([this](double fraction, const QString &step) {
+        QMetaObject::invokeMethod(this, [this, fraction, step] {
+            // A late word from the save after its window closed opens no new one.
+            if (m_loading.isLoadingWindowSet())
+                m_loading.updateLoadingWindow({{QStringLiteral("message"), step},
+                                               {QStringLiteral("index"), qRound(fraction * kSaveSteps)},
+                                               {QStringLiteral("count"), kSaveSteps}});
+        }, Qt::QueuedConnection);
+    });
+    // The windows wait while the book is written, as under a modal window,
+    // but keep drawing, and the loading window shows how far it is.
     bool saved = false;
-    QThread *thread = QThread::create([&] { saved = saver.saveProjectZip(fileName, folder); });
-    QEventLoop loop;
-    connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    loop.exec();
-    thread->wait();
-    delete thread;
-    window->setEnabled(true);
+    {
+        const UserInputBlock block;
+        QThread *thread = QThread::create([&] { saved = saver.saveProjectZip(fileName, folder); });
+        QEventLoop loop;
+        connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+        thread->start();
+        loop.exec();
+        thread->wait();
+        delete thread;
+    }
     m_loading.closeLoadingWindow();
     if (!saved)
         return saver.errorString();

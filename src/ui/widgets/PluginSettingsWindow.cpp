@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -91,6 +92,12 @@ PluginSettingsWindow::PluginSettingsWindow(const QString &bundlePath, const QStr
 
     buttons->button(QDialogButtonBox::Ok)->setText(m_strings.text(QStringLiteral("OK")));
     buttons->button(QDialogButtonBox::Cancel)->setText(m_strings.text(QStringLiteral("Cancel")));
+    // Esc cancels also while the settings page has the keyboard: the page
+    // keeps the keys it is given for itself.
+    auto *escape = new QShortcut(QKeySequence::Cancel, this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &PluginSettingsWindow::reject);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_view, 1);
     layout->addWidget(buttons);
@@ -158,6 +165,12 @@ void PluginSettingsWindow::discard()
     m_closeMode = 0;
     m_closing = true;
     done(QDialog::Rejected);
+}
+
+void PluginSettingsWindow::reject()
+{
+    // QDialog's own reject would close without putting the folder back.
+    discard();
 }
 
 QString PluginSettingsWindow::defaultsFile() const

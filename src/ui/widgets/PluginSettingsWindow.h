@@ -12,7 +12,7 @@ class QWebEngineView;
 
 // The settings window of one widget: its settings page from the working
 // folder in a web view, with Default, Cancel and OK. OK applies (close mode
-// 1); Cancel puts the working folder back as it was (0); the close box asks.
+// 1); Cancel and Esc put the working folder back as it was (0); the close box asks.
 class PluginSettingsWindow : public QDialog
 {
     Q_OBJECT
@@ -37,6 +37,10 @@ public:
 signals:
     // The settings page finished loading (or failed to) and has its data.
     void pageLoaded();
+
+public slots:
+    // Esc: Cancel, which puts the working folder back as it was.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

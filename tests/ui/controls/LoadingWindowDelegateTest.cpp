@@ -1,4 +1,4 @@
-#include "ui/controls/ElidedLabel.h"
+#include "ui/controls/WrappedMessageLine.h"
 #include "ui/controls/LoadingWindowDelegate.h"
 #include "ui/controls/ProgressSpinner.h"
 
@@ -25,9 +25,9 @@ ProgressSpinner *spinnerOf(const LoadingWindowDelegate &window)
     return window.findChild<ProgressSpinner *>(QStringLiteral("prgBar"));
 }
 
-ElidedLabel *messageLineOf(const LoadingWindowDelegate &window)
+WrappedMessageLine *messageLineOf(const LoadingWindowDelegate &window)
 {
-    return window.findChild<ElidedLabel *>(QStringLiteral("lblInfo"));
+    return window.findChild<WrappedMessageLine *>(QStringLiteral("lblInfo"));
 }
 
 QPushButton *cancelButtonOf(const LoadingWindowDelegate &window)
@@ -71,7 +71,7 @@ TEST(LoadingWindowDelegate, EachModeHasItsIndicatorMessageLineAndLeastSize)
         EXPECT_EQ(shownFraction(window), -1.0);
         ASSERT_EQ(messageLineOf(window) != nullptr, c.messageLine);
         if (c.messageLine) {
-            EXPECT_TRUE(messageLineOf(window)->fullText().isEmpty());
+            EXPECT_TRUE(messageLineOf(window)->text().isEmpty());
         }
         EXPECT_GE(window.width(), 320);
         EXPECT_GE(window.height(), c.leastHeight);
@@ -91,17 +91,20 @@ TEST(LoadingWindowDelegate, MessageGoesToTheLineOnlyWhereThereIsOne)
     window.displayView();
     const int width = window.width();
     window.setMessage(QStringLiteral("Copying files..."));
-    EXPECT_EQ(messageLineOf(window)->fullText(), QStringLiteral("Copying files..."));
+    EXPECT_EQ(messageLineOf(window)->text(), QStringLiteral("Copying files..."));
 
-    // A long text is shortened on screen rather than widening the window,
-    // and stays whole for screen readers.
+    // A long text wraps rather than widening the window, which grows in
+    // height to show it whole; screen readers get it whole too.
     const QString longPath = QStringLiteral("/home/user/Documents/") + QString(300, QLatin1Char('x')) + QStringLiteral("/book.pdf");
     window.show();
+    const int height = window.height();
     window.setMessage(longPath);
     QApplication::processEvents();
     EXPECT_EQ(window.width(), width);
-    EXPECT_NE(messageLineOf(window)->text(), longPath);
+    EXPECT_GT(window.height(), height);
+    EXPECT_EQ(messageLineOf(window)->text(), longPath);
     EXPECT_EQ(messageLineOf(window)->accessibleName(), longPath);
+    EXPECT_GE(messageLineOf(window)->height(), messageLineOf(window)->heightForWidth(messageLineOf(window)->width()));
 }
 
 TEST(LoadingWindowDelegate, DegreeShowsOnlyWhenAskedFor)
@@ -183,6 +186,115 @@ TEST(LoadingWindowDelegate, CancelOnlyWhereTheCallerCanStopTheWork)
     }
 }
 
+// Runs at the screen's own scale and, as a test of its own, at twice it
+// (QT_SCALE_FACTOR=2): the window keeps its width in points, so the text and
+// the button must fit there at both.
+TEST(LoadingWindowDelegate, MessageAndCancelAreShownWholeInEveryMode)
+{
+    const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    const QString texts[] = {
+        QStringLiteral("Generating preview book..."),
+        QStringLiteral("Preparing home page for mobile version..."),
+        QStringLiteral("making the pages of \"Annual report of the regional water board, 2023 edition (final).pdf\"..."),
+        QStringLiteral("/home/user/Documents/") + QString(120, QLatin1Char('x')) + QStringLiteral("/book.pdf"),
+    };
+    for (const int mode : {0, 1, 2, 3}) {
+        for (const bool cancellable : {false, true}) {
+            for (const QString &text : texts) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << (cancellable ? " with Cancel " : " ") << qPrintable(text));
+                QWidget owner;
+                owner.resize(1280, 800);
+                owner.show();
+                LoadingWindowDelegate window(&owner);
+                window.setMode(mode);
+                window.setIsDispDegree(true);
+                window.displayView();
+                window.setCancelHandler(cancellable ? std::function<void()>([] {}) : std::function<void()>());
+                window.show();
+                window.setMessage(text);
+                window.setDegreeValue(0.4);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+                EXPECT_DOUBLE_EQ(window.devicePixelRatio(), scale);
+                EXPECT_EQ(window.width(), 320);
+
+                QWidget *indicator = window.findChild<QWidget *>(QStringLiteral("prgBar"));
+                ASSERT_NE(indicator, nullptr);
+                const QRect inside = window.rect();
+                const QRect indicatorArea(indicator->mapTo(&window, QPoint()), indicator->size());
+                EXPECT_TRUE(inside.contains(indicatorArea));
+                if (WrappedMessageLine *line = messageLineOf(window)) {
+                    // The whole text fits the line: one line of it is no wider
+                    // than the line, wrapped lines all lie within its height.
+                    const QRect lineArea(line->mapTo(&window, QPoint()), line->size());
+                    EXPECT_TRUE(inside.contains(lineArea));
+                    EXPECT_FALSE(lineArea.intersects(indicatorArea));
+                    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+                    if (line->heightForWidth(line->width()) <= line->fontMetrics().height()) {
+                        EXPECT_LE(line->fontMetrics().horizontalAdvance(text), line->width());
+                    }
+                    EXPECT_EQ(line->text(), text);
+                }
+                QPushButton *cancel = cancelButtonOf(window);
+                EXPECT_EQ(cancel->isVisible(), cancellable);
+                if (!cancellable)
+                    continue;
+                // Nothing covers the button: it lies inside the window, clear
+                // of the indicator and the message, and what is topmost at its
+                // centre is the button itself.
+                const QRect cancelArea(cancel->mapTo(&window, QPoint()), cancel->size());
+                EXPECT_TRUE(inside.contains(cancelArea));
+                EXPECT_FALSE(cancelArea.intersects(indicatorArea));
+                if (WrappedMessageLine *line = messageLineOf(window)) {
+                    EXPECT_FALSE(cancelArea.intersects(QRect(line->mapTo(&window, QPoint()), line->size())));
+                }
+                EXPECT_GE(cancel->width(), cancel->sizeHint().width());
+                EXPECT_GE(cancel->height(), cancel->minimumSizeHint().height());
+                EXPECT_TRUE(cancel->isEnabled());
+                EXPECT_EQ(window.childAt(cancel->mapTo(&window, cancel->rect().center())), cancel);
+            }
+        }
+    }
+}
+
+TEST(LoadingWindowDelegate, CancelIsReachedByKeyboard)
+{
+    struct Case
+    {
+        const char *keys;
+        QList<int> strokes;
+    };
+    const Case cases[] = {
+        {"Esc", {Qt::Key_Escape}},
+        {"Space", {Qt::Key_Space}},
+        {"Tab, Space", {Qt::Key_Tab, Qt::Key_Space}},
+        {"Backtab, Space", {Qt::Key_Backtab, Qt::Key_Space}},
+    };
+    for (const Case &c : cases) {
+        for (const int mode : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << c.keys << " in mode " << mode);
+            QWidget owner;
+            owner.resize(800, 600);
+            owner.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+            LoadingWindowDelegate window(&owner);
+            window.setMode(mode);
+            window.displayView();
+            int handled = 0;
+            window.setCancelHandler([&handled] { ++handled; });
+            window.show();
+            // The window takes the keyboard from the window it stands over
+            // (a tool window counts as active with its owner: ask the application).
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+            for (const int key : c.strokes) {
+                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            }
+            EXPECT_EQ(handled, 1);
+            EXPECT_FALSE(window.isVisible());
+        }
+    }
+}
+
 TEST(LoadingWindowDelegate, ModalRunEndsWithTheCloseMode)
 {
     struct Case
@@ -218,7 +330,7 @@ TEST(LoadingWindowDelegate, AppliesProgressRequests)
                           {QStringLiteral("count"), 4}});
     ASSERT_NE(barOf(window), nullptr);
     EXPECT_NEAR(shownFraction(window), 0.75, 1e-3);
-    EXPECT_EQ(messageLineOf(window)->fullText(), QStringLiteral("Generating preview book..."));
+    EXPECT_EQ(messageLineOf(window)->text(), QStringLiteral("Generating preview book..."));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Loading"));
     EXPECT_FALSE(window.isVisible()); // showing it is the owner's choice
 
@@ -228,7 +340,7 @@ TEST(LoadingWindowDelegate, AppliesProgressRequests)
     window.applyProgress({{QStringLiteral("mode"), 3}, {QStringLiteral("degree"), true}, {QStringLiteral("index"), 5}});
     EXPECT_EQ(barOf(window), bar);
     EXPECT_NEAR(shownFraction(window), 0.0, 1e-3);
-    EXPECT_EQ(messageLineOf(window)->fullText(), QStringLiteral("Generating preview book..."));
+    EXPECT_EQ(messageLineOf(window)->text(), QStringLiteral("Generating preview book..."));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Loading"));
 
     // Another mode lays the window out again.
@@ -239,7 +351,7 @@ TEST(LoadingWindowDelegate, AppliesProgressRequests)
     EXPECT_FALSE(window.isDispDegree());
     ASSERT_NE(spinnerOf(window), nullptr);
     EXPECT_EQ(shownFraction(window), -1.0);
-    EXPECT_EQ(messageLineOf(window)->fullText(), QStringLiteral("open project"));
+    EXPECT_EQ(messageLineOf(window)->text(), QStringLiteral("open project"));
 
     // Without mode and switch the window keeps its own.
     window.applyProgress({{QStringLiteral("index"), 1}, {QStringLiteral("count"), 2}});

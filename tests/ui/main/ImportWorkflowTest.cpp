@@ -6,6 +6,7 @@
 #include "book/FlashTemplate.h"
 #include "pages/FlashPage.h"
 #include "ui/controls/LoadingWindowDelegate.h"
+#include "ui/controls/WrappedMessageLine.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/main/LoadingWindowProgress.h"
 #include "ui/main/MainWindow.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -130,6 +132,16 @@ TEST_F(ImportWorkflow, ACancelledImportLeavesTheOpenBookAsItWas)
     importThroughTheDialog(longPdf());
     LoadingWindowProgress &loading = m_delegate.loadingProgress();
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return loading.loadingWindow() && loading.loadingWindow()->isVisible(); }, 30000));
+    // The window says what it does, and its Cancel is there to see and use:
+    // clear of the bar, and the topmost control where it stands.
+    LoadingWindowDelegate *window = loading.loadingWindow();
+    auto *cancel = window->findChild<QPushButton *>(QStringLiteral("btnCancel"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(window->childAt(cancel->mapTo(window, cancel->rect().center())), cancel);
+    auto *message = window->findChild<WrappedMessageLine *>(QStringLiteral("lblInfo"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->text().isEmpty());
     QTest::keyClick(loading.loadingWindow(), Qt::Key_Escape);
 
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return !loading.loadingWindow() || !loading.loadingWindow()->isVisible(); }, 30000))

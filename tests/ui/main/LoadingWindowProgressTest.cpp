@@ -2,7 +2,7 @@
 
 #include "output/ConvertBookInfo.h"
 #include "output/ConvertBookNotification.h"
-#include "ui/controls/ElidedLabel.h"
+#include "ui/controls/WrappedMessageLine.h"
 
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
@@ -31,7 +31,7 @@ struct LoadingFixture : ::testing::Test
         ASSERT_TRUE(ProgramHome::waitUntil([&] { return window() && window()->isVisible(); }));
     }
     LoadingWindowDelegate *window() const { return progress.loadingWindow(); }
-    QString message() const { return window()->findChild<ElidedLabel *>(QStringLiteral("lblInfo"))->fullText(); }
+    QString message() const { return window()->findChild<WrappedMessageLine *>(QStringLiteral("lblInfo"))->text(); }
     int barValue() const { return window()->findChild<QProgressBar *>(QStringLiteral("prgBar"))->value(); }
 
     QWidget owner;

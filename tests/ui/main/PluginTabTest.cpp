@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -192,4 +194,36 @@ TEST_F(PluginTabInWindow, TheAppliedWidgetIsInTheWrittenBook)
     // "none" takes it out of the next book.
     tab->onPanelItemApply(0);
     EXPECT_EQ(m_delegate.openBook().pluginBundleName(), QString());
+}
+
+TEST_F(PluginTabInWindow, ADoubleClickOnAWidgetOpensItsSettingsEditor)
+{
+    MainTabView *tabs = m_delegate.mainWindow()->tabView();
+    for (int i = 0; i < tabs->itemCount(); ++i) {
+        if (tabs->item(i)->identifier() == QLatin1String("plugin"))
+            tabs->selectItem(i);
+    }
+    PluginTab *tab = m_delegate.pluginTab();
+    QStringList edited;
+    bool mainWindowShown = false;
+    tab->setEditorRunner([&](const PluginBundle &bundle) {
+        edited << bundle.bgName();
+        mainWindowShown = m_delegate.mainWindow()->isVisible();
+        return 0;
+    });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_delegate.mainWindow()));
+    QListView *list = tab->view()->imageView();
+    ASSERT_TRUE(list->isVisible());
+    const QModelIndex jorvale
+        = tab->view()->itemModel()->index(PluginBundle::pluginIndexIn(tab->pluginBundleList(), QStringLiteral("Jorvale")), 0);
+    list->scrollTo(jorvale);
+    // Through the main window, as the user's mouse comes: past whatever
+    // covers the list (the drop target over the settings side).
+    const QPoint onRow = list->viewport()->mapTo(m_delegate.mainWindow(), list->visualRect(jorvale).center());
+    QTest::mouseDClick(m_delegate.mainWindow()->windowHandle(), Qt::LeftButton, {}, onRow);
+    EXPECT_EQ(edited, QStringList{QStringLiteral("Jorvale")});
+    EXPECT_TRUE(mainWindowShown);
+    // A single click only chooses.
+    QTest::mouseClick(m_delegate.mainWindow()->windowHandle(), Qt::LeftButton, {}, onRow);
+    EXPECT_EQ(edited.size(), 1);
 }

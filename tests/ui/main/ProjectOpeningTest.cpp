@@ -9,14 +9,17 @@
 #include "core/AppUtility.h"
 #include "output/OpenBook.h"
 #include "ui/controls/CellButton.h"
+#include "ui/controls/LoadingWindowDelegate.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/MainTabHeaderView.h"
 #include "ui/controls/MainTabView.h"
 #include "ui/controls/MainTabViewItem.h"
+#include "ui/controls/WrappedMessageLine.h"
 #include "ui/design/FlashTemplateOutlineDelegate.h"
 #include "ui/design/TemplateSettingsOutline.h"
 #include "ui/features/BookmarkOutlinePanel.h"
 #include "ui/main/DesignArea.h"
+#include "ui/main/LoadingWindowProgress.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProjectCommands.h"
 #include "ui/main/ProjectPanel.h"
@@ -40,8 +43,11 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -282,6 +288,75 @@ TEST_F(ProjectOpening, SavedProjectsReopenAndAFailedSaveKeepsTheEarlierOne)
     ASSERT_TRUE(ProgramHome::openProjectAndWait(reopening, saved));
     EXPECT_EQ(reopening.flashTemplate()->valueOfProperty(QStringLiteral("mainColor")), QStringLiteral("0x0A0B0C"));
     reopening.shutDown();
+}
+
+TEST_F(ProjectOpening, SavingShowsHowFarItIsAndTheProjectOpensAfterwards)
+{
+    const QString book = convertedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
+    delegate.mainWindow()->show();
+    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, book));
+
+    // What the loading window's bar and message show while the save runs.
+    struct Shown
+    {
+        double fraction;
+        QString message;
+        bool windowShown;
+        bool mainWindowEnabled;
+    };
+    QList<Shown> shown;
+    QPointer<QProgressBar> watched;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        LoadingWindowDelegate *window = delegate.loadingProgress().loadingWindow();
+        auto *bar = window ? window->findChild<QProgressBar *>(QStringLiteral("prgBar")) : nullptr;
+        if (!bar || bar == watched)
+            return;
+        watched = bar;
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [&, window, bar](int value) {
+            auto *line = window->findChild<WrappedMessageLine *>(QStringLiteral("lblInfo"));
+            if (bar->maximum() > 0)
+                shown.append({double(value) / bar->maximum(), line ? line->text() : QString(), window->isVisible(),
+                              delegate.mainWindow()->isEnabled()});
+        });
+    });
+    watch.start();
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("saved-with-progress"));
+    ASSERT_EQ(delegate.projectCommands()->saveProjectZip(QStringLiteral("Progress"), folder), QString());
+    watch.stop();
+
+    // The bar rises step by step to the end, in the window the user sees,
+    // and the message tells the writer's steps and then the packing.
+    ASSERT_GE(shown.size(), 5);
+    QStringList messages;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(shown.at(i).windowShown);
+        EXPECT_TRUE(shown.at(i).mainWindowEnabled) << "the main window is not greyed";
+        if (i > 0) {
+            EXPECT_GE(shown.at(i).fraction, shown.at(i - 1).fraction);
+        }
+        if (!messages.contains(shown.at(i).message))
+            messages << shown.at(i).message;
+    }
+    EXPECT_DOUBLE_EQ(shown.last().fraction, 1.0);
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const Shown &s) { return s.fraction > 0 && s.fraction < 0.5; }));
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const Shown &s) { return s.fraction > 0.5 && s.fraction < 1; }))
+        << "the packing of the archive shows too";
+    EXPECT_TRUE(messages.contains(QStringLiteral("Preparing normal page..."))) << qPrintable(messages.join(QLatin1Char('|')));
+    EXPECT_EQ(messages.last(), QStringLiteral("Packing the project file..."));
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !delegate.loadingProgress().loadingWindow()->isVisible(); }));
+
+    const QString saved = folder + QStringLiteral("/Progress.zip");
+    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, saved));
+    EXPECT_EQ(delegate.flashPageSource()->pages().size(), 4);
+    EXPECT_EQ(delegate.mainWindow()->bookSummaryText(), QStringLiteral("Tasn manual: 4 pages"));
+    delegate.shutDown();
 }
 
 TEST_F(ProjectOpening, AChangedBookIsBackedUpAndTheStartPanelRestoresIt)

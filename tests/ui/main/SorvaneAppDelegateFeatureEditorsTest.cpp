@@ -22,7 +22,11 @@
 #include "ui/design/support/OutlineCells.h"
 #include "support/StartedDelegate.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -101,4 +105,67 @@ TEST(SorvaneAppDelegateFeatureEditorsTest, ExtraButtonsAndToolbarPicturesRowsOpe
     EXPECT_TRUE(list.endsWith(QStringLiteral("/iconsList"))) << qPrintable(list);
     EXPECT_EQ(delegate.flashTemplate()->valueOfProperty(QStringLiteral("iconSwfResource"), QStringLiteral("unset")),
               QString(""));
+}
+
+// Every editor a design row opens is a dialog of the main window, modal while
+// it runs, and Esc closes it without changing the row's value.
+TEST(SorvaneAppDelegateFeatureEditorsTest, EditorsStandOverTheMainWindowAndEscClosesThemUnchanged)
+{
+    StartedDelegate started;
+    SorvaneAppDelegate &delegate = started.delegate;
+    delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
+    delegate.mainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate.mainWindow()));
+    FlashTemplateOutlineDelegate *outline = delegate.designArea()->outline()->outlineDelegate();
+    const char *keys[] = {"securitySetting", "otherIconsConfig", "iconSwfResource", "flashMenu", "shareLinksIcon",
+                          "languageSetting", "downloadConfig", "tmplPreloader"};
+    for (const char *key : keys) {
+        SCOPED_TRACE(key);
+        const QModelIndex cell = OutlineCells::valueOf(*delegate.designArea()->outline()->model(), QString::fromLatin1(key));
+        ASSERT_TRUE(cell.isValid());
+        const QString before = delegate.flashTemplate()->valueOfProperty(QString::fromLatin1(key), QStringLiteral("unset"));
+        struct Seen
+        {
+            bool run = false;
+            QWidget *ownerWindow = nullptr;
+            Qt::WindowType type = Qt::Widget;
+            Qt::WindowModality modality = Qt::NonModal;
+            bool stayOnTop = false;
+            QWindow *transientParent = nullptr;
+            bool visible = false;
+            bool closedByEsc = false;
+        } seen;
+        outline->runner().setRun([&](QDialog &window) {
+            QTimer::singleShot(0, &window, [&] {
+                seen.run = true;
+                seen.ownerWindow = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+                seen.type = window.windowType();
+                seen.modality = window.windowModality();
+                seen.stayOnTop = window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                seen.transientParent = window.windowHandle() ? window.windowHandle()->transientParent() : nullptr;
+                seen.visible = window.isVisible();
+                QWidget *focus = QApplication::focusWidget() && QApplication::focusWidget()->window() == &window
+                    ? QApplication::focusWidget()
+                    : &window;
+                QTest::keyClick(focus, Qt::Key_Escape);
+                seen.closedByEsc = !window.isVisible();
+                // An editor Esc did not close must not hang the test.
+                QTimer::singleShot(2000, &window, [&window] {
+                    if (window.isVisible())
+                        window.done(-1);
+                });
+            });
+            return window.exec();
+        });
+        ASSERT_TRUE(outline->openEditor(cell));
+        ASSERT_TRUE(seen.run);
+        EXPECT_EQ(seen.ownerWindow, delegate.mainWindow());
+        EXPECT_EQ(seen.type, Qt::Dialog);
+        EXPECT_NE(seen.modality, Qt::NonModal);
+        EXPECT_FALSE(seen.stayOnTop);
+        EXPECT_EQ(seen.transientParent, delegate.mainWindow()->windowHandle());
+        EXPECT_TRUE(seen.visible);
+        EXPECT_TRUE(seen.closedByEsc);
+        EXPECT_EQ(delegate.flashTemplate()->valueOfProperty(QString::fromLatin1(key), QStringLiteral("unset")), before);
+    }
 }

@@ -43,6 +43,22 @@ const TourStopRegistration loadingWindow(QStringLiteral("loading-window"), [] {
     return owner;
 });
 
+// The import's window: the bar, what it does, and Cancel below the bar.
+const TourStopRegistration importProgress(QStringLiteral("import-progress"), [] {
+    auto owner = ownerWindow(QStringLiteral("Import PDF"), {640, 400});
+    auto *loading = new LoadingWindowDelegate(owner.get());
+    loading->setCancelHandler([] {});
+    loading->applyProgress({{QStringLiteral("title"), QStringLiteral("Import")},
+                            {QStringLiteral("mode"), 3},
+                            {QStringLiteral("degree"), true},
+                            {QStringLiteral("index"), 12},
+                            {QStringLiteral("count"), 80},
+                            {QStringLiteral("message"),
+                             QStringLiteral("making the pages of \"Annual report of the regional water board, 2023 edition.pdf\"...")}});
+    loading->show();
+    return owner;
+});
+
 const TourStopRegistration swfOptions(QStringLiteral("swf-options-sheet"), [] {
     auto owner = ownerWindow(QStringLiteral("Preferences"), {640, 400});
     auto *sheet = new SWFAdvancedDelegate(owner.get());
