@@ -41,7 +41,8 @@ ProgramRun runProgram(const QStringList &arguments, const QByteArray &input = {}
         return {};
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit)
+    // No limit of its own: the test's time limit catches a run that hangs.
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
@@ -520,7 +521,9 @@ TEST_F(ConvertCommandLine, ASecondConversionIntoTheFolderIsRefusedWhileTheFirstW
     ASSERT_TRUE(err.contains("pages: ")) << err.toStdString();
     const ProgramRun second = runProgram({QStringLiteral("convert"), pdf, QStringLiteral("--out"), folder});
     EXPECT_EQ(second.exitCode, 36) << second.err.toStdString();
-    ASSERT_TRUE(first.waitForFinished(120000));
+    // However long a busy machine takes over the long book: the test's own
+    // time limit catches a run that hangs.
+    ASSERT_TRUE(first.waitForFinished(-1));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
     EXPECT_EQ(QDir(folder + QStringLiteral("/files/page")).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 8 * 36);
     const BookManifest book = BookManifest::readFrom(folder, QStringLiteral("index.html"));

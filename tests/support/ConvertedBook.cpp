@@ -16,7 +16,8 @@ QString ConvertedBook::convert(const QString &outFolder, const QStringList &opti
     process.start(qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"),
                   QStringList{QStringLiteral("convert"), manualPath(), QStringLiteral("--out"), outFolder} + options);
     process.closeWriteChannel();
-    const bool ended = process.waitForStarted(30000) && process.waitForFinished(240000);
+    // No limit on the conversion: the test's time limit catches one that hangs.
+    const bool ended = process.waitForStarted(30000) && process.waitForFinished(-1);
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     *log = out + QString::fromUtf8(process.readAllStandardError());
     if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)

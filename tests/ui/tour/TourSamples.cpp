@@ -1,5 +1,6 @@
 #include "TourSamples.h"
 
+#include "core/AppUtility.h"
 #include "support/ConvertedBook.h"
 #include "support/TestEnvironment.h"
 #include "ui/main/MainWindow.h"
@@ -9,6 +10,7 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMap>
 #include <QScreen>
 #include <QTimer>
 
@@ -48,12 +50,27 @@ std::unique_ptr<QObject> TourSamples::openProgram(const QSize &size, const std::
     return delegate;
 }
 
+namespace {
+// The manual's first `pageCount` pages written as a book once per tour; each
+// stop opens a copy of its own, as opening a book may change it.
+QString convertedManual(int pageCount)
+{
+    static QMap<int, QString> written;
+    if (!written.contains(pageCount)) {
+        const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("tour-manual-%1").arg(pageCount));
+        QString log;
+        if (ConvertedBook::convert(folder, {QStringLiteral("--range"), QStringLiteral("1-%1").arg(pageCount)}, &log).isEmpty())
+            qWarning("The tour's sample book was not written: %s", qPrintable(log));
+        written.insert(pageCount, folder);
+    }
+    return written.value(pageCount);
+}
+} // namespace
+
 std::unique_ptr<QObject> TourSamples::openProgramWithManual(int pageCount)
 {
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("tour-opened-book"));
-    QString log;
-    if (ConvertedBook::convert(folder, {QStringLiteral("--range"), QStringLiteral("1-%1").arg(pageCount)}, &log).isEmpty())
-        qWarning("The tour's sample book was not written: %s", qPrintable(log));
+    AppUtility::copyFromPath(convertedManual(pageCount), folder, true);
     std::unique_ptr<QObject> program = openProgram({1280, 800}, std::nullopt);
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
     QEventLoop opened;
