@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -258,4 +259,54 @@ TEST(SorvaneAppDelegatePreview, AProtectedBookOpensWithItsPasswordOnceWhileItSta
     LogAlert::clearTestAnswers();
     delegate.shutDown();
     BookSecurity::setShareInstance(nullptr);
+}
+
+// "Centre the closed book" keeps the front cover in the middle of the pane,
+// as it does in the published book; off, the cover stays on its half.
+TEST(SorvaneAppDelegatePreview, TheClosedBookStandsInTheMiddleOfThePaneWhenTheSettingSaysSo)
+{
+    ProgramHome::makeFresh();
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    ASSERT_TRUE(rebuildAndLoad(delegate));
+    PreviewPane &pane = *delegate.previewPane();
+    // Room for the open book's two pages side by side.
+    delegate.mainWindow()->resize(1600, 1000);
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return pane.width() > 1000; }));
+
+    const struct
+    {
+        const char *setting;
+        bool centred;
+    } cases[] = {{"No", false}, {"Yes", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        ASSERT_TRUE(delegate.flashTemplate()->setValueOfProperty(QStringLiteral("moveZideZidoToCenter"),
+                                                                 QString::fromLatin1(c.setting)));
+        delegate.onTemplateSettingsChanged();
+        delegate.onApplyChange();
+        ASSERT_TRUE(rebuildAndLoad(delegate));
+        // The cover's middle against the pane's, once the cover stands still.
+        const auto offCentre = [&] {
+            return evaluateInPreview(pane, QStringLiteral(R"((() => {
+                const book = document.querySelector('.sv-book.sv-double.sv-cover');
+                const cover = document.querySelector('.sv-book > .sv-page[data-page="1"] img.sv-page-image');
+                if (!book || !cover || !cover.complete || !cover.naturalWidth || book.getAnimations().length) return null;
+                const box = cover.getBoundingClientRect();
+                return box.left + box.width / 2 - window.innerWidth / 2;
+            })())"));
+        };
+        ASSERT_TRUE(ProgramHome::waitUntil([&] { return !offCentre().isNull(); }));
+        const double off = offCentre().toDouble();
+        const double coverWidth =
+            evaluateInPreview(pane, QStringLiteral("document.querySelector('.sv-book > .sv-page')"
+                                                   ".getBoundingClientRect().width"))
+                .toDouble();
+        ASSERT_GT(coverWidth, 100.0);
+        if (c.centred)
+            EXPECT_LT(std::abs(off), 3.0) << "the cover's middle is " << off << " px from the pane's";
+        else
+            EXPECT_NEAR(off, coverWidth / 2, 3.0) << "the cover stands on the right half";
+    }
+    delegate.shutDown();
 }
