@@ -168,6 +168,13 @@ QString BookSecurity::settingsDigest() const
                                          + QString::number(m_pageProtectType) + m_exceptPages);
 }
 
+QString BookSecurity::pageFilesDigest() const
+{
+    if (m_securityType == NoSecurity)
+        return QString();
+    return AppUtility::MD5StringOfString(QString::number(openFrontPageCount()) + QLatin1Char('\n') + m_rc4String);
+}
+
 bool BookSecurity::importUsersListByFile(const QString &path)
 {
     const auto users = BookUsersFile::read(path);

@@ -73,6 +73,10 @@ public:
     // MD5 of type, password, page type and front-page count: equal digests
     // mean the protection did not change (the user list takes no part).
     QString settingsDigest() const;
+    // What the enciphered page files depend on, the pages left open and the
+    // page key, as an MD5 text; empty for an open book. Page files written
+    // under one digest serve every protection with the same digest.
+    QString pageFilesDigest() const;
 
     // Replaces the list with the readers of a users file (their passwords
     // unknown); false when the file cannot be read.

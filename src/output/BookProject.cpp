@@ -28,6 +28,7 @@ bool BookProject::loadBookFromFolder(const QString &folder)
     m_errorString.clear();
     m_isCancelled = false;
     m_missingParts.clear();
+    m_openedWith.reset();
     if (!QFileInfo(folder).isDir()) {
         m_errorString = QStringLiteral("There is no book folder at \"%1\".").arg(folder);
         return false;

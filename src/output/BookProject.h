@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/BookPasswordPrompt.h"
+
 #include <QDomDocument>
 #include <QString>
 #include <QStringList>
@@ -9,7 +11,6 @@
 #include <optional>
 
 class BookMarkTabs;
-class BookPasswordPrompt;
 class BookSecurity;
 class FlashOutline;
 class FlashPageSourceImg;
@@ -102,6 +103,11 @@ public:
     // (BookSecurity::setShareInstance) when it takes the project.
     std::shared_ptr<BookSecurity> bookSecurity() const { return m_bookSecurity; }
     void setBookSecurity(std::shared_ptr<BookSecurity> value) { m_bookSecurity = std::move(value); }
+    // What opened the protected book: the reader's name (empty for a book
+    // with one password) and the password; nothing for an open book. Kept in
+    // memory for the book's preview only, never written anywhere.
+    std::optional<BookPasswordPrompt::UserLogin> openedWith() const { return m_openedWith; }
+    void setOpenedWith(const BookPasswordPrompt::UserLogin &login) { m_openedWith = login; }
 
     // --- Plain fields
     QString pluginBundleName() const { return m_pluginBundleName; }
@@ -133,6 +139,7 @@ private:
     std::unique_ptr<PDFSearch> m_pdfSearch;
     std::unique_ptr<BookMarkTabs> m_bookmarkTabs;
     std::shared_ptr<BookSecurity> m_bookSecurity;
+    std::optional<BookPasswordPrompt::UserLogin> m_openedWith;
     QString m_pluginBundleName;
     QString m_downloadCfgWorkspace;
     QString m_assistantName;

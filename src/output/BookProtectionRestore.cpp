@@ -60,6 +60,7 @@ bool BookProtectionRestore::openSinglePassword(BookSecurity &security)
         return reject();
     security.setPassword(*password);
     security.setRc4String(security.decryptRC4StringFromHex(m_root.attribute(QStringLiteral("singlePasswordKey"))));
+    m_project.setOpenedWith({QString(), *password});
     return true;
 }
 
@@ -87,6 +88,7 @@ bool BookProtectionRestore::openUsersList(BookSecurity &security)
     }
     // The protection of a list keeps no password of its own.
     security.setPassword(QString());
+    m_project.setOpenedWith(*login);
     return true;
 }
 

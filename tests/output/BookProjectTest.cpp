@@ -229,6 +229,7 @@ TEST_F(BookProjectTest, SinglePasswordBookOpensWithTheRightPasswordOnly)
     EXPECT_EQ(wrong.rejections, QStringList{QStringLiteral("The input password is invalid!|Import Project failed...")});
     EXPECT_EQ(refused.flashPageSource(), nullptr);
     EXPECT_FALSE(refused.isCancelled());
+    EXPECT_FALSE(refused.openedWith().has_value());
 
     AnsweringPrompt cancelling;
     BookProject cancelled;
@@ -255,6 +256,10 @@ TEST_F(BookProjectTest, SinglePasswordBookOpensWithTheRightPasswordOnly)
     EXPECT_EQ(security->openFrontPageCount(), 1);
     // The page key the book's pages were enciphered under.
     EXPECT_EQ(security->rc4String(), written.rc4String());
+    // What opened it, for the book's preview.
+    ASSERT_TRUE(project.openedWith().has_value());
+    EXPECT_EQ(project.openedWith()->user, QString());
+    EXPECT_EQ(project.openedWith()->password, QStringLiteral("open sesame"));
 }
 
 TEST_F(BookProjectTest, UserListBookOpensForAListedReader)
@@ -288,6 +293,9 @@ TEST_F(BookProjectTest, UserListBookOpensForAListedReader)
     EXPECT_FALSE(security->usersList()[1].hasKnownPassword());
     for (const BookSecurityUser &user : security->usersList())
         EXPECT_EQ(user.pageKey, security->rc4String());
+    ASSERT_TRUE(project.openedWith().has_value());
+    EXPECT_EQ(project.openedWith()->user, QStringLiteral("alice"));
+    EXPECT_EQ(project.openedWith()->password, QStringLiteral("wonder"));
 }
 
 TEST_F(BookProjectTest, UserListBookWithoutReadersIsRefusedNotOpenedAsGarbage)

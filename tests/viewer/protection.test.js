@@ -117,3 +117,57 @@ describe('user-list book', () => {
     await page.context().close();
   });
 });
+
+// A program showing the book inside itself (the author's live preview) may
+// keep the unlock as window.svHost; the published book has no such host and
+// asks its readers, as above.
+describe('book shown by a host that keeps the unlock', () => {
+  let browser;
+  let index;
+
+  before(async () => {
+    index = writePdfBook(path.join(h.OUT, 'protected-hosted-book'), { password: PASSWORD, openPages: 0 });
+    browser = await h.launch();
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+  });
+
+  // Opens the book with `host` set up before the viewer starts; the unlocks
+  // the viewer reports are collected in window.reported.
+  async function openHosted(host) {
+    const page = await h.newPage(browser);
+    await page.addInitScript((kept) => {
+      window.reported = [];
+      window.svHost = { unlocked: (user, password) => window.reported.push([user, password]) };
+      if (kept) window.svHost.keptUnlock = kept;
+    }, host);
+    await page.goto(h.fileUrl(index));
+    return page;
+  }
+
+  const cases = [
+    { name: 'the kept password', kept: { user: '', password: PASSWORD }, asks: false },
+    { name: 'a password changed since', kept: { user: '', password: 'an older one' }, asks: true },
+    { name: 'nothing kept', kept: null, asks: true },
+  ];
+  for (const c of cases) {
+    it(`with ${c.name} ${c.asks ? 'asks, and tells the host what opened it' : 'opens without asking'}`, async () => {
+      const page = await openHosted(c.kept);
+      if (c.asks) {
+        await page.locator('.sv-dialog').waitFor();
+        assert.equal(await page.locator('.sv-page[data-page="1"] img[src^="blob:"]').count(), 0, 'no page before unlocking');
+        await page.fill('.sv-dialog input[type=password]', PASSWORD);
+        await page.click('.sv-dialog .sv-ok');
+        await page.locator('.sv-dialog').waitFor({ state: 'detached' });
+      }
+      await h.waitForPages(page, [1]);
+      assert.match(await page.$eval('.sv-page[data-page="1"] img', (image) => image.src), /^blob:/);
+      assert.equal(await page.locator('.sv-dialog').count(), 0);
+      assert.deepEqual(await page.evaluate(() => window.reported), [['', PASSWORD]]);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
+});

@@ -3,18 +3,30 @@
 #include "ui/controls/GuiThreadCall.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/features/InputUserPassword.h"
+#include "ui/main/LoadingWindowProgress.h"
 #include "ui/pages/PDFPassword.h"
 
-
-DialogBookPasswordPrompt::DialogBookPasswordPrompt(QWidget *window)
+DialogBookPasswordPrompt::DialogBookPasswordPrompt(QWidget *window, LoadingWindowProgress *loading)
     : m_window(window)
+    , m_loading(loading)
 {
+}
+
+void DialogBookPasswordPrompt::askInFront(const std::function<void()> &ask)
+{
+    runOnGuiThread([&] {
+        if (m_loading)
+            m_loading->setQuestionShown(true);
+        ask();
+        if (m_loading)
+            m_loading->setQuestionShown(false);
+    });
 }
 
 std::optional<QString> DialogBookPasswordPrompt::askPassword(const QString &bookName)
 {
     std::optional<QString> answer;
-    runOnGuiThread([&] {
+    askInFront([&] {
         PDFPassword dialog(m_window);
         dialog.setPdfName(bookName);
         dialog.exec();
@@ -28,7 +40,7 @@ std::optional<BookPasswordPrompt::UserLogin> DialogBookPasswordPrompt::askUserLo
                                                                                    const BookSecurity &security)
 {
     std::optional<UserLogin> answer;
-    runOnGuiThread([&] {
+    askInFront([&] {
         InputUserPassword dialog(m_window);
         dialog.setBookSecurity(&security);
         dialog.setTitle(title);
@@ -41,5 +53,5 @@ std::optional<BookPasswordPrompt::UserLogin> DialogBookPasswordPrompt::askUserLo
 
 void DialogBookPasswordPrompt::passwordRejected(const QString &message, const QString &text)
 {
-    runOnGuiThread([&] { LogAlert::showOKAlert(message, text); });
+    askInFront([&] { LogAlert::showOKAlert(message, text); });
 }

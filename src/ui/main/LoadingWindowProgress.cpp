@@ -92,6 +92,8 @@ void LoadingWindowProgress::updateLoadingWindow(const QVariantMap &request)
     if (shown.value(kTitle).toString().isEmpty())
         shown.remove(kTitle);
     m_window->applyProgress(shown);
+    if (m_isQuestionShown)
+        return;
     m_window->show();
     m_window->raise();
 }
@@ -141,6 +143,19 @@ void LoadingWindowProgress::raiseIfVisible()
 {
     if (m_window && m_window->isVisible())
         m_window->raise();
+}
+
+void LoadingWindowProgress::setQuestionShown(bool shown)
+{
+    m_isQuestionShown = shown;
+    if (!m_window)
+        return;
+    if (shown) {
+        m_window->hide();
+    } else if (m_isLoadingWindowSet) {
+        m_window->show();
+        m_window->raise();
+    }
 }
 
 QString LoadingWindowProgress::taskID() const

@@ -46,6 +46,11 @@ public:
     void releaseLoadingWindow();
     // Keeps a shown window above its owner.
     void raiseIfVisible();
+    // Main thread: while the work asks the user something (a book's
+    // password), the window keeps out of the question's way: hidden, neither
+    // shown nor raised by progress, and back when the question is answered
+    // if the work still runs.
+    void setQuestionShown(bool shown);
     // Main thread: what the window's Cancel does for the work now shown, also
     // when the window is made after this call (the show is queued); an empty
     // handler takes Cancel away. The work that set it clears it as it ends.
@@ -67,5 +72,6 @@ private:
     mutable std::mutex m_taskMutex;
     QString m_taskID; // guarded by m_taskMutex
     std::atomic<bool> m_isLoadingWindowSet{false};
+    bool m_isQuestionShown = false;
     NotificationCenter::Token m_convertObserver = 0;
 };

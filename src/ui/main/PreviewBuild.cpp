@@ -1,5 +1,6 @@
 #include "ui/main/PreviewBuild.h"
 
+#include "book/BookSecurity.h"
 #include "core/AppLog.h"
 #include "core/AppUtility.h"
 #include "output/FlashBookOutput.h"
@@ -10,6 +11,12 @@
 #include <QFileInfo>
 
 #include <utility>
+
+namespace {
+// The parts of the book that are page files, which protection enciphers.
+constexpr quint32 kPageFileFlags = FlashBookOutput::NormalPagesFlag | FlashBookOutput::ZoomedPagesFlag
+                                   | FlashBookOutput::ThumbPagesFlag | FlashBookOutput::PhonePagesFlag;
+} // namespace
 
 PreviewBuild::PreviewBuild(WriterFactory makeWriter, QObject *parent)
     : QObject(parent)
@@ -55,10 +62,17 @@ void PreviewBuild::start()
         emit built(QString());
         return;
     }
-    const quint32 flags = std::exchange(m_pendingFlags, 0);
+    std::shared_ptr<FlashBookOutput> writer = m_makeWriter(m_folder);
+    quint32 flags = std::exchange(m_pendingFlags, 0);
+    // The page files are enciphered for the protection they were written
+    // with: another page key or another set of open pages writes them again,
+    // whatever else changed.
+    const std::shared_ptr<const BookSecurity> security = writer->bookSecurity();
+    const QString protection = security ? security->pageFilesDigest() : QString();
+    if (std::exchange(m_pageProtection, protection) != protection)
+        flags |= kPageFileFlags;
     PreviewFilesCleaning::clean(m_folder, flags, m_previewPagePath);
 
-    std::shared_ptr<FlashBookOutput> writer = m_makeWriter(m_folder);
     writer->setIsPreviewMode(true);
     writer->setPreviewChangeFlag(flags);
     if ((flags & FlashBookOutput::NormalPagesFlag) == 0 && !m_previewPagePath.isEmpty())

@@ -46,6 +46,9 @@ private:
     WriterFactory m_makeWriter;
     QString m_folder;
     QString m_previewPagePath;
+    // The protection the preview's page files were written with
+    // (BookSecurity::pageFilesDigest).
+    QString m_pageProtection;
     BookWriterThread m_writerThread;
     quint32 m_pendingFlags = 0;
     bool m_isPending = false;

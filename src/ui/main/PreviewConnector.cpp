@@ -102,3 +102,8 @@ void PreviewConnector::copyToDownloads(const QString &file)
             Qt::QueuedConnection);
     });
 }
+
+void PreviewConnector::keepUnlock(const QString &user, const QString &password)
+{
+    emit unlockTyped(user, password);
+}

@@ -5,8 +5,9 @@
 
 // The "connector" object the preview page reaches through the web channel:
 // the book may open a file it ships and offer one for download, both
-// confined to the preview book's folder (PreviewFileAccess). Only the two
-// invokable methods are visible to the page.
+// confined to the preview book's folder (PreviewFileAccess), and tells the
+// unlock the author typed, for the preview to keep. Only the invokable
+// methods are visible to the page.
 class PreviewConnector : public QObject
 {
     Q_OBJECT
@@ -23,8 +24,13 @@ public:
     // downloadfile(url): a web address opens in the browser; a file of the
     // book is copied into the download folder.
     Q_INVOKABLE void downloadPreviewFile(const QString &url);
+    // The viewer opened a protected book with this reader's name (empty for
+    // a book with one password) and password.
+    Q_INVOKABLE void keepUnlock(const QString &user, const QString &password);
 
 signals:
+    // What keepUnlock() was told, for whoever keeps it.
+    void unlockTyped(const QString &user, const QString &password);
     // A download was copied to `destination` (or not: empty).
     void downloadCopied(const QString &destination);
 

@@ -4,8 +4,8 @@
 
 #include "core/AppStrings.h"
 #include "ui/main/PreviewConnector.h"
+#include "ui/main/PreviewUnlock.h"
 #include "ui/main/PreviewWebPage.h"
-#include "ui/pages/ConnectorChannel.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +13,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -38,15 +39,43 @@ PreviewPane::PreviewPane(QWidget *parent)
             emit loadFailed(loading.url(), loading.errorString());
     });
     installBridge();
+    connect(m_connector, &PreviewConnector::unlockTyped, this, [this](const QString &user, const QString &password) {
+        if (m_unlock)
+            m_unlock->keep(user, password);
+    });
 }
 
 void PreviewPane::installBridge()
 {
-    // The book calls shellrun(path) and downloadfile(url); both go to the connector.
-    ConnectorChannel::install(m_page, m_connector,
-                              QStringLiteral("    window.shellrun = function (path) { connector.openPreviewFile(String(path)); };\n"
-                                             "    window.downloadfile = function (url) { connector.downloadPreviewFile(String(url)); };"),
-                              QWebEngineScript::DocumentCreation);
+    // The book calls shellrun(path) and downloadfile(url); both go to the
+    // connector, and so does the unlock the viewer reports to its host.
+    ConnectorChannel::install(
+        m_page, m_connector,
+        QStringLiteral("    window.shellrun = function (path) { connector.openPreviewFile(String(path)); };\n"
+                       "    window.downloadfile = function (url) { connector.downloadPreviewFile(String(url)); };\n"
+                       "    window.svHost = window.svHost || {};\n"
+                       "    window.svHost.unlocked = function (user, password) {\n"
+                       "      connector.keepUnlock(String(user), String(password));\n"
+                       "    };"),
+        QWebEngineScript::DocumentCreation);
+}
+
+void PreviewPane::installKeptUnlock()
+{
+    static const QString name = QStringLiteral("kept-unlock");
+    for (const QWebEngineScript &old : m_page->scripts().find(name))
+        m_page->scripts().remove(old);
+    const QString source = m_unlock ? m_unlock->pageScript() : QString();
+    if (source.isEmpty())
+        return;
+    // Before the viewer's own scripts, which look for it as they start.
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    m_page->scripts().insert(script);
 }
 
 PreviewPane::~PreviewPane()
@@ -82,6 +111,7 @@ int PreviewPane::shownPage() const
 void PreviewPane::showBook(const QUrl &url, int serverPort)
 {
     m_page->setServerPort(serverPort);
+    installKeptUnlock();
     m_page->load(atSamePage(url, m_page->url()));
 }
 

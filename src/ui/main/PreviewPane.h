@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class PreviewConnector;
+class PreviewUnlock;
 class PreviewWebPage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -29,6 +30,10 @@ public:
     PreviewWebPage *page() const { return m_page; }
     // The page's "connector" object.
     PreviewConnector *connector() const { return m_connector; }
+    // Where the pane keeps the unlock of a protected book (not owned): the
+    // book opens with it from the next showBook on, and an unlock typed in
+    // the pane goes into it.
+    void setUnlock(PreviewUnlock *unlock) { m_unlock = unlock; }
 
     // The address `url` with the page part of `shown` (the rest of it dropped).
     static QUrl atSamePage(const QUrl &url, const QUrl &shown);
@@ -56,9 +61,11 @@ protected:
 
 private:
     void installBridge();
+    void installKeptUnlock();
     void placeView();
 
     PreviewConnector *m_connector = nullptr;
+    PreviewUnlock *m_unlock = nullptr;
     QWebEngineProfile *m_profile = nullptr;
     PreviewWebPage *m_page = nullptr;
     QWebEngineView *m_view = nullptr;

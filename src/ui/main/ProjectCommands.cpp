@@ -59,7 +59,7 @@ ProjectCommands::ProjectCommands(SorvaneAppDelegate &delegate, LoadingWindowProg
     : QObject(parent)
     , m_delegate(delegate)
     , m_loading(loading)
-    , m_passwordPrompt(std::make_unique<DialogBookPasswordPrompt>(delegate.mainWindow()))
+    , m_passwordPrompt(std::make_unique<DialogBookPasswordPrompt>(delegate.mainWindow(), &loading))
 {
 }
 

@@ -79,6 +79,7 @@
 #include "ui/main/PreviewBuild.h"
 #include "ui/main/PreviewConnector.h"
 #include "ui/main/PreviewPane.h"
+#include "ui/main/PreviewUnlock.h"
 #include "server/DemoServer.h"
 #include "ui/main/QuitWhileWritingQuestion.h"
 #include "ui/main/TemplateUndoButtons.h"
@@ -133,6 +134,7 @@ int preferenceNumber(SorvaneAppDelegateItem item)
 
 SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     : QObject(parent)
+    , m_previewUnlock(std::make_unique<PreviewUnlock>())
     , m_mainWindow(std::make_unique<MainWindow>())
     , m_loadingProgress(std::make_unique<LoadingWindowProgress>(m_mainWindow.get()))
     , m_applyAnimation(new ApplyIconAnimation(m_mainWindow->applyAction(), this))
@@ -767,6 +769,10 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
         takeTemplate(std::move(flashTemplate));
     if (std::shared_ptr<BookSecurity> security = project.bookSecurity())
         BookSecurity::setShareInstance(security);
+    // The password the book was opened with opens its preview too.
+    m_previewUnlock->forget();
+    if (const std::optional<BookPasswordPrompt::UserLogin> login = project.openedWith())
+        m_previewUnlock->keep(login->user, login->password);
     m_openBook->takePartsOf(project);
     showBookOutline();
     // The scenes tab keeps the one scene model: it takes the book's choice.
@@ -797,6 +803,7 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
 void SorvaneAppDelegate::takeNewBook(FlashPageSourceRef pages, const ImportedParts &parts, const QString &sourcePath)
 {
     m_projectCommands->forgetProjectFile();
+    m_previewUnlock->forget();
     setFlashPageSource(std::move(pages));
     const std::shared_ptr<GenerateAssistant> narration = m_openBook->generateAssistant();
     narration->setTotalPage(int(m_flashPageSource->pages().size()));
@@ -1126,6 +1133,7 @@ void SorvaneAppDelegate::onPreviewBuilt(const QString &startPage)
         m_previewPane = new PreviewPane(m_mainWindow.get());
         m_previewPane->hide();
         m_previewPane->setPhoneView(m_isHtml5Version);
+        m_previewPane->setUnlock(m_previewUnlock.get());
         connect(m_previewPane, &PreviewPane::loadFailed, this, &SorvaneAppDelegate::onPreviewLoadFailed,
                 Qt::QueuedConnection);
         auto placed = std::make_shared<QMetaObject::Connection>();

@@ -30,6 +30,7 @@ class DemoServer;
 class LanPreviewSwitch;
 class PreviewBuild;
 class PreviewPane;
+class PreviewUnlock;
 class ProjectBackupTask;
 class ProjectCommands;
 class OnlineCommands;
@@ -312,6 +313,9 @@ private:
     void saveLastTemplateSettings() const;
     void cleanUpBeforeQuit();
 
+    // The open book's unlock, kept for the preview until another book opens;
+    // it outlives the preview pane, which reads it.
+    std::unique_ptr<PreviewUnlock> m_previewUnlock;
     std::unique_ptr<MainWindow> m_mainWindow;
     TemplateSettingsHistory *m_history = nullptr;
     DesignArea *m_designArea = nullptr;

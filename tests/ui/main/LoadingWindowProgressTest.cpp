@@ -133,3 +133,25 @@ TEST_F(LoadingFixture, LaterRequestsShareTheWindowAndTheTask)
     EXPECT_TRUE(window()->isVisible());
     EXPECT_NE(progress.taskID(), task);
 }
+
+// A question the work asks (a book's password) stands in front: the window
+// keeps out of its way, steps included, and comes back only if the work goes on.
+TEST_F(LoadingFixture, AQuestionOfTheWorkIsNeverCoveredByTheWindow)
+{
+    for (const bool workEndsMeanwhile : {false, true}) {
+        SCOPED_TRACE(workEndsMeanwhile ? "the work ends during the question" : "the work goes on");
+        openForPreview();
+        progress.setQuestionShown(true);
+        EXPECT_FALSE(window()->isVisible());
+        ConvertBookNotification::post(3, progress.taskID());
+        progress.raiseIfVisible();
+        EXPECT_FALSE(window()->isVisible());
+        EXPECT_EQ(message(), ConvertBookInfo::stepText(3));
+        if (workEndsMeanwhile)
+            progress.closeLoadingWindow();
+
+        progress.setQuestionShown(false);
+        EXPECT_EQ(window()->isVisible(), !workEndsMeanwhile);
+        progress.closeLoadingWindow();
+    }
+}

@@ -1,6 +1,7 @@
 // The preview book written beside the window: partial rebuilds, merged requests.
 #include "ui/main/PreviewBuild.h"
 
+#include "book/BookSecurity.h"
 #include "book/FlashTemplate.h"
 #include "output/FlashBookOutput.h"
 #include "pages/FlashPageSource.h"
@@ -8,7 +9,9 @@
 #include "support/PictureBook.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,7 @@ protected:
         writer->setIsConverBasicHtml(false);
         writer->setOuputTheMobileFiles(true);
         writer->setIsHtml5Version(true);
+        writer->setBookSecurity(&m_security);
         return writer;
     }
 
@@ -74,7 +78,26 @@ protected:
 
     FlashPageSource m_source;
     FlashTemplate m_template;
+    BookSecurity m_security;
 };
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The page image a protected phone page's script holds, deciphered with
+// `security`'s page key as the viewer does it; empty when the script is
+// missing or holds no image.
+QByteArray imageInPageScript(const QString &script, const BookSecurity &security)
+{
+    static const QRegularExpression data(QStringLiteral("^svProtectedPage\\(\\d+, \"([A-Za-z0-9+/=]+)\"\\);"));
+    const QRegularExpressionMatch match = data.match(QString::fromLatin1(bytesOf(script)));
+    if (!match.hasMatch())
+        return {};
+    return security.encryptData(QByteArray::fromBase64(match.captured(1).toLatin1())).value_or(QByteArray());
+}
 } // namespace
 
 TEST_F(PreviewBuildTest, OneTemplateValueRebuildsOnceAndRewritesNoPageImage)
@@ -144,4 +167,52 @@ TEST_F(PreviewBuildTest, TheFolderGoesWithTheBuild)
         ASSERT_TRUE(QFileInfo(folder).isDir());
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// The protection is a template value to the window, but the page files carry
+// it: protecting the book, or giving it another page key, writes the pages
+// again, while another password (which only wraps the key) does not.
+TEST_F(PreviewBuildTest, AnotherProtectionOfThePagesWritesThemAgain)
+{
+    PreviewBuild build([this](const QString &folder) { return makeWriter(folder); });
+    QSignalSpy built(&build, &PreviewBuild::built);
+    build.request(FlashBookOutput::AllFlags);
+    waitUntilIdle(build, built);
+    const QString phone = build.previewFolder() + QStringLiteral("/files/mobile/");
+    ASSERT_TRUE(QFileInfo::exists(phone + QStringLiteral("2.jpg")));
+
+    m_security.setSecurityType(BookSecurity::SinglePassword);
+    m_security.setPassword(QStringLiteral("first"));
+    m_security.setPageProtectType(BookSecurity::ExceptFrontPages);
+    m_security.setExceptPages(QStringLiteral("1"));
+    build.request(FlashBookOutput::TemplateFilesFlag);
+    waitUntilIdle(build, built);
+
+    EXPECT_EQ(bytesOf(phone + QStringLiteral("1.jpg")), bytesOf(m_source.phonePages().at(0)->pageFilePath()));
+    for (int page : {2, 3}) {
+        EXPECT_FALSE(QFileInfo::exists(phone + QStringLiteral("%1.jpg").arg(page))) << page;
+        EXPECT_EQ(imageInPageScript(phone + QStringLiteral("%1.js").arg(page), m_security),
+                  bytesOf(m_source.phonePages().at(page - 1)->pageFilePath()))
+            << page;
+    }
+    const FileIdentity script = identityOf(phone + QStringLiteral("3.js"));
+
+    m_security.setPassword(QStringLiteral("second"));
+    build.request(FlashBookOutput::TemplateFilesFlag);
+    waitUntilIdle(build, built);
+    EXPECT_EQ(identityOf(phone + QStringLiteral("3.js")), script);
+
+    const QString oldKey = m_security.rc4String();
+    ASSERT_TRUE(m_security.generateRC4String());
+    ASSERT_NE(m_security.rc4String(), oldKey);
+    build.request(FlashBookOutput::TemplateFilesFlag);
+    waitUntilIdle(build, built);
+    EXPECT_EQ(imageInPageScript(phone + QStringLiteral("3.js"), m_security),
+              bytesOf(m_source.phonePages().at(2)->pageFilePath()));
+
+    m_security.setSecurityType(BookSecurity::NoSecurity);
+    build.request(FlashBookOutput::TemplateFilesFlag);
+    waitUntilIdle(build, built);
+    EXPECT_EQ(bytesOf(phone + QStringLiteral("3.jpg")), bytesOf(m_source.phonePages().at(2)->pageFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(phone + QStringLiteral("3.js")));
 }

@@ -4,6 +4,7 @@
 #include "server/DemoServer.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/main/PreviewConnector.h"
+#include "ui/main/PreviewUnlock.h"
 #include "ui/main/PreviewWebPage.h"
 
 #include "support/PreviewScript.h"
@@ -179,4 +180,34 @@ TEST_F(PreviewPaneTest, ThePhoneViewHoldsTheBookInAPhonesScreen)
 
     m_pane.setPhoneView(false);
     EXPECT_EQ(view->geometry(), m_pane.rect());
+}
+
+// The pane hands the unlock it keeps to the book before the viewer starts,
+// whatever the password holds, and keeps the one the book reports; only
+// the next load sees a change, and nothing kept gives the book nothing.
+TEST_F(PreviewPaneTest, TheKeptUnlockReachesTheBookAndATypedOneIsKept)
+{
+    PreviewUnlock unlock;
+    m_pane.setUnlock(&unlock);
+    const QString kept = QStringLiteral("keptUnlockAtStart = JSON.stringify((window.svHost || {}).keptUnlock || null)");
+    ASSERT_TRUE(writeText(m_book + QStringLiteral("/index.html"),
+                          "<!doctype html><script>var " + kept.toUtf8() + ";</script><p>book</p>"));
+    const QString odd = QStringLiteral("qu\"ote' back\\slash\n</script>\u2028 Wörter");
+    unlock.keep(QString(), odd);
+    ASSERT_TRUE(showAndWait(bookUrl()));
+    EXPECT_EQ(evaluate(QStringLiteral("JSON.parse(keptUnlockAtStart).user")).toString(), QString());
+    EXPECT_EQ(evaluate(QStringLiteral("JSON.parse(keptUnlockAtStart).password")).toString(), odd);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate(QStringLiteral("typeof svHost.unlocked")).toString() == "function"; }, 30000));
+    evaluate(QStringLiteral("svHost.unlocked('ann', 'Ann pass 4711'); 1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unlock.pageScript().contains(QStringLiteral("Ann pass 4711")); }, 30000));
+    ASSERT_TRUE(showAndWait(bookUrl()));
+    EXPECT_EQ(evaluate(QStringLiteral("JSON.parse(keptUnlockAtStart).user")).toString(), QStringLiteral("ann"));
+    EXPECT_EQ(evaluate(QStringLiteral("JSON.parse(keptUnlockAtStart).password")).toString(),
+              QStringLiteral("Ann pass 4711"));
+
+    unlock.forget();
+    ASSERT_TRUE(showAndWait(bookUrl()));
+    EXPECT_EQ(evaluate(QStringLiteral("keptUnlockAtStart")).toString(), QStringLiteral("null"));
 }

@@ -1,19 +1,41 @@
 // The live preview as the program runs it: start-up book, then one template change.
 #include "ui/main/SorvaneAppDelegate.h"
 
+#include "book/BookSecurity.h"
 #include "book/FlashTemplate.h"
 #include "server/DemoServer.h"
+#include "ui/controls/LoadingWindowDelegate.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/design/FlashTemplateOutlineDelegate.h"
+#include "ui/design/TemplateSettingsOutline.h"
+#include "ui/main/DesignArea.h"
+#include "ui/main/LoadingWindowProgress.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PreviewBuild.h"
 #include "ui/main/PreviewPane.h"
+#include "ui/main/ProjectCommands.h"
+#include "ui/pages/PDFPassword.h"
 
+#include "support/NamedControl.h"
+#include "support/PreviewScript.h"
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
+#include "support/TestEnvironment.h"
+#include "ui/design/support/OutlineCells.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +51,95 @@ QMap<QString, QDateTime> pageImageTimes(const QString &folder)
     }
     return times;
 }
+
+// Starts the build the open book waits for and waits until the pane has
+// loaded what it wrote.
+bool rebuildAndLoad(SorvaneAppDelegate &delegate)
+{
+    QSignalSpy built(&delegate.previewBuild(), &PreviewBuild::built);
+    std::unique_ptr<QSignalSpy> loaded;
+    if (delegate.previewPane())
+        loaded = std::make_unique<QSignalSpy>(delegate.previewPane(), &PreviewPane::loadFinished);
+    delegate.onRefreshTimer();
+    if (!ProgramHome::waitUntil([&] { return !built.isEmpty() && !delegate.previewBuild().isRunning(); }, 60000)
+        || built.last().at(0).toString().isEmpty())
+        return false;
+    if (loaded)
+        return ProgramHome::waitUntil([&] { return !loaded->isEmpty(); }, 30000) && loaded->last().at(0).toBool();
+    // The first book takes the page strip's place once it has loaded.
+    return ProgramHome::waitUntil([&] { return delegate.mainWindow()->previewPane() == delegate.previewPane(); }, 30000);
+}
+
+// What the viewer in the pane shows: whether it asks for a password, and
+// whether every page on the stage has its image in.
+struct ShownBook
+{
+    bool asks = false;
+    bool pagesShown = false;
+    bool pagesDeciphered = false;
+};
+
+ShownBook shownBook(PreviewPane &pane)
+{
+    const QJsonObject seen = QJsonDocument::fromJson(evaluateInPreview(pane, QStringLiteral(R"((() => {
+        const images = Array.from(document.querySelectorAll('.sv-book > .sv-page img.sv-page-image'));
+        return JSON.stringify({
+          asks: !!document.querySelector('.sv-dialog input[type=password]'),
+          shown: images.length > 0 && images.every((image) => image.complete && image.naturalWidth > 0),
+          deciphered: images.length > 0 && images.every((image) => image.src.startsWith('blob:')),
+        });
+    })())")).toString().toUtf8()).object();
+    return {seen.value(QStringLiteral("asks")).toBool(), seen.value(QStringLiteral("shown")).toBool(),
+            seen.value(QStringLiteral("deciphered")).toBool()};
+}
+
+// Protects the open book with one password through its template setting's
+// window, as the author does, and applies it.
+void protectWithPassword(SorvaneAppDelegate &delegate, const QString &password)
+{
+    FlashTemplateOutlineDelegate *outline = delegate.designArea()->outline()->outlineDelegate();
+    outline->runner().setRun([password](QDialog &window) {
+        control<QRadioButton>(window, "securitySingle")->click();
+        control<QLineEdit>(window, "txtSinglePassword")->setText(password);
+        window.accept();
+        return 1;
+    });
+    const QModelIndex row =
+        OutlineCells::valueOf(*delegate.designArea()->outline()->model(), QStringLiteral("securitySetting"));
+    ASSERT_TRUE(row.isValid());
+    ASSERT_TRUE(outline->openEditor(row));
+    delegate.onApplyChange();
+}
+
+// Answers the program's password window with `password` each time it shows,
+// noting whether the loading window was out of its way, also after a tick
+// of the main-window timer (which keeps the loading window up front).
+class PasswordAnswerer
+{
+public:
+    PasswordAnswerer(SorvaneAppDelegate &delegate, const QString &password)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, &delegate, password] {
+            auto *dialog = qobject_cast<PDFPassword *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++asked;
+            delegate.onRefreshTimer();
+            const LoadingWindowDelegate *loading = delegate.loadingProgress().loadingWindow();
+            if (loading && loading->isVisible())
+                ++coveredByLoading;
+            dialog->findChild<QLineEdit *>()->setText(password);
+            dialog->accept();
+        });
+        m_poll.start(20);
+    }
+
+    int asked = 0;
+    int coveredByLoading = 0;
+
+private:
+    QTimer m_poll;
+};
 } // namespace
 
 TEST(SorvaneAppDelegatePreview, TheBookIsServedInThePaneAndATemplateChangeRebuildsItOnce)
@@ -93,5 +204,109 @@ TEST(SorvaneAppDelegatePreview, APreviewThatFailsToLoadIsOfferedToTheBrowser)
     EXPECT_EQ(question.kind, LogAlert::Kind::YesNo);
     EXPECT_EQ(question.message, QStringLiteral("Failed to preview book!"));
     LogAlert::clearTestAnswers();
+    delegate.shutDown();
+}
+
+// A protected book in the preview opens with its password, keeps it open
+// while the author goes on (Apply after Apply), and a project reopened with
+// its password asks nothing more in the preview.
+TEST(SorvaneAppDelegatePreview, AProtectedBookOpensWithItsPasswordOnceWhileItStaysOpen)
+{
+    ProgramHome::makeFresh();
+    LogAlert::setTestAnswers({});
+    const QString password = QStringLiteral("Wörter-7 geheim");
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    ASSERT_TRUE(rebuildAndLoad(delegate));
+    PreviewPane &pane = *delegate.previewPane();
+
+    protectWithPassword(delegate, password);
+    ASSERT_TRUE(rebuildAndLoad(delegate));
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return shownBook(pane).asks; }));
+    EXPECT_FALSE(shownBook(pane).pagesShown);
+    // The password, quoted as a script text (it holds no quote of its own).
+    evaluateInPreview(pane, QStringLiteral("document.querySelector('.sv-dialog input[type=password]').value = '%1';"
+                                           "document.querySelector('.sv-dialog .sv-ok').click(); 1")
+                                .arg(password));
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return shownBook(pane).pagesShown; }));
+    EXPECT_TRUE(shownBook(pane).pagesDeciphered);
+    EXPECT_FALSE(shownBook(pane).asks);
+
+    // Another template value, applied: the new build opens as it is.
+    ASSERT_TRUE(delegate.flashTemplate()->setValueOfProperty(QStringLiteral("pageShadowAlpha"), QStringLiteral("0.6")));
+    delegate.onTemplateSettingsChanged();
+    delegate.onApplyChange();
+    ASSERT_TRUE(rebuildAndLoad(delegate));
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return shownBook(pane).pagesShown; }));
+    EXPECT_TRUE(shownBook(pane).pagesDeciphered);
+    EXPECT_FALSE(shownBook(pane).asks);
+
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("protected-project"));
+    ASSERT_EQ(delegate.projectCommands()->saveProjectZip(QStringLiteral("protected.zip"), folder), QString());
+    const QString project = delegate.projectCommands()->projectFile();
+    {
+        PasswordAnswerer answerer(delegate, password);
+        ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, project));
+        EXPECT_EQ(answerer.asked, 1);
+        EXPECT_EQ(answerer.coveredByLoading, 0);
+        ASSERT_TRUE(rebuildAndLoad(delegate));
+        ASSERT_TRUE(ProgramHome::waitUntil([&] { return shownBook(pane).pagesShown; }));
+        EXPECT_TRUE(shownBook(pane).pagesDeciphered);
+        EXPECT_FALSE(shownBook(pane).asks);
+        EXPECT_EQ(answerer.asked, 1);
+    }
+    EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
+    LogAlert::clearTestAnswers();
+    delegate.shutDown();
+    BookSecurity::setShareInstance(nullptr);
+}
+
+// "Centre the closed book" keeps the front cover in the middle of the pane,
+// as it does in the published book; off, the cover stays on its half.
+TEST(SorvaneAppDelegatePreview, TheClosedBookStandsInTheMiddleOfThePaneWhenTheSettingSaysSo)
+{
+    ProgramHome::makeFresh();
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    ASSERT_TRUE(rebuildAndLoad(delegate));
+    PreviewPane &pane = *delegate.previewPane();
+    // Room for the open book's two pages side by side.
+    delegate.mainWindow()->resize(1600, 1000);
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return pane.width() > 1000; }));
+
+    const struct
+    {
+        const char *setting;
+        bool centred;
+    } cases[] = {{"No", false}, {"Yes", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        ASSERT_TRUE(delegate.flashTemplate()->setValueOfProperty(QStringLiteral("moveZideZidoToCenter"),
+                                                                 QString::fromLatin1(c.setting)));
+        delegate.onTemplateSettingsChanged();
+        delegate.onApplyChange();
+        ASSERT_TRUE(rebuildAndLoad(delegate));
+        // The cover's middle against the pane's, once the cover stands still.
+        const auto offCentre = [&] {
+            return evaluateInPreview(pane, QStringLiteral(R"((() => {
+                const book = document.querySelector('.sv-book.sv-double.sv-cover');
+                const cover = document.querySelector('.sv-book > .sv-page[data-page="1"] img.sv-page-image');
+                if (!book || !cover || !cover.complete || !cover.naturalWidth || book.getAnimations().length) return null;
+                const box = cover.getBoundingClientRect();
+                return box.left + box.width / 2 - window.innerWidth / 2;
+            })())"));
+        };
+        ASSERT_TRUE(ProgramHome::waitUntil([&] { return !offCentre().isNull(); }));
+        const double off = offCentre().toDouble();
+        const double coverWidth =
+            evaluateInPreview(pane, QStringLiteral("document.querySelector('.sv-book > .sv-page')"
+                                                   ".getBoundingClientRect().width"))
+                .toDouble();
+        ASSERT_GT(coverWidth, 100.0);
+        if (c.centred)
+            EXPECT_LT(std::abs(off), 3.0) << "the cover's middle is " << off << " px from the pane's";
+        else
+            EXPECT_NEAR(off, coverWidth / 2, 3.0) << "the cover stands on the right half";
+    }
     delegate.shutDown();
 }

@@ -269,9 +269,11 @@
     var distance = (mode === 'double' ? 2 : 1) * size.w * 0.35;
     showView(target);
     if (SV.reducedMotion() || !bookEl.animate) return;
-    bookEl.animate(
-      [{ transform: 'translateX(' + (side(direction) * distance) + 'px)', opacity: 0.2 }, { transform: 'none', opacity: 1 }],
-      { duration: 380, easing: 'ease-out' });
+    var timing = { duration: 380, easing: 'ease-out' };
+    // The shift adds to the book's own transform, which keeps a closed cover in the middle.
+    bookEl.animate([{ transform: 'translateX(' + (side(direction) * distance) + 'px)' }, { transform: 'none' }],
+      Object.assign({ composite: 'add' }, timing));
+    bookEl.animate([{ opacity: 0.2 }, { opacity: 1 }], timing);
   }
 
   // A whole turn, played from the bottom corner.

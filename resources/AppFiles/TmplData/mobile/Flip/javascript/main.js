@@ -30,6 +30,8 @@
     app.appendChild(main);
     SV.bookStyle.apply(book, app, stage);
 
+    // Opened with the host's kept unlock, a protected book asks nothing.
+    SV.protection.recall(book.security);
     SV.loader.init(book);
     SV.pageText.init(book);
     SV.links.init(book);

@@ -27,6 +27,15 @@
     return C.utf8(C.fromUtf8(C.rc4(C.base64ToBytes(wrapped), cipherKey)));
   }
 
+  // A program that shows the book inside itself (the author's live preview)
+  // may keep the unlock while the book is open: it hands the kept one in as
+  // svHost.keptUnlock and hears of a typed one through svHost.unlocked. A
+  // published book has no such host, so its readers are always asked.
+  function host() {
+    var value = window.svHost;
+    return value && typeof value === 'object' ? value : null;
+  }
+
   function closeDialog() {
     if (dialog) dialog.remove();
     dialog = null;
@@ -51,8 +60,19 @@
       }
       if (!key || !key.length) return false;
       pageKey = key;
+      var keeper = host();
+      if (keeper && typeof keeper.unlocked === 'function') keeper.unlocked(user, password);
       SV.bus.emit('unlocked');
       return true;
+    },
+
+    // Opens the book with the unlock its host kept, when that still fits
+    // (the password may have changed since); true when the book opened.
+    recall: function (security) {
+      var keeper = host();
+      var kept = keeper && keeper.keptUnlock;
+      if (pageKey || !security.type || !kept || typeof kept !== 'object') return false;
+      return SV.protection.unlock(security, String(kept.user || ''), String(kept.password || ''));
     },
 
     isPrompting: function () {
