@@ -205,6 +205,10 @@ bool DragFileImport::passOn(QEvent *event)
         QMouseEvent copy(event->type(), receiver->mapFromGlobal(mouse->globalPosition()), mouse->scenePosition(),
                          mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
                          mouse->pointingDevice());
+        // The device keeps the time of the last press it delivered: a copy
+        // without the window system's time made the next press seem long
+        // after it, so two clicks never became a double click.
+        copy.setTimestamp(mouse->timestamp());
         QCoreApplication::sendEvent(receiver, &copy);
         return true;
     }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +16,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 using DesktopDrop::urlsOf;
@@ -187,6 +190,29 @@ TEST_F(DragFileImportTest, ClicksReachTheControlsBeneath)
     EXPECT_EQ(beforeClicked.size(), 1);
     EXPECT_EQ(afterClicked.size(), 1);
     EXPECT_EQ(window.focusWidget(), after);
+}
+
+TEST_F(DragFileImportTest, ADoubleClickThroughItReachesTheListBeneath)
+{
+    auto *list = new QListWidget(&window);
+    list->addItems({QStringLiteral("none"), QStringLiteral("Jorvale")});
+    list->setGeometry(0, 0, 300, 200);
+    DragFileImport view(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy activated(list, &QListWidget::itemActivated);
+    const QPoint onRow = list->viewport()->mapTo(&window, list->visualItemRect(list->item(1)).center());
+    // Mouse times as a window system gives them, a long while after it
+    // started: a passed-on press that forgot its time made the next press
+    // look long after it, so no double click ever came of two clicks.
+    QTest::lastMouseTimestamp = std::max(QTest::lastMouseTimestamp, 20'000'000);
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, onRow);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.first().first().value<QListWidgetItem *>(), list->item(1));
+    // A single click only chooses.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onRow);
+    EXPECT_EQ(activated.size(), 1);
+    EXPECT_EQ(list->currentItem(), list->item(1));
 }
 
 TEST_F(DragFileImportTest, ItCoversItsWidgetAsThatResizes)
