@@ -58,7 +58,9 @@ UserInputBlock::~UserInputBlock()
 
 bool UserInputBlock::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!(watched->isWidgetType() || watched->isWindowType()) || !isUserInput(*event))
+    // The event's type first: every event of the program passes here, some to
+    // objects that are being destroyed, which must not be asked anything.
+    if (!isUserInput(*event) || !(watched->isWidgetType() || watched->isWindowType()))
         return false;
     if (event->type() == QEvent::ShortcutOverride)
         event->accept(); // taken by the window: no menu shortcut fires either
