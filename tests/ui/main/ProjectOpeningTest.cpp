@@ -25,6 +25,7 @@
 #include "ui/main/ProjectPanel.h"
 #include "ui/pages/PDFPassword.h"
 
+#include "support/BookProtection.h"
 #include "support/ConvertedBook.h"
 #include "support/CraftedZip.h"
 #include "support/FileSizeLimit.h"
@@ -501,21 +502,17 @@ bool openAsUser(SorvaneAppDelegate &delegate, const QString &path, const QString
     return opened;
 }
 
-// Protects the open book with one password through its protection window.
-void protectWithPassword(SorvaneAppDelegate &delegate, const QString &password)
+// The program started in a 1280x800 window, the project at `path` opened as a
+// user opens it, and the Bookmarks tab brought forward.
+bool openWithBookmarksShown(SorvaneAppDelegate &delegate, const QString &path, const QString &password)
 {
-    FlashTemplateOutlineDelegate *outline = delegate.designArea()->outline()->outlineDelegate();
-    outline->runner().setRun([password](QDialog &window) {
-        control<QRadioButton>(window, "securitySingle")->click();
-        control<QLineEdit>(window, "txtSinglePassword")->setText(password);
-        window.accept();
-        return 1;
-    });
-    const QModelIndex row
-        = OutlineCells::valueOf(*delegate.designArea()->outline()->model(), QStringLiteral("securitySetting"));
-    ASSERT_TRUE(row.isValid());
-    ASSERT_TRUE(outline->openEditor(row));
-    ASSERT_EQ(BookSecurity::shareInstance()->securityType(), BookSecurity::SinglePassword);
+    startAndSettle(delegate);
+    delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
+    delegate.mainWindow()->show();
+    if (!openAsUser(delegate, path, password))
+        return false;
+    showBookmarksTab(delegate);
+    return true;
 }
 } // namespace
 
@@ -552,11 +549,7 @@ TEST_F(ProjectOpening, TheBookmarksTabShowsTheReopenedOutlineAndAnAddedItemKeeps
 
         {
             SorvaneAppDelegate delegate;
-            startAndSettle(delegate);
-            delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
-            delegate.mainWindow()->show();
-            ASSERT_TRUE(openAsUser(delegate, project, c.password));
-            showBookmarksTab(delegate);
+            ASSERT_TRUE(openWithBookmarksShown(delegate, project, c.password));
             EXPECT_EQ(shownRows(delegate), outline);
 
             // One more item after the first top-level one, then Apply and Save.
@@ -586,11 +579,7 @@ TEST_F(ProjectOpening, TheBookmarksTabShowsTheReopenedOutlineAndAnAddedItemKeeps
         }
         {
             SorvaneAppDelegate delegate;
-            startAndSettle(delegate);
-            delegate.mainWindow()->setGeometry(0, 0, 1280, 800);
-            delegate.mainWindow()->show();
-            ASSERT_TRUE(openAsUser(delegate, project, c.password));
-            showBookmarksTab(delegate);
+            ASSERT_TRUE(openWithBookmarksShown(delegate, project, c.password));
             EXPECT_EQ(shownRows(delegate), outline);
             EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
             delegate.shutDown();

@@ -16,6 +16,7 @@
 #include "ui/main/ProjectCommands.h"
 #include "ui/pages/PDFPassword.h"
 
+#include "support/BookProtection.h"
 #include "support/NamedControl.h"
 #include "support/PreviewScript.h"
 #include "support/ProgramHome.h"
@@ -91,24 +92,6 @@ ShownBook shownBook(PreviewPane &pane)
     })())")).toString().toUtf8()).object();
     return {seen.value(QStringLiteral("asks")).toBool(), seen.value(QStringLiteral("shown")).toBool(),
             seen.value(QStringLiteral("deciphered")).toBool()};
-}
-
-// Protects the open book with one password through its template setting's
-// window, as the author does, and applies it.
-void protectWithPassword(SorvaneAppDelegate &delegate, const QString &password)
-{
-    FlashTemplateOutlineDelegate *outline = delegate.designArea()->outline()->outlineDelegate();
-    outline->runner().setRun([password](QDialog &window) {
-        control<QRadioButton>(window, "securitySingle")->click();
-        control<QLineEdit>(window, "txtSinglePassword")->setText(password);
-        window.accept();
-        return 1;
-    });
-    const QModelIndex row =
-        OutlineCells::valueOf(*delegate.designArea()->outline()->model(), QStringLiteral("securitySetting"));
-    ASSERT_TRUE(row.isValid());
-    ASSERT_TRUE(outline->openEditor(row));
-    delegate.onApplyChange();
 }
 
 // Answers the program's password window with `password` each time it shows,
@@ -221,6 +204,7 @@ TEST(SorvaneAppDelegatePreview, AProtectedBookOpensWithItsPasswordOnceWhileItSta
     PreviewPane &pane = *delegate.previewPane();
 
     protectWithPassword(delegate, password);
+    delegate.onApplyChange();
     ASSERT_TRUE(rebuildAndLoad(delegate));
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return shownBook(pane).asks; }));
     EXPECT_FALSE(shownBook(pane).pagesShown);
