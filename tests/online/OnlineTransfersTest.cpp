@@ -178,10 +178,13 @@ TEST_F(OnlineTransfersTest, OnePartAtATimeOrEightTogether)
     HttpProtocal begin;
     UploadBook(begin).beginUploadOfUser(email, password, QStringLiteral("1"), nullptr);
     ASSERT_TRUE(begin.waitForEnd());
-    StandInService::Fault slow;
-    slow.delayMs = 300;
-    service->setFault(QStringLiteral("fileLoad/upLoad.php"), slow);
     for (const int limit : {1, 8}) {
+        // One at a time, each answer late enough to overlap the next if the
+        // client did not wait; eight together, answers held until four wait.
+        StandInService::Fault slow;
+        slow.delayMs = limit == 1 ? 300 : 60000;
+        slow.holdUntilWaiting = limit == 1 ? 0 : 4;
+        service->setFault(QStringLiteral("fileLoad/upLoad.php"), slow);
         service->clearLog();
         auto upload = std::make_shared<MultUploadFile>();
         upload->setUser(email);

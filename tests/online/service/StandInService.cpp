@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -21,6 +22,8 @@
 #include <QXmlStreamWriter>
 
 #include <cctype>
+#include <functional>
+#include <memory>
 #include <map>
 
 namespace {
@@ -350,10 +353,38 @@ private:
             answered.endMs = m_clock.elapsed();
             record(answered);
         };
-        if (fault.delayMs > 0)
+        if (fault.holdUntilWaiting > 0)
+            hold(script, socket, respond, fault);
+        else if (fault.delayMs > 0)
             QTimer::singleShot(fault.delayMs, socket, respond);
         else
             respond();
+    }
+
+    // Keeps an answer back until `holdUntilWaiting` requests to `script` wait
+    // together, then answers them all: a test sees how many a client has open
+    // at once however slowly a busy machine starts them.
+    void hold(const QString &script, QTcpSocket *socket, const std::function<void()> &respond,
+              const StandInService::Fault &fault)
+    {
+        // Answered once, and never after its client went away.
+        const auto answer = std::make_shared<std::function<void()>>(
+            [socket = QPointer<QTcpSocket>(socket), respond] {
+                if (socket)
+                    respond();
+            });
+        const auto answerOnce = [answer] {
+            if (*answer)
+                std::exchange(*answer, {})();
+        };
+        auto &waiting = m_held[script];
+        waiting.append(answerOnce);
+        if (fault.delayMs > 0)
+            QTimer::singleShot(fault.delayMs, socket, answerOnce);
+        if (waiting.size() >= fault.holdUntilWaiting) {
+            for (const auto &held : std::exchange(waiting, {}))
+                held();
+        }
     }
 
     void record(const StandInService::LoggedRequest &request)
@@ -812,6 +843,7 @@ private:
 
     QTcpServer *m_server = nullptr;
     QHash<QTcpSocket *, Pending> m_pending;
+    QHash<QString, QList<std::function<void()>>> m_held;
     QElapsedTimer m_clock;
 };
 

@@ -35,6 +35,9 @@ public:
         bool junkAround = false;        // text before and after the envelope
         bool upperCaseChecksum = false;
         int delayMs = 0;                // answer late
+        // Hold the answers until this many requests to the path wait at once
+        // (delayMs, when set, is then the longest a request is held).
+        int holdUntilWaiting = 0;
         std::optional<int> status;      // the Status the reply carries
         int httpStatus = 0;             // an HTTP status other than 200 (file GETs)
     };

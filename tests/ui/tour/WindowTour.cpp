@@ -3,7 +3,7 @@
 //   ui_tour <picture folder> [--shard K/N] [name...]
 // Every stop when no name is given; with --shard, only every N-th stop from
 // the K-th (1-based), so a long tour can run as several tests side by side.
-// Run it under xvfb-run. It fails when a window cannot be opened or its
+// Run it under scripts/with-xvfb. It fails when a window cannot be opened or its
 // picture comes out blank.
 #include "TourStop.h"
 
