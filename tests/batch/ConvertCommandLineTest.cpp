@@ -1,3 +1,5 @@
+#include "support/PinnedEntry.h"
+#include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "pages/support/PdfFixtures.h"
@@ -502,6 +504,40 @@ TEST_F(ConvertCommandLine, AFullDiskEndsTheRunNamingTheFileAndKeepsTheEarlierBoo
     const auto before = contentsBelow(scratch + QStringLiteral("/before"));
     EXPECT_GT(before.size(), 20);
     EXPECT_TRUE(before == contentsBelow(scratch + QStringLiteral("/after"))) << "the earlier book changed";
+}
+
+// An earlier book whose entry cannot be moved (its viewer folder made
+// immutable or read-only) stops the run when the new book is to be put in
+// place: the run fails naming it, takes back what it had put in, and leaves
+// the earlier book byte for byte, with no work folder beside it.
+TEST_F(ConvertCommandLine, ABookThatCannotBePutInPlaceLeavesTheEarlierOneAsItWas)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("pinned"));
+    const QStringList first = {QStringLiteral("convert"), pdf, QStringLiteral("--out"), folder,
+                               QStringLiteral("--quality"), QStringLiteral("1"), QStringLiteral("--title"),
+                               QStringLiteral("First")};
+    const ProgramRun written = runProgram(first);
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    const QSet<QString> treeBefore = TestFiles::tree(folder);
+    const auto before = contentsBelow(folder);
+    // "mobile" is traded last, after the index page, "files" and the rest.
+    ASSERT_TRUE(treeBefore.contains(QStringLiteral("mobile/")));
+    ProgramRun refused;
+    {
+        const PinnedEntry pin(folder + QStringLiteral("/mobile"));
+        if (!pin.held())
+            GTEST_SKIP() << "this process can pin no folder here";
+        refused = runProgram({QStringLiteral("convert"), pdf, QStringLiteral("--out"), folder, QStringLiteral("--quality"),
+                              QStringLiteral("2"), QStringLiteral("--title"), QStringLiteral("Second")});
+    }
+    EXPECT_EQ(refused.exitCode, 19) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("cannot put the book's \"%1/mobile\"").arg(folder)))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("the earlier book in \"%1\" is as it was").arg(folder)))
+        << refused.err.toStdString();
+    EXPECT_EQ(TestFiles::tree(folder), treeBefore) << "a work folder was left behind";
+    EXPECT_TRUE(before == contentsBelow(folder)) << "the earlier book changed";
+    EXPECT_TRUE(TestFiles::read(folder + QStringLiteral("/index.html")).contains("First"));
 }
 
 // Two conversions into one folder at once: the second is refused with 36
