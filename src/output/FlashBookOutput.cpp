@@ -8,6 +8,7 @@
 #include "output/BookConfigDocument.h"
 #include "output/BookCoverShot.h"
 #include "output/BookFileCopy.h"
+#include "output/BookFolderNames.h"
 #include "output/BookPageCopier.h"
 #include "output/CancelPublish.h"
 #include "output/BookPageUrls.h"
@@ -41,9 +42,9 @@
 #include <functional>
 
 namespace {
-const QString kResourceFolder = QStringLiteral("files");
+const QString kResourceFolder = BookFolderNames::resourceFolder();
 const QString kThumbFolder = QStringLiteral("thumb");
-const QString kPhoneFolder = QStringLiteral("mobile");
+const QString kPhoneFolder = BookFolderNames::phoneFolder();
 // The writer's step that writes the phone viewer's files, word boxes included.
 constexpr int kPhoneFilesStep = 14;
 } // namespace
@@ -110,7 +111,7 @@ bool FlashBookOutput::generateBook()
 
 QStringList FlashBookOutput::bookEntryNames(const QString &saveToFileName, bool mobile)
 {
-    QStringList names{nameWithSuffix(saveToFileName, QStringLiteral(".html")), kResourceFolder};
+    QStringList names{nameWithSuffix(saveToFileName, BookFolderNames::indexSuffix()), kResourceFolder};
     if (mobile)
         names.append(kPhoneFolder);
     return names;
@@ -119,7 +120,7 @@ QStringList FlashBookOutput::bookEntryNames(const QString &saveToFileName, bool 
 bool FlashBookOutput::writeStagedBook()
 {
     const QString target = m_saveToFolder;
-    StagedBookFolder stage(target, nameWithSuffix(m_saveToFileName, QStringLiteral(".html")));
+    StagedBookFolder stage(target, nameWithSuffix(m_saveToFileName, BookFolderNames::indexSuffix()));
     if (!stage.prepare(bookEntryNames(m_saveToFileName, writesMobileVersion()))) {
         m_failureText = stage.problem();
         return false;
@@ -373,7 +374,7 @@ void FlashBookOutput::nameTaskIfUnnamed()
 
 QString FlashBookOutput::indexFilePath() const
 {
-    return pathInFolder(QString(), nameWithSuffix(m_saveToFileName, QStringLiteral(".html")));
+    return pathInFolder(QString(), nameWithSuffix(m_saveToFileName, BookFolderNames::indexSuffix()));
 }
 
 QString FlashBookOutput::zipFilePath() const
@@ -564,7 +565,7 @@ void FlashBookOutput::copyScriptsFolder()
     const QString scripts = QFileInfo(templatePage).absolutePath() + QStringLiteral("/js");
     if (!QFileInfo(scripts).isDir())
         return;
-    const QString target = outputPath(QStringLiteral("js"));
+    const QString target = outputPath(BookFolderNames::scriptsFolder());
     QDir(target).removeRecursively();
     AppUtility::copyFromPath(scripts, target, false);
 }
@@ -639,7 +640,7 @@ void FlashBookOutput::makeHtml5Book()
 {
     const QString index = indexFilePath();
     QDir(outputPath(kResourceFolder + QLatin1Char('/') + m_normalPageFolder)).removeRecursively();
-    const QString mobileIndex = outputPath(QStringLiteral("mobile/index.html"));
+    const QString mobileIndex = outputPath(kPhoneFolder + QStringLiteral("/index.html"));
     BookFileCopy::replaceFile(mobileIndex, index);
     // The live preview keeps the desktop parts for its next run.
     if (m_isPreviewMode)
@@ -647,9 +648,9 @@ void FlashBookOutput::makeHtml5Book()
     // Whichever form step 11 wrote.
     QFile::remove(outputPath(kResourceFolder + QStringLiteral("/config.xml")));
     QFile::remove(outputPath(kResourceFolder + QStringLiteral("/book.bin")));
-    QDir(outputPath(QStringLiteral("js"))).removeRecursively();
-    QFile::remove(outputPath(QStringLiteral("book.swf")));
-    QFile::remove(outputPath(QStringLiteral("bookContent.swf")));
+    QDir(outputPath(BookFolderNames::scriptsFolder())).removeRecursively();
+    QFile::remove(outputPath(BookFolderNames::viewerMovie()));
+    QFile::remove(outputPath(BookFolderNames::viewerContentMovie()));
     QFile::remove(mobileIndex);
 }
 

@@ -5,6 +5,7 @@
 #include "core/AppUtility.h"
 #include "core/ScriptEscape.h"
 #include "core/TextTemplate.h"
+#include "output/BookFolderNames.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/MobileTemplateFiles.h"
 #include "output/ProductIdentity.h"
@@ -42,7 +43,7 @@ PhoneHTMLFiles::PhoneHTMLFiles(const QString &outputFolder, const QString &templ
 
 QString PhoneHTMLFiles::mobileFolder() const
 {
-    return m_outputFolder + QStringLiteral("/mobile");
+    return m_outputFolder + QLatin1Char('/') + BookFolderNames::phoneFolder();
 }
 
 bool PhoneHTMLFiles::isFlipKind() const

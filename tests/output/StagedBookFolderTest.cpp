@@ -309,6 +309,37 @@ TEST(StagedBookFolder, AnEarlierEntryThatCannotMoveLeavesTheEarlierBookAsItWas)
         GTEST_SKIP() << "this process can pin no file or folder here";
 }
 
+// Lines added to the earlier book's list of its files hand nothing of the
+// user's over: a file beside the book, a second page, paths that lead out of
+// the folder stay, while the earlier book's own files that the new book has
+// not still go.
+TEST(StagedBookFolder, LinesAddedToTheEarlierBooksListTakeNothingOfTheUsers)
+{
+    const QString around = TestEnvironment::makeScratchFolder(QStringLiteral("around"));
+    const QString target = around + QStringLiteral("/book");
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(stage(target, firstBook()));
+    ASSERT_TRUE(writeFiles(target, kUsersFiles));
+    const StagedBookFolderFiles users = {{QStringLiteral("book/notes.html"), "my own page"},
+                                         {QStringLiteral("outside.txt"), "beside the folder"},
+                                         {QStringLiteral("elsewhere/secret.txt"), "far away"}};
+    ASSERT_TRUE(writeFiles(around, users));
+    QFile list(target + QLatin1Char('/') + BookManifest::fileName);
+    ASSERT_TRUE(list.open(QIODevice::Append));
+    list.write("notes.txt\nnotes.html\n../outside.txt\nmobile/../notes.txt\n"
+               + QFile::encodeName(around + QStringLiteral("/elsewhere/secret.txt")) + '\n');
+    list.close();
+
+    QString problem;
+    ASSERT_TRUE(stage(target, secondBook(), BookSwapJournal::systemRename, &problem)) << problem.toStdString();
+    StagedBookFolderFiles expected = users;
+    const StagedBookFolderFiles book = expectedWith(secondBook());
+    for (auto file = book.cbegin(); file != book.cend(); ++file)
+        expected.insert(QStringLiteral("book/") + file.key(), file.value());
+    // The earlier book's mobile version and third page went; the user's files stayed.
+    EXPECT_EQ(TestFiles::contents(around), expected) << describe(TestFiles::contents(around));
+}
+
 TEST(BookManifest, KnowsBooksWrittenBeforeItAndDropsPathsThatLeaveTheBook)
 {
     const QString legacy = TestEnvironment::makeScratchFolder(QStringLiteral("legacy"));
