@@ -3,6 +3,7 @@
 #include "core/AppUtility.h"
 #include "core/TextTemplate.h"
 #include "platform/AppPaths.h"
+#include "platform/StagedFile.h"
 #include "platform/TempFolders.h"
 
 #include <QCoreApplication>
@@ -128,7 +129,13 @@ bool PublishPlugin::publish(System system, const QString &bookFolder, const QStr
 {
     m_convertStatus = Running;
     m_failureText.clear();
-    const auto finish = qScopeGuard([&] { m_convertStatus |= QFileInfo(packageFile).isFile() ? Written : Failed; });
+    const bool written = pack(system, bookFolder, packageFile, options);
+    m_convertStatus |= written ? Written : Failed;
+    return written;
+}
+
+bool PublishPlugin::pack(System system, const QString &bookFolder, const QString &packageFile, const Options &options)
+{
     static const QRegularExpression size(QStringLiteral("^\\d{1,5}(\\.\\d{1,3})?(%|px|em|pt)?$"));
     static const QRegularExpression number(QStringLiteral("^\\d{1,9}$"));
     static const QRegularExpression version(QStringLiteral("^\\d{1,3}(\\.\\d{1,3})?$"));
@@ -143,11 +150,13 @@ bool PublishPlugin::publish(System system, const QString &bookFolder, const QStr
     const auto removeRoot = qScopeGuard([&] { TempFolders::removeMade(root); });
     if (!layOut(system, root, bookFolder, options))
         return false;
-    QFile::remove(packageFile);
-    if (!AppUtility::zipDirectory(root, packageFile) && !AppUtility::zipDirectoryInProcess(root, packageFile)) {
-        QFile::remove(packageFile);
+    // The earlier package stays until the new one is whole.
+    StagedFile staged(packageFile);
+    if (!AppUtility::zipDirectory(root, staged.path()) && !AppUtility::zipDirectoryInProcess(root, staged.path()))
         return fail(QStringLiteral("cannot write \"%1\"").arg(packageFile));
-    }
+    QString error;
+    if (!staged.commit(&error))
+        return fail(QStringLiteral("cannot write \"%1\": %2").arg(packageFile, error));
     return true;
 }
 

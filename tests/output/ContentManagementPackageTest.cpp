@@ -9,10 +9,12 @@
 #include "output/OutputOperation.h"
 #include "output/PackagedOutputs.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/PictureBook.h"
 #include "support/RunTool.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/ZipEntryNames.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -135,6 +137,45 @@ TEST(PublishPluginTest, OptionsThatAreNotPlainNumbersAreRefused)
     EXPECT_EQ(PublishPlugin::drupalVersion(QStringLiteral("5")), QStringLiteral("6"));
     EXPECT_EQ(PublishPlugin::publishPluginFile(QStringLiteral("/o"), QStringLiteral("p.ZIP")), QStringLiteral("/o/p.ZIP"));
     EXPECT_EQ(PublishPlugin::publishPluginFile(QStringLiteral("/o"), QStringLiteral("p")), QStringLiteral("/o/p.zip"));
+}
+
+TEST(PublishPluginTest, AnEarlierPackageStaysUntilTheNewOneIsWhole)
+{
+    const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("cms-replace"));
+    const QString book = out + QStringLiteral("/book");
+    // Pictures that do not compress: each file fits under the limit below,
+    // the package does not.
+    ASSERT_TRUE(TestFiles::writeTree(book, {
+        {QStringLiteral("book.html"), "<title></title>"},
+        {QStringLiteral("files/1.jpg"), TestFiles::randomBytes(48 * 1024, 1)},
+        {QStringLiteral("files/2.jpg"), TestFiles::randomBytes(48 * 1024, 2)},
+        {QStringLiteral("files/3.jpg"), TestFiles::randomBytes(48 * 1024, 3)},
+    }));
+    const QString package = out + QStringLiteral("/site/module.zip");
+    const QByteArray earlier = "the user's earlier package";
+    ASSERT_TRUE(TestFiles::write(package, earlier));
+    PublishPlugin::Options options;
+    options.version = QStringLiteral("2.5");
+    options.id = QStringLiteral("7");
+    {
+        // Every write past 96 KiB fails, as on a full disk: the zip fails.
+        const FileSizeLimit diskFull(96 * 1024);
+        PublishPlugin packer;
+        EXPECT_FALSE(packer.publish(PublishPlugin::Joomla, book, package, options));
+        EXPECT_EQ(packer.convertStatus(), PublishPlugin::Running | PublishPlugin::Failed);
+        EXPECT_TRUE(packer.failureText().contains(package)) << packer.failureText().toStdString();
+    }
+    EXPECT_EQ(TestFiles::read(package), earlier);
+    EXPECT_EQ(TestFiles::tree(out + QStringLiteral("/site")), QSet<QString>{QStringLiteral("module.zip")});
+
+    PublishPlugin packer;
+    ASSERT_TRUE(packer.publish(PublishPlugin::Joomla, book, package, options)) << packer.failureText().toStdString();
+    EXPECT_EQ(packer.convertStatus(), PublishPlugin::Running | PublishPlugin::Written);
+    const QStringList entries = zipEntryNames(package);
+    EXPECT_TRUE(entries.contains(QStringLiteral("mod_zidezido_7/tmpl/files/3.jpg"))) << entries.join(' ').toStdString();
+    EXPECT_EQ(ZipArchive::openFile(package).read(QStringLiteral("mod_zidezido_7/tmpl/files/3.jpg")).value_or(QByteArray()),
+              TestFiles::randomBytes(48 * 1024, 3));
+    EXPECT_EQ(TestFiles::tree(out + QStringLiteral("/site")), QSet<QString>{QStringLiteral("module.zip")});
 }
 
 } // namespace

@@ -55,6 +55,17 @@ void PublishCommand::storeInSettings(const ConvertParament &para)
     settings.saveSettings();
 }
 
+template <class Dialog>
+void PublishCommand::followWriting(Dialog *dialog)
+{
+    // While the dialog writes, quitting asks first and stops the writer.
+    connect(dialog, &Dialog::runningChanged, this, [this, dialog](bool running) {
+        m_delegate.setIsWritingBook(running);
+        m_delegate.setStopBookWritingHandler(running ? std::function<void()>([dialog] { dialog->stopAndWait(); })
+                                                     : std::function<void()>());
+    });
+}
+
 void PublishCommand::onConvertToZideZido()
 {
     if (m_outputWindowDelegate || !m_delegate.flashTemplate() || !m_delegate.flashPageSource()
@@ -73,11 +84,7 @@ void PublishCommand::onConvertToZideZido()
     dialog->setPhonePagesCheck(
         [this] { return MobileFilesCheck::isOutOfStep(*m_delegate.flashPageSource()); },
         [this] { m_delegate.mobileFilesCheck()->start(*m_delegate.flashPageSource(), *m_delegate.flashTemplate()); });
-    connect(dialog, &PublishBookWindowDelegate::runningChanged, this, [this, dialog](bool running) {
-        m_delegate.setIsWritingBook(running);
-        m_delegate.setStopBookWritingHandler(running ? std::function<void()>([dialog] { dialog->stopAndWait(); })
-                                                     : std::function<void()>());
-    });
+    followWriting(dialog);
     connect(dialog, &QDialog::finished, this, &PublishCommand::publishSheetDidEnd);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
@@ -92,9 +99,10 @@ void PublishCommand::onPublishWebsitePackage()
         [this](const QString &folder, const QString &name, int kind) {
             return m_delegate.makePublishWriter(folder, name, kind);
         },
-        m_delegate.mainWindow());
+        m_delegate.mainWindow(), m_desktop);
     m_packageDelegate = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    followWriting(dialog);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
 }

@@ -23,6 +23,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/WhenShown.h"
+#include "support/ZipEntryNames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPointer>
 #include <QProgressBar>
 #include <QThread>
 #include <QPushButton>
@@ -228,29 +230,51 @@ TEST(PublishWorkflow, QuittingDuringAPublishStopsItAndKeepsTheEarlierBook)
     delegate.shutDown();
 }
 
-TEST(PublishWorkflow, TheFileMenuWritesTheOpenBookAsAWebsitePackage)
+TEST(PublishWorkflow, TheToolbarWritesTheOpenBookAsAWebsitePackage)
 {
     ProgramHome::makeFresh();
     SorvaneAppDelegate delegate;
     ASSERT_TRUE(delegate.startUp());
     delegate.onRefreshTimer();
+    RecordingDesktop desktop;
+    delegate.publishCommand()->setDesktop(&desktop);
+    MainWindow *window = delegate.mainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("website-package"));
-    QAction *command = delegate.mainWindow()->publishPackageAction();
-    ASSERT_TRUE(delegate.mainWindow()->menuBar()->actions().first()->menu()->actions().contains(command));
-    command->trigger();
-    PublishPluginDelegate *dialog = delegate.publishCommand()->packageDelegate();
+
+    // "Publish plugin" sits on the toolbar and in the File menu.
+    QAction *command = window->publishPackageAction();
+    EXPECT_EQ(command->iconText(), QStringLiteral("Publish plugin"));
+    EXPECT_FALSE(command->icon().isNull());
+    ASSERT_TRUE(window->menuBar()->actions().first()->menu()->actions().contains(command));
+    QWidget *button = window->mainToolBar()->widgetForAction(command);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QPointer<PublishPluginDelegate> dialog = delegate.publishCommand()->packageDelegate();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->isVisible());
-    dialog->txtOutputFolder()->setText(out);
-    dialog->txtOutputName()->setText(QStringLiteral("guide"));
-    dialog->txtTitle()->setText(QStringLiteral("Guide"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    for (auto [field, text] : {std::pair{dialog->txtOutputFolder(), out}, std::pair{dialog->txtOutputName(), QStringLiteral("guide")},
+                               std::pair{dialog->txtTitle(), QStringLiteral("Guide")}}) {
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
     QSignalSpy published(dialog, &PublishPluginDelegate::published);
+    // Yes to showing the package.
+    LogAlert::setTestAnswers({true});
     QTest::mouseClick(dialog->btnPublic(), Qt::LeftButton);
+    EXPECT_TRUE(delegate.isWritingBook());
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return !published.isEmpty(); }, 60000)) << qPrintable(dialog->lblMessage()->text());
     const QString package = published.first().first().toString();
-    EXPECT_TRUE(package.startsWith(out)) << qPrintable(package);
-    EXPECT_TRUE(QFileInfo(package).isFile()) << qPrintable(package);
-    dialog->close();
+    EXPECT_EQ(package, out + QStringLiteral("/guide.zip"));
+    EXPECT_TRUE(zipEntryNames(package).contains(QStringLiteral("zidezido-plugin/data/book.html")));
+    EXPECT_EQ(desktop.shown, QStringList{package});
+    // A finished run ends the dialog.
+    EXPECT_TRUE(ProgramHome::waitUntil([&] { return dialog.isNull(); }, 10000));
+    EXPECT_FALSE(delegate.isWritingBook());
+    LogAlert::clearTestAnswers();
     delegate.shutDown();
 }
 
