@@ -22,6 +22,7 @@
 #include "output/WidgetScript.h"
 #include "output/PreviewWorkers.h"
 #include "output/PropertyFilesCopier.h"
+#include "output/PublishedFileName.h"
 #include "output/SceneFilesCopier.h"
 #include "output/SceneScript.h"
 #include "output/SearchFilesWriter.h"
@@ -54,6 +55,7 @@ FlashBookOutput::FlashBookOutput(const FlashPageSource &pageSource, const FlashT
     , m_template(TemplateCopy::copyOf(flashTemplate))
     , m_saveToFolder(saveToFolder)
     , m_saveToFileName(saveToFileName)
+    , m_chosenName(saveToFileName)
 {
 }
 
@@ -110,7 +112,7 @@ bool FlashBookOutput::generateBook()
 
 QStringList FlashBookOutput::bookEntryNames(const QString &saveToFileName, bool mobile)
 {
-    QStringList names{nameWithSuffix(saveToFileName, QStringLiteral(".html")), kResourceFolder};
+    QStringList names{PublishedFileName::indexPage(saveToFileName), kResourceFolder};
     if (mobile)
         names.append(kPhoneFolder);
     return names;
@@ -119,7 +121,7 @@ QStringList FlashBookOutput::bookEntryNames(const QString &saveToFileName, bool 
 bool FlashBookOutput::writeStagedBook()
 {
     const QString target = m_saveToFolder;
-    StagedBookFolder stage(target, nameWithSuffix(m_saveToFileName, QStringLiteral(".html")));
+    StagedBookFolder stage(target, PublishedFileName::indexPage(m_saveToFileName));
     if (!stage.prepare(bookEntryNames(m_saveToFileName, writesMobileVersion()))) {
         m_failureText = stage.problem();
         return false;
@@ -373,12 +375,12 @@ void FlashBookOutput::nameTaskIfUnnamed()
 
 QString FlashBookOutput::indexFilePath() const
 {
-    return pathInFolder(QString(), nameWithSuffix(m_saveToFileName, QStringLiteral(".html")));
+    return pathInFolder(QString(), PublishedFileName::indexPage(m_saveToFileName));
 }
 
 QString FlashBookOutput::zipFilePath() const
 {
-    return pathInFolder(QString(), nameWithSuffix(m_saveToFileName, QStringLiteral(".zip")));
+    return pathInFolder(QString(), PublishedFileName::zipArchive(m_chosenName));
 }
 
 QString FlashBookOutput::outputFileName() const
@@ -657,14 +659,4 @@ QString FlashBookOutput::pathInFolder(const QString &folder, const QString &rela
 {
     const QString base = folder.isEmpty() ? m_saveToFolder : folder;
     return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
-}
-
-QString FlashBookOutput::nameWithSuffix(const QString &saveToFileName, const QString &suffix)
-{
-    // The name comes from the user: only its last component counts, so the
-    // book never lands outside its folder.
-    const QString name = QFileInfo(saveToFileName).fileName();
-    if (name.isEmpty())
-        return QStringLiteral("index") + suffix;
-    return name.endsWith(suffix) ? name : name + suffix;
 }

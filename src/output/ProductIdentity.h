@@ -19,4 +19,9 @@ public:
     static QString defaultDescription();
     // "<name>(MAC) <version> at <website>", the generator line of index pages.
     static QString generatorText();
+    // "<name> <version> at <website> (MAC)", the generator line of the
+    // content-management packages.
+    static QString packageGeneratorText();
+    // The maker's help page at `path` (from "/") on the help host, a setting.
+    static QString helpPage(const QString &path);
 };

@@ -2,10 +2,11 @@
 
 #include "core/AppUtility.h"
 #include "core/TextTemplate.h"
+#include "output/ProductIdentity.h"
+#include "output/PublishedFileName.h"
 #include "platform/AppPaths.h"
 #include "platform/TempFolders.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -94,8 +95,7 @@ bool PublishPlugin::fail(const QString &text)
 
 QString PublishPlugin::publishPluginFile(const QString &folder, const QString &name)
 {
-    const QString file = QFileInfo(name).suffix().toUpper() == QLatin1String("ZIP") ? name : name + QStringLiteral(".zip");
-    return QDir(folder).filePath(QFileInfo(file).fileName());
+    return QDir(folder).filePath(PublishedFileName::package(name));
 }
 
 QString PublishPlugin::joomlaVersion(const QString &text)
@@ -154,8 +154,7 @@ bool PublishPlugin::publish(System system, const QString &bookFolder, const QStr
 bool PublishPlugin::layOut(System system, const QString &root, const QString &bookFolder, const Options &options)
 {
     const QDir templates(AppPaths::resourcePath(kTemplates));
-    const QString generator = QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
-                                                          QCoreApplication::applicationVersion());
+    const QString generator = ProductIdentity::packageGeneratorText();
     const QVariantMap values{
         {QStringLiteral("title"), options.title},
         {QStringLiteral("keywords"), options.keywords},
