@@ -23,6 +23,7 @@
 #include "output/WidgetScript.h"
 #include "output/PreviewWorkers.h"
 #include "output/PropertyFilesCopier.h"
+#include "output/PublishedFileName.h"
 #include "output/SceneFilesCopier.h"
 #include "output/SceneScript.h"
 #include "output/SearchFilesWriter.h"
@@ -55,6 +56,7 @@ FlashBookOutput::FlashBookOutput(const FlashPageSource &pageSource, const FlashT
     , m_template(TemplateCopy::copyOf(flashTemplate))
     , m_saveToFolder(saveToFolder)
     , m_saveToFileName(saveToFileName)
+    , m_chosenName(saveToFileName)
 {
 }
 
@@ -111,7 +113,7 @@ bool FlashBookOutput::generateBook()
 
 QStringList FlashBookOutput::bookEntryNames(const QString &saveToFileName, bool mobile)
 {
-    QStringList names{nameWithSuffix(saveToFileName, BookFolderNames::indexSuffix()), kResourceFolder};
+    QStringList names{PublishedFileName::indexPage(saveToFileName), kResourceFolder};
     if (mobile)
         names.append(kPhoneFolder);
     return names;
@@ -120,7 +122,7 @@ QStringList FlashBookOutput::bookEntryNames(const QString &saveToFileName, bool 
 bool FlashBookOutput::writeStagedBook()
 {
     const QString target = m_saveToFolder;
-    StagedBookFolder stage(target, nameWithSuffix(m_saveToFileName, BookFolderNames::indexSuffix()));
+    StagedBookFolder stage(target, PublishedFileName::indexPage(m_saveToFileName));
     if (!stage.prepare(bookEntryNames(m_saveToFileName, writesMobileVersion()))) {
         m_failureText = stage.problem();
         return false;
@@ -374,12 +376,12 @@ void FlashBookOutput::nameTaskIfUnnamed()
 
 QString FlashBookOutput::indexFilePath() const
 {
-    return pathInFolder(QString(), nameWithSuffix(m_saveToFileName, BookFolderNames::indexSuffix()));
+    return pathInFolder(QString(), PublishedFileName::indexPage(m_saveToFileName));
 }
 
 QString FlashBookOutput::zipFilePath() const
 {
-    return pathInFolder(QString(), nameWithSuffix(m_saveToFileName, QStringLiteral(".zip")));
+    return pathInFolder(QString(), PublishedFileName::zipArchive(m_chosenName));
 }
 
 QString FlashBookOutput::outputFileName() const
@@ -658,14 +660,4 @@ QString FlashBookOutput::pathInFolder(const QString &folder, const QString &rela
 {
     const QString base = folder.isEmpty() ? m_saveToFolder : folder;
     return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
-}
-
-QString FlashBookOutput::nameWithSuffix(const QString &saveToFileName, const QString &suffix)
-{
-    // The name comes from the user: only its last component counts, so the
-    // book never lands outside its folder.
-    const QString name = QFileInfo(saveToFileName).fileName();
-    if (name.isEmpty())
-        return QStringLiteral("index") + suffix;
-    return name.endsWith(suffix) ? name : name + suffix;
 }

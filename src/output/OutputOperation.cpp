@@ -127,6 +127,8 @@ bool OutputOperation::main(FlashBookOutput &writer)
         std::lock_guard lock(m_writerMutex);
         m_writer = nullptr;
     }
+    if (const auto *exe = dynamic_cast<const FlashBookOutputExe *>(&writer))
+        m_isFileInfoError = exe->isFileInfoError();
     if (m_cancelled) {
         m_status = Cancelled;
         return false;

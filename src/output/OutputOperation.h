@@ -54,6 +54,9 @@ public:
     QString projectFilePath() const { return m_projectFilePath; }
     // Why a failed run wrote nothing; empty otherwise.
     QString failureText() const { return m_failureText; }
+    // Some file of the executable has a name that is not plain ASCII, which
+    // the book program may not find on every system.
+    bool isFileInfoError() const { return m_isFileInfoError; }
 
 private:
     ConvertParament m_para;
@@ -63,4 +66,5 @@ private:
     FlashBookOutput *m_writer = nullptr; // guarded by m_writerMutex, set during main()
     QString m_projectFilePath;
     QString m_failureText;
+    bool m_isFileInfoError = false;
 };

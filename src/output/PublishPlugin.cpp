@@ -2,11 +2,12 @@
 
 #include "core/AppUtility.h"
 #include "core/TextTemplate.h"
+#include "output/ProductIdentity.h"
+#include "output/PublishedFileName.h"
 #include "platform/AppPaths.h"
 #include "platform/StagedFile.h"
 #include "platform/TempFolders.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -95,8 +96,7 @@ bool PublishPlugin::fail(const QString &text)
 
 QString PublishPlugin::publishPluginFile(const QString &folder, const QString &name)
 {
-    const QString file = QFileInfo(name).suffix().toUpper() == QLatin1String("ZIP") ? name : name + QStringLiteral(".zip");
-    return QDir(folder).filePath(QFileInfo(file).fileName());
+    return QDir(folder).filePath(PublishedFileName::package(name));
 }
 
 QString PublishPlugin::joomlaVersion(const QString &text)
@@ -163,8 +163,7 @@ bool PublishPlugin::pack(System system, const QString &bookFolder, const QString
 bool PublishPlugin::layOut(System system, const QString &root, const QString &bookFolder, const Options &options)
 {
     const QDir templates(AppPaths::resourcePath(kTemplates));
-    const QString generator = QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
-                                                          QCoreApplication::applicationVersion());
+    const QString generator = ProductIdentity::packageGeneratorText();
     const QVariantMap values{
         {QStringLiteral("title"), options.title},
         {QStringLiteral("keywords"), options.keywords},

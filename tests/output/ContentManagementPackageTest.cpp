@@ -8,6 +8,8 @@
 #include "output/FlashBookOutput.h"
 #include "output/OutputOperation.h"
 #include "output/PackagedOutputs.h"
+#include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/PictureBook.h"
@@ -20,6 +22,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -93,10 +96,21 @@ TEST_F(ContentManagementPackageTest, EveryPackageHoldsTheBookAndValidFilesWithAH
     };
     QString said;
     const bool havePhp = runTool(QStringLiteral("php"), {QStringLiteral("-v")}, &said) == 0;
+    ASSERT_TRUE(UserDefaults::standard().setValue(QStringLiteral("output/companyWebsite"), QStringLiteral("https://maker.test")));
+    const auto restoreSite = qScopeGuard([] { UserDefaults::standard().remove(QStringLiteral("output/companyWebsite")); });
     for (const Case &check : cases) {
         const QString unpacked = publishAndUnzip(check.kind, QStringLiteral("package%1").arg(check.kind));
         EXPECT_EQ(QDir(unpacked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{check.top});
         const QString book = QDir(unpacked).filePath(check.bookFolder);
+        if (check.kind == ConvertParament::WordPressPackage) {
+            // The plug-in's page names the program: display name, version, the maker's site.
+            const QByteArray generator = QStringLiteral("<meta name=\"generator\" content=\"Sorvane Studio %1 at "
+                                                        "https://maker.test (MAC)\">")
+                                             .arg(AppPaths::version())
+                                             .toUtf8();
+            EXPECT_TRUE(TestFiles::read(book + QStringLiteral("/index.html")).contains(generator))
+                << TestFiles::read(book + QStringLiteral("/index.html")).toStdString();
+        }
         EXPECT_TRUE(QFileInfo(book + QStringLiteral("/book.html")).isFile()) << check.top.toStdString();
         EXPECT_TRUE(QDir(book + QStringLiteral("/files")).exists()) << check.top.toStdString();
         EXPECT_TRUE(TestFiles::read(book + QStringLiteral("/book.html")).contains(kHostileTitle.toHtmlEscaped().toUtf8()));

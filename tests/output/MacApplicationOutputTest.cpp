@@ -88,7 +88,8 @@ TEST_F(MacApplicationOutputTest, BundleHoldsTheBookAndAValidInfoPlist)
 TEST_F(MacApplicationOutputTest, LauncherKeepsItsModeThroughTheZip)
 {
     ASSERT_TRUE(publish(true, QStringLiteral("Guide")));
-    const QString archive = m_out + QStringLiteral("/guide.app.zip");
+    // The archive is named from the chosen name, as every compressed output.
+    const QString archive = m_out + QStringLiteral("/guide.html.zip");
     ASSERT_TRUE(QFileInfo(archive).isFile());
     const QString unpacked = m_out + QStringLiteral("/unpacked");
     QString said;
