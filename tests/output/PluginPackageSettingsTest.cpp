@@ -8,6 +8,7 @@
 
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,7 +19,11 @@ namespace {
 class PluginPackageSettingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { QFile::remove(PluginPackageSettings::filePath()); }
+    void SetUp() override
+    {
+        QFile::remove(PluginPackageSettings::filePath());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(PluginPackageSettings::filePath()).path()));
+    }
 
     static QVariantMap stored() { return PropertyList::fromFile(PluginPackageSettings::filePath()).toMap(); }
 };

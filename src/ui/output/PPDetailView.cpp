@@ -26,7 +26,7 @@ PPDetailView::PPDetailView(PublishPlugin::System system, QWidget *parent)
     : QWidget(parent)
     , m_system(system)
 {
-    const QString name = QString::fromLatin1(kSystemNames[system]);
+    const QString name = systemName(system);
     setObjectName(name + QStringLiteral("DetailView"));
     auto *layout = new QVBoxLayout(this);
     if (system != PublishPlugin::WordPress) {
@@ -64,6 +64,11 @@ PPDetailView::PPDetailView(PublishPlugin::System system, QWidget *parent)
         m_lblURL, loadAppText("PublishPluginD-", "How to insert the Zidezido into %@ ?").replace(QStringLiteral("%@"), name),
         helpPage(system));
     layout->addWidget(m_lblURL, 0, Qt::AlignRight);
+}
+
+QString PPDetailView::systemName(PublishPlugin::System system)
+{
+    return QString::fromLatin1(kSystemNames[system]);
 }
 
 QUrl PPDetailView::helpPage(PublishPlugin::System system)

@@ -21,6 +21,8 @@ public:
     PublishPlugin::System system() const { return m_system; }
     // The maker's help page for `system`.
     static QUrl helpPage(PublishPlugin::System system);
+    // "WordPress", "Joomla" or "Drupal".
+    static QString systemName(PublishPlugin::System system);
 
     // Shows a stored version: one of the box's items, or the text itself.
     void setVersion(const QString &version);

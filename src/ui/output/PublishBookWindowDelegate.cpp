@@ -470,7 +470,7 @@ void PublishBookWindowDelegate::checkDisplayForOutput()
     for (const PackageSystem &system : kPackageSystems) {
         detailView(system.kind)->setVisible(system.kind == kind);
         if (system.kind == kind)
-            m_boxDetail->setTitle(QString::fromLatin1(system.name));
+            m_boxDetail->setTitle(PPDetailView::systemName(system.system));
     }
     m_btnBasicHtml->setEnabled(kind != ConvertParament::MacApplication && kind != ConvertParament::WindowsExecutable);
     if (m_txtOutputFolder->text().isEmpty())

@@ -41,7 +41,6 @@ QString publishPluginDelegateText(const char *english)
     return loadAppText("PublishPluginD-", english);
 }
 
-const char *const kSystemNames[] = {"WordPress", "Joomla", "Drupal"};
 const int kPublishPluginDelegateKinds[] = {ConvertParament::WordPressPackage, ConvertParament::JoomlaPackage,
                                            ConvertParament::DrupalPackage};
 
@@ -140,7 +139,7 @@ QWidget *PublishPluginDelegate::makePublishAsBox()
     auto *column = new QVBoxLayout(box);
     m_matTypeOptions = new QButtonGroup(box);
     for (int i = 0; i < 3; ++i) {
-        auto *button = new QRadioButton(QString::fromLatin1(kSystemNames[i]), box);
+        auto *button = new QRadioButton(PPDetailView::systemName(PublishPlugin::System(i)), box);
         button->setMinimumHeight(48);
         m_matTypeOptions->addButton(button, i);
         column->addWidget(button);
@@ -246,7 +245,7 @@ void PublishPluginDelegate::checkChangeDetailView()
 {
     const PublishPlugin::System chosen = system();
     static_cast<QStackedLayout *>(m_boxDetail->layout())->setCurrentWidget(m_detailViews[chosen]);
-    m_boxDetail->setTitle(QString::fromLatin1(kSystemNames[chosen]));
+    m_boxDetail->setTitle(PPDetailView::systemName(chosen));
 }
 
 void PublishPluginDelegate::SetButtonStatus(bool enabled)

@@ -473,9 +473,13 @@ TEST_F(PublishDialogTest, ThePackageKindsShowSizeVersionIdAndHelpAndThePackageTa
             << link.toStdString();
         EXPECT_TRUE(system.view->lblURL()->openExternalLinks());
         // WordPress has neither a version nor a module ID.
-        const bool module = system.kind != ConvertParament::WordPressPackage;
-        EXPECT_EQ(system.view->comVersion()->isVisible(), module) << system.system.toStdString();
-        EXPECT_EQ(system.view->txtID()->isVisible(), module) << system.system.toStdString();
+        if (system.kind == ConvertParament::WordPressPackage) {
+            EXPECT_EQ(system.view->comVersion(), nullptr);
+            EXPECT_EQ(system.view->txtID(), nullptr);
+        } else {
+            EXPECT_TRUE(system.view->comVersion()->isVisible()) << system.system.toStdString();
+            EXPECT_TRUE(system.view->txtID()->isVisible()) << system.system.toStdString();
+        }
     }
     EXPECT_EQ(m_dialog->txtWidth()->text(), QStringLiteral("100"));
     EXPECT_EQ(m_dialog->comUnit()->currentText(), QStringLiteral("%"));
