@@ -2,6 +2,7 @@
 #include "support/TestFiles.h"
 #include "batch/Batch.h"
 #include "book/FlashTemplate.h"
+#include "output/AppWindowSize.h"
 #include "support/BatchFixtures.h"
 #include "pages/support/PdfFixtures.h"
 
@@ -121,6 +122,17 @@ TEST(BatchCommands, WindowSizesAreNormalisedOrRefused)
     };
     for (const auto &[value, expected] : sizes)
         EXPECT_EQ(Batch::normalisedWindowSize(value).value_or(QString()), expected) << value.toStdString();
+}
+
+TEST(BatchCommands, EverySizeTheAdvancedSettingsStoreIsTakenAsItStands)
+{
+    for (const int choice : {AppWindowSize::LargestWindow, AppWindowSize::FullScreen, AppWindowSize::CustomSize}) {
+        const QString text = AppWindowSize::text(choice, 1024, 768);
+        Batch batch;
+        batch.commandSetting(Batch::WindowSize, text);
+        EXPECT_EQ(batch.returnCode(), 0) << text.toStdString();
+        EXPECT_EQ(batch.appWindowSize(), text);
+    }
 }
 
 TEST(BatchCommands, ARejectionStaysThroughLaterValidCommandsAndTheLastRejectionCounts)
