@@ -45,15 +45,6 @@ QString OutputOperation::outputExtension(int kind, bool compressToZip)
     }
 }
 
-QString OutputOperation::windowSizeText(int index, const QString &customSize)
-{
-    if (index == 1)
-        return QStringLiteral("FULLSCREEN");
-    if (index == 2)
-        return QStringLiteral("CUSTOM:") + customSize;
-    return QStringLiteral("MAX");
-}
-
 void OutputOperation::configureWriter(FlashBookOutput &writer, const QString &otherScript) const
 {
     const int loadType = m_para.loadType();
@@ -77,12 +68,12 @@ void OutputOperation::configureWriter(FlashBookOutput &writer, const QString &ot
         if (!m_para.strAppIdentifier().isEmpty())
             app->setAppIdentifier(m_para.strAppIdentifier());
         app->setWindowHideMode(m_para.iAppQuitMode() == 1 ? QStringLiteral("YES") : QStringLiteral("NO"));
-        app->setAppWindowSize(windowSizeText(m_para.iAppSiseIndex(), m_para.strAppSize()));
+        app->setAppWindowSize(m_para.strAppSize());
     }
     if (auto *exe = dynamic_cast<FlashBookOutputExe *>(&writer)) {
         exe->setAppTitle(m_para.strTitle());
         exe->setAppIconFile(m_para.strExeIconFile());
-        exe->setAppWindowSize(windowSizeText(m_para.iExeSiseIndex(), m_para.strExeSize()));
+        exe->setAppWindowSize(m_para.strExeSize());
     }
     if (auto *package = dynamic_cast<FlashBookOutputPlugin *>(&writer)) {
         PublishPlugin::Options options = package->options();

@@ -37,9 +37,6 @@ public:
     // Where the writer is made: the parameters' folder and name.
     QString writerFolder() const { return m_para.strOutputFolder(); }
     QString writerName() const { return m_para.strOutputName(); }
-    // The window size an application or executable writer takes from the
-    // advanced settings' choice (0 largest, 1 full screen, 2 custom "w,h").
-    static QString windowSizeText(int index, const QString &customSize);
     // Gives the writer the index-page settings and the version choices of
     // the kind and load type; `otherScript` is the template's.
     void configureWriter(FlashBookOutput &writer, const QString &otherScript) const;

@@ -39,8 +39,7 @@ protected:
         para.setStrTitle(title);
         para.setCompressToZip(zipped ? 1 : 0);
         para.setIAppQuitMode(1);
-        para.setIAppSiseIndex(2);
-        para.setStrAppSize(QStringLiteral("800,600"));
+        para.setStrAppSize(QStringLiteral("CUSTOM:800,600"));
         OutputOperation operation(para);
         const std::unique_ptr<FlashBookOutput> writer = PackagedOutputs::makeWriter(
             para.iOutputType(), m_source, m_template, operation.writerFolder(), operation.writerName());

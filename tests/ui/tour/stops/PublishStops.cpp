@@ -12,6 +12,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/PublishCommand.h"
 #include "ui/main/SorvaneAppDelegate.h"
+#include "output/AppWindowSize.h"
 #include "ui/output/BatchAdvancedSetting.h"
 #include "ui/output/OutputReport.h"
 #include "ui/output/OutputWindowDelegate.h"
@@ -116,7 +117,7 @@ const TourStopRegistration advancedApplication(QStringLiteral("advanced-settings
     auto sheet = std::make_unique<BatchAdvancedSetting>(para);
     sheet->setOutputType(ConvertParament::MacApplication);
     sheet->loadFromParament();
-    sheet->windowSizeItems()->button(AdvancedSetting::CustomSize)->setChecked(true);
+    sheet->windowSizeItems()->button(AppWindowSize::CustomSize)->setChecked(true);
     sheet->txtWindowWidth()->setText(QStringLiteral("1280"));
     sheet->txtWindowHeight()->setText(QStringLiteral("800"));
     sheet->onWindowSizeItemsChange();
