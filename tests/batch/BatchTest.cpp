@@ -344,7 +344,8 @@ TEST_F(BatchChecks, APasswordThatNoLongerOpensThePdfAtTheImportIsWrittenToTheSys
     EXPECT_EQ(batch->returnCode(), 4);
     EXPECT_EQ(batch->commandIndex(), 28);
     EXPECT_TRUE(batch->bookPath().isEmpty());
-    EXPECT_EQ(lines, QStringList{QStringLiteral("the pdf file is encrypted, but the input password is invalid!")});
+    // Other notices (a missing converter, say) may come before it.
+    EXPECT_EQ(lines.count(QStringLiteral("the pdf file is encrypted, but the input password is invalid!")), 1) << lines.join(u'|').toStdString();
 }
 
 TEST_F(BatchChecks, AStopBeforeTheRunKeepsItFromStarting)
