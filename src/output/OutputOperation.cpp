@@ -1,6 +1,7 @@
 #include "output/OutputOperation.h"
 
 #include "core/AppLog.h"
+#include "output/BookManifest.h"
 #include "output/CancelPublish.h"
 #include "output/FlashBookOutput.h"
 #include "output/FlashBookOutputApp.h"
@@ -43,6 +44,16 @@ QString OutputOperation::outputExtension(int kind, bool compressToZip)
     default:
         return QStringLiteral("zip");
     }
+}
+
+QStringList OutputOperation::publishedEntries(const ConvertParament &para, const QString &folder)
+{
+    if (para.iOutputType() != ConvertParament::HtmlFolder || para.compressToZip() != 0)
+        return {};
+    // The index page comes first among the names the writer gives the book.
+    const QStringList written = FlashBookOutput::bookEntryNames(para.strOutputName(), para.loadType() != FlashOnly);
+    const QStringList listed = BookManifest::readFrom(folder, written.first()).entries();
+    return listed.isEmpty() ? written : listed;
 }
 
 void OutputOperation::configureWriter(FlashBookOutput &writer, const QString &otherScript) const

@@ -3,6 +3,7 @@
 #include "book/ConvertParament.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <mutex>
@@ -32,6 +33,11 @@ public:
     // The extension of the file a publish of `kind` makes ("html", "app",
     // "exe", "zip"); "zip" for every kind when compressed.
     static QString outputExtension(int kind, bool compressToZip);
+
+    // The names the book a finished publish of `para` wrote into `folder`
+    // takes there (its index page, "files", "mobile", the viewer...), as the
+    // book lists them; empty when the result is one archive or bundle.
+    static QStringList publishedEntries(const ConvertParament &para, const QString &folder);
 
     const ConvertParament &convertPara() const { return m_para; }
     // Where the writer is made: the parameters' folder and name.

@@ -2,6 +2,7 @@
 
 #include "core/AppSettings.h"
 #include "output/FlashBookOutput.h"
+#include "output/OutputOperation.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MobileFilesCheck.h"
 #include "ui/main/OnlineCommands.h"
@@ -115,6 +116,8 @@ void PublishCommand::publishSheetDidEnd(int code)
         return;
     storeInSettings(dialog->convertPara());
     const int followUp = code == 1 ? dialog->openPanelNumber() : OutputReport::NoFollowUp;
+    const QString published = dialog->projectFilePath();
+    const QStringList entries = OutputOperation::publishedEntries(dialog->convertPara(), published);
     m_outputWindowDelegate = nullptr;
     dialog->deleteLater();
     emit publishSheetEnded(code);
@@ -123,5 +126,11 @@ void PublishCommand::publishSheetDidEnd(int code)
     if (followUp == OutputReport::OnlineUpload)
         QMetaObject::invokeMethod(m_delegate.onlineCommands(), &OnlineCommands::onUploadOnline, Qt::QueuedConnection);
     else if (followUp == OutputReport::FtpUpload)
-        QMetaObject::invokeMethod(m_delegate.onlineCommands(), &OnlineCommands::onUploadFtp, Qt::QueuedConnection);
+        // The book just published goes up as it was written.
+        QMetaObject::invokeMethod(
+            m_delegate.onlineCommands(),
+            [online = m_delegate.onlineCommands(), published, entries] {
+                online->uploadByFtpFromFolder(published, entries);
+            },
+            Qt::QueuedConnection);
 }

@@ -15,8 +15,8 @@
 #include "ui/online/FTPSettings.h"
 #include "ui/output/OutputReport.h"
 
+#include "support/BookInBrowser.h"
 #include "support/ConvertedBook.h"
-#include "support/NodeRunner.h"
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
 #include "support/RecordingDesktop.h"
@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPointer>
 #include <QProgressBar>
 #include <QThread>
@@ -73,25 +72,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-// What the viewer shows of the book at `index` in headless Chromium.
-QJsonObject openInBrowser(const QString &index, const QString &screenshot, QString *problem)
-{
-    QProcess node;
-    node.start(QStringLiteral("node"), {QStringLiteral(SV_VIEWER_SUPPORT "/openBook.js"), index, screenshot});
-    if (!node.waitForFinished(90000) || node.exitCode() != 0) {
-        *problem = QString::fromUtf8(node.readAllStandardError());
-        return {};
-    }
-    return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
-}
-
-bool playwrightInstalled()
-{
-    return NodeRunner::isAvailable() && NodeRunner::run(QStringLiteral("require.resolve('playwright-core', {paths: ['")
-                                                         + QStringLiteral(SV_VIEWER_SUPPORT) + QStringLiteral("']})")).ok
-        && QFileInfo(QStringLiteral("/usr/bin/chromium")).isExecutable();
-}
 } // namespace
 
 TEST(PublishWorkflow, APublishedBookOpensInTheBrowserAtItsFirstPage)
@@ -166,14 +146,16 @@ TEST(PublishWorkflow, APublishedBookOpensInTheBrowserAtItsFirstPage)
     EXPECT_EQ(ended.last().at(0).toInt(), 0);
     delegate.shutDown();
 
-    if (!playwrightInstalled())
+    if (!BookInBrowser::isAvailable())
         GTEST_SKIP() << "Chromium or playwright-core (npm ci) is missing: the browser check did not run";
     QString problem;
     // SV_PUBLISH_SHOT keeps the browser's picture where a person can look at it.
     const QString screenshot = qEnvironmentVariable("SV_PUBLISH_SHOT", QFileInfo(index).absolutePath() + QStringLiteral("-page1.png"));
-    const QJsonObject shown = openInBrowser(index, screenshot, &problem);
+    const QJsonObject shown = BookInBrowser::open(index, screenshot, &problem);
     ASSERT_FALSE(shown.isEmpty()) << problem.toStdString();
     EXPECT_EQ(shown.value(QStringLiteral("pages")).toArray(), QJsonArray{1});
+    EXPECT_EQ(shown.value(QStringLiteral("title")).toString(), QStringLiteral("Tasn manual"));
+    EXPECT_FALSE(shown.value(QStringLiteral("placeholders")).toBool());
     EXPECT_TRUE(shown.value(QStringLiteral("errors")).toArray().isEmpty())
         << QJsonDocument(shown).toJson().toStdString();
     EXPECT_TRUE(QFileInfo(screenshot).size() > 0);
