@@ -29,23 +29,27 @@ int BookPageCopier::copyPhonePages(const FlashPageList &pages, const QString &fo
                                    const QString &pageImageFolder) const
 {
     return copyEach(pages, folder, [&](const FlashPage &page, bool isProtected) {
-        const QString image = folder + QLatin1Char('/') + pageFileName(page);
-        const QString script = folder + QLatin1Char('/') + PhonePageScript::fileName(page.pageIndex());
-        if (!isProtected) {
-            QFile::remove(script);
-            // The page image lies in the same book, so a link to it holds even
-            // where the work folder is on another file system.
-            const QString twin = pageImageFolder.isEmpty() ? QString() : pageImageFolder + QLatin1Char('/') + pageFileName(page);
-            if (!twin.isEmpty() && BookFileCopy::isRegularFile(page.pageFilePath())
-                && BookFileCopy::haveSameBytes(page.pageFilePath(), twin))
-                return BookFileCopy::linkOrCopy(twin, image);
-            return copyPage(page, image, false);
-        }
-        QFile::remove(image);
-        QFile::remove(script);
-        return BookFileCopy::isRegularFile(page.pageFilePath())
-            && PhonePageScript::write(page.pageFilePath(), page.pageIndex(), *m_security, script);
+        const QString name = pageFileName(page);
+        return writePhoneImage(page.pageFilePath(), folder + QLatin1Char('/') + name, page.pageIndex(), isProtected,
+                               pageImageFolder.isEmpty() ? QString() : pageImageFolder + QLatin1Char('/') + name);
     });
+}
+
+bool BookPageCopier::writePhoneImage(const QString &source, const QString &imagePath, int pageIndex, bool isProtected,
+                                     const QString &twin) const
+{
+    const QString script = PhonePageScript::pathFor(imagePath);
+    QFile::remove(imagePath);
+    QFile::remove(script);
+    if (!BookFileCopy::isRegularFile(source) || !BookFileCopy::ensureFolder(QFileInfo(imagePath).path()))
+        return false;
+    if (isProtected)
+        return PhonePageScript::write(source, pageIndex, *m_security, script);
+    // The page image lies in the same book, so a link to it holds even
+    // where the work folder is on another file system.
+    if (!twin.isEmpty() && BookFileCopy::haveSameBytes(source, twin))
+        return BookFileCopy::linkOrCopy(twin, imagePath);
+    return BookFileCopy::linkOrCopy(source, imagePath);
 }
 
 int BookPageCopier::copyEach(const FlashPageList &pages, const QString &folder,

@@ -23,13 +23,22 @@ public:
     // quietly when the stop flag is raised. Returns the number of copies made.
     int copyPages(const FlashPageList &pages, const QString &folder, bool protect) const;
     // The same for phone pages, which the viewer reads as images or scripts:
-    // an open page becomes N.EXT, a protected one the script N.js of
-    // PhonePageScript and never an image. The other form of each page is
-    // removed, so a page protected since the last run leaves no plain copy.
-    // An open page with the same bytes as its page image in
-    // `pageImageFolder` (may be empty) becomes a second name of that image,
-    // so the book holds it once.
+    // each page goes through writePhoneImage as N.EXT. An open page with the
+    // same bytes as its page image in `pageImageFolder` (may be empty)
+    // becomes a second name of that image, so the book holds it once.
     int copyPhonePages(const FlashPageList &pages, const QString &folder, const QString &pageImageFolder = QString()) const;
+    // Writes one image of page `pageIndex` for the phone viewer, wanted at
+    // `imagePath` (any name ending in the image's extension; its folder is
+    // made when missing): a copy of
+    // `source` for an open page; for a protected one the script of
+    // PhonePageScript at PhonePageScript::pathFor(imagePath), and never the
+    // image. The other form is removed, so a page protected since the last
+    // run leaves no plain copy. An open image with the same bytes as `twin`
+    // (may be empty) becomes a second name of it. Every image the viewer
+    // shows of a page is written here, so a protected page keeps them all
+    // enciphered. False when nothing was written.
+    bool writePhoneImage(const QString &source, const QString &imagePath, int pageIndex, bool isProtected,
+                         const QString &twin = QString()) const;
 
     // "N.EXT" of a page.
     static QString pageFileName(const FlashPage &page);

@@ -519,7 +519,7 @@ void FlashBookOutput::writeSearchFilesTo(const QString &folder)
 {
     reportStep(6);
     SearchFilesWriter::writeSearchFilesTo(m_pdfSearch, pathInFolder(folder, kResourceFolder + QStringLiteral("/search")),
-                                          &m_stop);
+                                          &m_stop, m_bookSecurity.get());
 }
 
 void FlashBookOutput::startSearchFiles()
@@ -527,8 +527,11 @@ void FlashBookOutput::startSearchFiles()
     reportStep(6);
     // Reading every page's text and linking its character boxes takes as
     // long as the steps after it together, which need none of it.
-    m_searchFilesThread = std::thread([this, folder = pathInFolder(QString(), kResourceFolder + QStringLiteral("/search"))] {
-        SearchFilesWriter::writeSearchFilesTo(m_pdfSearch, folder, &m_stop);
+    // Its own copy of the protection, which the thread seals the locked texts under.
+    auto security = m_bookSecurity ? std::make_shared<const BookSecurity>(*m_bookSecurity) : nullptr;
+    m_searchFilesThread = std::thread([this, security = std::move(security),
+                                       folder = pathInFolder(QString(), kResourceFolder + QStringLiteral("/search"))] {
+        SearchFilesWriter::writeSearchFilesTo(m_pdfSearch, folder, &m_stop, security.get());
     });
 }
 

@@ -4,10 +4,13 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
-QString PhonePageScript::fileName(int pageIndex)
+QString PhonePageScript::pathFor(const QString &imagePath)
 {
-    return QString::number(pageIndex) + QStringLiteral(".js");
+    const QFileInfo image(imagePath);
+    const QString name = image.suffix().isEmpty() ? image.fileName() : image.completeBaseName();
+    return image.path() + QLatin1Char('/') + name + QStringLiteral(".js");
 }
 
 QString PhonePageScript::scriptText(int pageIndex, const QByteArray &cipherBytes)

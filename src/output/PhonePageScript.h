@@ -5,16 +5,17 @@
 
 class BookSecurity;
 
-// A protected phone page as the viewer loads it: a script file "N.js" holding
-// one call svProtectedPage(N, "<Base64 of the enciphered image>"). The viewer
+// A protected phone page as the viewer loads it: a script file holding one
+// call svProtectedPage(N, "<Base64 of the enciphered image>"), named as the
+// image would be with the extension ".js" ("N.js" for "N.jpg"). The viewer
 // can only read images and scripts from a book opened as a local file, so the
 // enciphered bytes travel inside a script; it deciphers them once the reader
 // has unlocked the book.
 class PhonePageScript
 {
 public:
-    // "N.js".
-    static QString fileName(int pageIndex);
+    // The script's path for the image path `imagePath`: its extension made ".js".
+    static QString pathFor(const QString &imagePath);
     // The script text for page `pageIndex` carrying `cipherBytes`.
     static QString scriptText(int pageIndex, const QByteArray &cipherBytes);
     // Enciphers the image `source` under the book's page key and writes the

@@ -1,5 +1,6 @@
 #include "book/BookSecurity.h"
 #include "output/BookPageCopier.h"
+#include "output/PhonePageScript.h"
 #include "pages/StopFlag.h"
 
 #include "support/TestEnvironment.h"
@@ -83,4 +84,33 @@ TEST_F(BookPageCopierTest, OpenPhonePagesStayImagesAndDropOldScripts)
         for (int n = 1; n <= 3; ++n)
             EXPECT_EQ(TestFiles::read(out(QStringLiteral("%1.jpg").arg(n))), TestFiles::read(m_pages[n - 1]->pageFilePath()));
     }
+}
+
+// Every image the phone viewer shows of a page goes through one call, under
+// any name: a protected page's is its script beside where the image would
+// be, which the viewer deciphers; an open page's is the image itself.
+TEST_F(BookPageCopierTest, AnyImageOfAPageIsWrittenEncipheredWhileThePageIsProtected)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    auto security = std::make_shared<BookSecurity>();
+    security->setSecurityType(BookSecurity::SinglePassword);
+    const BookPageCopier copier(security, m_stop);
+    const QString source = m_pages[1]->pageFilePath();
+    const QString image = out(QStringLiteral("screen/7.jpg"));
+    const QString script = out(QStringLiteral("screen/7.js"));
+    EXPECT_EQ(PhonePageScript::pathFor(image), script);
+
+    ASSERT_TRUE(copier.writePhoneImage(source, image, 7, true));
+    EXPECT_EQ(TestFiles::tree(out(QStringLiteral("screen"))), QSet<QString>{QStringLiteral("7.js")});
+    const auto result = ViewerScripts::evaluate({QString::fromLatin1(TestFiles::read(script))}, QStringLiteral("pages"), kPrelude);
+    ASSERT_TRUE(result.ok) << qPrintable(result.errorText);
+    const QJsonObject call = result.json.array().first().toObject();
+    EXPECT_EQ(call.value(QStringLiteral("page")).toInt(), 7);
+    EXPECT_EQ(testRc4(QByteArray::fromBase64(call.value(QStringLiteral("data")).toString().toLatin1()), security->rc4String().toUtf8()),
+              TestFiles::read(source));
+
+    // Opened since: the image replaces the script.
+    ASSERT_TRUE(copier.writePhoneImage(source, image, 7, false));
+    EXPECT_EQ(TestFiles::tree(out(QStringLiteral("screen"))), QSet<QString>{QStringLiteral("7.jpg")});
+    EXPECT_EQ(TestFiles::read(image), TestFiles::read(source));
 }

@@ -1,7 +1,9 @@
 // Page addresses and the book's data, loaded only when asked for. Open pages
-// are plain images; protected pages arrive as scripts holding the enciphered
-// image and are shown through blob: addresses once the book is unlocked. Word
-// boxes for search highlights are scripts too, one per page.
+// are plain images; every image of a protected page arrives as a script
+// holding the enciphered image, and is shown through a blob: address once the
+// book is unlocked. Word boxes for search highlights are scripts too, one per
+// page. A protected page's texts and word boxes are sealed under the page
+// key and a salt of their own, and are opened only after the password.
 //
 // The shown pages come first: each is painted at once from its thumbnail and
 // swapped for the page image when that arrives. Only then are the
@@ -43,29 +45,53 @@
   };
 
   var book = null;
-  var blobs = {};          // page -> blob: address of a deciphered page
-  var pageRequests = new ScriptRequests();
+  var blobs = {};          // image script's address -> {page, url}: a deciphered image
+  var imageRequests = new ScriptRequests();
   var positions = {};      // page -> word boxes, or null when there are none
   var positionRequests = new ScriptRequests();
   var arriving = [];       // images of shown pages still on their way
   var afterShown = null;   // work that waits for them
   var warming = [];        // pages fetched ahead of being shown
   var dataScripts = {};    // address -> callbacks waiting, or true once run
+  var lockedTextsIn = false;
 
-  function remember(page, url) {
-    if (blobs[page]) URL.revokeObjectURL(blobs[page]);
-    blobs[page] = url;
+  function remember(address, page, url) {
+    if (blobs[address]) URL.revokeObjectURL(blobs[address].url);
+    blobs[address] = { page: page, url: url };
   }
 
   // The view moved: deciphered pages far from it are let go.
   function forgetFar(pages) {
-    Object.keys(blobs).forEach(function (key) {
-      var page = parseInt(key, 10);
+    Object.keys(blobs).forEach(function (address) {
+      var page = blobs[address].page;
       var near = pages.some(function (shown) { return Math.abs(shown - page) <= KEEP_NEAR; });
       if (near) return;
-      URL.revokeObjectURL(blobs[page]);
-      delete blobs[page];
+      URL.revokeObjectURL(blobs[address].url);
+      delete blobs[address];
     });
+  }
+
+  // The address a script is loaded from, as the script itself sees it.
+  function absolute(src) {
+    return new URL(src, document.baseURI).href;
+  }
+
+  // A protected page's image from its script at `src`, once unlocked.
+  function lockedImage(src, callback) {
+    var address = absolute(src);
+    if (blobs[address]) callback(blobs[address].url);
+    else imageRequests.ask(address, address, callback);
+  }
+
+  // A sealed piece of a protected page's data, parsed; null when it does not open.
+  function openSealed(salt, data) {
+    var bytes = SV.protection.openSealed(salt, data);
+    if (!bytes) return null;
+    try {
+      return JSON.parse(SV.crypto.fromUtf8(bytes));
+    } catch (error) {
+      return null;
+    }
   }
 
   function settle(image) {
@@ -123,12 +149,12 @@
     return book.thumbPath + page + '.' + book.ext;
   }
 
-  // Loads a data script once; calls back when it has run (or failed, when a
-  // later request tries again).
+  // Loads a data script once; calls back with whether it ran (a failed one
+  // is tried again by a later request).
   function loadOnce(src, callback) {
     var state = dataScripts[src];
     if (state === true) {
-      callback();
+      callback(true);
       return;
     }
     if (state) {
@@ -140,22 +166,51 @@
       var callbacks = dataScripts[src];
       if (loaded) dataScripts[src] = true;
       else delete dataScripts[src];
-      callbacks.forEach(function (waiting) { waiting(); });
+      callbacks.forEach(function (waiting) { waiting(loaded); });
     });
   }
 
+  // The page texts searched before the password: the open pages'.
+  function loadOpenTexts(done) {
+    if (book.texts.length || !book.textsScript) {
+      done(true);
+      return;
+    }
+    loadOnce(book.textsScript, function (loaded) {
+      if (!book.texts.length) {
+        book.texts = SV.readTexts();
+        if (book.texts.length) SV.bus.emit('texts', book.texts);
+      }
+      done(loaded);
+    });
+  }
+
+  // The protected pages' texts, taken in once the book is unlocked.
+  function loadLockedTexts(done) {
+    if (lockedTextsIn || !book.lockedTextsScript || !SV.protection.isUnlocked()) {
+      done(true);
+      return;
+    }
+    loadOnce(book.lockedTextsScript, function (loaded) {
+      done(loaded && lockedTextsIn);
+    });
+  }
+
+  // Each image of a protected page answers from its own script, whatever
+  // image of the page it is: the script's address tells them apart.
   window.svProtectedPage = function (page, data) {
-    page = parseInt(page, 10);
-    if (!pageRequests.isWaiting(page) || !SV.protection.isUnlocked()) return;
+    var script = document.currentScript;
+    var address = script && script.src;
+    if (!address || !imageRequests.isWaiting(address) || !SV.protection.isUnlocked()) return;
     var url = null;
     try {
       var bytes = SV.crypto.rc4(SV.crypto.base64ToBytes(data), SV.protection.pageKey());
       url = URL.createObjectURL(new Blob([bytes], { type: MIME[book.ext.toLowerCase()] || 'image/jpeg' }));
-      remember(page, url);
+      remember(address, parseInt(page, 10), url);
     } catch (error) {
       url = null;
     }
-    pageRequests.answer(page, url);
+    imageRequests.answer(address, url);
   };
 
   window.svTextPositions = function (page, data) {
@@ -163,11 +218,32 @@
     positionRequests.answer(parseInt(page, 10), valid ? data : null);
   };
 
+  window.svLockedPositions = function (page, salt, data) {
+    window.svTextPositions(page, openSealed(salt, data));
+  };
+
+  window.svLockedTexts = function (salt, data) {
+    var sealed = lockedTextsIn ? null : openSealed(salt, data);
+    var first = sealed && parseInt(sealed.first, 10);
+    if (!(first >= 1) || !Array.isArray(sealed.texts)) return;
+    var texts = SV.readTexts(sealed.texts);
+    texts.forEach(function (text, index) { book.texts[first - 1 + index] = text; });
+    lockedTextsIn = true;
+  };
+
   fetchStartPage();
 
   SV.loader = {
     init: function (theBook) {
       book = theBook;
+      // Texts already searched take the protected pages' in once the
+      // password has opened them.
+      SV.bus.on('unlocked', function () {
+        if (!book.texts.length) return;
+        loadLockedTexts(function () {
+          if (lockedTextsIn) SV.bus.emit('texts', book.texts);
+        });
+      });
       SV.bus.on('view', function (view) {
         forgetFar(view.pages);
         whenShown(function () {
@@ -179,17 +255,25 @@
       });
     },
 
-    // Calls back with the page's image address, or null while it is locked or
-    // missing. Open pages answer at once.
-    page: function (page, callback) {
-      if (!book.isProtected(page)) callback(book.normalPath + page + '.' + book.ext);
+    // Calls back with the address of page `page`'s image in `folder` (the
+    // image "N.<ext>", or for a protected page its script "N.js"), or with
+    // null while the page is locked or when its script failed. Every image
+    // of a page is asked for here. Open pages answer at once.
+    image: function (folder, page, callback) {
+      if (!book.isProtected(page)) callback(folder + page + '.' + book.ext);
       else if (!SV.protection.isUnlocked()) callback(null);
-      else if (blobs[page]) callback(blobs[page]);
-      else pageRequests.ask(page, book.normalPath + page + '.js', callback);
+      else lockedImage(folder + page + '.js', callback);
+    },
+
+    // The page image the book shows.
+    page: function (page, callback) {
+      SV.loader.image(book.normalPath, page, callback);
     },
 
     // Shows page `page` in `image` inside `element`: its thumbnail at once,
-    // then the page image; `onLoaded` once the page image is in.
+    // then the page image; `onLoaded` once the page image is in. A page
+    // image that cannot be had says so in the page; the page element built
+    // on the next visit tries again.
     fill: function (element, image, page, onLoaded) {
       var thumb = placeholderOf(page);
       var placeholder = null;
@@ -201,10 +285,16 @@
       image.setAttribute('elementtiming', 'sv-page');
       image.fetchPriority = 'high';
       arriving.push(image);
+      function failed() {
+        settle(image);
+        element.classList.remove('sv-loading-page');
+        element.classList.add('sv-failed-page');
+        element.appendChild(SV.el('p', { className: 'sv-page-failed', role: 'status' }, SV.t('pageFailed')));
+      }
       SV.loader.page(page, function (url) {
         if (arriving.indexOf(image) < 0) return;   // let go meanwhile
         if (!url) {
-          settle(image);
+          failed();
           return;
         }
         image.addEventListener('load', function () {
@@ -212,7 +302,9 @@
           settle(image);
           onLoaded();
         }, { once: true });
-        image.addEventListener('error', function () { settle(image); }, { once: true });
+        image.addEventListener('error', function () {
+          if (arriving.indexOf(image) >= 0) failed();
+        }, { once: true });
         image.src = url;
       });
     },
@@ -229,14 +321,14 @@
 
     // The large page for the zoomed view.
     large: function (page, callback) {
-      if (!book.isProtected(page)) callback(book.largePath + page + '.' + book.ext);
-      else SV.loader.page(page, callback);
+      SV.loader.image(book.largePath, page, callback);
     },
 
     // A thumbnail address, or null for a protected page not yet deciphered.
     thumb: function (page) {
       if (!book.isProtected(page)) return book.thumbPath + page + '.' + book.ext;
-      return blobs[page] || null;
+      var address = Object.keys(blobs).filter(function (key) { return blobs[key].page === page; })[0];
+      return address ? blobs[address].url : null;
     },
 
     positions: function (page, callback) {
@@ -250,18 +342,20 @@
       }
     },
 
-    // The page texts, loaded on first use; calls back with the list.
+    // The page texts, loaded on first use: the open pages', and the
+    // protected pages' once unlocked. Calls back with the list and whether
+    // every text the reader may search arrived.
     texts: function (callback) {
-      if (book.texts.length || !book.textsScript) {
-        callback(book.texts);
-        return;
-      }
-      loadOnce(book.textsScript, function () {
-        if (!book.texts.length) {
-          book.texts = SV.readTexts();
-          if (book.texts.length) SV.bus.emit('texts', book.texts);
+      loadOpenTexts(function (complete) {
+        if (!complete) {
+          callback(book.texts, false);
+          return;
         }
-        callback(book.texts);
+        var had = lockedTextsIn;
+        loadLockedTexts(function (lockedComplete) {
+          if (lockedTextsIn && !had) SV.bus.emit('texts', book.texts);
+          callback(book.texts, lockedComplete);
+        });
       });
     },
 
