@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // Fills and confirms the FTP account dialog once it shows.
@@ -54,28 +56,53 @@ void answerFtpSettings(int port, const QString &password)
     });
 }
 
-TEST(FtpWorkflow, UploadTheOpenBookToAnFtpServer)
+// The program, fresh, with a three-page book open and a local FTP server
+// that knows the user "alice".
+class FtpWorkflow : public ::testing::Test
 {
-    if (ConvertedBook::manualPath().isEmpty())
-        GTEST_SKIP() << "the sample manual is not installed";
-    const QString source = TestEnvironment::makeScratchFolder(QStringLiteral("ftp-source"));
-    QString log;
-    ASSERT_FALSE(ConvertedBook::convert(source, {QStringLiteral("--range"), QStringLiteral("1-3")}, &log).isEmpty())
-        << log.toStdString();
-    const QString root = TestEnvironment::makeScratchFolder(QStringLiteral("ftp-server"));
-    QDir(root).mkdir(QStringLiteral("books"));
+protected:
+    void SetUp() override
+    {
+        if (ConvertedBook::manualPath().isEmpty())
+            GTEST_SKIP() << "the sample manual is not installed";
+    }
+    void TearDown() override
+    {
+        if (delegate)
+            delegate->shutDown();
+    }
+
+    // Call first: `name` tells this test's folders apart.
+    void openBookBesideServer(const QString &name)
+    {
+        const QString source = TestEnvironment::makeScratchFolder(name + QStringLiteral("-source"));
+        QString log;
+        ASSERT_FALSE(ConvertedBook::convert(source, {QStringLiteral("--range"), QStringLiteral("1-3")}, &log).isEmpty())
+            << log.toStdString();
+        root = TestEnvironment::makeScratchFolder(name + QStringLiteral("-server"));
+        QDir(root).mkdir(QStringLiteral("books"));
+        server = std::make_unique<LocalFtpServer>(root, QStringLiteral("alice"), password);
+        ASSERT_TRUE(server->start()) << server->error().toStdString();
+        ProgramHome::makeFresh();
+        delegate = std::make_unique<SorvaneAppDelegate>();
+        ASSERT_TRUE(delegate->startUp());
+        ASSERT_TRUE(ProgramHome::openProjectAndWait(*delegate, source));
+        delegate->mainWindow()->show();
+        online = delegate->onlineCommands();
+    }
+
     const QString password = QStringLiteral("Flow-3377-pw");
-    LocalFtpServer server(root, QStringLiteral("alice"), password);
-    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    QString root;
+    std::unique_ptr<LocalFtpServer> server;
+    std::unique_ptr<SorvaneAppDelegate> delegate;
+    OnlineCommands *online = nullptr;
+};
 
-    ProgramHome::makeFresh();
-    SorvaneAppDelegate delegate;
-    ASSERT_TRUE(delegate.startUp());
-    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, source));
-    delegate.mainWindow()->show();
-    OnlineCommands *online = delegate.onlineCommands();
+TEST_F(FtpWorkflow, UploadTheOpenBookToAnFtpServer)
+{
+    ASSERT_NO_FATAL_FAILURE(openBookBesideServer(QStringLiteral("ftp")));
 
-    answerFtpSettings(server.port(), password);
+    answerFtpSettings(server->port(), password);
     online->uploadFtpAction()->trigger();
     FTPDelegate *window = online->ftpWindow();
     ASSERT_TRUE(window);
@@ -102,38 +129,21 @@ TEST(FtpWorkflow, UploadTheOpenBookToAnFtpServer)
 
     window->close();
     EXPECT_TRUE(ProgramHome::waitUntil([&] { return !online->ftpWindow(); }));
-    delegate.shutDown();
 }
 
 // The book published from the main window under a new title, then sent from
 // the publish report's FTP button: the server receives the published book
 // as it was written, and only the book, not the user's other files beside it.
-TEST(FtpWorkflow, TheReportsFtpUploadSendsTheBookJustPublished)
+TEST_F(FtpWorkflow, TheReportsFtpUploadSendsTheBookJustPublished)
 {
-    if (ConvertedBook::manualPath().isEmpty())
-        GTEST_SKIP() << "the sample manual is not installed";
-    const QString source = TestEnvironment::makeScratchFolder(QStringLiteral("ftp-report-source"));
-    QString log;
-    ASSERT_FALSE(ConvertedBook::convert(source, {QStringLiteral("--range"), QStringLiteral("1-3")}, &log).isEmpty())
-        << log.toStdString();
-    const QString root = TestEnvironment::makeScratchFolder(QStringLiteral("ftp-report-server"));
-    QDir(root).mkdir(QStringLiteral("books"));
-    const QString password = QStringLiteral("Report-5150-pw");
-    LocalFtpServer server(root, QStringLiteral("alice"), password);
-    ASSERT_TRUE(server.start()) << server.error().toStdString();
     // The user's own file in the folder the book is published into.
     const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("ftp-report-published"));
     ASSERT_TRUE(TestFiles::write(out + QStringLiteral("/notes.txt"), "private notes"));
 
-    ProgramHome::makeFresh();
-    SorvaneAppDelegate delegate;
-    ASSERT_TRUE(delegate.startUp());
-    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, source));
-    delegate.mainWindow()->show();
-    OnlineCommands *online = delegate.onlineCommands();
+    ASSERT_NO_FATAL_FAILURE(openBookBesideServer(QStringLiteral("ftp-report")));
 
-    delegate.mainWindow()->publishAction()->trigger();
-    PublishBookWindowDelegate *dialog = delegate.publishCommand()->outputWindowDelegate();
+    delegate->mainWindow()->publishAction()->trigger();
+    PublishBookWindowDelegate *dialog = delegate->publishCommand()->outputWindowDelegate();
     ASSERT_NE(dialog, nullptr);
     dialog->txtOutputFolder()->setText(out);
     dialog->txtOutputName()->setText(QStringLiteral("harbour"));
@@ -143,9 +153,9 @@ TEST(FtpWorkflow, TheReportsFtpUploadSendsTheBookJustPublished)
         ASSERT_TRUE(report.ftpUploadButton()->isVisibleTo(&report));
         QTest::mouseClick(report.ftpUploadButton(), Qt::LeftButton);
     });
-    answerFtpSettings(server.port(), password);
+    answerFtpSettings(server->port(), password);
     LogAlert::setTestAnswers({});
-    QSignalSpy ended(delegate.publishCommand(), &PublishCommand::publishSheetEnded);
+    QSignalSpy ended(delegate->publishCommand(), &PublishCommand::publishSheetEnded);
     QTest::mouseClick(dialog->btnPublic(), Qt::LeftButton);
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 120000));
     ASSERT_EQ(ended.first().at(0).toInt(), 1);
@@ -182,7 +192,6 @@ TEST(FtpWorkflow, TheReportsFtpUploadSendsTheBookJustPublished)
 
     window->close();
     EXPECT_TRUE(ProgramHome::waitUntil([&] { return !online->ftpWindow(); }));
-    delegate.shutDown();
 
     if (!BookInBrowser::isAvailable())
         GTEST_SKIP() << "Chromium or playwright-core (npm ci) is missing: the browser check did not run";
