@@ -3,10 +3,10 @@
 #include "book/FlashOutline.h"
 #include "book/OutlineFormatError.h"
 #include "platform/AtomicFile.h"
+#include "platform/XmlReader.h"
 
 #include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
 
 namespace FlashOutlineEditing {
@@ -123,23 +123,23 @@ bool setFields(const FlashOutlineItemRef &item, const QString &caption, int page
     return true;
 }
 
-bool importFile(FlashOutline &outline, const QString &path)
+bool importFile(FlashOutline &outline, const QString &path, QString *error)
 {
-    QFile file(path);
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
-        return false;
-    QDomElement root = document.documentElement();
+    const XmlReader::Result xml = XmlReader::fromFile(path, XmlReader::Repair::Never);
+    QDomElement root = xml.document.documentElement();
     if (root.tagName() != QLatin1String("ols"))
         root = root.firstChildElement(QStringLiteral("ols"));
-    if (root.isNull())
-        return false;
-    try {
-        outline.loadFromXMLElement(root);
-    } catch (const OutlineFormatError &) {
-        return false;
+    QString reason = !xml.ok() ? xml.errorText : root.isNull() ? QStringLiteral("the file holds no outline") : QString();
+    if (reason.isEmpty()) {
+        try {
+            outline.loadFromXMLElement(root);
+        } catch (const OutlineFormatError &failure) {
+            reason = failure.reason();
+        }
     }
-    return true;
+    if (error)
+        *error = reason;
+    return reason.isEmpty();
 }
 
 QString exportFile(const FlashOutline &outline, const QString &path)

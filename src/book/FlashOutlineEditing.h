@@ -42,9 +42,10 @@ FlashOutlineItemRef drop(FlashOutline &outline, const FlashOutlineItemRef &item,
 bool setFields(const FlashOutlineItemRef &item, const QString &caption, int page, const QString &url, bool isUrlLink);
 
 // The outline of a bookmark file: its root "ols" element or the root's
-// first "ols" child. False, the outline unchanged, when the file is
-// unreadable, not XML or has no outline.
-bool importFile(FlashOutline &outline, const QString &path);
+// first "ols" child. False, the outline unchanged and `error` saying why,
+// when the file is unreadable, not XML (or beyond what is read from
+// outside) or has no outline.
+bool importFile(FlashOutline &outline, const QString &path, QString *error = nullptr);
 // Writes the outline as a bookmark file; ".xml" is appended to a name
 // without that extension (in any case). Answers the path written, or
 // nothing when the folder cannot be made or the file written.

@@ -123,7 +123,7 @@ FlashTemplateStyle::ImportResult FlashTemplateStyle::importStyleFromFile(const Q
     const QString destination
         = QDir::cleanPath(styles + QLatin1Char('/') + m_templateName + QLatin1Char('/') + folderName);
     if (!QDir().mkpath(QFileInfo(destination).path())
-        || !archive.extractTo(destination, ExtractLimits::fromSettings(), ZipArchive::ExtractMode::Replace))
+        || !archive.extractTo(destination, ExtractLimits::fromSettings(ExtractLimits::Kind::Package), ZipArchive::ExtractMode::Replace))
         return refuse(archive.errorString());
     result.outcome = ImportOutcome::Installed;
     result.styleFolder = destination;

@@ -211,8 +211,8 @@ QDomElement OtherIconItem::parse(QDomDocument &document) const
     text.setItem(kCaption, m_caption.toHtmlEscaped());
     text.setItem(kContent, m_content.toHtmlEscaped());
     text.setItem(kTarget, m_target.toHtmlEscaped());
-    QDomDocument filled;
-    if (!filled.setContent(text.parse()))
+    const XmlReader::Result filled = XmlReader::fromText(text.parse(), XmlReader::Repair::Never);
+    if (!filled.ok())
         return QDomElement();
-    return document.importNode(filled.documentElement(), true).toElement();
+    return document.importNode(filled.document.documentElement(), true).toElement();
 }

@@ -90,8 +90,14 @@ std::optional<QList<BookSecurityUser>> UserListPackage::openSealedList(const QBy
         setWhy(why, QStringLiteral("its content is damaged"));
         return std::nullopt;
     }
+    QString unreadable;
+    const QVariant list = PropertyList::fromData(*xml, &unreadable);
+    if (!list.isValid()) {
+        setWhy(why, QStringLiteral("its list cannot be read (%1)").arg(unreadable));
+        return std::nullopt;
+    }
     QList<BookSecurityUser> users;
-    for (const QVariant &item : PropertyList::fromData(*xml).toList()) {
+    for (const QVariant &item : list.toList()) {
         const QVariantMap map = item.toMap();
         const QString user = map.value(QStringLiteral("user")).toString();
         if (user.isEmpty())

@@ -88,9 +88,10 @@ bool copyReplacing(const QString &from, const QString &to)
 }
 
 // Archives may come from outside: always under the configured caps.
-bool extractCapped(const ZipArchive &archive, const QString &folder, ZipArchive::ExtractMode mode)
+bool extractCapped(const ZipArchive &archive, const QString &folder, ZipArchive::ExtractMode mode,
+                   ExtractLimits::Kind kind)
 {
-    const bool ok = archive.isOpen() && archive.extractTo(folder, ExtractLimits::fromSettings(), mode);
+    const bool ok = archive.isOpen() && archive.extractTo(folder, ExtractLimits::fromSettings(kind), mode);
     if (!ok)
         qWarning("unzip into %s failed: %s", qPrintable(folder), qPrintable(archive.errorString()));
     return ok;
@@ -307,12 +308,15 @@ bool AppUtility::zipDirectoryInProcess(const QString &folder, const QString &arc
 
 bool AppUtility::unzipArchive(const QString &archivePath, const QString &folder)
 {
-    return extractCapped(ZipArchive::openFile(archivePath), folder, ZipArchive::ExtractMode::Replace);
+    return extractCapped(ZipArchive::openFile(archivePath), folder, ZipArchive::ExtractMode::Replace,
+                         ExtractLimits::Kind::Package);
 }
 
 bool AppUtility::unzipData(const QByteArray &data, const QString &folder)
 {
-    return !data.isEmpty() && extractCapped(ZipArchive::openData(data), folder, ZipArchive::ExtractMode::Merge);
+    return !data.isEmpty()
+           && extractCapped(ZipArchive::openData(data), folder, ZipArchive::ExtractMode::Merge,
+                            ExtractLimits::Kind::Project);
 }
 
 void AppUtility::copyFromPath(const QString &source, const QString &target, bool withHiddenFiles)

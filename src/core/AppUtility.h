@@ -68,9 +68,10 @@ public:
                              const std::function<void(double)> &progress = {});
     // Zips the files below `folder` whose own names do not begin with ".".
     static bool zipDirectoryInProcess(const QString &folder, const QString &archivePath);
-    // Replaces `folder` with the archive's content; on failure `folder` stays as it was.
+    // Replaces `folder` with the archive's content (a package: held to the
+    // packages' ceiling); on failure `folder` stays as it was.
     static bool unzipArchive(const QString &archivePath, const QString &folder);
-    // Adds the archive's content to `folder`; false for empty data.
+    // Adds the archive's content (a project's, at most) to `folder`; false for empty data.
     static bool unzipData(const QByteArray &data, const QString &folder);
     // Copies the tree below `source` into `target`. Without hidden files, entries whose
     // path relative to `source` begins with "." are left out. Existing files are kept;

@@ -132,6 +132,7 @@ void DownloadOperation::transfer()
     QPointer<QNetworkReply> reply;
     int retries = 0;
     QString failure;
+    QString refusal; // why the download was stopped on our side: no retry
 
     const auto flush = [&] {
         if (buffer.isEmpty())
@@ -168,6 +169,11 @@ void DownloadOperation::transfer()
             const QByteArray data = reply->readAll();
             buffer.append(data);
             m_bytesReceived += data.size();
+            if (m_bytesReceived > maxBytes) {
+                refusal = QObject::tr("The download is larger than %1 bytes and was stopped.").arg(maxBytes);
+                reply->abort();
+                return;
+            }
             if (buffer.size() > flushSize - 1)
                 flush();
             m_percent = m_expectedLength > 0 ? int(double(m_bytesReceived) / double(m_expectedLength) * 100) : 0;
@@ -185,6 +191,11 @@ void DownloadOperation::transfer()
             // A server's refusal is named by its status, which the network
             // error's text leaves out.
             const bool refused = code > 0 && (code < 200 || code > 299);
+            if (!refusal.isEmpty()) {
+                failure = refusal;
+                loop.quit();
+                return;
+            }
             if (ended->error() != QNetworkReply::NoError && !refused)
                 error = ended->errorString();
             else if (code < 200 || code > 299)

@@ -26,6 +26,8 @@ public:
     enum Status { Running = 0, Finished = 1, Failed = 2, Cancelled = 3 };
     static constexpr qint64 flushSize = 262144;
     static constexpr int maxRetries = 3;
+    // Gallery packages are far smaller; a larger answer is stopped, not stored.
+    static constexpr qint64 maxBytes = qint64(1) << 30;
 
     // The download folder shared with the galleries and the component window.
     static QString templateDownloadPath();

@@ -3,10 +3,10 @@
 #include "core/AppUtility.h"
 #include "core/FTPInfo.h"
 #include "platform/AppPaths.h"
+#include "platform/XmlReader.h"
 #include "platform/security/SecurityBridge.h"
 
 #include <QDomDocument>
-#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -54,13 +54,10 @@ bool FTPHistory::save(const QStringList &entries)
 
 QStringList FTPHistory::load()
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    const XmlReader::Result xml = XmlReader::fromFile(filePath(), XmlReader::Repair::Never);
+    if (!xml.ok())
         return {};
-    QDomDocument document;
-    if (!document.setContent(&file))
-        return {};
-    const QDomElement root = document.documentElement();
+    const QDomElement root = xml.document.documentElement();
     const QByteArray key = root.attribute(QStringLiteral("key")).toLatin1();
     QByteArray value = root.attribute(QStringLiteral("value")).toUtf8();
     if (!key.isEmpty()) {

@@ -16,6 +16,8 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <algorithm>
+
 const QString HttpProtocal::ReceiveFinishedNotification = QStringLiteral("ReceiveFinishedNotification");
 
 namespace {
@@ -104,6 +106,7 @@ void HttpProtocal::startRequest(Kind kind, const QString &url)
     m_errorConnect = false;
     m_isXMLData = false;
     m_error.clear();
+    m_refusal.clear();
     m_reply = QDomDocument();
     m_connectCount = 0;
     const QUrl address(url);
@@ -165,11 +168,20 @@ void HttpProtocal::connectOnce()
     }
     ++m_connectCount;
     m_connection = reply;
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
-        if (OnlineSettings::isAllowedAddress(target))
-            emit reply->redirectAllowed();
+    // Compared with the address the request went to: the reply's own
+    // address already names the target while the redirect is considered.
+    const bool carriesForm = m_kind != Kind::Download;
+    const QUrl from = request.url();
+    connect(reply, &QNetworkReply::redirected, this, [this, reply, from, carriesForm](const QUrl &target) {
+        const bool sameOrigin = target.scheme() == from.scheme() && target.host() == from.host()
+                                && target.port(-1) == from.port(-1);
+        const QString shown = target.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery);
+        if (!OnlineSettings::isAllowedAddress(target))
+            refuseReply(tr("The service redirected the request to %1, an address that is refused.").arg(shown));
+        else if (carriesForm && !sameOrigin)
+            refuseReply(tr("The service redirected the request to %1; the form is not sent to another host.").arg(shown));
         else
-            reply->abort();
+            emit reply->redirectAllowed();
     });
     connect(reply, &QNetworkReply::readyRead, this, &HttpProtocal::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &HttpProtocal::onFinished);
@@ -184,8 +196,26 @@ void HttpProtocal::onReadyRead()
     const QByteArray data = m_connection->readAll();
     m_received.append(data);
     m_receivedCount += data.size();
+    if (m_receivedCount > currentReplyLimit()) {
+        refuseReply(tr("The reply is larger than %1 bytes and was stopped.").arg(currentReplyLimit()));
+        return;
+    }
     if (m_saveDownload && m_received.size() >= chunkSize)
         flushChunk();
+}
+
+qint64 HttpProtocal::currentReplyLimit() const
+{
+    const qint64 kindLimit = m_saveDownload ? downloadLimit : replyLimit;
+    return m_replyLimit > 0 ? std::min(m_replyLimit, kindLimit) : kindLimit;
+}
+
+void HttpProtocal::refuseReply(const QString &reason)
+{
+    m_refusal = reason;
+    // Ends in onFinished, which reports the refusal instead of trying again.
+    if (m_connection)
+        m_connection->abort();
 }
 
 bool HttpProtocal::flushChunk()
@@ -248,14 +278,18 @@ void HttpProtocal::onFinished()
         return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool refusedStatus = m_kind == Kind::Download && (status < 200 || status > 299);
-    if (reply->error() != QNetworkReply::NoError || refusedStatus) {
+    if (reply->error() != QNetworkReply::NoError || refusedStatus || !m_refusal.isEmpty()) {
         m_received.clear();
         dropChunks();
-        if (isTryConnection())
+        if (m_refusal.isEmpty() && isTryConnection())
             return;
-        m_error = reply->error() != QNetworkReply::NoError
-                      ? reply->errorString()
-                      : tr("The server answered with HTTP status %1.").arg(status);
+        // Nothing but the transfer time-out aborts a request we did not cancel.
+        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError;
+        m_error = !m_refusal.isEmpty() ? m_refusal
+                  : timedOut ? tr("The service did not answer in time (time-out after %1 s).")
+                                   .arg(OnlineSettings::transferTimeoutMs() / 1000)
+                  : reply->error() != QNetworkReply::NoError ? reply->errorString()
+                                                              : tr("The server answered with HTTP status %1.").arg(status);
         m_errorConnect = true;
         m_connectCount = 0;
         end();

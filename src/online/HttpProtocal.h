@@ -31,6 +31,12 @@ class QNetworkReply;
 // transport, so callers copy the file out before they let it go. The name
 // of the download is confined to that folder. A download that ends with an
 // HTTP status other than 2xx fails.
+//
+// Every reply is bounded: one held in memory (the service's XML) at
+// replyLimit bytes, one streamed to disk at downloadLimit unless the caller
+// sets a lower limit; past it the request fails without another try. A
+// redirect of a request that carries a form (the login among it) is followed
+// only to the same scheme, host and port.
 class HttpProtocal : public QObject
 {
     Q_OBJECT
@@ -39,6 +45,8 @@ public:
     static constexpr qint64 chunkSize = 262144;
     static constexpr int maxConnections = 3;
     static constexpr int retryDelayMs = 1000;
+    static constexpr qint64 replyLimit = qint64(32) << 20;
+    static constexpr qint64 downloadLimit = qint64(8) << 30;
 
     explicit HttpProtocal(QObject *parent = nullptr);
     ~HttpProtocal() override;
@@ -55,6 +63,8 @@ public:
     void httpInputData(const QByteArray &data, const QString &fileName, const QString &contentType, const QString &key);
     void saveDownload(bool on);
     void setDownloadFileName(const QString &name) { m_downloadFileName = name; }
+    // A lower limit for this transport's replies (0: the default of the kind).
+    void setReplyLimit(qint64 bytes) { m_replyLimit = bytes; }
     QString downloadFileName() const { return m_downloadFileName; }
     QList<RequestBody::Field> fields() const { return m_fields; }
 
@@ -103,6 +113,8 @@ private:
     bool assembleDownload();
     void dropChunks();
     void failBeforeSending(const QString &message);
+    void refuseReply(const QString &reason);
+    qint64 currentReplyLimit() const;
     void end();
     void abortInThread();
 
@@ -132,5 +144,8 @@ private:
     bool m_isXMLData = false;
     QString m_error;
     int m_connectCount = 0;
+    qint64 m_replyLimit = 0;
+    // Why the reply in flight was stopped on our side; no retry follows.
+    QString m_refusal;
     QDomDocument m_reply;
 };

@@ -1,5 +1,7 @@
 #include "online/ReplyEnvelope.h"
 
+#include "platform/XmlReader.h"
+
 #include <QCryptographicHash>
 #include <QStringList>
 
@@ -7,17 +9,19 @@ namespace {
 const QString closingTag = QStringLiteral("</Package>");
 const QString openingTag = QStringLiteral("<Package");
 
-// Parses without any DTD or entity expansion beyond the XML built-ins.
-bool parseElement(const QString &text, QDomDocument &document, QString *error)
+// Parses strictly, within the bounds for text from outside; `error` tells
+// why it failed, `refusal` why it was refused unread.
+bool parseElement(const QString &text, QDomDocument &document, QString *error, QString *refusal = nullptr)
 {
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(text, &message, &line, &column)) {
+    XmlReader::Result xml = XmlReader::fromText(text, XmlReader::Repair::Never);
+    if (!xml.ok()) {
         if (error)
-            *error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+            *error = xml.errorText;
+        if (refusal && xml.path == XmlReader::Path::Refused)
+            *refusal = xml.errorText;
         return false;
     }
+    document = std::move(xml.document);
     return !document.documentElement().isNull();
 }
 } // namespace
@@ -52,10 +56,13 @@ ReplyEnvelope::Result ReplyEnvelope::parse(const QByteArray &body)
         result.errorText = QStringLiteral("package data checksum failed!");
         return result;
     }
-    if (!parseElement(content, result.content, nullptr)) {
+    QString refusal;
+    if (!parseElement(content, result.content, nullptr, &refusal)) {
         result.content = QDomDocument();
         result.outcome = Outcome::InvalidContent;
         result.errorText = QStringLiteral("package data invalid!");
+        if (!refusal.isEmpty())
+            result.errorText += QStringLiteral(" (%1)").arg(refusal);
         return result;
     }
     result.outcome = Outcome::Ok;

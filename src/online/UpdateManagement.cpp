@@ -6,6 +6,8 @@
 #include "online/UploadBook.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/XmlBounds.h"
+#include "platform/XmlReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +26,8 @@ constexpr unsigned long networkWaitSeconds = 60;
 std::optional<QByteArray> fetch(const QString &address)
 {
     HttpProtocal transport;
+    // The reply is a small XML text: nothing larger is worth storing or reading.
+    transport.setReplyLimit(XmlBounds::maxBytes);
     UploadBook(transport).downloadCoverFile(address);
     transport.waitForEnd();
     if (transport.errorConnect() || transport.downloadedFilePath().isEmpty())
@@ -104,10 +108,12 @@ std::optional<UpdateManagement::Reply> UpdateManagement::fetchReply(const QStrin
     const std::optional<QByteArray> text = fetch(address);
     if (!text)
         return std::nullopt;
-    QDomDocument document;
-    if (!document.setContent(QString::fromUtf8(*text)))
+    const XmlReader::Result xml = XmlReader::fromText(QString::fromUtf8(*text), XmlReader::Repair::Never);
+    if (!xml.ok()) {
+        logSave(QStringLiteral("The update check's reply is not read: %1").arg(xml.errorText));
         return std::nullopt;
-    const QDomElement product = document.documentElement();
+    }
+    const QDomElement product = xml.document.documentElement();
     if (product.tagName().toLower() != QLatin1String("product") || product.firstChildElement().isNull())
         return std::nullopt;
     Reply reply;
@@ -144,11 +150,10 @@ void UpdateManagement::applyReply(const Reply &reply)
 
 void UpdateManagement::loadConfigFile()
 {
-    QFile file(recordFilePath());
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    const XmlReader::Result xml = XmlReader::fromFile(recordFilePath(), XmlReader::Repair::Never);
+    if (!xml.ok())
         return;
-    const QDomElement root = document.documentElement();
+    const QDomElement root = xml.document.documentElement();
     for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (child.tagName() == QLatin1String("ignore"))
             m_ignoreMessage = child.text().toInt() != 0;

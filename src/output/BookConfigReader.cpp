@@ -67,13 +67,17 @@ std::optional<QDomDocument> BookConfigReader::documentFromPacked(const QByteArra
     if (!text)
         return damaged(shownAs);
     XmlReader::Result parsed = XmlReader::fromData(*text);
+    if (parsed.path == XmlReader::Path::Refused)
+        return damaged(shownAs, parsed.errorText);
     if (!parsed.ok() || parsed.document.documentElement().tagName() != kRootName)
         return damaged(shownAs);
     return parsed.document;
 }
 
-std::optional<QDomDocument> BookConfigReader::damaged(const QString &shownAs)
+std::optional<QDomDocument> BookConfigReader::damaged(const QString &shownAs, const QString &reason)
 {
     m_errorString = QStringLiteral("The book's configuration could not be read: %1 is damaged.").arg(shownAs);
+    if (!reason.isEmpty())
+        m_errorString += QStringLiteral(" (%1)").arg(reason);
     return std::nullopt;
 }

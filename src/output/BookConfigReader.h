@@ -28,7 +28,8 @@ public:
     QString errorString() const { return m_errorString; }
 
 private:
-    std::optional<QDomDocument> damaged(const QString &shownAs);
+    // `reason`, when given, says why the text was refused unread.
+    std::optional<QDomDocument> damaged(const QString &shownAs, const QString &reason = QString());
 
     QString m_errorString;
 };

@@ -6,6 +6,7 @@
 #include "core/SystemLog.h"
 #include "output/XmlNodeWriter.h"
 #include "platform/AppPaths.h"
+#include "platform/XmlReader.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -38,8 +39,10 @@ QString fileItemText(const FlashTemplateProperty &property)
 // An element holding at least one child element, parsed from a setting's value.
 QDomElement elementWithChildren(QDomDocument &document, const QString &value)
 {
-    if (!document.setContent(value))
+    XmlReader::Result xml = XmlReader::fromText(value, XmlReader::Repair::Never);
+    if (!xml.ok())
         return {};
+    document = std::move(xml.document);
     const QDomElement root = document.documentElement();
     return root.firstChildElement().isNull() ? QDomElement() : root;
 }

@@ -2,8 +2,8 @@
 
 #include "core/AppStrings.h"
 #include "platform/NotificationCenter.h"
+#include "platform/XmlReader.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -99,13 +99,10 @@ void FlashScenesDelegate::selectionDidChange(const QList<int> &selectedRows)
 
 QDomDocument FlashScenesDelegate::prepareSceneXML(const QString &metaXmlPath)
 {
-    QFile file(metaXmlPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const XmlReader::Result xml = XmlReader::fromFile(metaXmlPath, XmlReader::Repair::Never);
+    if (!xml.ok())
         return {};
-    QDomDocument document;
-    if (!document.setContent(file.readAll()))
-        return {};
-    QDomElement root = document.documentElement();
+    QDomElement root = xml.document.documentElement();
     QDomElement scenes = root.tagName() == QLatin1String("Scenes") ? root
                                                                    : root.firstChildElement(QStringLiteral("Scenes"));
     if (scenes.isNull())

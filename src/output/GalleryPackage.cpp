@@ -7,6 +7,7 @@
 #include "core/AppUtility.h"
 #include "output/ScenePackage.h"
 #include "platform/ExtractLimits.h"
+#include "platform/XmlReader.h"
 #include "platform/ZipArchive.h"
 
 #include <QCryptographicHash>
@@ -199,7 +200,7 @@ GalleryPackage::Result installTemplate(const QString &packagePath, const Gallery
         return refused(QStringLiteral("The templates folder cannot be made."));
     QTemporaryDir staging(userTemplates + QStringLiteral("/.gallery-XXXXXX"));
     const QString unpacked = staging.path() + QStringLiteral("/package");
-    if (!staging.isValid() || !archive.extractTo(unpacked, ExtractLimits::fromSettings(), ZipArchive::ExtractMode::Replace))
+    if (!staging.isValid() || !archive.extractTo(unpacked, ExtractLimits::fromSettings(ExtractLimits::Kind::Package), ZipArchive::ExtractMode::Replace))
         return refused(archive.errorString());
     const QString target = userTemplates + QLatin1Char('/') + name;
     QDir(target).removeRecursively();
@@ -260,7 +261,7 @@ GalleryPackage::Result installScene(const QString &packagePath)
     QTemporaryDir work;
     const QString unpacked = work.path() + QStringLiteral("/tempScene");
     const ZipArchive archive = ZipArchive::openFile(packagePath);
-    if (!work.isValid() || !archive.extractTo(unpacked, ExtractLimits::fromSettings(), ZipArchive::ExtractMode::Replace))
+    if (!work.isValid() || !archive.extractTo(unpacked, ExtractLimits::fromSettings(ExtractLimits::Kind::Package), ZipArchive::ExtractMode::Replace))
         return refused(archive.errorString());
     // The scene is the folder of the package's first XML file, as the galleries deliver nested packages.
     const QString source = firstXmlFolderBelow(unpacked);
@@ -297,7 +298,7 @@ QString GalleryPackage::archiveProblem(const QString &packagePath, Kind kind)
     const ZipArchive archive = ZipArchive::openFile(packagePath);
     if (!archive.isOpen())
         return QStringLiteral("The package is no zip archive: %1").arg(archive.errorString());
-    const ExtractLimits limits = ExtractLimits::fromSettings();
+    const ExtractLimits limits = ExtractLimits::fromSettings(ExtractLimits::Kind::Package);
     const QList<ZipArchive::Entry> entries = archive.entries();
     if (limits.maxEntries > 0 && entries.size() > limits.maxEntries)
         return QStringLiteral("The package holds too many entries.");
@@ -359,10 +360,10 @@ GalleryPackage::Result GalleryPackage::install(Kind kind, const QString &package
 
 QString GalleryPackage::templateVersionOf(const QByteArray &metaXml)
 {
-    QDomDocument document;
-    if (!document.setContent(metaXml))
+    const XmlReader::Result xml = XmlReader::fromData(metaXml, XmlReader::Repair::Never);
+    if (!xml.ok())
         return {};
-    return firstChild(firstChild(firstChild(document.documentElement(), "templates"), "tmpl"), "tmplVersion")
+    return firstChild(firstChild(firstChild(xml.document.documentElement(), "templates"), "tmpl"), "tmplVersion")
         .text()
         .trimmed();
 }
@@ -372,9 +373,9 @@ QString GalleryPackage::installedTemplateVersion(const QString &templateName)
     const QString folder = FlashTemplate::templateFolderOfName(templateName);
     if (folder.isNull())
         return {};
-    QFile file(folder + FlashTemplate::flashTemplateFileName());
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    const XmlReader::Result xml
+        = XmlReader::fromFile(folder + FlashTemplate::flashTemplateFileName(), XmlReader::Repair::Never);
+    if (!xml.ok())
         return {};
-    return firstChild(firstChild(document.documentElement(), "info"), "tmplVersion").text().trimmed();
+    return firstChild(firstChild(xml.document.documentElement(), "info"), "tmplVersion").text().trimmed();
 }

@@ -4,6 +4,8 @@
 #include "output/AssistantItem.h"
 #include "output/ProductIdentity.h"
 #include "output/VoiceGenerate.h"
+#include "platform/XmlBounds.h"
+#include "platform/XmlReader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -39,18 +41,24 @@ bool writeFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
-// Strict first, then a tolerant second try that drops what a strict parser refuses.
+// Strict first, then a tolerant second try that drops what a strict parser
+// refuses; text beyond the bounds for outside input is not read at all.
 bool parseXml(QDomDocument &document, const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > XmlBounds::maxBytes)
         return false;
     const QByteArray data = file.readAll();
-    if (document.setContent(data))
-        return true;
-    QByteArray repaired = data;
-    repaired.replace("&", "&amp;").replace("&amp;amp;", "&amp;");
-    return document.setContent(repaired);
+    XmlReader::Result xml = XmlReader::fromData(data, XmlReader::Repair::Never);
+    if (xml.path == XmlReader::Path::Failed) {
+        QByteArray repaired = data;
+        repaired.replace("&", "&amp;").replace("&amp;amp;", "&amp;");
+        xml = XmlReader::fromData(repaired, XmlReader::Repair::Never);
+    }
+    if (!xml.ok())
+        return false;
+    document = std::move(xml.document);
+    return true;
 }
 
 // The character's "Assistant" element, its first Obj/URL pointing into the book.

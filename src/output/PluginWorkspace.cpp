@@ -1,6 +1,7 @@
 #include "output/PluginWorkspace.h"
 
 #include "platform/AppPaths.h"
+#include "platform/XmlReader.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -48,8 +49,7 @@ bool PluginWorkspace::prepare(const QString &bundlePath, const QString &folder)
 namespace {
 bool saveXmlFile(const QString &folder, const QString &name, const QString &xml)
 {
-    QDomDocument document;
-    if (name.isEmpty() || !document.setContent(xml))
+    if (name.isEmpty() || !XmlReader::fromText(xml, XmlReader::Repair::Never).ok())
         return false;
     return AtomicFile::write(folder + QLatin1Char('/') + name, xml.toUtf8());
 }

@@ -2,6 +2,7 @@
 
 #include "book/PlainName.h"
 #include "core/AppUtility.h"
+#include "platform/XmlReader.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,11 +37,13 @@ QDomElement sceneObjectLastChild(const QDomElement &parent, const QString &name)
 
 std::optional<QDomElement> metaRoot(const QString &folder, QDomDocument &document)
 {
-    QFile file(folder + QLatin1Char('/') + kSceneObjectMetaFile);
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = folder + QLatin1Char('/') + kSceneObjectMetaFile;
+    if (!QFileInfo(path).isFile())
         return std::nullopt;
-    if (!document.setContent(file.readAll()))
+    XmlReader::Result xml = XmlReader::fromFile(path, XmlReader::Repair::Never);
+    if (!xml.ok())
         return QDomElement();
+    document = std::move(xml.document);
     return document.documentElement();
 }
 

@@ -4,6 +4,7 @@
 #include "core/AppStrings.h"
 #include "core/AppUtility.h"
 #include "output/FlashScenes.h"
+#include "platform/XmlReader.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -37,6 +38,23 @@ QString metaFolderBelow(const QString &folder)
             return file.absolutePath();
     }
     return {};
+}
+
+// A scene whose description cannot be read (broken, or beyond what is read
+// from outside) is not installed: every book written with it would fail.
+std::optional<ScenePackage::Refusal> refusalOfMeta(const QString &folder)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (file.fileName().toLower() != QLatin1String("meta.xml"))
+            continue;
+        const XmlReader::Result xml = XmlReader::fromFile(file.absoluteFilePath(), XmlReader::Repair::Never);
+        if (!xml.ok())
+            return ScenePackage::Refusal{scenePackageText(QStringLiteral("The scene could not be imported.")),
+                                         QStringLiteral("%1: %2").arg(file.fileName(), xml.errorText)};
+    }
+    return std::nullopt;
 }
 } // namespace
 
@@ -76,6 +94,10 @@ std::optional<QString> ScenePackage::importArchive(const QString &archivePath, c
         return refuse(refused, {scenePackageText(QStringLiteral("The scene could not be imported.")),
                                 scenePackageText(QStringLiteral("The package holds no \"Meta.xml\"."))});
     }
+    if (const auto problem = refusalOfMeta(metaFolder)) {
+        QDir(target).removeRecursively();
+        return refuse(refused, *problem);
+    }
     if (QDir::cleanPath(metaFolder) != QDir::cleanPath(QFileInfo(target).absoluteFilePath())) {
         name = QFileInfo(metaFolder).fileName();
         if (const auto problem = refusalOfName(name)) {
@@ -96,6 +118,8 @@ std::optional<QString> ScenePackage::install(const QString &workFolder, const QS
                                              const QString &name, Refusal *refused)
 {
     if (const auto problem = refusalOfName(name))
+        return refuse(refused, *problem);
+    if (const auto problem = refusalOfMeta(workFolder))
         return refuse(refused, *problem);
     const QString target = scenesFolder + QLatin1Char('/') + name;
     QDir(target).removeRecursively();

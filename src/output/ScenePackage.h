@@ -28,14 +28,15 @@ public:
     // (replacing that folder) through the confined extraction. The scene's
     // name is the archive's name, or the name of the folder inside that
     // holds "Meta.xml". Nothing (and `refusal` filled) for a refused name or
-    // an archive that does not unpack or holds no scene.
+    // an archive that does not unpack, holds no scene or a "Meta.xml" that
+    // does not read (broken, or beyond the bounds for outside input).
     static std::optional<QString> importArchive(const QString &archivePath, const QString &scenesFolder,
                                                 Refusal *refusal = nullptr);
     // Zips the package folder's contents (at the archive's top) to `archivePath`.
     static bool exportArchive(const QString &packageFolder, const QString &archivePath);
     // Makes the folder `name` in `scenesFolder` anew and copies the work
     // folder's contents (no hidden entries) into it; its path, or nothing for
-    // a refused name.
+    // a refused name or an unreadable "Meta.xml".
     static std::optional<QString> install(const QString &workFolder, const QString &scenesFolder, const QString &name,
                                           Refusal *refusal = nullptr);
 };

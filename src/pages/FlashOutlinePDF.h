@@ -22,9 +22,17 @@ class PDFWidePage;
 // target in the document opens book page 1, with its address when it names a
 // web page that LinkAddress accepts; an entry whose target page was not
 // imported is left out and its children take its place.
+//
+// Outlines from outside are bounded: entries nested deeper than
+// maxNesting, and any past the first maxEntries, are not read (the PDF
+// library reads an entry's children only when asked, in time that grows with
+// their depth), and one log line says so.
 class FlashOutlinePDF : public FlashOutline
 {
 public:
+    static constexpr int maxNesting = 64;
+    static constexpr int maxEntries = 100000;
+
     // The spread detector of the import; none maps pages one to one.
     std::shared_ptr<PDFWidePage> widePage() const { return m_widePage; }
     void setWidePage(std::shared_ptr<PDFWidePage> widePage) { m_widePage = std::move(widePage); }
@@ -34,9 +42,11 @@ public:
     void loadFromPDFDocument(const Poppler::Document &document, const QString &pageRange = QStringLiteral("ALL"));
 
 private:
-    // Adds the items of `entries` under `parent` (top level when none).
+    struct Walk;
+    // Adds the items of `entries` under `parent` (top level when none);
+    // `nesting` counts the PDF's levels, entries left out included.
     void addItemsTo(const FlashOutlineItemRef &parent, const QVector<Poppler::OutlineItem> &entries, int level,
-                    const BookPageMap &pages);
+                    int nesting, Walk &walk);
 
     std::shared_ptr<PDFWidePage> m_widePage;
 };

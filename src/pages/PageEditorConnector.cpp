@@ -9,6 +9,7 @@
 #include "pages/LinkAddress.h"
 #include "pages/PDFSearch.h"
 #include "platform/ConfinedPath.h"
+#include "platform/XmlReader.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -248,9 +249,10 @@ QString PageEditorConnector::saveFlipPageEditorXML_(const QString &saveText)
     const QStringList pieces = saveText.split(QString::fromLatin1(kSplit));
     if (pieces.size() < 2)
         return refused(QStringLiteral("Not a save text"));
-    QDomDocument document;
-    if (!document.setContent(pieces.at(0)))
+    const XmlReader::Result xml = XmlReader::fromText(pieces.at(0), XmlReader::Repair::Never);
+    if (!xml.ok())
         return refused(QStringLiteral("The annotations do not read as XML"));
+    const QDomDocument &document = xml.document;
     const QString reason = checkTree(document.documentElement());
     if (!reason.isEmpty())
         return reason;

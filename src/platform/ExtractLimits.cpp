@@ -5,6 +5,7 @@
 namespace {
 constexpr qint64 kDefaultMaxEntries = 100000;
 constexpr qint64 kDefaultMaxInflatedBytes = qint64(8) << 30;
+constexpr qint64 kDefaultMaxPackageInflatedBytes = qint64(1) << 30;
 
 // A damaged or non-positive setting must not lift the cap.
 qint64 positiveSetting(const QString &key, qint64 fallback)
@@ -15,10 +16,12 @@ qint64 positiveSetting(const QString &key, qint64 fallback)
 }
 } // namespace
 
-ExtractLimits ExtractLimits::fromSettings()
+ExtractLimits ExtractLimits::fromSettings(Kind kind)
 {
     ExtractLimits limits;
     limits.maxEntries = positiveSetting(QStringLiteral("zip/maxEntries"), kDefaultMaxEntries);
-    limits.maxInflatedBytes = positiveSetting(QStringLiteral("zip/maxInflatedBytes"), kDefaultMaxInflatedBytes);
+    limits.maxInflatedBytes = kind == Kind::Project
+        ? positiveSetting(QStringLiteral("zip/maxInflatedBytes"), kDefaultMaxInflatedBytes)
+        : positiveSetting(QStringLiteral("zip/maxPackageInflatedBytes"), kDefaultMaxPackageInflatedBytes);
     return limits;
 }

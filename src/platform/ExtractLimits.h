@@ -6,11 +6,19 @@
 // the disk or the folder table. Zero means no cap.
 struct ExtractLimits
 {
+    // What the archive holds, for a ceiling that suits it.
+    enum class Kind {
+        Project, // a book project with its pages and PDF
+        Package, // a theme, scene, gallery, narration or other package
+    };
+
     qint64 maxEntries = 0;
-    // The bytes actually inflated, summed over all entries (headers are not trusted).
+    // The bytes summed over all entries: both what the archive declares
+    // (checked before anything is written) and what actually inflates.
     qint64 maxInflatedBytes = 0;
 
     // The caps for archives that come from outside: the settings "zip/maxEntries"
-    // (default 100000) and "zip/maxInflatedBytes" (default 8 GiB).
-    static ExtractLimits fromSettings();
+    // (default 100000) and "zip/maxInflatedBytes" (default 8 GiB) for projects,
+    // "zip/maxPackageInflatedBytes" (default 1 GiB) for packages.
+    static ExtractLimits fromSettings(Kind kind = Kind::Project);
 };

@@ -1,5 +1,7 @@
 #include "PropertyList.h"
 #include "AtomicFile.h"
+#include "BinaryPlistLayout.h"
+#include "XmlBounds.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -12,15 +14,23 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 // Deeper nesting than any real list has; the limit keeps hostile input from
 // exhausting the stack.
 constexpr int kMaxDepth = 256;
+// Far beyond any list the program reads (settings, reader lists), and a tree
+// of this size stays well within memory.
+constexpr qint64 kMaxBytes = qint64(16) << 20;
+constexpr quint64 kMaxElements = 2000000;
+constexpr quint8 kUtf16Text = 0x6;
+
+const QString kNulText = QStringLiteral("the property list holds a text with a NUL character");
+const QString kTooDeepText = QStringLiteral("the property list is nested too deeply");
+const QString kTooManyText = QStringLiteral("the property list holds too many elements");
 
 // Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
-const QString kNulText = QStringLiteral("the property list holds a text with a NUL character");
-
 const qint64 kEpochMSecs = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
 
 struct PlistDeleter
@@ -37,64 +47,66 @@ QString takeString(char *text)
     return result;
 }
 
-// A big-endian unsigned number of `size` bytes at `offset`; nothing when it
-// does not lie within `data` or is wider than 8 bytes.
-std::optional<quint64> bigEndian(const QByteArray &data, qint64 offset, qint64 size)
-{
-    if (size < 1 || size > 8 || offset < 0 || offset + size > data.size())
-        return std::nullopt;
-    quint64 value = 0;
-    for (qint64 i = 0; i < size; ++i)
-        value = (value << 8) | quint8(data[offset + i]);
-    return value;
-}
-
 // libplist aborts the whole program (an assertion) when it hands out a text
 // holding U+0000. In the XML form a NUL byte is never valid; in the binary
 // form only a UTF-16 text can carry one. Such lists are refused before they
 // reach libplist. The walk trusts nothing: anything it cannot follow is left
 // for libplist's own checks.
-bool holdsTextWithNul(const QByteArray &data)
+bool holdsTextWithNul(const QByteArray &data, const std::optional<BinaryPlistLayout> &layout)
 {
     if (!data.startsWith("bplist"))
         return data.contains('\0');
-    constexpr qint64 kTrailer = 32;
-    if (data.size() < 8 + kTrailer)
+    if (!layout)
         return false;
-    const qint64 trailer = data.size() - kTrailer;
-    const qint64 offsetSize = quint8(data[trailer + 6]);
-    const auto objects = bigEndian(data, trailer + 8, 8);
-    const auto table = bigEndian(data, trailer + 24, 8);
-    if (offsetSize < 1 || offsetSize > 8 || !objects || !table || *table >= quint64(trailer)
-        || *objects > quint64(trailer - qint64(*table)) / quint64(offsetSize))
-        return false;
-    for (quint64 i = 0; i < *objects; ++i) {
-        const auto offset = bigEndian(data, qint64(*table) + qint64(i) * offsetSize, offsetSize);
-        if (!offset || *offset >= quint64(trailer) || (quint8(data[qint64(*offset)]) >> 4) != 0x6)
+    for (quint64 i = 0; i < layout->objectCount(); ++i) {
+        if (layout->typeOf(i) != kUtf16Text)
             continue;
-        qint64 position = qint64(*offset) + 1;
-        quint64 units = quint8(data[qint64(*offset)]) & 0xF;
-        if (units == 0xF) {
-            const quint8 marker = quint8(data[position]);
-            // libplist takes the last eight bytes of a wider count.
-            const qint64 countSize = qint64(1) << (marker & 0xF);
-            const qint64 readSize = std::min<qint64>(countSize, 8);
-            const auto count = (marker >> 4) == 0x1 && position + 1 + countSize <= trailer
-                ? bigEndian(data, position + 1 + countSize - readSize, readSize)
-                : std::nullopt;
-            if (!count)
-                continue;
-            position += 1 + countSize;
-            units = *count;
-        }
-        if (units > quint64(trailer - position) / 2)
+        const auto text = layout->payloadOf(i);
+        if (!text || text->count > quint64(layout->trailerStart() - text->position) / 2)
             continue;
-        for (quint64 unit = 0; unit < units; ++unit) {
-            if (data[position + qint64(2 * unit)] == 0 && data[position + qint64(2 * unit) + 1] == 0)
+        for (quint64 unit = 0; unit < text->count; ++unit) {
+            const qint64 at = text->position + qint64(2 * unit);
+            if (data[at] == 0 && data[at + 1] == 0)
                 return true;
         }
     }
     return false;
+}
+
+// libplist follows a binary list's references recursively, and reads a
+// container that several others share once for each of them; nesting and
+// sharing are bounded before it does. Each object counts once for every
+// place it appears in the tree that will be built.
+QString binaryRefusal(const BinaryPlistLayout &layout)
+{
+    struct Pending
+    {
+        quint64 object;
+        int depth;
+    };
+    const quint64 budget = std::min<quint64>(kMaxElements, 4 * layout.objectCount() + 1024);
+    std::vector<Pending> pending{{layout.topObject(), 0}};
+    quint64 reached = 1;
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        if (next.depth > kMaxDepth)
+            return kTooDeepText;
+        const auto references = layout.referencesOf(next.object);
+        if (!references)
+            continue;
+        reached += quint64(references->size());
+        if (reached > budget)
+            return kTooManyText;
+        for (const quint64 reference : *references)
+            pending.push_back({reference, next.depth + 1});
+    }
+    return QString();
+}
+
+QString tooLargeText(qint64 size)
+{
+    return QStringLiteral("the property list is too large (%1 bytes, at most %2 are read)").arg(size).arg(kMaxBytes);
 }
 
 void setError(QString *error, const QString &text)
@@ -111,7 +123,7 @@ public:
     QVariant read(plist_t node, int depth)
     {
         if (depth > kMaxDepth) {
-            error = QStringLiteral("the property list is nested too deeply");
+            error = kTooDeepText;
             return QVariant();
         }
         switch (plist_get_node_type(node)) {
@@ -306,13 +318,21 @@ private:
 
 QVariant PropertyList::fromData(const QByteArray &data, QString *error)
 {
-    if (data.isEmpty() || data.size() > std::numeric_limits<uint32_t>::max()) {
-        setError(error, data.isEmpty() ? QStringLiteral("the property list is empty")
-                                       : QStringLiteral("the property list is too large"));
+    if (data.isEmpty() || data.size() > kMaxBytes) {
+        setError(error, data.isEmpty() ? QStringLiteral("the property list is empty") : tooLargeText(data.size()));
         return QVariant();
     }
-    if (holdsTextWithNul(data)) {
+    const std::optional<BinaryPlistLayout> layout = BinaryPlistLayout::of(data);
+    if (holdsTextWithNul(data, layout)) {
         setError(error, kNulText);
+        return QVariant();
+    }
+    // libplist recurses over the nesting in reading and in freeing alike.
+    const QString refusal = !data.startsWith("bplist") ? XmlBounds::refusal(data)
+                            : layout                  ? binaryRefusal(*layout)
+                                                      : QString();
+    if (!refusal.isEmpty()) {
+        setError(error, refusal);
         return QVariant();
     }
     plist_t root = nullptr;
@@ -334,6 +354,11 @@ QVariant PropertyList::fromFile(const QString &path, QString *error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("cannot open \"%1\": %2").arg(path, file.errorString()));
+        return QVariant();
+    }
+    // A file too large is refused before it is read.
+    if (file.size() > kMaxBytes) {
+        setError(error, tooLargeText(file.size()));
         return QVariant();
     }
     return fromData(file.readAll(), error);

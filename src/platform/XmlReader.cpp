@@ -1,4 +1,5 @@
 #include "XmlReader.h"
+#include "XmlBounds.h"
 
 #include <QFile>
 
@@ -67,19 +68,31 @@ QString strictErrorText(const QString &message, int line, int column)
 {
     return QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message);
 }
+
+XmlReader::Result refused(const QString &reason)
+{
+    XmlReader::Result result;
+    result.path = XmlReader::Path::Refused;
+    result.errorText = reason;
+    return result;
+}
 } // namespace
 
-XmlReader::Result XmlReader::fromData(const QByteArray &data)
+XmlReader::Result XmlReader::fromData(const QByteArray &data, Repair repair)
 {
-    return read(data, nullptr);
+    if (const QString reason = XmlBounds::refusal(data); !reason.isEmpty())
+        return refused(reason);
+    return read(data, nullptr, repair);
 }
 
-XmlReader::Result XmlReader::fromText(const QString &text)
+XmlReader::Result XmlReader::fromText(const QString &text, Repair repair)
 {
-    return read(text.toUtf8(), "UTF-8");
+    if (const QString reason = XmlBounds::refusal(text); !reason.isEmpty())
+        return refused(reason);
+    return read(text.toUtf8(), "UTF-8", repair);
 }
 
-XmlReader::Result XmlReader::fromFile(const QString &path)
+XmlReader::Result XmlReader::fromFile(const QString &path, Repair repair)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -87,10 +100,13 @@ XmlReader::Result XmlReader::fromFile(const QString &path)
         result.errorText = QStringLiteral("cannot open \"%1\": %2").arg(path, file.errorString());
         return result;
     }
-    return fromData(file.readAll());
+    // Refused before a byte of a file too large is read.
+    if (file.size() > XmlBounds::maxBytes)
+        return refused(XmlBounds::tooLargeText(file.size()));
+    return fromData(file.readAll(), repair);
 }
 
-XmlReader::Result XmlReader::read(const QByteArray &data, const char *forcedEncoding)
+XmlReader::Result XmlReader::read(const QByteArray &data, const char *forcedEncoding, Repair repair)
 {
     Result result;
     QString message;
@@ -104,9 +120,18 @@ XmlReader::Result XmlReader::read(const QByteArray &data, const char *forcedEnco
         return result;
     }
     result.errorText = strictErrorText(message, line, column);
+    if (repair == Repair::Never) {
+        result.document = QDomDocument();
+        return result;
+    }
 
     QString recoveryError;
-    const QByteArray repaired = recover(data, forcedEncoding, &recoveryError);
+    QByteArray repaired = recover(data, forcedEncoding, &recoveryError);
+    // The repair keeps the nesting within bounds of its own; held to ours as well.
+    if (const QString reason = XmlBounds::refusal(repaired); !repaired.isEmpty() && !reason.isEmpty()) {
+        repaired.clear();
+        recoveryError = reason;
+    }
     if (!repaired.isEmpty() && result.document.setContent(repaired, false, &message, &line, &column)) {
         result.path = Path::Recovered;
         return result;

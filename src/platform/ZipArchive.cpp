@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStorageInfo>
 
 #include <zip.h>
 
@@ -21,6 +22,7 @@ struct ZipArchive::Handle
 {
     zip_t *zip = nullptr;
     QByteArray data; // keeps an in-memory archive alive while it is open
+    qint64 size = 0; // of the archive, in bytes
     mutable QString error;
 
     ~Handle()
@@ -200,7 +202,19 @@ struct PlannedEntry
     QString path; // relative to the destination
     bool isFolder = false;
     bool executable = false;
+    qint64 declaredSize = 0; // what the central directory says the entry inflates to
 };
+
+// Room kept free on the disk beside what an archive declares.
+constexpr qint64 kFreeSpaceMargin = qint64(64) << 20;
+// Sizes an archive declares are taken up to this, so that sums of them never
+// overflow; it is far beyond any disk.
+constexpr qint64 kSizeCeiling = qint64(1) << 61;
+
+qint64 clampedSize(zip_uint64_t size)
+{
+    return qint64(std::min<zip_uint64_t>(size, zip_uint64_t(kSizeCeiling)));
+}
 
 // Removes the staging folder unless the extraction handed it over.
 class StagingGuard
@@ -346,6 +360,7 @@ ZipArchive ZipArchive::openFile(const QString &path)
     handle->zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!handle->zip)
         handle->error = path + QStringLiteral(": ") + libzipError(code);
+    handle->size = QFileInfo(path).size();
     return ZipArchive(std::move(handle));
 }
 
@@ -353,6 +368,7 @@ ZipArchive ZipArchive::openData(const QByteArray &data)
 {
     auto handle = std::make_unique<Handle>();
     handle->data = data;
+    handle->size = data.size();
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(handle->data.constData(), handle->data.size(), 0, &error);
@@ -436,8 +452,10 @@ bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limi
         return false;
     }
 
-    // Check every name and type before anything is written.
+    // Check every name, type and size before anything is written.
     std::vector<PlannedEntry> plan;
+    qint64 compressedTotal = 0;
+    qint64 declaredTotal = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const char *rawName = zip_get_name(zip, index, ZIP_FL_ENC_GUESS);
@@ -468,15 +486,46 @@ bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limi
             error = name + QStringLiteral(": no file name");
             return false;
         }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) {
+            error = name + QStringLiteral(": ") + archiveError(zip);
+            return false;
+        }
+        // Every entry's compressed bytes lie somewhere in the archive: when
+        // together they need more room than it has, entries overlap, and an
+        // archive of overlapping entries inflates one stream many times over.
+        compressedTotal += clampedSize(st.comp_size);
+        if (compressedTotal > m_handle->size) {
+            error = QStringLiteral("the archive's entries overlap");
+            return false;
+        }
         if (path->section(QLatin1Char('/'), 0, 0) == kResourceForkFolder)
             continue;
-        plan.push_back({index, *path, isFolder, (unixMode & 0111) != 0});
+        const qint64 declared = isFolder ? 0 : clampedSize(st.size);
+        declaredTotal = std::min(declaredTotal + declared, kSizeCeiling);
+        plan.push_back({index, *path, isFolder, (unixMode & 0111) != 0, declared});
+    }
+    if (limits.maxInflatedBytes > 0 && declaredTotal > limits.maxInflatedBytes) {
+        error = QStringLiteral("the archive declares %1 bytes, more than the %2 allowed")
+                    .arg(declaredTotal)
+                    .arg(limits.maxInflatedBytes);
+        return false;
     }
 
     const QFileInfo target(QDir::cleanPath(QFileInfo(destination).absoluteFilePath()));
     const QString dest = target.absoluteFilePath();
     if (!QDir().mkpath(target.absolutePath())) {
         error = target.absolutePath() + QStringLiteral(": cannot be created");
+        return false;
+    }
+    // Refused before it fills the disk, rather than after.
+    const QStorageInfo disk(target.absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && declaredTotal + kFreeSpaceMargin > disk.bytesAvailable()) {
+        error = QStringLiteral("%1 has %2 bytes free; the archive needs %3")
+                    .arg(target.absolutePath())
+                    .arg(disk.bytesAvailable())
+                    .arg(declaredTotal);
         return false;
     }
     const QString staging = makeUniqueFolder(target.absolutePath(), QLatin1Char('.') + target.fileName() + QStringLiteral(".unzip-"));
@@ -511,10 +560,16 @@ bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limi
             error = entry.path + QStringLiteral(": ") + out.errorString();
             return false;
         }
+        qint64 entryInflated = 0;
         const bool ok = inflateEntry(zip, entry.index, [&](const char *bytes, qint64 n) {
             inflated += n;
+            entryInflated += n;
             if (limits.maxInflatedBytes > 0 && inflated > limits.maxInflatedBytes) {
                 error = entry.path + QStringLiteral(": archive inflates past the allowed size");
+                return false;
+            }
+            if (entryInflated > entry.declaredSize) {
+                error = entry.path + QStringLiteral(": inflates past the size the archive declares");
                 return false;
             }
             if (out.write(bytes, n) != n) {

@@ -1,7 +1,9 @@
 #include "book/BookSecurity.h"
 #include "book/UserListPackage.h"
+#include "platform/Gzip.h"
 #include "platform/ZipArchive.h"
 #include "platform/security/SecurityBridge.h"
+#include "support/HostileInputs.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -101,6 +103,33 @@ TEST_F(UserListPackageTest, DamagedOrEmptyListsAreRefusedWithAReason)
         {writeFile(QStringLiteral("other.zip"), ZipArchive::entriesToData({{QStringLiteral("readme.txt"), "hi"}})),
          QStringLiteral("no \"UserList.scsd\"")},
     };
+    // Sealed as the program seals, around lists no reader could hold.
+    const auto sealHostile = [&](const QString &name, const QByteArray &list) {
+        const auto hostile = securitySealData(Gzip::compress(list), productOwer(), 256, QStringLiteral("svapp"));
+        EXPECT_TRUE(hostile.has_value());
+        return writeFile(name, hostile.value_or(QByteArray()));
+    };
+    const struct
+    {
+        QString path;
+        QString reason;
+    } hostile[] = {
+        {sealHostile(QStringLiteral("deep-xml.scsd"), HostileInputs::nestedXmlPlist(200000)),
+         QStringLiteral("its list cannot be read (the XML nests deeper than 256 levels)")},
+        {sealHostile(QStringLiteral("deep-binary.scsd"), HostileInputs::nestedBinaryPlist(200000)),
+         QStringLiteral("its list cannot be read (the property list is nested too deeply)")},
+        {writeFile(QStringLiteral("deep.zip"),
+                   ZipArchive::entriesToData({{QStringLiteral("UserList.scsd"),
+                                               securitySealData(Gzip::compress(HostileInputs::nestedXmlPlist(200000)),
+                                                                productOwer(), 256, QStringLiteral("svapp"))
+                                                   .value_or(QByteArray())}})),
+         QStringLiteral("its list cannot be read (the XML nests deeper than 256 levels)")},
+    };
+    for (const auto &c : hostile) {
+        QString why;
+        EXPECT_FALSE(UserListPackage::readSealedList(c.path, &why)) << qPrintable(c.path);
+        EXPECT_EQ(why, c.reason) << qPrintable(c.path);
+    }
     for (const auto &c : cases) {
         QString why;
         EXPECT_FALSE(UserListPackage::readSealedList(c.path, &why)) << qPrintable(c.path);

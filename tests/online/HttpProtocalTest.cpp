@@ -9,6 +9,7 @@
 #include "online/RequestBody.h"
 #include "online/UploadBook.h"
 #include "platform/NotificationCenter.h"
+#include "support/HostileInputs.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -343,4 +344,89 @@ TEST_F(HttpProtocalTest, AFailedOrClimbingDownloadLeavesNoFile)
     EXPECT_TRUE(climbing.errorConnect());
     EXPECT_TRUE(service->requests().isEmpty());
     EXPECT_TRUE(climbing.downloadedFilePath().isEmpty());
+}
+
+TEST_F(HttpProtocalTest, OversizedAndHostileRepliesAreRefusedWithoutAnotherTry)
+{
+    struct Case
+    {
+        const char *what;
+        StandInService::Fault fault;
+        QString error; // the start of the message
+    };
+    StandInService::Fault huge, deep, unclosed;
+    huge.paddingBytes = HttpProtocal::replyLimit + 1;
+    deep.content = QString::fromUtf8(HostileInputs::nestedXml(200000, "a", "<ToupLoad><Status>1</Status>", "")
+                                     + "</ToupLoad>");
+    unclosed.content = QString::fromUtf8(HostileInputs::unclosedXml(1000000, "<ToupLoad>"));
+    const Case cases[] = {
+        {"a reply past the limit", huge, QStringLiteral("The reply is larger than %1 bytes").arg(HttpProtocal::replyLimit)},
+        {"content nested 200,000 deep", deep, QStringLiteral("package data invalid! (the XML nests deeper")},
+        {"1,000,000 unclosed tags", unclosed, QStringLiteral("package data invalid! (the XML nests deeper")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        service->clearLog();
+        service->setFault(QStringLiteral("userLoad/userLoad.php"), c.fault);
+        HttpProtocal transport;
+        UploadBook(transport).loginUser(email, password);
+        ASSERT_TRUE(transport.waitForEnd());
+        EXPECT_TRUE(transport.errorConnect());
+        EXPECT_FALSE(transport.isXMLData());
+        EXPECT_TRUE(transport.error().startsWith(c.error)) << transport.error().toStdString();
+        EXPECT_EQ(service->requests().size(), 1);
+    }
+    // The service still answers the next request.
+    service->clearFaults();
+    HttpProtocal next;
+    UploadBook(next).loginUser(email, password);
+    ASSERT_TRUE(next.waitForEnd());
+    EXPECT_EQ(next.replyStatus(), 1) << next.error().toStdString();
+}
+
+TEST_F(HttpProtocalTest, ARedirectNeverCarriesTheLoginToAnotherHost)
+{
+    StandInService other(TestEnvironment::makeScratchFolder(QStringLiteral("other-host")));
+    ASSERT_TRUE(other.start());
+    other.addAccount(email, password, QStringLiteral("ann"));
+    // The same machine under another name is another host to the client.
+    QString otherHost = other.address();
+    otherHost.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    StandInService::Fault away;
+    away.redirectTo = otherHost + QStringLiteral("/userLoad/userLoad.php");
+    service->setFault(QStringLiteral("userLoad/userLoad.php"), away);
+    HttpProtocal transport;
+    UploadBook(transport).loginUser(email, password);
+    ASSERT_TRUE(transport.waitForEnd());
+    EXPECT_TRUE(transport.errorConnect());
+    EXPECT_TRUE(transport.error().contains(QStringLiteral("not sent to another host"))) << transport.error().toStdString();
+    EXPECT_TRUE(other.requests().isEmpty()) << "the form reached the other host";
+    EXPECT_EQ(service->requests().size(), 1);
+
+    // Within the same host the request follows, form and all.
+    service->clearLog();
+    StandInService::Fault moved;
+    moved.redirectTo = service->address() + QStringLiteral("/echo.php");
+    moved.times = 1;
+    service->setFault(QStringLiteral("userLoad/userLoad.php"), moved);
+    HttpProtocal followed;
+    UploadBook(followed).loginUser(email, password);
+    ASSERT_TRUE(followed.waitForEnd());
+    EXPECT_FALSE(followed.errorConnect()) << followed.error().toStdString();
+    const auto echoed = service->requests(QStringLiteral("/echo.php"));
+    ASSERT_EQ(echoed.size(), 1);
+    EXPECT_EQ(echoed.first().field(QStringLiteral("uname")), email);
+}
+
+TEST_F(HttpProtocalTest, AServiceThatDoesNotAnswerInTimeIsReportedAsATimeOut)
+{
+    UserDefaults::standard().setValue(OnlineSettings::timeoutKey, 1);
+    StandInService::Fault late;
+    late.delayMs = 5000;
+    service->setFault(QStringLiteral("userLoad/userLoad.php"), late);
+    HttpProtocal transport;
+    UploadBook(transport).loginUser(email, password);
+    ASSERT_TRUE(transport.waitForEnd());
+    EXPECT_TRUE(transport.errorConnect());
+    EXPECT_EQ(transport.error(), QStringLiteral("The service did not answer in time (time-out after 1 s)."));
 }

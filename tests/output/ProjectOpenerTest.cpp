@@ -157,11 +157,12 @@ TEST_F(ProjectOpenerTest, HostileArchivesAreRefusedWholeAndWriteNothingOutside)
         {"absolute name", {absoluteTarget.toUtf8(), "out"}, QStringLiteral("name leaves the destination")},
         {"link", {"files/page/4.jpg", "/etc/passwd", S_IFLNK | 0777}, QStringLiteral("links and special files")},
         {"device", {"files/null", "", S_IFCHR | 0666}, QStringLiteral("links and special files")},
-        {"bomb", {"files/zeros.bin", QByteArray(3 * 1024 * 1024, '\0')}, QStringLiteral("inflates past the allowed size")},
+        {"bomb", {"files/zeros.bin", QByteArray(3 * 1024 * 1024, '\0')}, QStringLiteral("more than the")},
     };
     ExtractLimits limits;
     limits.maxEntries = 10000;
-    // Room for the book and a megabyte more: the bomb inflates past it.
+    // Room for the book and a megabyte more: the bomb declares more than that,
+    // and is refused before a byte of it is written.
     limits.maxInflatedBytes = 1024 * 1024;
     for (const CraftedZip::RawEntry &entry : book)
         limits.maxInflatedBytes += entry.data.size();

@@ -3,8 +3,10 @@
 #include "platform/XmlReader.h"
 #include "support/LinkedPdf.h"
 #include "support/NodeRunner.h"
+#include "support/HostileInputs.h"
 #include "support/PdfFixtures.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDomDocument>
 #include <QJsonArray>
@@ -60,6 +62,22 @@ QStringList flatten(const QList<FlashOutlineItemRef> &items, const FlashOutlineI
         lines += flatten(item->childItems(), item, indent + u'>');
     }
     return lines;
+}
+
+int deepestLevel(const QList<FlashOutlineItemRef> &items)
+{
+    int deepest = 0;
+    for (const FlashOutlineItemRef &item : items)
+        deepest = std::max({deepest, item->level(), deepestLevel(item->childItems())});
+    return deepest;
+}
+
+int countOf(const QList<FlashOutlineItemRef> &items)
+{
+    int count = 0;
+    for (const FlashOutlineItemRef &item : items)
+        count += 1 + countOf(item->childItems());
+    return count;
 }
 
 QStringList flattenFrom(const QString &path, const QString &range = QStringLiteral("ALL"),
@@ -176,4 +194,41 @@ TEST(FlashOutlinePDFTest, NoOutlineOrALockedDocumentGivesNoItems)
     ASSERT_FALSE(document->unlock(QByteArray("pw"), QByteArray("pw")));
     outline.loadFromPDFDocument(*document);
     EXPECT_EQ(flatten(outline.items()), QStringList{QStringLiteral("One@2/1")});
+}
+
+TEST(FlashOutlinePDFTest, HostileOutlinesAreReadWithinTheirBoundsAndStayReadable)
+{
+    struct Case
+    {
+        const char *what;
+        int levels;
+        int width;
+        QString range;
+        int items;
+        int deepest;
+    };
+    const Case cases[] = {
+        {"a realistic depth is read whole", 12, 1, QStringLiteral("ALL"), 12, 12},
+        {"20,000 levels stop at the bound", 20000, 1, QStringLiteral("ALL"), FlashOutlinePDF::maxNesting,
+         FlashOutlinePDF::maxNesting},
+        {"20,000 levels of entries left out", 20000, 1, QStringLiteral("2"), 0, 0},
+        {"levels sharing their children", 40, 2, QStringLiteral("ALL"), FlashOutlinePDF::maxEntries, 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = TestEnvironment::makeScratchFolder(QStringLiteral("deep-outline")) + QStringLiteral("/deep.pdf");
+        ASSERT_TRUE(TestFiles::write(path, HostileInputs::deepOutlinePdf(c.levels, c.width)));
+        FlashOutlinePDF outline;
+        outline.loadFromPDFDocument(*open(path), c.range);
+        EXPECT_EQ(countOf(outline.items()), c.items);
+        EXPECT_EQ(deepestLevel(outline.items()), c.deepest);
+        // What was read goes into the project and must open again from there
+        // (the nesting is what matters here, not the number of entries).
+        if (c.width > 1)
+            continue;
+        QDomDocument document;
+        document.appendChild(outline.outlineXMLElement(document));
+        const XmlReader::Result reread = XmlReader::fromText(document.toString(-1), XmlReader::Repair::Never);
+        EXPECT_EQ(reread.path, XmlReader::Path::Strict) << reread.errorText.toStdString();
+    }
 }

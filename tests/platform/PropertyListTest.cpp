@@ -1,4 +1,5 @@
 #include "platform/PropertyList.h"
+#include "support/HostileInputs.h"
 #include "support/TestEnvironment.h"
 
 #include <QDateTime>
@@ -213,4 +214,46 @@ TEST(PropertyList, FilesAreWrittenWholeOrNotAtAll)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(PropertyList::fromFile(path + QStringLiteral(".missing"), &error).isValid());
     EXPECT_TRUE(error.contains(QStringLiteral("cannot open")));
+}
+
+TEST(PropertyList, HostileListsAreRefusedWithAReason)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("hostile-plist"));
+    int index = 0;
+    for (const HostileInputs::Case &c : HostileInputs::hostilePlists()) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(PropertyList::fromData(c.data, &error).isValid());
+        EXPECT_FALSE(error.isEmpty());
+        const QString path = folder + QStringLiteral("/%1.plist").arg(++index);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.data);
+        file.close();
+        error.clear();
+        EXPECT_FALSE(PropertyList::fromFile(path, &error).isValid());
+        EXPECT_FALSE(error.isEmpty());
+    }
+    QString error;
+    PropertyList::fromData(HostileInputs::sharedBinaryPlist(40), &error);
+    EXPECT_EQ(error, QStringLiteral("the property list holds too many elements"));
+}
+
+TEST(PropertyList, DeepButRealisticListsStillRead)
+{
+    for (const QByteArray &data : {HostileInputs::nestedXmlPlist(100), HostileInputs::nestedBinaryPlist(100)}) {
+        QString error;
+        QVariant value = PropertyList::fromData(data, &error);
+        ASSERT_TRUE(value.isValid()) << error.toStdString();
+        int depth = 1;
+        while (!value.toList().isEmpty()) {
+            value = value.toList().first();
+            ++depth;
+        }
+        EXPECT_EQ(depth, 100);
+    }
+    // Sharing that stays small (libplist's own writer shares equal texts).
+    QString error;
+    EXPECT_EQ(PropertyList::fromData(HostileInputs::sharedBinaryPlist(6), &error).toList().size(), 2)
+        << error.toStdString();
 }

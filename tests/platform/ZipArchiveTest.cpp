@@ -279,3 +279,56 @@ TEST(ExtractLimits, SettingsOverrideTheDefaultsButCannotLiftTheCaps)
     settings.remove(QStringLiteral("zip/maxEntries"));
     settings.remove(QStringLiteral("zip/maxInflatedBytes"));
 }
+
+TEST_F(ZipArchiveTest, OverlappingEntriesAndFalseSizesAreRefusedBeforeTheyFillTheDisk)
+{
+    const qint64 MiB = qint64(1) << 20;
+    const QByteArray kernel = ZipArchiveBytes::single("k00000", QByteArray(MiB, '\0'));
+    // The sound archive the hostile ones are made from unpacks.
+    const QString sound = scratch + QStringLiteral("/sound");
+    ASSERT_TRUE(ZipArchive::openData(kernel).extractTo(sound, ExtractLimits::fromSettings(), ZipArchiveMode::Replace))
+        << ZipArchive::openData(kernel).errorString().toStdString();
+    EXPECT_EQ(QFileInfo(sound + QStringLiteral("/k00000")).size(), MiB);
+
+    // The declared size, in the central record (offset 24) and the local header (22).
+    QByteArray understated = kernel;
+    const quint32 central = qFromLittleEndian<quint32>(kernel.constData() + kernel.size() - 22 + 16);
+    qToLittleEndian<quint32>(1000, understated.data() + central + 24);
+    qToLittleEndian<quint32>(1000, understated.data() + 22);
+
+    struct Case
+    {
+        const char *what;
+        QByteArray data;
+        ExtractLimits limits;
+        QString error;
+    };
+    const Case cases[] = {
+        {"2,000 entries over one stream", CraftedZip::overlapping(2000, MiB), ExtractLimits::fromSettings(),
+         QStringLiteral("the archive's entries overlap")},
+        {"more declared than the kind allows", ZipArchive::entriesToData({{QStringLiteral("a"), QByteArray(3 * MiB, 'a')}}),
+         ExtractLimits{0, 2 * MiB}, QStringLiteral("the archive declares 3145728 bytes, more than the 2097152 allowed")},
+        {"an entry inflating past its declared size", understated, ExtractLimits::fromSettings(),
+         QStringLiteral("k00000: inflates past the size the archive declares")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString parent = TestEnvironment::makeScratchFolder(QStringLiteral("overlap"));
+        const ZipArchive archive = ZipArchive::openData(c.data);
+        ASSERT_TRUE(archive.isOpen()) << archive.errorString().toStdString();
+        EXPECT_FALSE(archive.extractTo(parent + QStringLiteral("/dest"), c.limits, ZipArchiveMode::Replace));
+        EXPECT_EQ(archive.errorString(), c.error);
+        EXPECT_TRUE(TestFiles::tree(parent).isEmpty()) << "nothing is left behind";
+    }
+}
+
+TEST(ExtractLimits, PackagesHaveALowerCeilingThanProjects)
+{
+    EXPECT_EQ(ExtractLimits::fromSettings(ExtractLimits::Kind::Package).maxInflatedBytes, qint64(1) << 30);
+    EXPECT_EQ(ExtractLimits::fromSettings(ExtractLimits::Kind::Project).maxInflatedBytes, qint64(8) << 30);
+    UserDefaults &settings = UserDefaults::standard();
+    settings.setValue(QStringLiteral("zip/maxPackageInflatedBytes"), 4096);
+    EXPECT_EQ(ExtractLimits::fromSettings(ExtractLimits::Kind::Package).maxInflatedBytes, 4096);
+    EXPECT_EQ(ExtractLimits::fromSettings(ExtractLimits::Kind::Project).maxInflatedBytes, qint64(8) << 30);
+    settings.remove(QStringLiteral("zip/maxPackageInflatedBytes"));
+}

@@ -5,10 +5,39 @@
 #include <QList>
 #include <QString>
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <sys/stat.h>
+
+// One deflated entry, written by libzip into memory.
+struct ZipArchiveBytes
+{
+    static QByteArray single(const char *name, const QByteArray &data)
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+        zip_t *zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+        zip_source_keep(buffer);
+        zip_source_t *source = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
+        EXPECT_GE(zip_file_add(zip, name, source, 0), 0);
+        EXPECT_EQ(zip_close(zip), 0);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        QByteArray bytes;
+        if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
+            bytes.resize(qsizetype(st.size));
+            zip_source_read(buffer, bytes.data(), st.size);
+            zip_source_close(buffer);
+        }
+        zip_source_free(buffer);
+        zip_error_fini(&error);
+        return bytes;
+    }
+};
 
 // Archives as a hostile sender would make them, written with libzip's raw
 // calls: any entry name, links and other file types through the Unix mode.
@@ -37,5 +66,28 @@ public:
         }
         EXPECT_EQ(zip_close(zip), 0);
         return path;
+    }
+
+    // An archive of `count` entries that all point at the same compressed
+    // stream of `inflated` zero bytes: tiny on disk, `count` times `inflated`
+    // once unpacked. Each entry is sound on its own.
+    static QByteArray overlapping(int count, qint64 inflated)
+    {
+        const QByteArray kernel = ZipArchiveBytes::single("k00000", QByteArray(qsizetype(inflated), '\0'));
+        // One entry: local header and data, then its central record, then the end record.
+        const quint32 centralOffset = qFromLittleEndian<quint32>(kernel.constData() + kernel.size() - 22 + 16);
+        const QByteArray local = kernel.left(centralOffset);
+        const QByteArray record = kernel.mid(centralOffset, kernel.size() - 22 - centralOffset);
+        QByteArray central;
+        for (int i = 0; i < count; ++i) {
+            QByteArray copy = record;
+            copy.replace(46, 6, QByteArray::number(i).rightJustified(6, 'k'));
+            central += copy;
+        }
+        QByteArray end = kernel.right(22);
+        qToLittleEndian<quint16>(quint16(count), end.data() + 8);
+        qToLittleEndian<quint16>(quint16(count), end.data() + 10);
+        qToLittleEndian<quint32>(quint32(central.size()), end.data() + 12);
+        return local + central + end;
     }
 };

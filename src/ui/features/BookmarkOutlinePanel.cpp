@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -299,8 +300,13 @@ void BookmarkOutlinePanel::showSaveButton(QPushButton *button, bool shown)
 bool BookmarkOutlinePanel::importBookmarkFromFile(const QString &path)
 {
     auto read = std::make_shared<FlashOutline>();
-    if (!FlashOutlineEditing::importFile(*read, path))
+    QString reason;
+    if (!FlashOutlineEditing::importFile(*read, path, &reason)) {
+        // The outline stays as it was; the user learns which file failed and why.
+        LogAlert::showOKAlert(localised("The bookmark file cannot be imported."),
+                              QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), reason));
         return false;
+    }
     FlashOutline &outline = ensureOutline();
     outline.items() = read->items();
     m_model->reload();

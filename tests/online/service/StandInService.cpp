@@ -340,10 +340,15 @@ private:
                 } else if (script == QLatin1String("download/downloadfile.php")) {
                     reply = downloadFile(request, status);
                 } else {
-                    reply = envelope(answer(script, request, fileData, fault), fault);
+                    const QString answered = answer(script, request, fileData, fault);
+                    reply = envelope(fault.content.isEmpty() ? answered : fault.content, fault);
                 }
             }
         }
+        if (fault.paddingBytes > 0)
+            reply += QByteArray(fault.paddingBytes, ' ');
+        if (!fault.redirectTo.isEmpty())
+            status = 307;
         if (fault.httpStatus)
             status = fault.httpStatus;
         if (replyType.isEmpty())
@@ -355,9 +360,11 @@ private:
                 socket->flush();
                 socket->abort();
             } else {
+                const QByteArray location
+                    = fault.redirectTo.isEmpty() ? QByteArray() : "\r\nLocation: " + fault.redirectTo.toUtf8();
                 const QByteArray head = "HTTP/1.1 " + QByteArray::number(status)
                                         + (status == 200 ? " OK" : " Error") + "\r\nContent-Type: " + replyType
-                                        + "\r\nContent-Length: " + QByteArray::number(reply.size())
+                                        + "\r\nContent-Length: " + QByteArray::number(reply.size()) + location
                                         + "\r\nConnection: close\r\n\r\n";
                 socket->write(head);
                 socket->write(reply);

@@ -40,6 +40,9 @@ public:
         int holdUntilWaiting = 0;
         std::optional<int> status;      // the Status the reply carries
         int httpStatus = 0;             // an HTTP status other than 200 (file GETs)
+        QString content;                // the reply's content instead of the script's answer
+        qint64 paddingBytes = 0;        // spaces after the envelope, for an oversized reply
+        QString redirectTo;             // answer 307 (or httpStatus) with this Location
     };
     struct LoggedFile
     {

@@ -4,7 +4,10 @@
 #include "ui/controls/LogAlert.h"
 #include "ui/features/FlashOutlineDelegate.h"
 
+#include "support/HostileInputs.h"
 #include "support/NamedControl.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QLineEdit>
 #include <QMimeData>
@@ -109,4 +112,41 @@ TEST_F(BookmarkOutlinePanelTest, DraggedItemLandsWhereDroppedAndRenamesShow)
     ASSERT_EQ(items.at(0)->childItems().size(), 1);
     EXPECT_EQ(items.at(0)->childItems().first()->level(), 2);
     EXPECT_EQ(panel.selectedItem(), items.at(0)->childItems().first());
+}
+
+TEST_F(BookmarkOutlinePanelTest, AFailedImportSaysWhichFileAndWhyAndKeepsTheOutline)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("bookmarks"));
+    const QString good = folder + QStringLiteral("/marks.xml");
+    ASSERT_TRUE(TestFiles::write(good, "<ols><o><c>Intro</c><p>2</p><u/><l>1</l><ci/></o></ols>"));
+    LogAlert::setTestAnswers({});
+    ASSERT_TRUE(panel.importBookmarkFromFile(good));
+    EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
+    ASSERT_EQ(panel.flashOutline()->items().size(), 1);
+
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        QString reason;
+    } cases[] = {
+        {"deep.xml", HostileInputs::nestedXml(200000, "o", "<ols>", "") + "</ols>",
+         QStringLiteral("the XML nests deeper than 256 levels")},
+        {"unclosed.xml", HostileInputs::unclosedXml(1000000, "<ols>"), QStringLiteral("the XML nests deeper than 256 levels")},
+        {"words.xml", "not a bookmark file", QStringLiteral("line 1")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + u'/' + QLatin1String(c.name);
+        ASSERT_TRUE(TestFiles::write(path, c.data));
+        LogAlert::setTestAnswers({});
+        EXPECT_FALSE(panel.importBookmarkFromFile(path));
+        ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
+        EXPECT_EQ(LogAlert::askedAlerts().at(0).message, QStringLiteral("The bookmark file cannot be imported."));
+        const QString text = LogAlert::askedAlerts().at(0).text;
+        EXPECT_TRUE(text.startsWith(QLatin1String(c.name) + QStringLiteral(": "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        ASSERT_EQ(panel.flashOutline()->items().size(), 1);
+        EXPECT_EQ(panel.flashOutline()->items().first()->caption(), QStringLiteral("Intro"));
+    }
 }
