@@ -31,7 +31,7 @@ class FlashOutlinePDF : public FlashOutline
 {
 public:
     static constexpr int maxNesting = 64;
-    static constexpr int maxEntries = 100000;
+    static constexpr int maxEntries = 20000;
 
     // The spread detector of the import; none maps pages one to one.
     std::shared_ptr<PDFWidePage> widePage() const { return m_widePage; }
