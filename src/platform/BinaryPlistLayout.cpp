@@ -92,17 +92,17 @@ std::optional<QList<quint64>> BinaryPlistLayout::referencesOf(quint64 object) co
     const auto payload = payloadOf(object);
     if (!payload)
         return std::nullopt;
+    // A reader may follow some references before it meets a bad one: every
+    // reference that can be read and lies in the table counts.
     const quint64 room = quint64(m_trailer - payload->position) / quint64(m_referenceSize);
     const quint64 perItem = *type == kDict ? 2 : 1;
-    if (payload->count > room / perItem)
-        return std::nullopt;
+    const quint64 count = std::min(room, payload->count > room / perItem ? room : payload->count * perItem);
     QList<quint64> references;
-    references.reserve(qsizetype(payload->count * perItem));
-    for (quint64 i = 0; i < payload->count * perItem; ++i) {
+    references.reserve(qsizetype(count));
+    for (quint64 i = 0; i < count; ++i) {
         const auto reference = bigEndian(m_data, payload->position + qint64(i) * m_referenceSize, m_referenceSize);
-        if (!reference || *reference >= m_objects)
-            return std::nullopt;
-        references.append(*reference);
+        if (reference && *reference < m_objects)
+            references.append(*reference);
     }
     return references;
 }

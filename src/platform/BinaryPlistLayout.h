@@ -31,8 +31,8 @@ public:
     // wider than eight bytes is read from its last eight, as libplist does.
     std::optional<Payload> payloadOf(quint64 object) const;
 
-    // The objects an array, set or dictionary (keys, then values) refers to;
-    // nothing for other objects and for references that lie outside the data.
+    // The objects an array, set or dictionary (keys, then values) refers to,
+    // as far as they can be read and lie in the table; nothing for other objects.
     std::optional<QList<quint64>> referencesOf(quint64 object) const;
 
     const QByteArray &data() const { return m_data; }

@@ -18,8 +18,9 @@
 
 namespace {
 // Deeper nesting than any real list has; the limit keeps hostile input from
-// exhausting the stack.
-constexpr int kMaxDepth = 256;
+// exhausting the stack. Two levels below the XML bound, so that every list
+// read can be written as XML (inside its "plist" element) and read again.
+constexpr int kMaxDepth = XmlBounds::maxDepth - 2;
 // Far beyond any list the program reads (settings, reader lists), and a tree
 // of this size stays well within memory.
 constexpr qint64 kMaxBytes = qint64(16) << 20;

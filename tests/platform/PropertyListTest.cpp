@@ -257,3 +257,22 @@ TEST(PropertyList, DeepButRealisticListsStillRead)
     EXPECT_EQ(PropertyList::fromData(HostileInputs::sharedBinaryPlist(6), &error).toList().size(), 2)
         << error.toStdString();
 }
+
+TEST(PropertyList, EveryListReadWritesAsXmlThatReadsAgain)
+{
+    // Arrays nested from the top (depth 0) to the deepest a list may hold.
+    const int deepest = 254;
+    for (const QByteArray &data : {HostileInputs::nestedBinaryPlist(deepest + 1), HostileInputs::nestedXmlPlist(deepest + 1)}) {
+        QString error;
+        const QVariant value = PropertyList::fromData(data, &error);
+        ASSERT_TRUE(value.isValid()) << error.toStdString();
+        const QByteArray xml = PropertyList::toXmlData(value, &error);
+        ASSERT_FALSE(xml.isEmpty()) << error.toStdString();
+        EXPECT_EQ(PropertyList::fromData(xml, &error), value) << error.toStdString();
+    }
+    for (const QByteArray &data : {HostileInputs::nestedBinaryPlist(deepest + 2), HostileInputs::nestedXmlPlist(deepest + 2)}) {
+        QString error;
+        EXPECT_FALSE(PropertyList::fromData(data, &error).isValid());
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
