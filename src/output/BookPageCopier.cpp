@@ -4,8 +4,10 @@
 #include "output/BookConfigDocument.h"
 #include "output/BookFileCopy.h"
 #include "output/PhonePageScript.h"
+#include "output/ScreenPageImage.h"
 #include "pages/StopFlag.h"
 #include "platform/ParallelFor.h"
+#include "platform/WorkFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,9 +30,12 @@ int BookPageCopier::copyPages(const FlashPageList &pages, const QString &folder,
 int BookPageCopier::copyPhonePages(const FlashPageList &pages, const QString &folder,
                                    const QString &pageImageFolder) const
 {
+    const QString screenFolder = folder + QLatin1Char('/') + ScreenPageImage::folderName();
+    BookFileCopy::ensureFolder(screenFolder);
     return copyEach(pages, folder, [&](const FlashPage &page, bool isProtected) {
         const QString image = folder + QLatin1Char('/') + pageFileName(page);
         const QString script = folder + QLatin1Char('/') + PhonePageScript::fileName(page.pageIndex());
+        bool copied = false;
         if (!isProtected) {
             QFile::remove(script);
             // The page image lies in the same book, so a link to it holds even
@@ -38,14 +43,44 @@ int BookPageCopier::copyPhonePages(const FlashPageList &pages, const QString &fo
             const QString twin = pageImageFolder.isEmpty() ? QString() : pageImageFolder + QLatin1Char('/') + pageFileName(page);
             if (!twin.isEmpty() && BookFileCopy::isRegularFile(page.pageFilePath())
                 && BookFileCopy::haveSameBytes(page.pageFilePath(), twin))
-                return BookFileCopy::linkOrCopy(twin, image);
-            return copyPage(page, image, false);
+                copied = BookFileCopy::linkOrCopy(twin, image);
+            else
+                copied = copyPage(page, image, false);
+        } else {
+            QFile::remove(image);
+            QFile::remove(script);
+            copied = BookFileCopy::isRegularFile(page.pageFilePath())
+                && PhonePageScript::write(page.pageFilePath(), page.pageIndex(), *m_security, script);
         }
-        QFile::remove(image);
-        QFile::remove(script);
-        return BookFileCopy::isRegularFile(page.pageFilePath())
-            && PhonePageScript::write(page.pageFilePath(), page.pageIndex(), *m_security, script);
+        return writeScreenCopy(page, screenFolder, isProtected, image) && copied;
     });
+}
+
+bool BookPageCopier::writeScreenCopy(const FlashPage &page, const QString &folder, bool isProtected,
+                                     const QString &phoneImage) const
+{
+    const QString image = folder + QLatin1Char('/') + QString::number(page.pageIndex()) + QStringLiteral(".jpg");
+    const QString script = folder + QLatin1Char('/') + PhonePageScript::fileName(page.pageIndex());
+    QFile::remove(image);
+    QFile::remove(script);
+    const QString source = page.pageFilePath();
+    if (!BookFileCopy::isRegularFile(source))
+        return false;
+    // A page no larger than a screen needs is its own screen copy.
+    const bool screenSized = ScreenPageImage::isScreenSized(source);
+    if (!isProtected && screenSized)
+        return BookFileCopy::linkOrCopy(phoneImage, image);
+    QByteArray bytes;
+    if (screenSized) {
+        QFile file(source);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    } else {
+        bytes = ScreenPageImage::fromFile(source);
+    }
+    if (isProtected)
+        return PhonePageScript::writeImage(bytes, page.pageIndex(), ScreenPageImage::folderName(), *m_security, script);
+    return !bytes.isEmpty() && WorkFile::write(image, bytes);
 }
 
 int BookPageCopier::copyEach(const FlashPageList &pages, const QString &folder,

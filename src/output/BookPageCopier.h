@@ -28,7 +28,10 @@ public:
     // removed, so a page protected since the last run leaves no plain copy.
     // An open page with the same bytes as its page image in
     // `pageImageFolder` (may be empty) becomes a second name of that image,
-    // so the book holds it once.
+    // so the book holds it once. Each page also gets its screen copy
+    // (ScreenPageImage) in the sub-folder of that name, the same way: the
+    // image N.jpg, or the script N.js when the page is protected. A page
+    // counts as copied when both its copies were written.
     int copyPhonePages(const FlashPageList &pages, const QString &folder, const QString &pageImageFolder = QString()) const;
 
     // "N.EXT" of a page.
@@ -41,6 +44,9 @@ private:
     int copyEach(const FlashPageList &pages, const QString &folder,
                  const std::function<bool(const FlashPage &, bool)> &copyOne) const;
     bool copyPage(const FlashPage &page, const QString &target, bool encipher) const;
+    // The screen copy of a phone page into `folder`; `phoneImage` is the open
+    // page's phone image just written, which a page small enough shares.
+    bool writeScreenCopy(const FlashPage &page, const QString &folder, bool isProtected, const QString &phoneImage) const;
 
     std::shared_ptr<const BookSecurity> m_security;
     const StopFlag &m_stop;

@@ -3,7 +3,6 @@
 #include "book/FlashOutline.h"
 #include "book/FlashTemplate.h"
 #include "core/AppUtility.h"
-#include "core/ScriptEscape.h"
 #include "core/TextTemplate.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/MobileTemplateFiles.h"
@@ -106,8 +105,7 @@ void PhoneHTMLFiles::setIndexItems(TextTemplate &index) const
     // shows its thumbnail.
     const PhoneBookOptions options(m_settings);
     const QString thumbnail = isFlipKind() ? options.firstThumbnail() : QString();
-    index.setItem(QStringLiteral("firstPage.image"),
-                  isFlipKind() ? escapeTextForScript(options.firstPageImage(), QLatin1Char('\'')) : QString());
+    index.setItem(QStringLiteral("firstPage.images"), isFlipKind() ? options.firstPageImages() : QStringLiteral("null"));
     index.setItem(QStringLiteral("loading.note"),
                   thumbnail.isEmpty()
                       ? QStringLiteral("&#8230;")
@@ -131,6 +129,8 @@ QString PhoneHTMLFiles::writeDataScripts()
     m_settings.hasSearchTextScript = search && writeScript(QStringLiteral("search_config.js"), *search);
     m_settings.hasAnnotationScript = m_settings.annotations
         && writeScript(QStringLiteral("annotation_config.js"), PhoneBookOptions(m_settings).pageEditorScript());
+    // Read at start, before the first page is laid out (the viewer's page loads it).
+    writeScript(QStringLiteral("page_images.js"), PhoneBookOptions(m_settings).pageImagesScript());
     // The outline is small and the viewer builds its panel from it at start;
     // the index page addresses it from where it will lie.
     if (m_outline && !m_outline->items().isEmpty()

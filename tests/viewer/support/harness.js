@@ -20,10 +20,12 @@ async function launch() {
 
 // A page whose requests never leave this machine: outside addresses get an
 // empty answer, so a link opening a web address is seen without going out.
-// `hasTouch` makes it a phone's page: touch events and a coarse pointer.
+// `hasTouch` makes it a phone's page: touch events and a coarse pointer;
+// `deviceScaleFactor` gives the screen that many device pixels per CSS pixel.
 async function newPage(browser, options = {}) {
   const context = await browser.newContext({ viewport: options.viewport || { width: 1280, height: 800 },
-    reducedMotion: options.reducedMotion || 'reduce', hasTouch: !!options.hasTouch, isMobile: !!options.hasTouch });
+    reducedMotion: options.reducedMotion || 'reduce', hasTouch: !!options.hasTouch, isMobile: !!options.hasTouch,
+    deviceScaleFactor: options.deviceScaleFactor || 1 });
   await context.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) =>
     route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' }));
   const page = await context.newPage();

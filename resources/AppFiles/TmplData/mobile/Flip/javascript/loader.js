@@ -3,16 +3,23 @@
 // image and are shown through blob: addresses once the book is unlocked. Word
 // boxes for search highlights are scripts too, one per page.
 //
+// Each page has two images: its screen copy, sized for screens, and the page
+// image itself, fetched only where the screen copy would show enlarged (a
+// large screen, or zoomed in).
+//
 // The shown pages come first: each is painted at once from its thumbnail and
-// swapped for the page image when that arrives. Only then are the
-// neighbouring pages and the page links fetched, and the page texts only when
-// search is first used. Images of pages the reader has left are let go, so
-// memory stays bounded however far the reader turns.
+// swapped for its image when that arrives. Only then are the neighbouring
+// pages (see the view) and the page links fetched, and the page texts only
+// when search is first used. Images of pages the reader has left are let go,
+// so memory stays bounded however far the reader turns.
 (function (SV) {
   'use strict';
 
   var KEEP_NEAR = 4;       // deciphered pages kept this far from the view
   var EMPTY_IMAGE = 'data:,';
+  // A screen copy is shown at most this many times enlarged; beyond, the page
+  // image itself is fetched (the viewer's page chooses page 1's the same way).
+  var ENLARGE_LIMIT = 1 / 0.9;
   var MIME = { jpg: 'image/jpeg', jpeg: 'image/jpeg', png: 'image/png', webp: 'image/webp', gif: 'image/gif' };
 
   // Data scripts answer by calling a global callback with their page number;
@@ -43,28 +50,43 @@
   };
 
   var book = null;
-  var blobs = {};          // page -> blob: address of a deciphered page
-  var pageRequests = new ScriptRequests();
+  var blobs = {};          // page and size -> blob: address of a deciphered image
+  var imageRequests = new ScriptRequests();
   var positions = {};      // page -> word boxes, or null when there are none
   var positionRequests = new ScriptRequests();
   var arriving = [];       // images of shown pages still on their way
   var afterShown = null;   // work that waits for them
-  var warming = [];        // pages fetched ahead of being shown
+  var warming = [];        // images fetched ahead of being shown
+  var wholePages = {};     // pages whose page image was fetched: it serves at every size
   var dataScripts = {};    // address -> callbacks waiting, or true once run
 
-  function remember(page, url) {
-    if (blobs[page]) URL.revokeObjectURL(blobs[page]);
-    blobs[page] = url;
+  // What a page image request is known by: the page and the image's size.
+  function key(page, size) {
+    return page + ':' + size;
   }
 
-  // The view moved: deciphered pages far from it are let go.
+  function pageOfKey(text) {
+    return parseInt(text, 10);
+  }
+
+  function remember(request, url) {
+    if (blobs[request]) URL.revokeObjectURL(blobs[request]);
+    blobs[request] = url;
+  }
+
+  // The view moved: deciphered pages far from it are let go, and pages far
+  // from it go back to their screen copies.
   function forgetFar(pages) {
-    Object.keys(blobs).forEach(function (key) {
-      var page = parseInt(key, 10);
-      var near = pages.some(function (shown) { return Math.abs(shown - page) <= KEEP_NEAR; });
-      if (near) return;
-      URL.revokeObjectURL(blobs[page]);
-      delete blobs[page];
+    var far = function (page) {
+      return !pages.some(function (shown) { return Math.abs(shown - page) <= KEEP_NEAR; });
+    };
+    Object.keys(blobs).forEach(function (request) {
+      if (!far(pageOfKey(request))) return;
+      URL.revokeObjectURL(blobs[request]);
+      delete blobs[request];
+    });
+    Object.keys(wholePages).forEach(function (page) {
+      if (far(pageOfKey(page))) delete wholePages[page];
     });
   }
 
@@ -91,17 +113,57 @@
     return image;
   }
 
-  function warm(pages) {
-    warming = pages.filter(function (page) {
-      return page >= 1 && page <= book.total && !book.isProtected(page);
-    }).map(function (page) {
-      return fetchImage(book.normalPath + page + '.' + book.ext, 'low');
-    });
+  // The size in pixels of a page's screen copy, or null when the book has
+  // none for it (then only the page image serves); `whole` when it has all
+  // the page image's pixels.
+  function screenSize(page) {
+    var screen = book.screenSizes[page - 1];
+    var size = book.sizes[page - 1];
+    if (!screen || !size) return null;
+    return { width: screen.width, height: screen.height, whole: screen.width >= size.width && screen.height >= size.height };
+  }
+
+  // How many times a screen copy shown `across` CSS pixels wide for `pixels`
+  // of its own is enlarged on this screen.
+  function enlargement(across, pixels) {
+    return across * (window.devicePixelRatio || 1) / pixels;
+  }
+
+  // Which image of `page` shows it in a box of `box` CSS pixels: its screen
+  // copy while that is not enlarged past ENLARGE_LIMIT, else the page image
+  // ("whole"), which keeps serving once fetched.
+  function sizeFor(page, box) {
+    var screen = screenSize(page);
+    if (!screen) return 'whole';
+    if (screen.whole) return 'screen';
+    if (wholePages[page]) return 'whole';
+    var enlarged = Math.max(enlargement(box.width, screen.width), enlargement(box.height, screen.height));
+    return enlarged > ENLARGE_LIMIT ? 'whole' : 'screen';
+  }
+
+  function folderOf(size) {
+    return size === 'screen' ? book.screenPath : book.normalPath;
+  }
+
+  function address(page, size) {
+    return folderOf(size) + page + '.' + (size === 'screen' ? 'jpg' : book.ext);
+  }
+
+  // Calls back with the address of the page's image of `size`, or null while
+  // it is locked or missing. Open pages answer at once.
+  function imageOf(page, size, callback) {
+    var request = key(page, size);
+    if (!book.isProtected(page)) callback(address(page, size));
+    else if (!SV.protection.isUnlocked()) callback(null);
+    else if (blobs[request]) callback(blobs[request]);
+    else imageRequests.ask(request, folderOf(size) + page + '.js', callback);
   }
 
   // The start page begins to load while the rest of the viewer arrives; the
-  // browser hands the same image to the page when it is built. The loading
-  // note shows page 1's thumbnail: a link to another page gets that page's.
+  // browser hands the same image to the page when it is built. It is at most
+  // as large as the window, as the viewer's page reckons when it fetches page
+  // 1 even earlier. The loading note shows page 1's thumbnail: a link to
+  // another page gets that page's.
   function fetchStartPage() {
     book = SV.readBook();
     var page = SV.history.startPage();
@@ -113,7 +175,17 @@
       else splash.remove();
     }
     document.documentElement.classList.remove('sv-deep-link');
-    if (open) warming = [fetchImage(book.normalPath + page + '.' + book.ext, 'high')];
+    if (!open) return;
+    var screen = screenSize(page);
+    var size = screen ? sizeFor(page, fitted(screen, { width: innerWidth, height: innerHeight })) : 'whole';
+    if (size === 'whole') wholePages[page] = true;
+    warming = [fetchImage(address(page, size), 'high')];
+  }
+
+  // `shape` grown or shrunk to fill `box`.
+  function fitted(shape, box) {
+    var scale = Math.min(box.width / shape.width, box.height / shape.height);
+    return { width: shape.width * scale, height: shape.height * scale };
   }
 
   // A thumbnail to paint while the page image is on its way, when the book
@@ -144,18 +216,20 @@
     });
   }
 
-  window.svProtectedPage = function (page, data) {
-    page = parseInt(page, 10);
-    if (!pageRequests.isWaiting(page) || !SV.protection.isUnlocked()) return;
+  // A protected page's image of the size its script names (none: the page image).
+  window.svProtectedPage = function (page, data, size) {
+    var request = key(parseInt(page, 10), size === 'screen' ? 'screen' : 'whole');
+    if (!imageRequests.isWaiting(request) || !SV.protection.isUnlocked()) return;
     var url = null;
     try {
       var bytes = SV.crypto.rc4(SV.crypto.base64ToBytes(data), SV.protection.pageKey());
-      url = URL.createObjectURL(new Blob([bytes], { type: MIME[book.ext.toLowerCase()] || 'image/jpeg' }));
-      remember(page, url);
+      var type = size === 'screen' ? 'image/jpeg' : MIME[book.ext.toLowerCase()] || 'image/jpeg';
+      url = URL.createObjectURL(new Blob([bytes], { type: type }));
+      remember(request, url);
     } catch (error) {
       url = null;
     }
-    pageRequests.answer(page, url);
+    imageRequests.answer(request, url);
   };
 
   window.svTextPositions = function (page, data) {
@@ -171,26 +245,16 @@
       SV.bus.on('view', function (view) {
         forgetFar(view.pages);
         whenShown(function () {
-          var neighbours = [view.pages[0] - 1, view.pages[view.pages.length - 1] + 1];
-          if (view.mode === 'double') neighbours.push(neighbours[0] - 1, neighbours[1] + 1);
-          warm(neighbours);
+          SV.bus.emit('view-ready', view);
           SV.loader.annotations(function () {});
         });
       });
     },
 
-    // Calls back with the page's image address, or null while it is locked or
-    // missing. Open pages answer at once.
-    page: function (page, callback) {
-      if (!book.isProtected(page)) callback(book.normalPath + page + '.' + book.ext);
-      else if (!SV.protection.isUnlocked()) callback(null);
-      else if (blobs[page]) callback(blobs[page]);
-      else pageRequests.ask(page, book.normalPath + page + '.js', callback);
-    },
-
-    // Shows page `page` in `image` inside `element`: its thumbnail at once,
-    // then the page image; `onLoaded` once the page image is in.
-    fill: function (element, image, page, onLoaded) {
+    // Shows page `page` in `image` inside `element`, a box of `box` CSS
+    // pixels: its thumbnail at once, then the page's image of the size the
+    // box needs (see sizeFor); `onLoaded` once that is in.
+    fill: function (element, image, page, box, onLoaded) {
       var thumb = placeholderOf(page);
       var placeholder = null;
       if (thumb) {
@@ -201,19 +265,60 @@
       image.setAttribute('elementtiming', 'sv-page');
       image.fetchPriority = 'high';
       arriving.push(image);
-      SV.loader.page(page, function (url) {
-        if (arriving.indexOf(image) < 0) return;   // let go meanwhile
+      var size = sizeFor(page, box);
+      imageOf(page, size, function (url) {
+        if (image.svLetGo) return;
         if (!url) {
           settle(image);
           return;
         }
         image.addEventListener('load', function () {
+          image.setAttribute('data-size', size);
           if (placeholder) placeholder.remove();
           settle(image);
           onLoaded();
+          if (image.svWanted) SV.loader.sharpen(image, page, image.svWanted);
         }, { once: true });
         image.addEventListener('error', function () { settle(image); }, { once: true });
         image.src = url;
+      });
+    },
+
+    // Fetches the images of pages about to be shown, each { page, box } as
+    // for `fill`, behind the shown ones, and decodes them, so that a turn to
+    // them waits neither for the network nor for decoding.
+    prepare: function (pages) {
+      warming = [];
+      pages.forEach(function (wanted) {
+        if (book.isProtected(wanted.page) && !SV.protection.isUnlocked()) return;
+        imageOf(wanted.page, sizeFor(wanted.page, wanted.box), function (url) {
+          if (!url) return;
+          var image = fetchImage(url, 'low');
+          warming.push(image);
+          image.decode().catch(function () { /* fetched again when its page is built */ });
+        });
+      });
+    },
+
+    // Gives a page shown in a box of `box` CSS pixels (zoomed, or in a larger
+    // window) its page image when its screen copy would be enlarged too much;
+    // the copy stays until the page image is in.
+    sharpen: function (image, page, box) {
+      if (!image.getAttribute('data-size')) image.svWanted = box;   // once its first image is in
+      if (image.getAttribute('data-size') !== 'screen' || image.svSharpening || sizeFor(page, box) !== 'whole') return;
+      image.svSharpening = true;
+      wholePages[page] = true;
+      imageOf(page, 'whole', function (url) {
+        if (!url || image.svLetGo) return;
+        var whole = new Image();
+        whole.onload = function () {
+          if (image.svLetGo) return;
+          image.src = url;
+          image.setAttribute('data-size', 'whole');
+        };
+        // The screen copy stays; the next zoom or resize tries again.
+        whole.onerror = function () { image.svSharpening = false; };
+        whole.src = url;
       });
     },
 
@@ -222,21 +327,24 @@
     // empty address ends the load instead.
     release: function (element) {
       element.querySelectorAll('img').forEach(function (image) {
+        image.svLetGo = true;
         settle(image);
         image.src = EMPTY_IMAGE;
       });
     },
 
-    // The large page for the zoomed view.
+    // The large page, for printing.
     large: function (page, callback) {
       if (!book.isProtected(page)) callback(book.largePath + page + '.' + book.ext);
-      else SV.loader.page(page, callback);
+      else imageOf(page, 'whole', callback);
     },
 
     // A thumbnail address, or null for a protected page not yet deciphered.
+    // A book without thumbnails of their own shows the screen copies.
     thumb: function (page) {
-      if (!book.isProtected(page)) return book.thumbPath + page + '.' + book.ext;
-      return blobs[page] || null;
+      var size = book.thumbPath === book.normalPath && screenSize(page) ? 'screen' : 'whole';
+      if (!book.isProtected(page)) return size === 'screen' ? address(page, size) : book.thumbPath + page + '.' + book.ext;
+      return blobs[key(page, 'screen')] || blobs[key(page, 'whole')] || null;
     },
 
     positions: function (page, callback) {
