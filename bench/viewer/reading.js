@@ -1,10 +1,11 @@
 'use strict';
 // What a large book costs its readers: the book's size on disk, how soon and
 // after how many bytes the first page is sharp over a weak mobile link
-// (1.6 Mbit/s, 150 ms), and how soon each later page is sharp after its turn
-// while the reader turns once every four seconds. Pages are rendered at the
-// import's best quality level, as a new import makes them. Prints figures
-// only; bench/viewer/reading runs it.
+// (1.6 Mbit/s, 150 ms), and, while the reader turns once every four seconds,
+// how soon each later page is sharp after its turn and how smoothly the leaf
+// moves (also with the processor slowed four times). Pages are rendered at
+// the import's best quality level, as a new import makes them. Prints
+// figures only; bench/viewer/reading runs it.
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
@@ -58,14 +59,19 @@ function sizeOf(folder) {
 
 const megabytes = (bytes) => (bytes / 1e6).toFixed(1) + ' MB';
 
-// Resolves with the render time of the first painted page image.
+// Resolves with the render times of the first sharp page painted (the
+// loading note's, once page 1's image is in, or the viewer's) and of the
+// viewer's own page.
 function pagePainted(page) {
   return page.evaluate(() => new Promise((resolve) => {
+    const seen = [];
     new PerformanceObserver((list, observer) => {
-      const entry = list.getEntries().find((candidate) => candidate.identifier === 'sv-page');
-      if (!entry) return;
+      seen.push(...list.getEntries().filter((entry) => entry.identifier === 'sv-page'));
+      const viewer = seen.find((entry) => entry.element && entry.element.classList.contains('sv-page-image'));
+      if (!viewer) return;
       observer.disconnect();
-      resolve({ at: entry.renderTime || entry.loadTime, url: entry.url });
+      const time = (entry) => entry.renderTime || entry.loadTime;
+      resolve({ at: time(seen[0]), viewerAt: time(viewer), url: seen[0].url });
     }).observe({ type: 'element', buffered: true });
   }));
 }
@@ -96,24 +102,40 @@ async function firstPage(browser, base) {
   const image = resources.find((entry) => entry.name === painted.url);
   return {
     at: painted.at,
+    viewerAt: painted.viewerAt,
     bytes: Math.round(resources.filter((entry) => entry.start < painted.at).reduce((sum, entry) => sum + arrived(entry), 0)),
     imageBytes: image ? image.bytes : 0,
     image: painted.url.replace(/^.*\/files\//, 'files/'),
   };
 }
 
-// Turns once every four seconds over the weak link; for each turn, the time
-// from the key to the first frame drawn after every page of the new spread
-// had its image in.
-async function reading(browser, base) {
-  const { page } = await throttledPage(browser, { reducedMotion: 'no-preference' });
+// Turns once every four seconds over the weak link, with the processor
+// slowed `slowdown` times; for each turn, the time from the key to the first
+// frame drawn after every page of the new spread had its image in, and the
+// frames per second while the leaf moved.
+async function reading(browser, base, slowdown) {
+  const { page, cdp } = await throttledPage(browser, { reducedMotion: 'no-preference' });
   await page.goto(base + 'mobile/index.html');
   await h.waitForPages(page, [1]);
+  // The browser starts its sound service for the first page-turn sound, for
+  // over a second without a GPU: not the turn's work, so it is woken first.
+  await page.evaluate(() => new AudioContext().close());
+  await page.evaluate(() => {
+    window.frameTimes = [];
+    const tick = (time) => {
+      if (document.querySelector('.sv-leaf')) window.frameTimes.push(time);
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
   const delays = [];
+  const rates = [];
   for (let view = 1; view <= VIEWS; view++) {
     await page.waitForTimeout(VIEW_EVERY_MS);
     const wanted = [2 * view, 2 * view + 1];
     const sharp = page.evaluate((pages) => new Promise((resolve) => {
+      window.frameTimes = [];
       const start = performance.now();
       const ready = () => pages.every((number) => {
         const element = document.querySelector(`.sv-page[data-page="${number}"]`);
@@ -128,11 +150,16 @@ async function reading(browser, base) {
     }), wanted);
     await page.keyboard.press('ArrowRight');
     delays.push(Math.round(await sharp));
+    await page.waitForSelector('.sv-leaf', { state: 'detached' });
+    const times = await page.evaluate(() => window.frameTimes);
+    if (times.length > 1) rates.push((times.length - 1) * 1000 / (times[times.length - 1] - times[0]));
   }
   const errors = page.errors;
   await page.context().close();
-  return { delays, errors };
+  return { delays, rates, errors };
 }
+
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 (async () => {
   const out = path.join(h.OUT, `bench-reading-q${QUALITY_LEVEL}`);
@@ -148,21 +175,31 @@ async function reading(browser, base) {
   console.log(`files/mobile/1.jpg: ${(pageOne / 1024).toFixed(0)} KB`);
 
   const browser = await h.launch();
-  const server = await h.serve(path.dirname(path.dirname(index)), '/books/bench/');
+  const root = path.dirname(path.dirname(index));
+  const server = await h.serve(root, '/books/bench/');
+  // Web servers commonly send text gzipped; this one as it lies on disk.
+  const compressing = await h.serve(root, '/books/bench/', { compress: true });
   try {
-    for (let load = 1; load <= LOADS; load++) {
-      const first = await firstPage(browser, server.base);
-      console.log(`first page sharp at ${Math.round(first.at)} ms after ${(first.bytes / 1024).toFixed(0)} KB`
-        + ` (its image ${first.image}, ${(first.imageBytes / 1024).toFixed(0)} KB)`);
+    for (const [name, where] of [['plain', server], ['gzipped text', compressing]]) {
+      for (let load = 1; load <= LOADS; load++) {
+        const first = await firstPage(browser, where.base);
+        console.log(`first page sharp (${name}) at ${Math.round(first.at)} ms after ${(first.bytes / 1024).toFixed(0)} KB`
+          + ` (its image ${first.image}, ${(first.imageBytes / 1024).toFixed(0)} KB); the viewer's own at ${Math.round(first.viewerAt)} ms`);
+      }
     }
-    const read = await reading(browser, server.base);
-    const sorted = read.delays.slice().sort((a, b) => a - b);
-    console.log(`later pages sharp after their turn, one view every ${VIEW_EVERY_MS / 1000} s: ${read.delays.join(', ')} ms`
-      + ` (median ${sorted[Math.floor(sorted.length / 2)]}, worst ${sorted[sorted.length - 1]})`);
-    if (read.errors.length) console.log(`page errors: ${read.errors.join('; ')}`);
+    for (const slowdown of [1, 4]) {
+      const read = await reading(browser, server.base, slowdown);
+      console.log(`processor slowed ${slowdown} times, one view every ${VIEW_EVERY_MS / 1000} s:`);
+      console.log(`  later pages sharp after their turn: ${read.delays.join(', ')} ms`
+        + ` (median ${median(read.delays)}, worst ${Math.max(...read.delays)})`);
+      console.log(`  frames per second while the leaf moved: ${read.rates.map((rate) => rate.toFixed(1)).join(', ')}`
+        + ` (median ${median(read.rates).toFixed(1)}, worst ${Math.min(...read.rates).toFixed(1)})`);
+      if (read.errors.length) console.log(`  page errors: ${read.errors.join('; ')}`);
+    }
   } finally {
     await browser.close();
     await server.close();
+    await compressing.close();
   }
 })().catch((error) => {
   console.error(error);

@@ -219,10 +219,13 @@ QString PhoneBookOptions::firstScreenImage() const
 
 QString PhoneBookOptions::firstPageImages() const
 {
-    const QSize screen = ScreenPageImage::sizeFor(m_settings.pageSizes.value(0));
+    const QSize size = m_settings.pageSizes.value(0);
+    const QSize screen = ScreenPageImage::sizeFor(size);
     if (firstPageImage().isEmpty() || screen.isEmpty())
         return QStringLiteral("null");
-    const QJsonObject images{{QStringLiteral("full"), firstPageImage()},
+    // A page no larger than its screen copy is always fetched as that copy,
+    // as the viewer fetches it.
+    const QJsonObject images{{QStringLiteral("full"), screen == size ? firstScreenImage() : firstPageImage()},
                              {QStringLiteral("screen"), firstScreenImage()},
                              {QStringLiteral("width"), screen.width()},
                              {QStringLiteral("height"), screen.height()}};

@@ -92,8 +92,10 @@ public:
     QString firstPageImage() const;
     QString firstScreenImage() const;
     // Page 1's images for the viewer's page to choose from before the viewer
-    // starts: a script object with "full", "screen" (both addresses) and the
-    // screen copy's "width" and "height"; "null" when page 1 is protected.
+    // starts: a script object with "full", "screen" (both addresses; the
+    // same when the screen copy has all the page's pixels) and the screen
+    // copy's "width" and "height"; "null" when page 1 is protected or its
+    // size is not known.
     QString firstPageImages() const;
 
 private:

@@ -1,12 +1,16 @@
 #include "output/ScreenPageImage.h"
 
+#include "core/JpegDecoder.h"
 #include "core/JpegEncoder.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageReader>
 
 namespace {
+constexpr int kWhole = 8;
+
 QSize orientedSize(const QImageReader &reader)
 {
     const QSize stored = reader.size();
@@ -19,11 +23,24 @@ QString ScreenPageImage::folderName()
     return QStringLiteral("screen");
 }
 
-QSize ScreenPageImage::sizeFor(const QSize &pageSize)
+int ScreenPageImage::eighthsFor(const QSize &pageSize)
 {
     if (pageSize.isEmpty() || qMax(pageSize.width(), pageSize.height()) <= kLargestKept)
-        return pageSize;
-    return pageSize.scaled(kLongSide, kLongSide, Qt::KeepAspectRatio);
+        return kWhole;
+    int eighths = kWhole - 1;
+    while (eighths > 1) {
+        const QSize scaled = JpegDecoder::scaledSize(pageSize, eighths);
+        if (qMax(scaled.width(), scaled.height()) <= kLongSide)
+            break;
+        --eighths;
+    }
+    return eighths;
+}
+
+QSize ScreenPageImage::sizeFor(const QSize &pageSize)
+{
+    const int eighths = eighthsFor(pageSize);
+    return eighths == kWhole ? pageSize : JpegDecoder::scaledSize(pageSize, eighths);
 }
 
 QSize ScreenPageImage::shownSize(const QString &path)
@@ -49,16 +66,19 @@ QByteArray ScreenPageImage::fromFile(const QString &path)
     const QSize size = orientedSize(reader);
     if (!size.isValid())
         return {};
-    const QSize target = sizeFor(size);
-    // The reader decodes a JPEG at a reduced scale where it can, then smooths
-    // it down to the size asked (at a quality of 50 and above); its size is
-    // the stored one, before turning.
-    reader.setQuality(100);
-    if (target != size)
-        reader.setScaledSize(reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)
-                                 ? target.transposed()
-                                 : target);
-    const QImage image = reader.read();
+    QImage image;
+    // A JPEG that needs no turning is brought down while it is decoded.
+    if (reader.format() == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            image = JpegDecoder::decode(file.readAll(), eighthsFor(size));
+    }
+    if (image.isNull()) {
+        image = reader.read();
+        const QSize target = sizeFor(size);
+        if (!image.isNull() && image.size() != target)
+            image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     if (image.isNull())
         return {};
     return JpegEncoder::encode(image, kQuality, JpegEncoder::Scan::Progressive);

@@ -5,11 +5,12 @@
 #include <QString>
 
 // The copy of a page image that the viewer shows on screens: the page image
-// brought down to a long side a screen needs (kLongSide), JPEG at quality
-// kQuality, progressive, greyscale for pages without colour. A page image
-// not much larger (a long side up to kLargestKept) serves as its own screen
-// copy. The page image itself stays in the book for zooming and for
-// restoring the book.
+// brought down to a long side a screen needs, JPEG at quality kQuality,
+// progressive, greyscale for pages without colour. A page image not much
+// larger (a long side up to kLargestKept) serves as its own screen copy;
+// larger ones are brought down by eighths, the steps a JPEG decodes at
+// cheaply, to the largest long side up to kLongSide. The page image itself
+// stays in the book for zooming and for restoring the book.
 class ScreenPageImage
 {
 public:
@@ -19,8 +20,7 @@ public:
 
     // The folder beside the phone pages that holds the screen copies.
     static QString folderName();
-    // The size of the screen copy of a page image of `pageSize`: the same
-    // up to kLargestKept, else its long side cut to kLongSide.
+    // The size of the screen copy of a page image of `pageSize`.
     static QSize sizeFor(const QSize &pageSize);
     // The size an image file is shown at, read from its header; invalid when
     // the file is not an image.
@@ -31,4 +31,8 @@ public:
     // JPEG bytes of the screen copy of the image file `path`; empty when the
     // file is not an image.
     static QByteArray fromFile(const QString &path);
+
+private:
+    // The eighths a picture of `pageSize` is brought down to; 8 when it is kept.
+    static int eighthsFor(const QSize &pageSize);
 };

@@ -143,7 +143,7 @@ TEST_F(BookPageCopierTest, LargePhonePagesGetScreenCopiesOfTheirOwn)
     for (const QByteArray &copy : {TestFiles::read(out(QStringLiteral("screen/1.jpg"))), protectedCopy.image}) {
         const JpegLayout layout = JpegLayout::of(copy);
         ASSERT_TRUE(layout.valid);
-        EXPECT_EQ(QSize(layout.width, layout.height), QSize(989, 1280));
+        EXPECT_EQ(QSize(layout.width, layout.height), QSize(918, 1188));
         EXPECT_TRUE(layout.progressive);
     }
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("screen/2.jpg"))));

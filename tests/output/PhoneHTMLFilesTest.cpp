@@ -298,9 +298,9 @@ TEST_F(PhoneHTMLFilesTest, EveryPageIsListedWithItsSizeAndItsScreenCopy)
     };
     const Case cases[] = {
         {false, "../files/mobile/screen/",
-         R"({"full":"../files/mobile/1.jpg","height":1280,"screen":"../files/mobile/screen/1.jpg","width":989})"},
+         R"({"full":"../files/mobile/1.jpg","height":1188,"screen":"../files/mobile/screen/1.jpg","width":918})"},
         {true, "./files/mobile/screen/",
-         R"({"full":"./files/mobile/1.jpg","height":1280,"screen":"./files/mobile/screen/1.jpg","width":989})"},
+         R"({"full":"./files/mobile/1.jpg","height":1188,"screen":"./files/mobile/screen/1.jpg","width":918})"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.screenPath);
@@ -313,10 +313,18 @@ TEST_F(PhoneHTMLFilesTest, EveryPageIsListedWithItsSizeAndItsScreenCopy)
         EXPECT_EQ(images.value(QStringLiteral("screenPath")).toString(), QLatin1String(c.screenPath));
         // Width and height, then the screen copy's; zeros for a page of unknown size.
         EXPECT_EQ(images.value(QStringLiteral("sizes")).toArray(),
-                  (QJsonArray{QJsonArray{1836, 2376, 989, 1280}, QJsonArray{2376, 1836, 1280, 989}, QJsonArray{0, 0, 0, 0}}));
+                  (QJsonArray{QJsonArray{1836, 2376, 918, 1188}, QJsonArray{2376, 1836, 1188, 918}, QJsonArray{0, 0, 0, 0}}));
         // The index page chooses page 1's image before the viewer starts.
         EXPECT_TRUE(index().contains(QLatin1String(c.firstPage))) << qPrintable(index());
     }
+
+    // A first page no larger than its screen copy comes as that copy.
+    m_settings.isHtml5Version = false;
+    m_settings.pageSizes = {QSize(1020, 1320)};
+    write();
+    EXPECT_TRUE(index().contains(QLatin1String(
+        R"({"full":"../files/mobile/screen/1.jpg","height":1320,"screen":"../files/mobile/screen/1.jpg","width":1020})")))
+        << qPrintable(index());
 
     // A protected first page is never fetched ahead.
     BookSecurity security;

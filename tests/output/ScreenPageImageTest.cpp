@@ -36,10 +36,12 @@ TEST(ScreenPageImage, ScreenCopiesKeepTheShapeAndStayWithinTheLongSide)
         QSize page;
         QSize screen;
     };
-    for (const Case &c : {Case{{1836, 2376}, {989, 1280}}, Case{{2376, 1836}, {1280, 989}},
+    // Brought down by eighths (rounded up) to the largest long side up to 1280.
+    for (const Case &c : {Case{{1836, 2376}, {918, 1188}}, Case{{2376, 1836}, {1188, 918}},
+                          Case{{1401, 1000}, {1226, 875}}, Case{{10000, 6000}, {1250, 750}},
                           // Not much larger than a screen needs: kept as it is.
                           Case{{1020, 1320}, {1020, 1320}}, Case{{1400, 1000}, {1400, 1000}},
-                          Case{{1401, 1000}, {1280, 913}}, Case{{300, 400}, {300, 400}}, Case{{}, {}}}) {
+                          Case{{300, 400}, {300, 400}}, Case{{}, {}}}) {
         SCOPED_TRACE(c.page.width());
         EXPECT_EQ(ScreenPageImage::sizeFor(c.page), c.screen);
     }
@@ -62,7 +64,7 @@ TEST(ScreenPageImage, LargePagesAreBroughtDownAsProgressiveJpegs)
         const QByteArray copy = ScreenPageImage::fromFile(path);
         const JpegLayout layout = JpegLayout::of(copy);
         ASSERT_TRUE(layout.valid);
-        EXPECT_EQ(QSize(layout.width, layout.height), QSize(989, 1280));
+        EXPECT_EQ(QSize(layout.width, layout.height), QSize(918, 1188));
         EXPECT_TRUE(layout.progressive);
         EXPECT_EQ(layout.subsampling, c.subsampling);
         // Still the page: its lines, dark on white, and its red band on top.

@@ -119,7 +119,7 @@ describe('page shapes and page images', () => {
     await page.goto(server.base + 'mobile/index.html');
     await h.waitForPages(page, [1]);
     assert.equal(await imageOf(page, 1), 'files/mobile/screen/1.jpg');
-    assert.equal(await page.$eval('.sv-page-image', (image) => image.naturalHeight), 1280);
+    assert.equal(await page.$eval('.sv-page-image', (image) => image.naturalHeight), 1188);
     // The next spread is fetched before the reader turns to it.
     await h.waitUntil(async () => (await fetched(page)).includes('files/mobile/screen/3.jpg'), 'the next spread to be fetched');
     assert.ok((await fetched(page)).includes('files/mobile/screen/2.jpg'));

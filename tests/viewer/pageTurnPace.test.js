@@ -17,7 +17,9 @@ describe('page turn pace', () => {
   let index;
 
   before(async () => {
-    index = writePdfBook(path.join(h.OUT, 'turn-pace-book'));
+    // The benchmark may ask for pages rendered at another import quality level.
+    const level = process.env.SV_VIEWER_PACE_QUALITY_LEVEL;
+    index = writePdfBook(path.join(h.OUT, 'turn-pace-book'), { qualityLevel: level === undefined ? null : Number(level) });
     browser = await h.launch();
   });
 

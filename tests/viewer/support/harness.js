@@ -4,6 +4,7 @@
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { pathToFileURL } = require('node:url');
 const { chromium } = require('playwright-core');
 
@@ -40,7 +41,9 @@ async function newPage(browser, options = {}) {
 }
 
 // Serves `root` on 127.0.0.1 under `prefix`; resolves to the base address.
-function serve(root, prefix = '/') {
+// With `compress`, text goes out gzipped to a browser that takes it, as web
+// servers commonly send it.
+function serve(root, prefix = '/', { compress = false } = {}) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     let relative = decodeURIComponent(url.pathname);
@@ -54,7 +57,13 @@ function serve(root, prefix = '/') {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    const type = TYPES[path.extname(file)] || 'application/octet-stream';
+    if (compress && /^text\//.test(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      response.writeHead(200, { 'Content-Type': type, 'Content-Encoding': 'gzip' });
+      fs.createReadStream(file).pipe(zlib.createGzip()).pipe(response);
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': type });
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {

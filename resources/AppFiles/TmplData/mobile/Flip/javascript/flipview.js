@@ -108,15 +108,15 @@
     return built[page];
   }
 
-  // Fetches and decodes the images of the views either side, once the shown
-  // ones are in.
+  // Once the shown pages are in, fetches the images of the views either side
+  // and decodes the next view's, the one a reader turns to most.
   function prepareBeside() {
     if (view < 0) return;
-    var pages = [];
-    [view - 1, view + 1].forEach(function (near) {
-      if (near >= firstView() && near <= lastView()) pages = pages.concat(pagesOfView(near));
-    });
-    SV.loader.prepare(pages.map(function (page) { return { page: page, box: pixelsOf(page) }; }));
+    var wanted = function (v) {
+      if (v < firstView() || v > lastView()) return [];
+      return pagesOfView(v).map(function (page) { return { page: page, box: pixelsOf(page) }; });
+    };
+    SV.loader.prepare(wanted(view + 1), wanted(view - 1));
   }
 
   function dropPage(page) {

@@ -20,6 +20,7 @@
   // A screen copy is shown at most this many times enlarged; beyond, the page
   // image itself is fetched (the viewer's page chooses page 1's the same way).
   var ENLARGE_LIMIT = 1 / 0.9;
+  var DECODE_AFTER = 300;  // ms on a view before the next one's images are decoded
   var MIME = { jpg: 'image/jpeg', jpeg: 'image/jpeg', png: 'image/png', webp: 'image/webp', gif: 'image/gif' };
 
   // Data scripts answer by calling a global callback with their page number;
@@ -57,6 +58,7 @@
   var arriving = [];       // images of shown pages still on their way
   var afterShown = null;   // work that waits for them
   var warming = [];        // images fetched ahead of being shown
+  var decoding = null;     // the timer that decodes some of them
   var wholePages = {};     // pages whose page image was fetched: it serves at every size
   var dataScripts = {};    // address -> callbacks waiting, or true once run
 
@@ -284,20 +286,30 @@
       });
     },
 
-    // Fetches the images of pages about to be shown, each { page, box } as
-    // for `fill`, behind the shown ones, and decodes them, so that a turn to
-    // them waits neither for the network nor for decoding.
-    prepare: function (pages) {
+    // Fetches the images of pages that may be shown next, each { page, box }
+    // as for `fill`, behind the shown ones. Those `ahead` are also decoded
+    // once the reader stays on the view a moment, so that a turn to them
+    // waits neither for the network nor for decoding; decoded images take
+    // much memory, so pages turned past quickly, and those `behind`, are not.
+    prepare: function (ahead, behind) {
       warming = [];
-      pages.forEach(function (wanted) {
+      clearTimeout(decoding);
+      var fetch = function (wanted, decode) {
         if (book.isProtected(wanted.page) && !SV.protection.isUnlocked()) return;
         imageOf(wanted.page, sizeFor(wanted.page, wanted.box), function (url) {
           if (!url) return;
           var image = fetchImage(url, 'low');
+          image.svDecode = decode;
           warming.push(image);
-          image.decode().catch(function () { /* fetched again when its page is built */ });
         });
-      });
+      };
+      ahead.forEach(function (wanted) { fetch(wanted, true); });
+      behind.forEach(function (wanted) { fetch(wanted, false); });
+      decoding = setTimeout(function () {
+        warming.forEach(function (image) {
+          if (image.svDecode) image.decode().catch(function () { /* fetched again when its page is built */ });
+        });
+      }, DECODE_AFTER);
     },
 
     // Gives a page shown in a box of `box` CSS pixels (zoomed, or in a larger
