@@ -14,6 +14,7 @@
 #include "core/ImageUtility.h"
 #include "core/SystemLog.h"
 #include "output/CancelPublish.h"
+#include "output/EarlierOutput.h"
 #include "output/FlashBookOutput.h"
 #include "output/FlashBookOutputApp.h"
 #include "output/FlashBookOutputExe.h"
@@ -21,6 +22,7 @@
 #include "output/FlashScenesDelegate.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/PackagedOutputs.h"
+#include "output/PublishedFileName.h"
 #include "output/StagedBookFolder.h"
 #include "pages/FlashOutlinePDF.h"
 #include "pages/FlashPageSourcePDF.h"
@@ -28,12 +30,14 @@
 #include "pages/ImportPDFOperation.h"
 #include "pages/PDFSearch.h"
 #include "platform/FolderLock.h"
+#include "platform/TempFolders.h"
 #include "pages/PDFToPageConverter.h"
 #include "pages/PDFToSWFPageConverter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <poppler-qt6.h>
@@ -562,8 +566,13 @@ void Batch::startImportPDF()
     m_flashPagesAnnotations = import.importedAnnotations();
     m_flashOutline = import.flashOutline();
     m_pdfSearch = import.pdfSearch();
-    if (!m_flashPageSource)
+    if (!m_flashPageSource) {
+        // The PDF the checks unlocked may have been replaced since by one this password does not open.
+        if (const std::optional<ConvertFailure> failure = import.lastException();
+            failure && failure->name() == FlashPageSourcePDF::unlockFailure().name())
+            logNotice(QStringLiteral("the pdf file is encrypted, but the input password is invalid!"));
         return fail(4, RunIndex);
+    }
     // A part asked for and not made fails the run rather than leaving the book without it.
     if (m_importBookmark && !m_flashOutline)
         return fail(5, RunIndex);
@@ -575,8 +584,15 @@ void Batch::startImportPDF()
 
 void Batch::checkOutputFolderEntries()
 {
-    if (m_outputType != OutputHTML && m_outputType != OutputHTML5)
+    if (m_outputType != OutputHTML && m_outputType != OutputHTML5) {
+        // The other kinds are one file (or bundle): only an earlier one of
+        // ours may be replaced.
+        const QString output = QDir(m_outputFolder).filePath(PublishedFileName::of(m_outputFileName, m_outputType));
+        const QString refusal = EarlierOutput::refusal(output, m_outputType, SdappPackage::sealKey(m_sdappPassword));
+        if (!refusal.isEmpty())
+            fail(19, OutputFolder, refusal);
         return;
+    }
     // The first name is the index page's.
     const QStringList names =
         FlashBookOutput::bookEntryNames(m_outputFileName, m_outputMobileVersion || m_outputType == OutputHTML5);
@@ -607,11 +623,21 @@ void Batch::ConvertBook()
 
 void Batch::writeBook()
 {
+    // The archive of a sealed book is made in a folder of the program's own:
+    // only the package goes into the output folder.
+    const bool sealed = m_outputType == OutputSDAPP;
+    const QString sealWork = sealed ? TempFolders::makeUnique(QStringLiteral("output/sdapp")) : QString();
+    const auto removeSealWork = qScopeGuard([&sealWork] {
+        if (!sealWork.isEmpty())
+            TempFolders::removeMade(sealWork);
+    });
+    if (sealed && sealWork.isEmpty())
+        return fail(19, RunIndex, QStringLiteral("no work folder could be made for the offline book"));
     const std::unique_ptr<FlashBookOutput> made = PackagedOutputs::makeWriter(
         m_outputType == OutputEXE   ? ConvertParament::WindowsExecutable
         : m_outputType == OutputAPP ? ConvertParament::MacApplication
                                     : ConvertParament::HtmlFolder,
-        *m_flashPageSource, *m_flashTmpl, m_outputFolder, m_outputFileName);
+        *m_flashPageSource, *m_flashTmpl, sealed ? sealWork : m_outputFolder, m_outputFileName);
     FlashBookOutput &writer = *made;
     if (auto *exe = dynamic_cast<FlashBookOutputExe *>(made.get())) {
         exe->setAppIconFile(m_appIconFile);
@@ -682,9 +708,9 @@ void Batch::writeBook()
         return;
     }
     QString book = writer.outputFileName();
-    if (m_outputType == OutputSDAPP && QFileInfo(book).isFile()) {
-        // A package that cannot be sealed keeps its archive and fails the run.
-        book = SdappPackage::sealZip(book, m_sdappPassword);
+    if (sealed) {
+        book = SdappPackage::sealZip(
+            book, QDir(m_outputFolder).filePath(PublishedFileName::sealedBook(m_outputFileName)), m_sdappPassword);
         if (book.isEmpty()) {
             logSave(QStringLiteral("publish error:the offline package could not be sealed"));
             return fail(19, RunIndex);

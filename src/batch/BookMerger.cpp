@@ -6,20 +6,24 @@
 #include "book/FlashTemplate.h"
 #include "output/BookProject.h"
 #include "output/CancelPublish.h"
+#include "output/EarlierOutput.h"
 #include "output/FlashBookOutput.h"
 #include "output/FlashBookOutputApp.h"
 #include "output/FlashBookOutputExe.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/PackagedOutputs.h"
+#include "output/PublishedFileName.h"
 #include "output/StagedBookFolder.h"
 #include "pages/FlashPageSourceImg.h"
 #include "pages/FlashPagesAnnotations.h"
 #include "pages/PDFSearch.h"
 #include "platform/FolderLock.h"
+#include "platform/TempFolders.h"
 
 #include <QDir>
 #include <QDomElement>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 const QString kPageIndex = QStringLiteral("pageIndex");
@@ -143,13 +147,17 @@ bool BookMerger::writeBook(const ConvertParament &output, const QString &folder,
     }
     const int kind = output.iOutputType();
     const bool mobile = output.iMobileVersion() != 0;
+    QString refusal;
     if (kind == ConvertParament::HtmlFolder || kind == ConvertParament::Html5Book) {
         const QStringList names = FlashBookOutput::bookEntryNames(name, mobile || kind == ConvertParament::Html5Book);
-        const QString refusal = StagedBookFolder::refusal(folder, names.first(), names);
-        if (!refusal.isEmpty()) {
-            m_errorString = refusal;
-            return false;
-        }
+        refusal = StagedBookFolder::refusal(folder, names.first(), names);
+    } else {
+        refusal = EarlierOutput::refusal(QDir(folder).filePath(PublishedFileName::of(name, kind)), kind,
+                                         SdappPackage::sealKey(output.sdappPassword()));
+    }
+    if (!refusal.isEmpty()) {
+        m_errorString = refusal;
+        return false;
     }
     const FolderLock lock(folder);
     if (!lock.isHeld()) {
@@ -157,11 +165,22 @@ bool BookMerger::writeBook(const ConvertParament &output, const QString &folder,
         return false;
     }
     m_template->setMobileTmplName(output.strMobileTemplateName());
+    // The archive of a sealed book is made in a folder of the program's own.
+    const bool sealed = kind == ConvertParament::SealedOfflineBook;
+    const QString sealWork = sealed ? TempFolders::makeUnique(QStringLiteral("output/sdapp")) : QString();
+    const auto removeSealWork = qScopeGuard([&sealWork] {
+        if (!sealWork.isEmpty())
+            TempFolders::removeMade(sealWork);
+    });
+    if (sealed && sealWork.isEmpty()) {
+        m_errorString = QStringLiteral("No work folder could be made for the offline book.");
+        return false;
+    }
     const std::unique_ptr<FlashBookOutput> writer = PackagedOutputs::makeWriter(
         kind == ConvertParament::WindowsExecutable || kind == ConvertParament::MacApplication
             ? kind
             : int(ConvertParament::HtmlFolder),
-        *m_pages, *m_template, folder, name);
+        *m_pages, *m_template, sealed ? sealWork : folder, name);
     const QString shownTitle = title.isEmpty() ? QStringLiteral("index") : title;
     if (auto *exe = dynamic_cast<FlashBookOutputExe *>(writer.get())) {
         exe->setAppIconFile(output.strExeIconFile());
@@ -214,8 +233,9 @@ bool BookMerger::writeBook(const ConvertParament &output, const QString &folder,
         return false;
     }
     QString book = writer->outputFileName();
-    if (kind == ConvertParament::SealedOfflineBook) {
-        book = SdappPackage::sealZip(book, output.sdappPassword());
+    if (sealed) {
+        book = SdappPackage::sealZip(book, QDir(folder).filePath(PublishedFileName::sealedBook(name)),
+                                     output.sdappPassword());
         if (book.isEmpty()) {
             m_errorString = QStringLiteral("The offline package could not be sealed.");
             return false;

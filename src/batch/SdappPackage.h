@@ -7,10 +7,11 @@
 class SdappPackage
 {
 public:
-    // The package path beside `zipPath`: its extension "zip" turned into "sdapp".
-    static QString packagePathOf(const QString &zipPath);
-    // Seals the archive into packagePathOf(zipPath) and then removes the
-    // archive. On any failure nothing is written and the archive stays;
-    // the result is then empty. The password is never logged.
-    static QString sealZip(const QString &zipPath, const QString &password);
+    // The key a package is sealed under: the password, else the owner key.
+    static QString sealKey(const QString &password);
+    // Seals the archive as `target`, which is replaced only when the package
+    // is whole, and then removes the archive. On any failure nothing is
+    // written and the archive stays; the result is then empty, else
+    // `target`. The password is never logged.
+    static QString sealZip(const QString &zipPath, const QString &target, const QString &password);
 };

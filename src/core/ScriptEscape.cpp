@@ -66,3 +66,19 @@ QString escapeTextForScript(const QString &text, QChar quote)
         .replace(QLatin1String("</"), QLatin1String("<\\/"));
     return result;
 }
+
+QString jsonStringForScript(const QString &text)
+{
+    const QString escaped = escapeTextForScript(text, QLatin1Char('"'));
+    QString result;
+    result.reserve(escaped.size() + 2);
+    result.append(QLatin1Char('"'));
+    for (const QChar c : escaped) {
+        if (c.unicode() < 0x20)
+            result.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
+        else
+            result.append(c);
+    }
+    result.append(QLatin1Char('"'));
+    return result;
+}

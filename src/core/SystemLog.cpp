@@ -2,9 +2,14 @@
 
 #include "core/AppStrings.h"
 
+#include <mutex>
+
 #include <syslog.h>
 
 namespace {
+std::mutex recorderMutex;
+std::function<void(const QString &)> recorder;
+
 QString filled(const QString &key, const QString &message)
 {
     QString text = loadAppString(key, key);
@@ -17,6 +22,9 @@ void writeLine(int priority, const QString &line)
 {
     // The text is never the format: a "%" in a message stays a "%".
     syslog(priority, "%s", line.toUtf8().constData());
+    std::lock_guard lock(recorderMutex);
+    if (recorder)
+        recorder(line);
 }
 } // namespace
 
@@ -30,6 +38,12 @@ QString SystemLog::warningText(const QString &message)
     return filled(QStringLiteral("Warning:%@"), message);
 }
 
+void SystemLog::setTestRecorder(std::function<void(const QString &line)> lineRecorder)
+{
+    std::lock_guard lock(recorderMutex);
+    recorder = std::move(lineRecorder);
+}
+
 void logError(const QString &message)
 {
     writeLine(LOG_ERR, SystemLog::errorText(message));
@@ -38,4 +52,9 @@ void logError(const QString &message)
 void logWarn(const QString &message)
 {
     writeLine(LOG_WARNING, SystemLog::warningText(message));
+}
+
+void logNotice(const QString &message)
+{
+    writeLine(LOG_NOTICE, message);
 }

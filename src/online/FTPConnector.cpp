@@ -337,7 +337,7 @@ bool FTPConnector::removeDirectoryRecursively(const QString &path)
     return removed;
 }
 
-bool FTPConnector::uploadProject(const QString &path)
+bool FTPConnector::uploadProject(const QString &path, const QStringList &entries)
 {
     Turn turn(*this);
     if (!turn)
@@ -345,6 +345,7 @@ bool FTPConnector::uploadProject(const QString &path)
     {
         std::lock_guard lock(m_stateMutex);
         m_projectPath = path;
+        m_projectEntries = entries;
     }
     return collectProjectFiles() && uploadFileList();
 }
@@ -369,14 +370,7 @@ bool FTPConnector::collectProjectFiles()
         folder = book.absolutePath();
     } else {
         const QString root = book.absoluteFilePath();
-        QDirIterator walk(root, QDir::AllEntries | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot,
-                          QDirIterator::Subdirectories);
-        while (walk.hasNext()) {
-            if (m_stop) {
-                setError(tr("The upload was stopped."));
-                return false;
-            }
-            const QFileInfo file(walk.next());
+        const auto take = [&](const QFileInfo &file) {
             const QString relative = QDir(root).relativeFilePath(file.absoluteFilePath());
             if (file.isDir()) {
                 // Empty folders are part of the book too; the others come with their files.
@@ -385,6 +379,33 @@ bool FTPConnector::collectProjectFiles()
             } else if (file.isFile() && !file.fileName().startsWith(u'.')) {
                 taken.append(relative);
                 m_totalBytes += double(file.size());
+            }
+        };
+        // The whole folder, or only the book's own entries in it.
+        QStringList tops;
+        {
+            std::lock_guard lock(m_stateMutex);
+            for (const QString &entry : std::as_const(m_projectEntries))
+                tops.append(QDir(root).filePath(entry));
+        }
+        if (tops.isEmpty())
+            tops.append(root);
+        for (const QString &top : std::as_const(tops)) {
+            const QFileInfo start(top);
+            if (!start.exists() || start.isSymLink())
+                continue;
+            if (top != root)
+                take(start);
+            if (!start.isDir())
+                continue;
+            QDirIterator walk(top, QDir::AllEntries | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot,
+                              QDirIterator::Subdirectories);
+            while (walk.hasNext()) {
+                if (m_stop) {
+                    setError(tr("The upload was stopped."));
+                    return false;
+                }
+                take(QFileInfo(walk.next()));
             }
         }
         std::sort(taken.begin(), taken.end());

@@ -46,9 +46,11 @@ public:
     bool removeItemNamed(const QString &name);
     bool removeDirectoryRecursively(const QString &path);
 
-    // Collects and sends a book; false when anything was left unsent. What was
-    // sent stays on the server and leaves sendFilesList().
-    bool uploadProject(const QString &path);
+    // Collects and sends a book (a file, or a folder with what it holds);
+    // false when anything was left unsent. What was sent stays on the server
+    // and leaves sendFilesList(). With `entries`, only those names of the
+    // folder go up: a published book shares its folder with the user's files.
+    bool uploadProject(const QString &path, const QStringList &entries = {});
     bool collectProjectFiles();
     bool uploadFileList();
     // Sends again what the last run left.
@@ -99,6 +101,7 @@ private:
     bool m_hasRelatePath = false;
     QStringList m_sendFilesList;
     QString m_projectPath;
+    QStringList m_projectEntries;
     QString m_currentFile;
     QString m_lastError;
     double m_hadSendBytes = 0;

@@ -73,6 +73,7 @@ void UploadSequence::start()
     m_running = true;
     ++m_generation;
     m_bookID = m_overrideID;
+    m_bookUrl.clear();
     m_taskID.clear();
     m_tryPayCount = 0;
     m_retryCount = 0;
@@ -262,10 +263,16 @@ void UploadSequence::handleReply(HttpProtocal &reply)
             break;
         }
         m_bookList = OnlineBook::bookListWithXml(xml).value_or(QList<OnlineBook>());
-        if ((isNewBook() && !m_isRetry) || m_bookID.isEmpty())
+        if ((isNewBook() && !m_isRetry) || m_bookID.isEmpty()) {
             queueStep(CreateBook);
-        else
-            queueStep(BeginUpload);
+            break;
+        }
+        m_bookUrl.clear();
+        for (const OnlineBook &listed : std::as_const(m_bookList)) {
+            if (listed.text(OnlineBook::BookID) == m_bookID)
+                m_bookUrl = listed.text(OnlineBook::BookURL);
+        }
+        queueStep(BeginUpload);
         break;
     case 4:
         if (!isSuccess(status, false)) {
@@ -273,6 +280,7 @@ void UploadSequence::handleReply(HttpProtocal &reply)
             break;
         }
         m_bookID = reply.replyText(QStringLiteral("HostId"));
+        m_bookUrl = reply.replyText(QStringLiteral("Url"));
         if (m_bookID.isEmpty())
             retry();
         else

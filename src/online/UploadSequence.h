@@ -68,6 +68,9 @@ public:
     bool isTransferring() const { return m_transfer != nullptr; }
 
     QString bookID() const { return m_bookID; }
+    // The hosted book's address, once the service named it (at creation, or
+    // in the book list for a book being replaced); empty before.
+    QString bookUrl() const { return m_bookUrl; }
     QString taskID() const { return m_taskID; }
     QList<OnlineBook> bookList() const { return m_bookList; }
 
@@ -108,6 +111,7 @@ private:
     int m_generation = 0;
     HttpProtocal *m_request = nullptr;
     QString m_bookID;
+    QString m_bookUrl;
     QString m_taskID;
     QString m_editInfo;
     QList<OnlineBook> m_bookList;

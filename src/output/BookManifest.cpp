@@ -1,6 +1,7 @@
 #include "output/BookManifest.h"
 
 #include "output/BookFileCopy.h"
+#include "output/BookFolderNames.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -56,10 +57,21 @@ BookManifest BookManifest::readFrom(const QString &folder, const QString &indexN
     QFile list(folder + QLatin1Char('/') + fileName);
     if (BookFileCopy::isRegularFile(list.fileName()) && list.open(QIODevice::ReadOnly)) {
         QStringList files;
+        QStringList pages;
         for (const QByteArray &line : list.readAll().split('\n')) {
-            if (!line.isEmpty())
-                files.append(QString::fromUtf8(line));
+            const QString file = QString::fromUtf8(line);
+            if (BookFolderNames::isIndexPage(file))
+                pages.append(file);
+            else if (!file.isEmpty())
+                files.append(file);
         }
+        // A book has one index page: of several listed, only the one this
+        // book writes is taken for the earlier book's.
+        pages.removeDuplicates();
+        if (pages.size() == 1)
+            files += pages;
+        else if (pages.contains(indexName))
+            files.append(indexName);
         return fromFiles(files);
     }
     const QDir dir(folder);
@@ -73,7 +85,7 @@ BookManifest BookManifest::readFrom(const QString &folder, const QString &indexN
         if (BookFileCopy::isRegularFile(dir.filePath(name)) && !files.contains(name))
             files.append(name);
     }
-    for (const QString &name : {QStringLiteral("files"), QStringLiteral("mobile")}) {
+    for (const QString &name : {BookFolderNames::resourceFolder(), BookFolderNames::phoneFolder()}) {
         const QFileInfo info(dir.filePath(name));
         if (info.isDir() && !info.isSymLink())
             files += filesBelow(folder, info.filePath());
@@ -85,7 +97,7 @@ BookManifest BookManifest::fromFiles(const QStringList &files)
 {
     BookManifest manifest;
     for (const QString &file : files) {
-        if (!staysInside(file) || manifest.m_fileSet.contains(file))
+        if (!staysInside(file) || !BookFolderNames::isBookFile(file) || manifest.m_fileSet.contains(file))
             continue;
         manifest.m_fileSet.insert(file);
         manifest.m_files.append(file);

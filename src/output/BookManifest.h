@@ -16,16 +16,19 @@ public:
     // Every file below `bookFolder` (links and other non-folders included;
     // folders are entered), with the list's own name.
     static BookManifest listFolder(const QString &bookFolder);
-    // The book of ours in `folder`, whose index page is `indexName`. A book
-    // written before books listed their files is known by its index page and
-    // configuration: its index page and every file under "files/" and
+    // The book of ours in `folder`, whose index page is `indexName`. Its list
+    // is taken for no more than a book can hold: files where the writer puts
+    // them, and one index page (`indexName` when the list names several). A
+    // book written before books listed their files is known by its index page
+    // and configuration: its index page and every file under "files/" and
     // "mobile/" count as its own. Empty when the folder holds no book of ours.
     static BookManifest readFrom(const QString &folder, const QString &indexName);
     // Every file below `path` that is not a folder (`path` itself when it is
     // no folder), relative to `base`; links are listed, never entered.
     static QStringList filesBelow(const QString &base, const QString &path);
     // From a list of relative paths; any that could leave the book (absolute,
-    // "..", ".", empty parts) is dropped.
+    // "..", ".", empty parts) or lies where the writer puts no file of a book
+    // (BookFolderNames) is dropped.
     static BookManifest fromFiles(const QStringList &files);
 
     // Writes the list into `bookFolder`.

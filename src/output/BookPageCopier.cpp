@@ -31,27 +31,11 @@ int BookPageCopier::copyPhonePages(const FlashPageList &pages, const QString &fo
                                    const QString &pageImageFolder) const
 {
     const QString screenFolder = folder + QLatin1Char('/') + ScreenPageImage::folderName();
-    BookFileCopy::ensureFolder(screenFolder);
     return copyEach(pages, folder, [&](const FlashPage &page, bool isProtected) {
-        const QString image = folder + QLatin1Char('/') + pageFileName(page);
-        const QString script = folder + QLatin1Char('/') + PhonePageScript::fileName(page.pageIndex());
-        bool copied = false;
-        if (!isProtected) {
-            QFile::remove(script);
-            // The page image lies in the same book, so a link to it holds even
-            // where the work folder is on another file system.
-            const QString twin = pageImageFolder.isEmpty() ? QString() : pageImageFolder + QLatin1Char('/') + pageFileName(page);
-            if (!twin.isEmpty() && BookFileCopy::isRegularFile(page.pageFilePath())
-                && BookFileCopy::haveSameBytes(page.pageFilePath(), twin))
-                copied = BookFileCopy::linkOrCopy(twin, image);
-            else
-                copied = copyPage(page, image, false);
-        } else {
-            QFile::remove(image);
-            QFile::remove(script);
-            copied = BookFileCopy::isRegularFile(page.pageFilePath())
-                && PhonePageScript::write(page.pageFilePath(), page.pageIndex(), *m_security, script);
-        }
+        const QString name = pageFileName(page);
+        const QString image = folder + QLatin1Char('/') + name;
+        const bool copied = writePhoneImage(page.pageFilePath(), image, page.pageIndex(), isProtected,
+                                            pageImageFolder.isEmpty() ? QString() : pageImageFolder + QLatin1Char('/') + name);
         return writeScreenCopy(page, screenFolder, isProtected, image) && copied;
     });
 }
@@ -59,28 +43,42 @@ int BookPageCopier::copyPhonePages(const FlashPageList &pages, const QString &fo
 bool BookPageCopier::writeScreenCopy(const FlashPage &page, const QString &folder, bool isProtected,
                                      const QString &phoneImage) const
 {
-    const QString image = folder + QLatin1Char('/') + QString::number(page.pageIndex()) + QStringLiteral(".jpg");
-    const QString script = folder + QLatin1Char('/') + PhonePageScript::fileName(page.pageIndex());
-    QFile::remove(image);
-    QFile::remove(script);
     const QString source = page.pageFilePath();
-    if (!BookFileCopy::isRegularFile(source))
-        return false;
+    const QString image = folder + QLatin1Char('/') + QString::number(page.pageIndex()) + QStringLiteral(".jpg");
     // A page no larger than a screen needs is its own screen copy.
-    const bool screenSized = ScreenPageImage::isScreenSized(source);
-    if (!isProtected && screenSized)
-        return BookFileCopy::linkOrCopy(phoneImage, image);
-    QByteArray bytes;
-    if (screenSized) {
-        QFile file(source);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-    } else {
-        bytes = ScreenPageImage::fromFile(source);
-    }
+    if (ScreenPageImage::isScreenSized(source))
+        return writePhoneImage(source, image, page.pageIndex(), isProtected, phoneImage);
+    return writePhoneImage(ScreenPageImage::fromFile(source), image, page.pageIndex(), isProtected);
+}
+
+bool BookPageCopier::writePhoneImage(const QString &source, const QString &imagePath, int pageIndex, bool isProtected,
+                                     const QString &twin) const
+{
+    const QString script = PhonePageScript::pathFor(imagePath);
+    QFile::remove(imagePath);
+    QFile::remove(script);
+    if (!BookFileCopy::isRegularFile(source) || !BookFileCopy::ensureFolder(QFileInfo(imagePath).path()))
+        return false;
     if (isProtected)
-        return PhonePageScript::writeImage(bytes, page.pageIndex(), ScreenPageImage::folderName(), *m_security, script);
-    return !bytes.isEmpty() && WorkFile::write(image, bytes);
+        return PhonePageScript::write(source, pageIndex, *m_security, script);
+    // The page image lies in the same book, so a link to it holds even
+    // where the work folder is on another file system.
+    if (!twin.isEmpty() && BookFileCopy::haveSameBytes(source, twin))
+        return BookFileCopy::linkOrCopy(twin, imagePath);
+    return BookFileCopy::linkOrCopy(source, imagePath);
+}
+
+bool BookPageCopier::writePhoneImage(const QByteArray &image, const QString &imagePath, int pageIndex,
+                                     bool isProtected) const
+{
+    const QString script = PhonePageScript::pathFor(imagePath);
+    QFile::remove(imagePath);
+    QFile::remove(script);
+    if (image.isEmpty() || !BookFileCopy::ensureFolder(QFileInfo(imagePath).path()))
+        return false;
+    if (isProtected)
+        return PhonePageScript::writeImage(image, pageIndex, *m_security, script);
+    return WorkFile::write(imagePath, image);
 }
 
 int BookPageCopier::copyEach(const FlashPageList &pages, const QString &folder,

@@ -23,16 +23,27 @@ public:
     // quietly when the stop flag is raised. Returns the number of copies made.
     int copyPages(const FlashPageList &pages, const QString &folder, bool protect) const;
     // The same for phone pages, which the viewer reads as images or scripts:
-    // an open page becomes N.EXT, a protected one the script N.js of
-    // PhonePageScript and never an image. The other form of each page is
-    // removed, so a page protected since the last run leaves no plain copy.
-    // An open page with the same bytes as its page image in
-    // `pageImageFolder` (may be empty) becomes a second name of that image,
-    // so the book holds it once. Each page also gets its screen copy
-    // (ScreenPageImage) in the sub-folder of that name, the same way: the
-    // image N.jpg, or the script N.js when the page is protected. A page
-    // counts as copied when both its copies were written.
+    // each page goes through writePhoneImage as N.EXT. An open page with the
+    // same bytes as its page image in `pageImageFolder` (may be empty)
+    // becomes a second name of that image, so the book holds it once. Each
+    // page also gets its screen copy (ScreenPageImage) as N.jpg in the
+    // sub-folder of that name, the same way; a page small enough is its own
+    // screen copy. A page counts as copied when both its images were written.
     int copyPhonePages(const FlashPageList &pages, const QString &folder, const QString &pageImageFolder = QString()) const;
+    // Writes one image of page `pageIndex` for the phone viewer, wanted at
+    // `imagePath` (any name ending in the image's extension; its folder is
+    // made when missing): a copy of
+    // `source` for an open page; for a protected one the script of
+    // PhonePageScript at PhonePageScript::pathFor(imagePath), and never the
+    // image. The other form is removed, so a page protected since the last
+    // run leaves no plain copy. An open image with the same bytes as `twin`
+    // (may be empty) becomes a second name of it. Every image the viewer
+    // shows of a page is written here, so a protected page keeps them all
+    // enciphered. False when nothing was written.
+    bool writePhoneImage(const QString &source, const QString &imagePath, int pageIndex, bool isProtected,
+                         const QString &twin = QString()) const;
+    // The same for an image made in memory.
+    bool writePhoneImage(const QByteArray &image, const QString &imagePath, int pageIndex, bool isProtected) const;
 
     // "N.EXT" of a page.
     static QString pageFileName(const FlashPage &page);
@@ -44,8 +55,8 @@ private:
     int copyEach(const FlashPageList &pages, const QString &folder,
                  const std::function<bool(const FlashPage &, bool)> &copyOne) const;
     bool copyPage(const FlashPage &page, const QString &target, bool encipher) const;
-    // The screen copy of a phone page into `folder`; `phoneImage` is the open
-    // page's phone image just written, which a page small enough shares.
+    // The screen copy of a phone page into `folder`; `phoneImage` is where the
+    // page's phone image was wanted, which a page small enough shares.
     bool writeScreenCopy(const FlashPage &page, const QString &folder, bool isProtected, const QString &phoneImage) const;
 
     std::shared_ptr<const BookSecurity> m_security;

@@ -50,7 +50,8 @@ bool BookProject::loadBookFromFolder(const QString &folder)
     if (!restoreFromBookXML(*bookXml, m_baseFolder))
         return false;
     auto search = std::make_unique<PDFSearch>();
-    if (const auto pages = SearchBookForm::searchFromBookFolder(m_baseFolder + QStringLiteral("/files/search")))
+    if (const auto pages = SearchBookForm::searchFromBookFolder(m_baseFolder + QStringLiteral("/files/search"),
+                                                                m_bookSecurity.get()))
         search->setPdfContent(*pages);
     m_pdfSearch = std::move(search);
     return true;

@@ -2,6 +2,7 @@
 
 #include "book/PlainName.h"
 #include "platform/AtomicFile.h"
+#include "platform/DiskSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 const QString BookSwapJournal::bookFolderName = QStringLiteral("book");
+const QString BookSwapJournal::retiredFolderName = QStringLiteral("retired");
 const QString BookSwapJournal::journalName = QStringLiteral("journal.json");
 
 namespace {
@@ -35,14 +37,18 @@ bool isRealFolder(const QString &path)
     return info && S_ISDIR(info->st_mode);
 }
 
-// A rename's effect survives a power loss once its folder is synced.
-void syncFolder(const QString &folder)
+// True when every folder on the way from `target` to `relative` in it is a
+// real folder: a link there would take a step outside the target.
+bool liesInside(const QString &target, const QString &relative)
 {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
-    ::close(descriptor);
+    QString folder = target;
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        folder += QLatin1Char('/') + parts.at(i);
+        if (!isRealFolder(folder))
+            return false;
+    }
+    return true;
 }
 
 QString systemProblem(const QString &what, const QString &path, int error)
@@ -51,6 +57,75 @@ QString systemProblem(const QString &what, const QString &path, int error)
 }
 
 } // namespace
+
+// The renames a swap took, so that they can be taken back. Each is between a
+// path in the target and one in the work folder.
+class BookSwapJournal::Moves
+{
+public:
+    explicit Moves(const Rename &rename)
+        : m_rename(rename)
+    {
+    }
+
+    // Each gives 0 or the errno. The entry at `inTarget` trades places with
+    // the one at `inWork`; or one moves to the other's path, where nothing
+    // may stand.
+    int trade(const QString &inTarget, const QString &inWork) { return take({Trade, inTarget, inWork}); }
+    int moveIn(const QString &inTarget, const QString &inWork) { return take({In, inTarget, inWork}); }
+    int moveOut(const QString &inTarget, const QString &inWork) { return take({Out, inTarget, inWork}); }
+
+    // Takes the renames back, the last first. False with `problem` when one
+    // fails; those before it stay taken.
+    bool takeBack(QString *problem)
+    {
+        while (!m_taken.isEmpty()) {
+            const Move &last = m_taken.constLast();
+            // A trade is undone by trading again, a move by moving back.
+            const Kind back = last.kind == In ? Out : last.kind == Out ? In : Trade;
+            if (const int error = rename({back, last.inTarget, last.inWork})) {
+                *problem = systemProblem(QStringLiteral("put back"), last.inTarget, error);
+                return false;
+            }
+            m_taken.removeLast();
+        }
+        return true;
+    }
+
+private:
+    enum Kind { Trade, In, Out };
+    struct Move
+    {
+        Kind kind;
+        QString inTarget;
+        QString inWork;
+    };
+
+    int rename(const Move &move) const
+    {
+        if (move.kind == Out)
+            return m_rename(move.inTarget, move.inWork, RENAME_NOREPLACE);
+        return m_rename(move.inWork, move.inTarget, move.kind == Trade ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+    }
+
+    int take(const Move &move)
+    {
+        const int error = rename(move);
+        if (error == 0)
+            m_taken.append(move);
+        return error;
+    }
+
+    Rename m_rename;
+    QList<Move> m_taken;
+};
+
+int BookSwapJournal::systemRename(const QString &from, const QString &to, unsigned int flags)
+{
+    const int result = ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                                   QFile::encodeName(to).constData(), flags);
+    return result == 0 ? 0 : errno;
+}
 
 QString BookSwapJournal::entryInTheWay(const QString &target, const QStringList &names, const BookManifest &earlier)
 {
@@ -114,7 +189,7 @@ bool BookSwapJournal::save() const
                            {QStringLiteral("earlier"), QJsonArray::fromStringList(m_earlier.files())}};
     if (!AtomicFile::write(m_workFolder + QLatin1Char('/') + journalName, QJsonDocument(root).toJson()))
         return false;
-    syncFolder(m_workFolder);
+    DiskSync::syncFolder(m_workFolder);
     return true;
 }
 
@@ -146,21 +221,52 @@ std::optional<BookSwapJournal> BookSwapJournal::load(const QString &workFolder)
     return journal;
 }
 
-bool BookSwapJournal::finish(QString *problem, const std::function<void(int)> &beforeStep) const
+BookSwapJournal::Outcome BookSwapJournal::put(QString *problem, const Rename &rename) const
 {
-    int step = 0;
-    const auto nextStep = [&] {
-        if (beforeStep)
-            beforeStep(step);
-        ++step;
-    };
-    if (!putEntries(problem, nextStep))
+    Moves moves(rename);
+    if (takeSteps(moves, problem))
+        return Outcome::InPlace;
+    QString notBack;
+    if (moves.takeBack(&notBack) && drop(&notBack)) {
+        *problem += QStringLiteral("; the earlier book in \"%1\" is as it was").arg(targetFolder());
+        return Outcome::EarlierKept;
+    }
+    *problem += QStringLiteral("; %1; the next conversion into \"%2\" puts the new book in place")
+                    .arg(notBack, targetFolder());
+    return Outcome::Unfinished;
+}
+
+bool BookSwapJournal::finish(QString *problem) const
+{
+    Moves moves(systemRename);
+    return takeSteps(moves, problem);
+}
+
+bool BookSwapJournal::takeSteps(Moves &moves, QString *problem) const
+{
+    if (!putEntries(moves, problem))
         return false;
-    syncFolder(targetFolder());
-    if (!carryUsersFiles(problem, nextStep))
+    DiskSync::syncFolder(targetFolder());
+    if (!carryUsersFiles(moves, problem) || !retireEntries(moves, problem))
         return false;
-    removeRetiredEntries(nextStep);
-    syncFolder(targetFolder());
+    DiskSync::syncFolder(targetFolder());
+    removeEmptiedFolders();
+    return true;
+}
+
+bool BookSwapJournal::drop(QString *problem) const
+{
+    // The renames back reach the disk before the journal goes: a power loss
+    // then finds the earlier book, or a journal that finishes the new one.
+    int error = DiskSync::syncFileSystemOf(m_workFolder);
+    const QString journal = m_workFolder + QLatin1Char('/') + journalName;
+    if (error == 0 && ::unlink(QFile::encodeName(journal).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        *problem = systemProblem(QStringLiteral("remove"), journal, error);
+        return false;
+    }
+    DiskSync::syncFolder(m_workFolder);
     return true;
 }
 
@@ -175,7 +281,7 @@ QString BookSwapJournal::stagedPath(const QString &relative) const
     return relative.isEmpty() ? book : book + QLatin1Char('/') + relative;
 }
 
-bool BookSwapJournal::putEntries(QString *problem, const std::function<void()> &step) const
+bool BookSwapJournal::putEntries(Moves &moves, QString *problem) const
 {
     const QString target = targetFolder();
     for (const Entry &entry : m_entries) {
@@ -183,21 +289,18 @@ bool BookSwapJournal::putEntries(QString *problem, const std::function<void()> &
         const auto there = statOf(current);
         if (there && quint64(there->st_ino) == entry.inode)
             continue; // in place already
-        const QByteArray from = QFile::encodeName(stagedPath(entry.name));
-        const QByteArray to = QFile::encodeName(current);
-        step();
         // The earlier entry trades places with the new one in one step; where
         // there was none, nothing that appeared meanwhile is overwritten.
-        const unsigned int flags = there ? RENAME_EXCHANGE : RENAME_NOREPLACE;
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags) != 0) {
-            *problem = systemProblem(QStringLiteral("put the book's"), current, errno);
+        const QString staged = stagedPath(entry.name);
+        if (const int error = there ? moves.trade(current, staged) : moves.moveIn(current, staged)) {
+            *problem = systemProblem(QStringLiteral("put the book's"), current, error);
             return false;
         }
     }
     return true;
 }
 
-bool BookSwapJournal::carryUsersFiles(QString *problem, const std::function<void()> &step) const
+bool BookSwapJournal::carryUsersFiles(Moves &moves, QString *problem) const
 {
     const QString target = targetFolder();
     for (const Entry &entry : m_entries) {
@@ -210,11 +313,8 @@ bool BookSwapJournal::carryUsersFiles(QString *problem, const std::function<void
                 continue;
             const QString destination = target + QLatin1Char('/') + file;
             QDir().mkpath(QFileInfo(destination).path());
-            step();
-            if (::renameat2(AT_FDCWD, QFile::encodeName(stagedPath(file)).constData(), AT_FDCWD,
-                            QFile::encodeName(destination).constData(), RENAME_NOREPLACE)
-                != 0) {
-                *problem = systemProblem(QStringLiteral("keep the user's file"), destination, errno);
+            if (const int error = moves.moveIn(destination, stagedPath(file))) {
+                *problem = systemProblem(QStringLiteral("keep the user's file"), destination, error);
                 return false;
             }
         }
@@ -222,30 +322,48 @@ bool BookSwapJournal::carryUsersFiles(QString *problem, const std::function<void
     return true;
 }
 
-void BookSwapJournal::removeRetiredEntries(const std::function<void()> &step) const
+bool BookSwapJournal::retireEntries(Moves &moves, QString *problem) const
 {
     const QString target = targetFolder();
+    for (const QString &file : retiredFiles()) {
+        const QString path = target + QLatin1Char('/') + file;
+        const auto info = statOf(path);
+        if (!info || S_ISDIR(info->st_mode) || !liesInside(target, file))
+            continue;
+        const QString aside = m_workFolder + QLatin1Char('/') + retiredFolderName + QLatin1Char('/') + file;
+        QDir().mkpath(QFileInfo(aside).path());
+        if (const int error = moves.moveOut(path, aside)) {
+            *problem = systemProblem(QStringLiteral("remove the earlier book's"), path, error);
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList BookSwapJournal::retiredFiles() const
+{
     QStringList retired = m_earlier.entries();
     for (const Entry &entry : m_entries)
         retired.removeAll(entry.name);
-    if (retired.isEmpty())
-        return;
-    QStringList folders;
+    QStringList files;
     for (const QString &file : m_earlier.files()) {
-        if (!retired.contains(file.section(QLatin1Char('/'), 0, 0)))
-            continue;
-        const QString path = target + QLatin1Char('/') + file;
-        const auto info = statOf(path);
-        if (!info || S_ISDIR(info->st_mode))
-            continue;
-        step();
-        ::unlink(QFile::encodeName(path).constData());
+        if (retired.contains(file.section(QLatin1Char('/'), 0, 0)))
+            files.append(file);
+    }
+    return files;
+}
+
+void BookSwapJournal::removeEmptiedFolders() const
+{
+    QStringList folders;
+    for (const QString &file : retiredFiles()) {
         for (QString folder = QFileInfo(file).path(); folder != QLatin1String("."); folder = QFileInfo(folder).path())
             folders.append(folder);
     }
     // Deepest first; a folder that still holds the user's files stays.
     std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     folders.removeDuplicates();
+    const QString target = targetFolder();
     for (const QString &folder : folders)
         ::rmdir(QFile::encodeName(target + QLatin1Char('/') + folder).constData());
 }

@@ -14,16 +14,30 @@
 // again, so a later run finishes what a killed one began: the target then
 // holds the earlier book or the new one, whole, never a mix.
 //
-// The steps: each entry of the new book (a file or folder directly in it)
-// trades places with the earlier book's entry of that name in one step
+// Every step is one rename: each entry of the new book (a file or folder
+// directly in it) trades places with the earlier book's entry of that name
 // (renameat2 RENAME_EXCHANGE), or moves in where there was none; files the
 // user had put inside the earlier book's folders move on into the new ones;
-// what only the earlier book had is removed, and the user's files stay.
+// the earlier book's files in entries the new book has not move into the
+// work folder, and the user's files stay. A run whose step fails takes its
+// renames back, the last first, so the earlier book stays as it was.
 class BookSwapJournal
 {
 public:
-    static const QString bookFolderName; // "book"
-    static const QString journalName;    // "journal.json"
+    // Renames `from` to `to` as renameat2(2) does with `flags`: 0, or the
+    // errno. The swap takes each of its steps through one.
+    using Rename = std::function<int(const QString &from, const QString &to, unsigned int flags)>;
+    static int systemRename(const QString &from, const QString &to, unsigned int flags);
+
+    static const QString bookFolderName;    // "book"
+    static const QString retiredFolderName; // "retired": the earlier book's files the new one has no place for
+    static const QString journalName;       // "journal.json"
+
+    enum class Outcome {
+        InPlace,     // the new book is in place
+        EarlierKept, // a step failed, the earlier book is back as it was and the journal is gone
+        Unfinished,  // a step failed and so did putting the earlier book back: the journal stays for a later run
+    };
 
     // The plan for the book in `workFolder`, whose parent is the target;
     // `earlier` lists the earlier book there (empty: none). Nothing when the
@@ -42,13 +56,15 @@ public:
     // The plan saved in `workFolder`, if any.
     static std::optional<BookSwapJournal> load(const QString &workFolder);
 
-    // Takes every step not taken yet. `beforeStep` hears the number of each
-    // step that changes the target (from 0) just before it is taken. False
-    // with `problem` when a step fails; the journal then stays for a later
-    // run.
-    bool finish(QString *problem, const std::function<void(int)> &beforeStep = {}) const;
+    // Takes every step, from the first, through `rename`. Unless the outcome
+    // is InPlace, `problem` says what failed and what the target holds now.
+    Outcome put(QString *problem, const Rename &rename = systemRename) const;
+    // Takes every step a stopped run did not take. False with `problem` when
+    // a step fails; the journal then stays for a later run.
+    bool finish(QString *problem) const;
 
 private:
+    class Moves;
     struct Entry
     {
         QString name;
@@ -58,9 +74,13 @@ private:
 
     QString targetFolder() const;
     QString stagedPath(const QString &relative) const;
-    bool putEntries(QString *problem, const std::function<void()> &step) const;
-    bool carryUsersFiles(QString *problem, const std::function<void()> &step) const;
-    void removeRetiredEntries(const std::function<void()> &step) const;
+    bool takeSteps(Moves &moves, QString *problem) const;
+    bool putEntries(Moves &moves, QString *problem) const;
+    bool carryUsersFiles(Moves &moves, QString *problem) const;
+    bool retireEntries(Moves &moves, QString *problem) const;
+    QStringList retiredFiles() const;
+    void removeEmptiedFolders() const;
+    bool drop(QString *problem) const;
 
     QString m_workFolder;
     QList<Entry> m_entries;

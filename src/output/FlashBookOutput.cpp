@@ -8,6 +8,7 @@
 #include "output/BookConfigDocument.h"
 #include "output/BookCoverShot.h"
 #include "output/BookFileCopy.h"
+#include "output/BookFolderNames.h"
 #include "output/BookPageCopier.h"
 #include "output/CancelPublish.h"
 #include "output/BookPageUrls.h"
@@ -22,6 +23,7 @@
 #include "output/WidgetScript.h"
 #include "output/PreviewWorkers.h"
 #include "output/PropertyFilesCopier.h"
+#include "output/PublishedFileName.h"
 #include "output/SceneFilesCopier.h"
 #include "output/SceneScript.h"
 #include "output/ScreenPageImage.h"
@@ -42,9 +44,9 @@
 #include <functional>
 
 namespace {
-const QString kResourceFolder = QStringLiteral("files");
+const QString kResourceFolder = BookFolderNames::resourceFolder();
 const QString kThumbFolder = QStringLiteral("thumb");
-const QString kPhoneFolder = QStringLiteral("mobile");
+const QString kPhoneFolder = BookFolderNames::phoneFolder();
 // The writer's step that writes the phone viewer's files, word boxes included.
 constexpr int kPhoneFilesStep = 14;
 } // namespace
@@ -55,6 +57,7 @@ FlashBookOutput::FlashBookOutput(const FlashPageSource &pageSource, const FlashT
     , m_template(TemplateCopy::copyOf(flashTemplate))
     , m_saveToFolder(saveToFolder)
     , m_saveToFileName(saveToFileName)
+    , m_chosenName(saveToFileName)
 {
 }
 
@@ -111,7 +114,7 @@ bool FlashBookOutput::generateBook()
 
 QStringList FlashBookOutput::bookEntryNames(const QString &saveToFileName, bool mobile)
 {
-    QStringList names{nameWithSuffix(saveToFileName, QStringLiteral(".html")), kResourceFolder};
+    QStringList names{PublishedFileName::indexPage(saveToFileName), kResourceFolder};
     if (mobile)
         names.append(kPhoneFolder);
     return names;
@@ -120,7 +123,7 @@ QStringList FlashBookOutput::bookEntryNames(const QString &saveToFileName, bool 
 bool FlashBookOutput::writeStagedBook()
 {
     const QString target = m_saveToFolder;
-    StagedBookFolder stage(target, nameWithSuffix(m_saveToFileName, QStringLiteral(".html")));
+    StagedBookFolder stage(target, PublishedFileName::indexPage(m_saveToFileName));
     if (!stage.prepare(bookEntryNames(m_saveToFileName, writesMobileVersion()))) {
         m_failureText = stage.problem();
         return false;
@@ -374,12 +377,12 @@ void FlashBookOutput::nameTaskIfUnnamed()
 
 QString FlashBookOutput::indexFilePath() const
 {
-    return pathInFolder(QString(), nameWithSuffix(m_saveToFileName, QStringLiteral(".html")));
+    return pathInFolder(QString(), PublishedFileName::indexPage(m_saveToFileName));
 }
 
 QString FlashBookOutput::zipFilePath() const
 {
-    return pathInFolder(QString(), nameWithSuffix(m_saveToFileName, QStringLiteral(".zip")));
+    return pathInFolder(QString(), PublishedFileName::zipArchive(m_chosenName));
 }
 
 QString FlashBookOutput::outputFileName() const
@@ -521,7 +524,7 @@ void FlashBookOutput::writeSearchFilesTo(const QString &folder)
 {
     reportStep(6);
     SearchFilesWriter::writeSearchFilesTo(m_pdfSearch, pathInFolder(folder, kResourceFolder + QStringLiteral("/search")),
-                                          &m_stop);
+                                          &m_stop, m_bookSecurity.get());
 }
 
 void FlashBookOutput::startSearchFiles()
@@ -529,8 +532,11 @@ void FlashBookOutput::startSearchFiles()
     reportStep(6);
     // Reading every page's text and linking its character boxes takes as
     // long as the steps after it together, which need none of it.
-    m_searchFilesThread = std::thread([this, folder = pathInFolder(QString(), kResourceFolder + QStringLiteral("/search"))] {
-        SearchFilesWriter::writeSearchFilesTo(m_pdfSearch, folder, &m_stop);
+    // Its own copy of the protection, which the thread seals the locked texts under.
+    auto security = m_bookSecurity ? std::make_shared<const BookSecurity>(*m_bookSecurity) : nullptr;
+    m_searchFilesThread = std::thread([this, security = std::move(security),
+                                       folder = pathInFolder(QString(), kResourceFolder + QStringLiteral("/search"))] {
+        SearchFilesWriter::writeSearchFilesTo(m_pdfSearch, folder, &m_stop, security.get());
     });
 }
 
@@ -569,7 +575,7 @@ void FlashBookOutput::copyScriptsFolder()
     const QString scripts = QFileInfo(templatePage).absolutePath() + QStringLiteral("/js");
     if (!QFileInfo(scripts).isDir())
         return;
-    const QString target = outputPath(QStringLiteral("js"));
+    const QString target = outputPath(BookFolderNames::scriptsFolder());
     QDir(target).removeRecursively();
     AppUtility::copyFromPath(scripts, target, false);
 }
@@ -644,7 +650,7 @@ void FlashBookOutput::makeHtml5Book()
 {
     const QString index = indexFilePath();
     QDir(outputPath(kResourceFolder + QLatin1Char('/') + m_normalPageFolder)).removeRecursively();
-    const QString mobileIndex = outputPath(QStringLiteral("mobile/index.html"));
+    const QString mobileIndex = outputPath(kPhoneFolder + QStringLiteral("/index.html"));
     BookFileCopy::replaceFile(mobileIndex, index);
     // The live preview keeps the desktop parts for its next run.
     if (m_isPreviewMode)
@@ -652,9 +658,9 @@ void FlashBookOutput::makeHtml5Book()
     // Whichever form step 11 wrote.
     QFile::remove(outputPath(kResourceFolder + QStringLiteral("/config.xml")));
     QFile::remove(outputPath(kResourceFolder + QStringLiteral("/book.bin")));
-    QDir(outputPath(QStringLiteral("js"))).removeRecursively();
-    QFile::remove(outputPath(QStringLiteral("book.swf")));
-    QFile::remove(outputPath(QStringLiteral("bookContent.swf")));
+    QDir(outputPath(BookFolderNames::scriptsFolder())).removeRecursively();
+    QFile::remove(outputPath(BookFolderNames::viewerMovie()));
+    QFile::remove(outputPath(BookFolderNames::viewerContentMovie()));
     QFile::remove(mobileIndex);
 }
 
@@ -662,14 +668,4 @@ QString FlashBookOutput::pathInFolder(const QString &folder, const QString &rela
 {
     const QString base = folder.isEmpty() ? m_saveToFolder : folder;
     return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
-}
-
-QString FlashBookOutput::nameWithSuffix(const QString &saveToFileName, const QString &suffix)
-{
-    // The name comes from the user: only its last component counts, so the
-    // book never lands outside its folder.
-    const QString name = QFileInfo(saveToFileName).fileName();
-    if (name.isEmpty())
-        return QStringLiteral("index") + suffix;
-    return name.endsWith(suffix) ? name : name + suffix;
 }

@@ -93,7 +93,8 @@ public:
     // The index page: saveToFileName() with ".html" appended when missing
     // ("index.html" without a name), in saveToFolder().
     virtual QString indexFilePath() const;
-    // The same rule with ".zip" ("index.zip").
+    // The archive of generateZipBook in saveToFolder(), named from the chosen
+    // name (PublishedFileName::zipArchive: "index.zip" without a name).
     QString zipFilePath() const;
     // The finished book: the archive after generateZipBook, else the index page.
     virtual QString outputFileName() const;
@@ -211,6 +212,9 @@ protected:
     // saveToFileName() are the caller's again afterwards.
     bool generateBookIn(const QString &workFolder);
     void setFailureText(const QString &text) { m_failureText = text; }
+    // The output name as the user chose it, which names the archive, when
+    // a packaged kind made another saveToFileName() of it ("report.app").
+    void setChosenName(const QString &name) { m_chosenName = name; }
     // What generateZipBook() puts into its work folder: the book itself;
     // packaged kinds put their package there.
     virtual bool writeZipContent(const QString &workFolder) { return generateBookIn(workFolder); }
@@ -251,12 +255,12 @@ private:
     // The mobile index page becomes the book's; the desktop parts go.
     void makeHtml5Book();
     QString pathInFolder(const QString &folder, const QString &relative) const;
-    static QString nameWithSuffix(const QString &saveToFileName, const QString &suffix);
 
     std::shared_ptr<FlashPageSource> m_pageSource;
     std::unique_ptr<FlashTemplate> m_template;
     QString m_saveToFolder;
     QString m_saveToFileName;
+    QString m_chosenName;
     QString m_normalPageFolder = QStringLiteral("page");
 
     std::shared_ptr<const HTMLConfigInfo> m_HTMLConfig;

@@ -1,6 +1,7 @@
 #include "output/FlashBookOutputApp.h"
 
 #include "core/AppUtility.h"
+#include "output/PublishedFileName.h"
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
 
@@ -9,21 +10,11 @@
 #include <QFileInfo>
 #include <QUuid>
 
-namespace {
-
-QString appName(const QString &name)
-{
-    const QFileInfo info(name.isEmpty() ? QStringLiteral("index") : name);
-    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
-    return base + QStringLiteral(".app");
-}
-
-} // namespace
-
 FlashBookOutputApp::FlashBookOutputApp(const FlashPageSource &pageSource, const FlashTemplate &flashTemplate,
                                        const QString &saveToFolder, const QString &saveToFileName)
-    : FlashBookOutput(pageSource, flashTemplate, saveToFolder, appName(saveToFileName))
+    : FlashBookOutput(pageSource, flashTemplate, saveToFolder, PublishedFileName::application(saveToFileName))
 {
+    setChosenName(saveToFileName);
 }
 
 QString FlashBookOutputApp::outputFileName() const
@@ -125,6 +116,10 @@ bool FlashBookOutputApp::generateBook()
         setFailureText(QStringLiteral("cannot put \"%1\" in place").arg(bundle));
         return false;
     }
-    QDir(old).removeRecursively();
+    // What stood there may be a plain file the user agreed to replace.
+    if (QFileInfo(old).isDir() && !QFileInfo(old).isSymLink())
+        QDir(old).removeRecursively();
+    else
+        QFile::remove(old);
     return true;
 }

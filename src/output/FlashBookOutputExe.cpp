@@ -4,6 +4,7 @@
 #include "core/AppUtility.h"
 #include "output/ExeBook.h"
 #include "output/PEStructure.h"
+#include "output/PublishedFileName.h"
 #include "platform/TempFolders.h"
 
 #include <QDir>
@@ -14,15 +15,6 @@
 #include <QScopeGuard>
 
 namespace {
-
-QString exeName(const QString &name)
-{
-    const QFileInfo info(name.isEmpty() ? QStringLiteral("index") : name);
-    if (info.suffix().toUpper() == QLatin1String("EXE"))
-        return name;
-    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
-    return base + QStringLiteral(".exe");
-}
 
 // The largest picture of the file (an icon file holds several).
 QImage largestImage(const QString &path)
@@ -52,9 +44,10 @@ void appendText(QDomDocument &document, QDomElement &parent, const QString &key,
 
 FlashBookOutputExe::FlashBookOutputExe(const FlashPageSource &pageSource, const FlashTemplate &flashTemplate,
                                        const QString &saveToFolder, const QString &saveToFileName)
-    : FlashBookOutput(pageSource, flashTemplate, saveToFolder, exeName(saveToFileName))
+    : FlashBookOutput(pageSource, flashTemplate, saveToFolder, PublishedFileName::executable(saveToFileName))
     , m_stubFile(installedStub())
 {
+    setChosenName(saveToFileName);
 }
 
 QString FlashBookOutputExe::installedStub()

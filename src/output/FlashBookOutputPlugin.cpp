@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 
 FlashBookOutputPlugin::FlashBookOutputPlugin(const FlashPageSource &pageSource, const FlashTemplate &flashTemplate,
@@ -19,7 +18,7 @@ FlashBookOutputPlugin::FlashBookOutputPlugin(const FlashPageSource &pageSource, 
 QString FlashBookOutputPlugin::outputFileName() const
 {
     return PublishPlugin::publishPluginFile(saveToFolder(), saveToFileName().isEmpty() ? QStringLiteral("zidezido-plugin")
-                                                                                       : QFileInfo(saveToFileName()).completeBaseName());
+                                                                                       : saveToFileName());
 }
 
 bool FlashBookOutputPlugin::generateBook()

@@ -1,6 +1,7 @@
 #include "output/OutputOperation.h"
 
 #include "core/AppLog.h"
+#include "output/BookManifest.h"
 #include "output/CancelPublish.h"
 #include "output/FlashBookOutput.h"
 #include "output/FlashBookOutputApp.h"
@@ -45,13 +46,14 @@ QString OutputOperation::outputExtension(int kind, bool compressToZip)
     }
 }
 
-QString OutputOperation::windowSizeText(int index, const QString &customSize)
+QStringList OutputOperation::publishedEntries(const ConvertParament &para, const QString &folder)
 {
-    if (index == 1)
-        return QStringLiteral("FULLSCREEN");
-    if (index == 2)
-        return QStringLiteral("CUSTOM:") + customSize;
-    return QStringLiteral("MAX");
+    if (para.iOutputType() != ConvertParament::HtmlFolder || para.compressToZip() != 0)
+        return {};
+    // The index page comes first among the names the writer gives the book.
+    const QStringList written = FlashBookOutput::bookEntryNames(para.strOutputName(), para.loadType() != FlashOnly);
+    const QStringList listed = BookManifest::readFrom(folder, written.first()).entries();
+    return listed.isEmpty() ? written : listed;
 }
 
 void OutputOperation::configureWriter(FlashBookOutput &writer, const QString &otherScript) const
@@ -77,12 +79,12 @@ void OutputOperation::configureWriter(FlashBookOutput &writer, const QString &ot
         if (!m_para.strAppIdentifier().isEmpty())
             app->setAppIdentifier(m_para.strAppIdentifier());
         app->setWindowHideMode(m_para.iAppQuitMode() == 1 ? QStringLiteral("YES") : QStringLiteral("NO"));
-        app->setAppWindowSize(windowSizeText(m_para.iAppSiseIndex(), m_para.strAppSize()));
+        app->setAppWindowSize(m_para.strAppSize());
     }
     if (auto *exe = dynamic_cast<FlashBookOutputExe *>(&writer)) {
         exe->setAppTitle(m_para.strTitle());
         exe->setAppIconFile(m_para.strExeIconFile());
-        exe->setAppWindowSize(windowSizeText(m_para.iExeSiseIndex(), m_para.strExeSize()));
+        exe->setAppWindowSize(m_para.strExeSize());
     }
     if (auto *package = dynamic_cast<FlashBookOutputPlugin *>(&writer)) {
         PublishPlugin::Options options = package->options();
@@ -127,6 +129,8 @@ bool OutputOperation::main(FlashBookOutput &writer)
         std::lock_guard lock(m_writerMutex);
         m_writer = nullptr;
     }
+    if (const auto *exe = dynamic_cast<const FlashBookOutputExe *>(&writer))
+        m_isFileInfoError = exe->isFileInfoError();
     if (m_cancelled) {
         m_status = Cancelled;
         return false;

@@ -3,6 +3,7 @@
 #include "book/ConvertParament.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <mutex>
@@ -33,13 +34,15 @@ public:
     // "exe", "zip"); "zip" for every kind when compressed.
     static QString outputExtension(int kind, bool compressToZip);
 
+    // The names the book a finished publish of `para` wrote into `folder`
+    // takes there (its index page, "files", "mobile", the viewer...), as the
+    // book lists them; empty when the result is one archive or bundle.
+    static QStringList publishedEntries(const ConvertParament &para, const QString &folder);
+
     const ConvertParament &convertPara() const { return m_para; }
     // Where the writer is made: the parameters' folder and name.
     QString writerFolder() const { return m_para.strOutputFolder(); }
     QString writerName() const { return m_para.strOutputName(); }
-    // The window size an application or executable writer takes from the
-    // advanced settings' choice (0 largest, 1 full screen, 2 custom "w,h").
-    static QString windowSizeText(int index, const QString &customSize);
     // Gives the writer the index-page settings and the version choices of
     // the kind and load type; `otherScript` is the template's.
     void configureWriter(FlashBookOutput &writer, const QString &otherScript) const;
@@ -54,6 +57,9 @@ public:
     QString projectFilePath() const { return m_projectFilePath; }
     // Why a failed run wrote nothing; empty otherwise.
     QString failureText() const { return m_failureText; }
+    // Some file of the executable has a name that is not plain ASCII, which
+    // the book program may not find on every system.
+    bool isFileInfoError() const { return m_isFileInfoError; }
 
 private:
     ConvertParament m_para;
@@ -63,4 +69,5 @@ private:
     FlashBookOutput *m_writer = nullptr; // guarded by m_writerMutex, set during main()
     QString m_projectFilePath;
     QString m_failureText;
+    bool m_isFileInfoError = false;
 };

@@ -94,6 +94,8 @@ QString PhoneBookOptions::flipOptions() const
     const QString scripts = scriptFolder(m_settings.isHtml5Version);
     if (m_settings.hasSearchTextScript)
         text += stringLine(QStringLiteral("searchTextJS"), scripts + QStringLiteral("search_config.js"));
+    if (m_settings.hasLockedTextScript)
+        text += stringLine(QStringLiteral("lockedTextJS"), scripts + QStringLiteral("search_locked.js"));
     if (m_settings.hasAnnotationScript)
         text += stringLine(QStringLiteral("annotationsJS"), scripts + QStringLiteral("annotation_config.js"));
     if (m_settings.hasNarration)

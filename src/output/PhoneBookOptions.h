@@ -37,6 +37,9 @@ struct PhoneBookSettings
     // beside the viewer's own, which it loads when it needs them.
     bool hasSearchTextScript = false;
     bool hasAnnotationScript = false;
+    // The locked pages' texts were written sealed into a data script of
+    // their own (LockedPageTexts), which the viewer opens after the password.
+    bool hasLockedTextScript = false;
     // The viewer's line that plays the book's widget; may be empty.
     QString widgetLine;
     // The viewer's line that shows the book's scene; may be empty.

@@ -4,7 +4,9 @@
 #include "book/FlashTemplate.h"
 #include "core/AppUtility.h"
 #include "core/TextTemplate.h"
+#include "output/BookFolderNames.h"
 #include "output/HTMLConfigInfo.h"
+#include "output/LockedPageTexts.h"
 #include "output/MobileTemplateFiles.h"
 #include "output/ProductIdentity.h"
 #include "output/SearchPositionScripts.h"
@@ -41,7 +43,7 @@ PhoneHTMLFiles::PhoneHTMLFiles(const QString &outputFolder, const QString &templ
 
 QString PhoneHTMLFiles::mobileFolder() const
 {
-    return m_outputFolder + QStringLiteral("/mobile");
+    return m_outputFolder + QLatin1Char('/') + BookFolderNames::phoneFolder();
 }
 
 bool PhoneHTMLFiles::isFlipKind() const
@@ -81,7 +83,7 @@ QString PhoneHTMLFiles::optionsText()
         const QString folder = m_outputFolder + QStringLiteral("/files/search/position");
         const QSizeF pageSize = PhoneBookOptions::pageSize(*m_settings.flashTemplate);
         m_settings.hasSearchPositions = SearchPositionScripts::writeTo(m_pdfSearch, folder, pageSize, m_stop,
-                                                                          m_wordBoxProgress) > 0;
+                                                                          m_wordBoxProgress, m_settings.bookSecurity) > 0;
     }
     return PhoneBookOptions(m_settings).flipOptions();
 }
@@ -124,9 +126,13 @@ QString PhoneHTMLFiles::writeDataScripts()
         return QDir().mkpath(folder) && AtomicFile::write(folder + name, text.toUtf8());
     };
     // The page texts and annotations are large and not needed for the first
-    // page: the viewer loads them itself when it needs them.
-    const auto search = PDFSearch::textForPagesJS(m_pdfSearch);
+    // page: the viewer loads them itself when it needs them. The locked
+    // pages' texts wait for the reader's password in a script of their own.
+    const LockedPageTexts texts(m_pdfSearch, m_settings.bookSecurity);
+    const auto search = PDFSearch::textForPagesJS(texts.openEntries());
     m_settings.hasSearchTextScript = search && writeScript(QStringLiteral("search_config.js"), *search);
+    const auto lockedTexts = m_settings.hasSearchTextScript ? texts.lockedScript() : std::nullopt;
+    m_settings.hasLockedTextScript = lockedTexts && writeScript(QStringLiteral("search_locked.js"), *lockedTexts);
     m_settings.hasAnnotationScript = m_settings.annotations
         && writeScript(QStringLiteral("annotation_config.js"), PhoneBookOptions(m_settings).pageEditorScript());
     // Read at start, before the first page is laid out (the viewer's page loads it).

@@ -4,19 +4,20 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
-QString PhonePageScript::fileName(int pageIndex)
+QString PhonePageScript::pathFor(const QString &imagePath)
 {
-    return QString::number(pageIndex) + QStringLiteral(".js");
+    const QFileInfo image(imagePath);
+    const QString name = image.suffix().isEmpty() ? image.fileName() : image.completeBaseName();
+    return image.path() + QLatin1Char('/') + name + QStringLiteral(".js");
 }
 
-QString PhonePageScript::scriptText(int pageIndex, const QByteArray &cipherBytes, const QString &size)
+QString PhonePageScript::scriptText(int pageIndex, const QByteArray &cipherBytes)
 {
-    // Base64 needs no escaping inside a double-quoted string; the size is one
-    // of the writer's own plain names.
-    const QString sizeArgument = size.isEmpty() ? QString() : QStringLiteral(", \"%1\"").arg(size);
-    return QStringLiteral("svProtectedPage(%1, \"%2\"%3);\n")
-        .arg(QString::number(pageIndex), QString::fromLatin1(cipherBytes.toBase64()), sizeArgument);
+    // Base64 needs no escaping inside a double-quoted string.
+    return QStringLiteral("svProtectedPage(%1, \"%2\");\n")
+        .arg(QString::number(pageIndex), QString::fromLatin1(cipherBytes.toBase64()));
 }
 
 bool PhonePageScript::write(const QString &source, int pageIndex, const BookSecurity &security, const QString &target)
@@ -24,16 +25,16 @@ bool PhonePageScript::write(const QString &source, int pageIndex, const BookSecu
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly))
         return false;
-    return writeImage(input.readAll(), pageIndex, QString(), security, target);
+    return writeImage(input.readAll(), pageIndex, security, target);
 }
 
-bool PhonePageScript::writeImage(const QByteArray &image, int pageIndex, const QString &size,
-                                 const BookSecurity &security, const QString &target)
+bool PhonePageScript::writeImage(const QByteArray &image, int pageIndex, const BookSecurity &security,
+                                 const QString &target)
 {
     if (image.isEmpty())
         return false;
     const auto cipher = security.encryptData(image);
     if (!cipher)
         return false;
-    return AtomicFile::write(target, scriptText(pageIndex, *cipher, size).toLatin1());
+    return AtomicFile::write(target, scriptText(pageIndex, *cipher).toLatin1());
 }

@@ -46,3 +46,9 @@ QString ProductIdentity::generatorText()
 {
     return QStringLiteral("%1(MAC) %2 at %3").arg(appName(), appVersion(), companyWebsite());
 }
+
+QString ProductIdentity::packageGeneratorText()
+{
+    // The display name without the blank the product name ends in.
+    return QStringLiteral("%1 %2 at %3 (MAC)").arg(appName().trimmed(), appVersion(), companyWebsite());
+}

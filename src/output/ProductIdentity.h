@@ -19,4 +19,7 @@ public:
     static QString defaultDescription();
     // "<name>(MAC) <version> at <website>", the generator line of index pages.
     static QString generatorText();
+    // "<name> <version> at <website> (MAC)", the generator line of the
+    // content-management packages.
+    static QString packageGeneratorText();
 };

@@ -2,10 +2,12 @@
 
 #include "core/AppUtility.h"
 #include "core/TextTemplate.h"
+#include "output/ProductIdentity.h"
+#include "output/PublishedFileName.h"
 #include "platform/AppPaths.h"
+#include "platform/StagedFile.h"
 #include "platform/TempFolders.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -94,8 +96,7 @@ bool PublishPlugin::fail(const QString &text)
 
 QString PublishPlugin::publishPluginFile(const QString &folder, const QString &name)
 {
-    const QString file = QFileInfo(name).suffix().toUpper() == QLatin1String("ZIP") ? name : name + QStringLiteral(".zip");
-    return QDir(folder).filePath(QFileInfo(file).fileName());
+    return QDir(folder).filePath(PublishedFileName::package(name));
 }
 
 QString PublishPlugin::joomlaVersion(const QString &text)
@@ -128,7 +129,13 @@ bool PublishPlugin::publish(System system, const QString &bookFolder, const QStr
 {
     m_convertStatus = Running;
     m_failureText.clear();
-    const auto finish = qScopeGuard([&] { m_convertStatus |= QFileInfo(packageFile).isFile() ? Written : Failed; });
+    const bool written = pack(system, bookFolder, packageFile, options);
+    m_convertStatus |= written ? Written : Failed;
+    return written;
+}
+
+bool PublishPlugin::pack(System system, const QString &bookFolder, const QString &packageFile, const Options &options)
+{
     static const QRegularExpression size(QStringLiteral("^\\d{1,5}(\\.\\d{1,3})?(%|px|em|pt)?$"));
     static const QRegularExpression number(QStringLiteral("^\\d{1,9}$"));
     static const QRegularExpression version(QStringLiteral("^\\d{1,3}(\\.\\d{1,3})?$"));
@@ -143,19 +150,20 @@ bool PublishPlugin::publish(System system, const QString &bookFolder, const QStr
     const auto removeRoot = qScopeGuard([&] { TempFolders::removeMade(root); });
     if (!layOut(system, root, bookFolder, options))
         return false;
-    QFile::remove(packageFile);
-    if (!AppUtility::zipDirectory(root, packageFile) && !AppUtility::zipDirectoryInProcess(root, packageFile)) {
-        QFile::remove(packageFile);
+    // The earlier package stays until the new one is whole.
+    StagedFile staged(packageFile);
+    if (!AppUtility::zipDirectory(root, staged.path()) && !AppUtility::zipDirectoryInProcess(root, staged.path()))
         return fail(QStringLiteral("cannot write \"%1\"").arg(packageFile));
-    }
+    QString error;
+    if (!staged.commit(&error))
+        return fail(QStringLiteral("cannot write \"%1\": %2").arg(packageFile, error));
     return true;
 }
 
 bool PublishPlugin::layOut(System system, const QString &root, const QString &bookFolder, const Options &options)
 {
     const QDir templates(AppPaths::resourcePath(kTemplates));
-    const QString generator = QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
-                                                          QCoreApplication::applicationVersion());
+    const QString generator = ProductIdentity::packageGeneratorText();
     const QVariantMap values{
         {QStringLiteral("title"), options.title},
         {QStringLiteral("keywords"), options.keywords},

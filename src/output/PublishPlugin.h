@@ -25,9 +25,10 @@ public:
     };
 
     // The package of `bookFolder` (whose book page is "book.html") as
-    // `packageFile`, replacing one there. False, with failureText(), when an
-    // option is not a plain number, a template is missing or no archive
-    // could be written; then no package is left.
+    // `packageFile`, replacing one there only once the new one is whole.
+    // False, with failureText(), when an option is not a plain number, a
+    // template is missing or no archive could be written; then the folder
+    // is as it was, an earlier package included.
     bool publish(System system, const QString &bookFolder, const QString &packageFile, const Options &options);
     int convertStatus() const { return m_convertStatus; }
     QString failureText() const { return m_failureText; }
@@ -43,6 +44,7 @@ public:
 
 private:
     bool fail(const QString &text);
+    bool pack(System system, const QString &bookFolder, const QString &packageFile, const Options &options);
     bool layOut(System system, const QString &root, const QString &bookFolder, const Options &options);
 
     int m_convertStatus = 0;

@@ -1,6 +1,8 @@
 #include "output/SearchPositionScripts.h"
 
+#include "book/LockedData.h"
 #include "core/ScriptEscape.h"
+#include "output/BookConfigDocument.h"
 #include "output/BookFileCopy.h"
 #include "pages/StopFlag.h"
 #include "platform/ParallelFor.h"
@@ -158,9 +160,10 @@ QRectF boxOf(const QXmlStreamAttributes &attributes)
     return found == 0xF ? QRectF(values[0], values[1], values[2], values[3]) : QRectF();
 }
 
-// The script of one page, written into `folder`; false when the page has no
-// words (or no boxes) or the file could not be written.
-bool writePageScript(const PDFText &page, const QString &folder, const QSizeF &pageSize)
+// The script of one page, written into `folder` (sealed under `security`
+// when given); false when the page has no words (or no boxes) or the file
+// could not be written.
+bool writePageScript(const PDFText &page, const QString &folder, const QSizeF &pageSize, const BookSecurity *security)
 {
     if (page.pageRectFile().isEmpty())
         return false;
@@ -170,13 +173,18 @@ bool writePageScript(const PDFText &page, const QString &folder, const QSizeF &p
     const QList<SearchPositionScripts::Word> words = SearchPositionScripts::wordsOf(page.text(), *boxes);
     if (words.isEmpty())
         return false;
+    const std::optional<QString> script
+        = security ? SearchPositionScripts::lockedScriptOf(page.pageIndex(), words, pageSize, *security)
+                   : SearchPositionScripts::scriptOf(page.pageIndex(), words, pageSize);
+    if (!script)
+        return false;
     const QString target = folder + QLatin1Char('/') + QString::number(page.pageIndex()) + QStringLiteral(".js");
-    return WorkFile::write(target, SearchPositionScripts::scriptOf(page.pageIndex(), words, pageSize).toUtf8());
+    return WorkFile::write(target, script->toUtf8());
 }
 } // namespace
 
 int SearchPositionScripts::writeTo(const QList<PDFTextRef> &pages, const QString &folder, const QSizeF &pageSize,
-                                   const StopFlag *stop, const Progress &progress)
+                                   const StopFlag *stop, const Progress &progress, const BookSecurity *security)
 {
     QDir(folder).removeRecursively();
     if (!BookFileCopy::ensureFolder(folder))
@@ -187,7 +195,8 @@ int SearchPositionScripts::writeTo(const QList<PDFTextRef> &pages, const QString
     const int total = int(pages.size());
     ParallelFor::run(total, [&](int index) {
         const PDFTextRef &page = pages.at(index);
-        if (page && !(stop && stop->isSet()) && writePageScript(*page, folder, pageSize))
+        const BookSecurity *locked = BookConfigDocument::isProtectedPosition(security, index) ? security : nullptr;
+        if (page && !(stop && stop->isSet()) && writePageScript(*page, folder, pageSize, locked))
             ++written;
         const int done = ++processed;
         if (progress && (done * 100LL / total != (done - 1) * 100LL / total || done == total))
@@ -250,28 +259,44 @@ QList<SearchPositionScripts::Word> SearchPositionScripts::wordsOf(const QString 
 
 QString SearchPositionScripts::scriptOf(int pageIndex, const QList<Word> &words, const QSizeF &pageSize)
 {
-    QString script;
+    return QStringLiteral("svTextPositions(%1, %2);\n").arg(QString::number(pageIndex), dataOf(words, pageSize, false));
+}
+
+std::optional<QString> SearchPositionScripts::lockedScriptOf(int pageIndex, const QList<Word> &words,
+                                                             const QSizeF &pageSize, const BookSecurity &security)
+{
+    const auto sealed = LockedData::seal(dataOf(words, pageSize, true).toUtf8(), security);
+    if (!sealed)
+        return std::nullopt;
+    return QStringLiteral("svLockedPositions(%1, %2);\n").arg(QString::number(pageIndex), sealed->scriptArguments());
+}
+
+QString SearchPositionScripts::dataOf(const QList<Word> &words, const QSizeF &pageSize, bool asJson)
+{
+    const auto name = [asJson](const char *key) {
+        return asJson ? QStringLiteral("\"%1\": ").arg(QLatin1String(key)) : QStringLiteral("%1: ").arg(QLatin1String(key));
+    };
+    QString data;
     // About forty characters a word besides its text.
-    script.reserve(80 + words.size() * 48);
-    script.append(QStringLiteral("svTextPositions(")).append(QString::number(pageIndex));
-    script.append(QStringLiteral(", {width: "));
-    appendUnit(script, pageSize.width());
-    script.append(QStringLiteral(", height: "));
-    appendUnit(script, pageSize.height());
-    script.append(QStringLiteral(", boxes: ["));
+    data.reserve(80 + words.size() * 48);
+    data.append(QLatin1Char('{')).append(name("width"));
+    appendUnit(data, pageSize.width());
+    data.append(QStringLiteral(", ")).append(name("height"));
+    appendUnit(data, pageSize.height());
+    data.append(QStringLiteral(", ")).append(name("boxes")).append(QLatin1Char('['));
     for (qsizetype i = 0; i < words.size(); ++i) {
         const Word &word = words.at(i);
-        script.append(i == 0 ? QStringLiteral("[") : QStringLiteral(", ["));
-        appendUnit(script, word.box.x() * pageSize.width());
-        script.append(QStringLiteral(", "));
-        appendUnit(script, word.box.y() * pageSize.height());
-        script.append(QStringLiteral(", "));
-        appendUnit(script, word.box.width() * pageSize.width());
-        script.append(QStringLiteral(", "));
-        appendUnit(script, word.box.height() * pageSize.height());
-        script.append(QStringLiteral(", \"")).append(escapeTextForScript(word.text, QLatin1Char('"')));
-        script.append(QStringLiteral("\"]"));
+        data.append(i == 0 ? QStringLiteral("[") : QStringLiteral(", ["));
+        appendUnit(data, word.box.x() * pageSize.width());
+        data.append(QStringLiteral(", "));
+        appendUnit(data, word.box.y() * pageSize.height());
+        data.append(QStringLiteral(", "));
+        appendUnit(data, word.box.width() * pageSize.width());
+        data.append(QStringLiteral(", "));
+        appendUnit(data, word.box.height() * pageSize.height());
+        data.append(QStringLiteral(", ")).append(jsonStringForScript(word.text));
+        data.append(QStringLiteral("]"));
     }
-    script.append(QStringLiteral("]});\n"));
-    return script;
+    data.append(QStringLiteral("]}"));
+    return data;
 }

@@ -3,6 +3,7 @@
 #include "output/BookSwapJournal.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/DiskSync.h"
 #include "platform/FolderLock.h"
 
 #include <QCryptographicHash>
@@ -12,8 +13,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 const QString kWorkFolderPrefix = QStringLiteral(".sorvane-book.");
@@ -37,17 +36,6 @@ QStringList workFoldersIn(const QString &target)
     return folders;
 }
 
-// Flushes every file of the book to the disk in one call, so that a power
-// loss after the swap cannot leave the new names over empty data.
-int syncFileSystemOf(const QString &folder)
-{
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return errno;
-    const int result = ::syncfs(descriptor) == 0 ? 0 : errno;
-    ::close(descriptor);
-    return result;
-}
 } // namespace
 
 StagedBookFolder::StagedBookFolder(const QString &target, const QString &indexName)
@@ -135,13 +123,15 @@ QString StagedBookFolder::bookFolder() const
     return m_workFolder + QLatin1Char('/') + BookSwapJournal::bookFolderName;
 }
 
-bool StagedBookFolder::commit(const std::function<void(int)> &beforeStep)
+bool StagedBookFolder::commit(const BookSwapJournal::Rename &rename)
 {
     if (!BookManifest::listFolder(bookFolder()).write(bookFolder())) {
         m_problem = QStringLiteral("cannot write \"%1\"").arg(m_target + QLatin1Char('/') + BookManifest::fileName);
         return false;
     }
-    if (const int error = syncFileSystemOf(bookFolder())) {
+    // Every file of the book reaches the disk before the swap, so that a
+    // power loss after it cannot leave the new names over empty data.
+    if (const int error = DiskSync::syncFileSystemOf(bookFolder())) {
         m_problem = QStringLiteral("the disk could not keep the book in \"%1\": %2").arg(m_target, qt_error_string(error));
         return false;
     }
@@ -152,7 +142,9 @@ bool StagedBookFolder::commit(const std::function<void(int)> &beforeStep)
         m_problem = QStringLiteral("cannot write in \"%1\"").arg(m_workFolder);
         return false;
     }
-    if (!journal->finish(&m_problem, beforeStep))
+    // A swap that failed and was taken back leaves no journal: the work
+    // folder goes with this object.
+    if (journal->put(&m_problem, rename) != BookSwapJournal::Outcome::InPlace)
         return false;
     QDir(m_workFolder).removeRecursively();
     return true;

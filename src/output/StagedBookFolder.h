@@ -1,11 +1,10 @@
 #pragma once
 
 #include "output/BookManifest.h"
+#include "output/BookSwapJournal.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 // A book written where a reader may be looking: it goes into a fresh work
 // folder inside the target (so on the same file system) and is put in place
@@ -41,10 +40,11 @@ public:
     bool prepare(const QStringList &names);
     // Where the writer writes the book.
     QString bookFolder() const;
-    // Lists the book's files in it and puts it in place. False with problem()
-    // when it cannot go in; the target then keeps its earlier book.
-    // `beforeStep` hears each step of the swap (BookSwapJournal::finish).
-    bool commit(const std::function<void(int)> &beforeStep = {});
+    // Lists the book's files in it and puts it in place, taking each step of
+    // the swap through `rename`. False with problem() when it cannot go in;
+    // the target then keeps its earlier book, unless a failed step could not
+    // be taken back either (problem() says so: the next run finishes it).
+    bool commit(const BookSwapJournal::Rename &rename = BookSwapJournal::systemRename);
     QString problem() const { return m_problem; }
 
 private:

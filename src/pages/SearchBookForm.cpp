@@ -1,5 +1,6 @@
 #include "pages/SearchBookForm.h"
 
+#include "book/LockedData.h"
 #include "core/AppLog.h"
 #include "core/AppUtility.h"
 #include "platform/AppPaths.h"
@@ -10,6 +11,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 QString rectCopyName(const QString &index)
@@ -29,7 +31,26 @@ bool writeUtf8(const QString &text, const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
 }
 
-PDFTextRef restoredEntry(const QDomElement &page, const QString &bookFolder, const QString &workFolder)
+// The page's text: its own, or the one it keeps sealed.
+QString textOf(const QDomElement &page, const BookSecurity *security)
+{
+    const QString sealed = page.attribute(QStringLiteral("lockedText"));
+    if (sealed.isEmpty())
+        return page.text();
+    if (!security)
+        return QString();
+    const auto plain = LockedData::open(page.attribute(QStringLiteral("lockedSalt")),
+                                        QByteArray::fromBase64(sealed.toLatin1()), *security);
+    if (!plain)
+        return QString();
+    // Under another key the bytes are no UTF-8 text.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(*plain);
+    return decoder.hasError() ? QString() : text;
+}
+
+PDFTextRef restoredEntry(const QDomElement &page, const QString &bookFolder, const QString &workFolder,
+                         const BookSecurity *security)
 {
     auto entry = std::make_shared<PDFText>();
     const QString index = page.attribute(QStringLiteral("Index"));
@@ -39,7 +60,7 @@ PDFTextRef restoredEntry(const QDomElement &page, const QString &bookFolder, con
     const QString textPath = work.filePath(QStringLiteral("text_%1_%2.xml").arg(stamp).arg(entry->pageIndex()));
     const QString rectPath = work.filePath(QStringLiteral("rect_%1_%2.xml").arg(stamp).arg(entry->pageIndex()));
     QFile::remove(textPath);
-    const QString text = page.text();
+    const QString text = textOf(page, security);
     if (!text.isEmpty() && writeUtf8(text, textPath))
         entry->setPageTextFile(textPath);
     entry->setIsMAC(page.attribute(QStringLiteral("isMAC")).toUpper() == QLatin1String("TRUE"));
@@ -75,7 +96,8 @@ bool SearchBookForm::write(const QList<PDFTextRef> &entries, const QString &fold
     return writeUtf8(document.toString(), QDir(folder).filePath(QLatin1String(kBookTextFile)));
 }
 
-std::optional<QList<PDFTextRef>> SearchBookForm::searchFromBookFolder(const QString &folder)
+std::optional<QList<PDFTextRef>> SearchBookForm::searchFromBookFolder(const QString &folder,
+                                                                      const BookSecurity *security)
 {
     const QString workFolder = AppUtility::forceTmpDiractory(AppPaths::appFolderName());
     const QString bookText = QDir(folder).filePath(QLatin1String(kBookTextFile));
@@ -92,7 +114,7 @@ std::optional<QList<PDFTextRef>> SearchBookForm::searchFromBookFolder(const QStr
     QList<PDFTextRef> entries;
     for (QDomElement page = pages.firstChildElement(QStringLiteral("page")); !page.isNull();
          page = page.nextSiblingElement(QStringLiteral("page")))
-        entries.append(restoredEntry(page, folder, workFolder));
+        entries.append(restoredEntry(page, folder, workFolder, security));
     return entries;
 }
 

@@ -7,10 +7,14 @@
 
 #include <optional>
 
+class BookSecurity;
+
 // The search text as a published book keeps it, in its folder
 // "files/search": "bookText.xml" (root `Search`, one `pages` with `Count`,
 // one `page` per entry with `Index` and `isMAC` and the page text as CDATA)
-// and "search<N>.xml", a copy of the rectangle file of page N.
+// and "search<N>.xml", a copy of the rectangle file of page N. A protected
+// book's locked page has an empty text and its text sealed in the attributes
+// "lockedSalt" and "lockedText" (LockedData, SearchFilesWriter).
 class SearchBookForm
 {
 public:
@@ -20,8 +24,11 @@ public:
     static bool write(const QList<PDFTextRef> &entries, const QString &folder);
     // The entries of a book's search folder, their files restored into a new
     // work folder; nothing when "bookText.xml" is missing, unreadable or has
-    // no `pages`.
-    static std::optional<QList<PDFTextRef>> searchFromBookFolder(const QString &folder);
+    // no `pages`. Sealed texts are opened under the page key of `security`
+    // (may be null); without it, or when a text does not open, that page's
+    // text stays empty.
+    static std::optional<QList<PDFTextRef>> searchFromBookFolder(const QString &folder,
+                                                                 const BookSecurity *security = nullptr);
     // Whole seconds since 1970 in lower-case hexadecimal, at least four wide.
     static QString newPDFTextTimeString();
 };

@@ -172,16 +172,18 @@ TEST(BatchRun, ZipAndSealedPackageKinds)
     EXPECT_TRUE(opened->startsWith("PK"));
 }
 
-TEST(BatchRun, AnArchiveThatCannotBeSealedIsKept)
+TEST(BatchRun, AUsersFolderWhereThePackageGoesStopsTheRunAndAnArchiveThatCannotBeSealedIsKept)
 {
-    // Through the engine: a folder in the package's place keeps it from being written.
+    // Through the engine: a folder of the user's in the package's place stops
+    // the run before anything is written.
     const QString bookFolder = TestEnvironment::makeScratchFolder(QStringLiteral("unsealed"));
     ASSERT_TRUE(QDir().mkpath(bookFolder + QStringLiteral("/Book.sdapp")));
     const auto batch = convert(BatchFixtures::writePdf(1), bookFolder, QStringLiteral("Book"),
                                {{Batch::OutputKind, QStringLiteral("sdapp")}});
     EXPECT_EQ(batch->returnCode(), 19);
-    EXPECT_EQ(batch->commandIndex(), 28);
-    EXPECT_TRUE(QFileInfo(bookFolder + QStringLiteral("/Book.zip")).isFile());
+    EXPECT_EQ(batch->commandIndex(), int(Batch::OutputFolder));
+    EXPECT_TRUE(batch->failureDetail().contains(bookFolder + QStringLiteral("/Book.sdapp")));
+    EXPECT_EQ(TestFiles::tree(bookFolder), QSet<QString>{QStringLiteral("Book.sdapp/")});
     EXPECT_TRUE(batch->bookPath().isEmpty());
 
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("seal"));
@@ -189,9 +191,8 @@ TEST(BatchRun, AnArchiveThatCannotBeSealedIsKept)
     ASSERT_TRUE(TestFiles::write(zip, "PK not really"));
     // A folder where the package should go keeps it from being written.
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/book.sdapp")));
-    EXPECT_TRUE(SdappPackage::sealZip(zip, QStringLiteral("pw")).isEmpty());
+    EXPECT_TRUE(SdappPackage::sealZip(zip, folder + QStringLiteral("/book.sdapp"), QStringLiteral("pw")).isEmpty());
     EXPECT_EQ(TestFiles::read(zip), QByteArray("PK not really"));
-    EXPECT_EQ(SdappPackage::packagePathOf(QStringLiteral("/a/b.c.zip")), QStringLiteral("/a/b.c.sdapp"));
 }
 
 TEST(BatchRun, AChosenSceneReachesTheBook)

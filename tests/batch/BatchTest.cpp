@@ -2,13 +2,18 @@
 #include "support/TestFiles.h"
 #include "batch/Batch.h"
 #include "book/FlashTemplate.h"
+#include "core/SystemLog.h"
+#include "output/AppWindowSize.h"
 #include "support/BatchFixtures.h"
 #include "pages/support/PdfFixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace {
 struct Rejection
@@ -121,6 +126,17 @@ TEST(BatchCommands, WindowSizesAreNormalisedOrRefused)
     };
     for (const auto &[value, expected] : sizes)
         EXPECT_EQ(Batch::normalisedWindowSize(value).value_or(QString()), expected) << value.toStdString();
+}
+
+TEST(BatchCommands, EverySizeTheAdvancedSettingsStoreIsTakenAsItStands)
+{
+    for (const int choice : {AppWindowSize::LargestWindow, AppWindowSize::FullScreen, AppWindowSize::CustomSize}) {
+        const QString text = AppWindowSize::text(choice, 1024, 768);
+        Batch batch;
+        batch.commandSetting(Batch::WindowSize, text);
+        EXPECT_EQ(batch.returnCode(), 0) << text.toStdString();
+        EXPECT_EQ(batch.appWindowSize(), text);
+    }
 }
 
 TEST(BatchCommands, ARejectionStaysThroughLaterValidCommandsAndTheLastRejectionCounts)
@@ -301,6 +317,35 @@ TEST_F(BatchChecks, AnEncryptedPdfNeedsItsPassword)
     EXPECT_EQ(batch->commandIndex(), 28);
     EXPECT_TRUE(QFileInfo(batch->bookPath()).isFile());
     EXPECT_EQ(batch->flashTmpl()->valueOfProperty(QStringLiteral("pageWidth")), QStringLiteral("300"));
+}
+
+TEST_F(BatchChecks, APasswordThatNoLongerOpensThePdfAtTheImportIsWrittenToTheSystemLog)
+{
+    // The PDF is unlocked by the checks, then replaced by one locked with
+    // another password before its pages are made.
+    const QString input = TestEnvironment::makeScratchFolder(QStringLiteral("relocked")) + QStringLiteral("/locked.pdf");
+    ASSERT_TRUE(QFile::copy(encrypted, input));
+    QStringList lines;
+    std::mutex linesMutex;
+    SystemLog::setTestRecorder([&](const QString &line) {
+        std::lock_guard lock(linesMutex);
+        lines.append(line);
+    });
+    const auto batch = engine(input, {{7, QStringLiteral("1")}, {11, QStringLiteral("N")}});
+    batch->setPasswordPrompt(std::make_shared<FixedPasswordPrompt>(QStringLiteral("open sesame")));
+    bool replaced = false;
+    batch->setDocumentOpened([&](int) {
+        QFile::remove(input);
+        replaced = PdfFixtures::writeEncryptedCopy(pdf, input, QStringLiteral("another key"));
+    });
+    batch->StartProject();
+    SystemLog::setTestRecorder({});
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(batch->returnCode(), 4);
+    EXPECT_EQ(batch->commandIndex(), 28);
+    EXPECT_TRUE(batch->bookPath().isEmpty());
+    // Other notices (a missing converter, say) may come before it.
+    EXPECT_EQ(lines.count(QStringLiteral("the pdf file is encrypted, but the input password is invalid!")), 1) << lines.join(u'|').toStdString();
 }
 
 TEST_F(BatchChecks, AStopBeforeTheRunKeepsItFromStarting)

@@ -1,3 +1,5 @@
+#include "support/PinnedEntry.h"
+#include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "pages/support/PdfFixtures.h"
@@ -6,6 +8,7 @@
 #include "output/ExeBook.h"
 #include "platform/AppPaths.h"
 #include "platform/FolderLock.h"
+#include "platform/ZipArchive.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -368,6 +371,73 @@ TEST_F(ConvertCommandLine, AFailedRunTakesAwayTheFolderItMadeButNeverOneThatWasT
     EXPECT_TRUE(QFileInfo(fresh + QStringLiteral("/index.html")).isFile());
 }
 
+// The kinds written as one file (or bundle) beside a user's own file of the
+// name they need: the run stops naming it and the file stays as it was; an
+// earlier output of the same kind is replaced.
+TEST_F(ConvertCommandLine, APackagedKindBesideAUsersFileOfItsNameRefusesAndReplacesOnlyItsOwn)
+{
+    struct Case
+    {
+        QString kind;
+        QString written; // the name the kind writes for the name "index"
+        QList<std::pair<QString, QByteArray>> usersFiles;
+    };
+    const QByteArray usersArchive = ZipArchive::entriesToData({{QStringLiteral("index.html"), "<p>mine</p>"},
+                                                               {QStringLiteral("notes.txt"), "my notes"}});
+    const QList<Case> cases = {
+        {QStringLiteral("zip"), QStringLiteral("index.zip"), {{QStringLiteral("index.zip"), usersArchive}}},
+        {QStringLiteral("sdapp"), QStringLiteral("index.sdapp"), {{QStringLiteral("index.sdapp"), "sealed by someone else"}}},
+        {QStringLiteral("exe"), QStringLiteral("index.exe"), {{QStringLiteral("index.exe"), "MZ my own program"}}},
+        {QStringLiteral("app"), QStringLiteral("index.app"),
+         {{QStringLiteral("index.app/Contents/Info.plist"), "<plist/>"},
+          {QStringLiteral("index.app/Contents/Resources/index.html"), "<p>my app</p>"}}},
+    };
+    for (const Case &check : cases) {
+        const std::string label = check.kind.toStdString();
+        const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("users-") + check.kind);
+        ASSERT_TRUE(TestFiles::writeTree(folder, check.usersFiles)) << label;
+        const auto before = TestFiles::contents(folder);
+        const QSet<QString> treeBefore = TestFiles::tree(folder);
+        const ProgramRun refused = runProgram({QStringLiteral("convert"), pdf, QStringLiteral("--out"), folder,
+                                               QStringLiteral("--kind"), check.kind, QStringLiteral("--quality"),
+                                               QStringLiteral("1")});
+        EXPECT_EQ(refused.exitCode, 19) << label << "\n" << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("\"%1/%2\" is not part of an earlier book").arg(folder, check.written)))
+            << label << "\n" << refused.err.toStdString();
+        EXPECT_TRUE(bookPathIn(refused.out).isEmpty()) << label;
+        EXPECT_TRUE(TestFiles::contents(folder) == before) << label;
+        EXPECT_EQ(TestFiles::tree(folder), treeBefore) << label;
+
+        // The program's own earlier output of the kind is replaced by the next run.
+        const QString own = TestEnvironment::makeScratchFolder(QStringLiteral("own-") + check.kind);
+        for (int run = 0; run < 2; ++run) {
+            const ProgramRun written = runProgram({QStringLiteral("convert"), pdf, QStringLiteral("--out"), own,
+                                                   QStringLiteral("--kind"), check.kind, QStringLiteral("--quality"),
+                                                   QStringLiteral("1")});
+            EXPECT_EQ(written.exitCode, 0) << label << " run " << run << "\n" << written.err.toStdString();
+            EXPECT_EQ(bookPathIn(written.out), own + QLatin1Char('/') + check.written) << label;
+        }
+        EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{check.written})
+            << label;
+    }
+}
+
+// The sealed book's archive is made aside: a user's archive of the name the
+// archive would have stays untouched.
+TEST_F(ConvertCommandLine, ASealedBookLeavesAUsersArchiveOfTheSameNameAlone)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("sealed-beside-zip"));
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/index.zip"), "my own archive"));
+    const ProgramRun run = runProgram({QStringLiteral("convert"), pdf, QStringLiteral("--out"), folder,
+                                       QStringLiteral("--kind"), QStringLiteral("sdapp"), QStringLiteral("--quality"),
+                                       QStringLiteral("1")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(bookPathIn(run.out), folder + QStringLiteral("/index.sdapp"));
+    EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/index.zip")), QByteArray("my own archive"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("index.sdapp"), QStringLiteral("index.zip")}));
+}
+
 TEST_F(ConvertCommandLine, AnInputThatIsNoUsablePdfIsNamedWithItsReason)
 {
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("inputs"));
@@ -502,6 +572,40 @@ TEST_F(ConvertCommandLine, AFullDiskEndsTheRunNamingTheFileAndKeepsTheEarlierBoo
     const auto before = contentsBelow(scratch + QStringLiteral("/before"));
     EXPECT_GT(before.size(), 20);
     EXPECT_TRUE(before == contentsBelow(scratch + QStringLiteral("/after"))) << "the earlier book changed";
+}
+
+// An earlier book whose entry cannot be moved (its viewer folder made
+// immutable or read-only) stops the run when the new book is to be put in
+// place: the run fails naming it, takes back what it had put in, and leaves
+// the earlier book byte for byte, with no work folder beside it.
+TEST_F(ConvertCommandLine, ABookThatCannotBePutInPlaceLeavesTheEarlierOneAsItWas)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("pinned"));
+    const QStringList first = {QStringLiteral("convert"), pdf, QStringLiteral("--out"), folder,
+                               QStringLiteral("--quality"), QStringLiteral("1"), QStringLiteral("--title"),
+                               QStringLiteral("First")};
+    const ProgramRun written = runProgram(first);
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    const QSet<QString> treeBefore = TestFiles::tree(folder);
+    const auto before = contentsBelow(folder);
+    // "mobile" is traded last, after the index page, "files" and the rest.
+    ASSERT_TRUE(treeBefore.contains(QStringLiteral("mobile/")));
+    ProgramRun refused;
+    {
+        const PinnedEntry pin(folder + QStringLiteral("/mobile"));
+        if (!pin.held())
+            GTEST_SKIP() << "this process can pin no folder here";
+        refused = runProgram({QStringLiteral("convert"), pdf, QStringLiteral("--out"), folder, QStringLiteral("--quality"),
+                              QStringLiteral("2"), QStringLiteral("--title"), QStringLiteral("Second")});
+    }
+    EXPECT_EQ(refused.exitCode, 19) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("cannot put the book's \"%1/mobile\"").arg(folder)))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("the earlier book in \"%1\" is as it was").arg(folder)))
+        << refused.err.toStdString();
+    EXPECT_EQ(TestFiles::tree(folder), treeBefore) << "a work folder was left behind";
+    EXPECT_TRUE(before == contentsBelow(folder)) << "the earlier book changed";
+    EXPECT_TRUE(TestFiles::read(folder + QStringLiteral("/index.html")).contains("First"));
 }
 
 // Two conversions into one folder at once: the second is refused with 36

@@ -1,5 +1,7 @@
 #include "core/ScriptEscape.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 TEST(EscapeTextForScript, ReplacementTable)
@@ -32,4 +34,32 @@ TEST(EscapeTextForScript, ReplacementTable)
     };
     for (const Case &c : cases)
         EXPECT_EQ(escapeTextForScript(c.text, QLatin1Char(c.quote)), c.expected) << qPrintable(c.text);
+}
+
+// What the viewer parses gets the value the same text has in a script.
+TEST(JsonStringForScript, ParsesAsJsonToTheValueItHasAsScript)
+{
+    struct Case
+    {
+        QString text;
+        QString value;
+    };
+    const Case cases[] = {
+        {QStringLiteral("plain words"), QStringLiteral("plain words")},
+        // Characters a script takes as they stand, JSON only escaped.
+        {QStringLiteral("a\x01" "b\tc\x1f"), QStringLiteral("a\x01" "b\tc\x1f")},
+        {QStringLiteral("say \"hi\" in C:\\users\\"), QStringLiteral("say \"hi\" in C:\\users\\")},
+        {QStringLiteral("\\u00e9 and \\U00E9"), QStringLiteral("\u00e9 and \u00e9")},
+        {QStringLiteral("one\r\ntwo\nthree"), QStringLiteral("one<br/>two<br/>three")},
+        {QStringLiteral("&lt;/script&gt; &amp;"), QStringLiteral("</script> &")},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        const QString literal = jsonStringForScript(c.text);
+        EXPECT_FALSE(literal.contains(QLatin1String("</"))) << qPrintable(literal);
+        QJsonParseError error;
+        const QJsonDocument parsed = QJsonDocument::fromJson(QStringLiteral("[%1]").arg(literal).toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << qPrintable(literal);
+        EXPECT_EQ(parsed.array().first().toString(), c.value) << qPrintable(literal);
+    }
 }

@@ -88,6 +88,33 @@ QString convertedBookFolder()
 }
 } // namespace
 
+// A published book shares its folder with the user's own files: with the
+// book's entries named, only they go up, an empty folder among them too, and
+// a named entry that is not there is passed over.
+TEST_F(FTPConnectorTest, UploadsOnlyTheNamedEntriesOfABookFolder)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("ftp-shared-folder"));
+    ASSERT_TRUE(TestFiles::writeTree(folder, {{QStringLiteral("harbour.html"), "<title>Harbour</title>"},
+                                              {QStringLiteral("files/pages/1.jpg"), TestFiles::randomBytes(3000)},
+                                              {QStringLiteral("files/book.xml"), "<book/>"},
+                                              {QStringLiteral("notes.txt"), "private notes"},
+                                              {QStringLiteral("taxes/2023.pdf"), "private"}}));
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("files/empty")));
+
+    auto connector = connectorFor(*server);
+    ASSERT_TRUE(connector->connectServer()) << connector->lastError().toStdString();
+    ASSERT_TRUE(connector->uploadProject(
+        folder, {QStringLiteral("harbour.html"), QStringLiteral("files"), QStringLiteral("mobile")}))
+        << connector->lastError().toStdString();
+
+    EXPECT_EQ(TestFiles::tree(root),
+              (QSet<QString>{QStringLiteral("harbour.html"), QStringLiteral("files/"), QStringLiteral("files/pages/"),
+                             QStringLiteral("files/pages/1.jpg"), QStringLiteral("files/book.xml"),
+                             QStringLiteral("files/empty/")}));
+    EXPECT_EQ(TestFiles::read(root + QStringLiteral("/files/pages/1.jpg")), TestFiles::randomBytes(3000));
+    EXPECT_EQ(connector->totalBytes(), 3000 + 22 + 7);
+}
+
 TEST_F(FTPConnectorTest, UploadsAConvertedBookIntoANewFolderAndTheServerHoldsTheSameTree)
 {
     const QString book = convertedBookFolder();

@@ -140,6 +140,7 @@ protected:
         sequence.setBook({QStringLiteral("Manual"), QStringLiteral("A manual"), 2});
         sequence.convert = [this](const QString &folder) {
             ++conversions;
+            addressesAtConversion.append(sequence.bookUrl());
             return TestFiles::writeTree(folder, treeOf(book));
         };
     }
@@ -171,6 +172,8 @@ protected:
     QString book;
     QString work;
     int conversions = 0;
+    // The hosted book's address as the book was written for the upload.
+    QStringList addressesAtConversion;
     UploadSequence sequence;
 };
 
@@ -186,17 +189,22 @@ TEST_F(UploadSequenceTest, ANewBookArrivesWholeAfterTheCommandsInOrder)
     const QString hosted = service->bookFolder(email, QStringLiteral("book") + sequence.bookID());
     EXPECT_EQ(TestFiles::contents(hosted), TestFiles::contents(book));
     EXPECT_TRUE(address.contains(sequence.bookID())) << address.toStdString();
+    // The book is written knowing where it will be read.
+    EXPECT_EQ(addressesAtConversion, QStringList{address});
 }
 
 TEST_F(UploadSequenceTest, OverridingSkipsTheCreationAndReplacesTheFiles)
 {
-    ASSERT_FALSE(upload().isEmpty());
+    const QString address = upload();
+    ASSERT_FALSE(address.isEmpty());
     const QString firstID = sequence.bookID();
     ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/files/page2.jpg"), TestFiles::randomBytes(2000, 9)));
     service->clearLog();
     sequence.setOverrideBookID(firstID);
-    ASSERT_FALSE(upload().isEmpty());
+    ASSERT_EQ(upload(), address);
     EXPECT_EQ(sequence.bookID(), firstID);
+    // The replaced book's address comes from the book list.
+    EXPECT_EQ(addressesAtConversion, (QStringList{address, address}));
     const QStringList paths = commandPaths();
     EXPECT_FALSE(paths.contains(QStringLiteral("/hostInfo/operationHost.php")));
     EXPECT_EQ(paths.first(), QStringLiteral("/hostInfo/getUserHost.php")); // already logged in

@@ -1,5 +1,6 @@
 #include "book/BookSecurity.h"
 #include "output/BookPageCopier.h"
+#include "output/PhonePageScript.h"
 #include "pages/StopFlag.h"
 
 #include "support/JpegLayout.h"
@@ -17,8 +18,7 @@
 
 namespace {
 // The viewer's callback, collecting every call.
-const QString kPrelude =
-    QStringLiteral("var pages = []; function svProtectedPage(page, data, size) { pages.push({page, data, size}); }");
+const QString kPrelude = QStringLiteral("var pages = []; function svProtectedPage(page, data) { pages.push({page, data}); }");
 
 class BookPageCopierTest : public ::testing::Test
 {
@@ -38,15 +38,9 @@ protected:
 
     QString out(const QString &name) const { return m_out + QLatin1Char('/') + name; }
 
-    // The one call of a protected page's script: its page, its size and the
-    // image it carries, deciphered.
-    struct Call
-    {
-        int page = 0;
-        QString size;
-        QByteArray image;
-    };
-    static Call callOf(const QString &script, const BookSecurity &security)
+    // The image the one call of a protected page's script carries, deciphered,
+    // with the page the call names.
+    static std::pair<int, QByteArray> imageInScript(const QString &script, const BookSecurity &security)
     {
         const auto result = ViewerScripts::evaluate({QString::fromLatin1(TestFiles::read(script))}, QStringLiteral("pages"), kPrelude);
         EXPECT_TRUE(result.ok) << qPrintable(result.errorText);
@@ -55,8 +49,7 @@ protected:
         const QJsonObject call = calls.first().toObject();
         const QByteArray cipher = QByteArray::fromBase64(call.value(QStringLiteral("data")).toString().toLatin1(),
                                                          QByteArray::AbortOnBase64DecodingErrors);
-        return {call.value(QStringLiteral("page")).toInt(), call.value(QStringLiteral("size")).toString(),
-                testRc4(cipher, security.rc4String().toUtf8())};
+        return {call.value(QStringLiteral("page")).toInt(), testRc4(cipher, security.rc4String().toUtf8())};
     }
 
     QString m_sources;
@@ -90,13 +83,9 @@ TEST_F(BookPageCopierTest, ProtectedPhonePagesTravelAsScriptsTheViewerCanDeciphe
         SCOPED_TRACE(n);
         const QByteArray jpeg = TestFiles::read(m_pages[n - 1]->pageFilePath());
         EXPECT_NE(TestFiles::read(out(QStringLiteral("%1.js").arg(n))), jpeg);
-        for (const QString &size : {QString(), QStringLiteral("screen")}) {
-            SCOPED_TRACE(qPrintable(size));
-            const Call call = callOf(out((size.isEmpty() ? QString() : size + QLatin1Char('/')) + QStringLiteral("%1.js").arg(n)),
-                                     *security);
-            EXPECT_EQ(call.page, n);
-            EXPECT_EQ(call.size, size);
-            EXPECT_EQ(call.image, jpeg);
+        for (const QString &script : {out(QStringLiteral("%1.js").arg(n)), out(QStringLiteral("screen/%1.js").arg(n))}) {
+            SCOPED_TRACE(qPrintable(script));
+            EXPECT_EQ(imageInScript(script, *security), std::make_pair(n, jpeg));
         }
     }
 }
@@ -104,7 +93,7 @@ TEST_F(BookPageCopierTest, ProtectedPhonePagesTravelAsScriptsTheViewerCanDeciphe
 TEST_F(BookPageCopierTest, OpenPhonePagesStayImagesAndDropOldScripts)
 {
     ASSERT_TRUE(TestFiles::write(out(QStringLiteral("3.js")), "svProtectedPage(3, \"\");"));
-    ASSERT_TRUE(TestFiles::write(out(QStringLiteral("screen/3.js")), "svProtectedPage(3, \"\", \"screen\");"));
+    ASSERT_TRUE(TestFiles::write(out(QStringLiteral("screen/3.js")), "svProtectedPage(3, \"\");"));
     for (const std::shared_ptr<BookSecurity> &security : {std::shared_ptr<BookSecurity>(), std::make_shared<BookSecurity>()}) {
         EXPECT_EQ(BookPageCopier(security, m_stop).copyPhonePages(m_pages, m_out), 3);
         EXPECT_EQ(TestFiles::tree(m_out),
@@ -138,13 +127,42 @@ TEST_F(BookPageCopierTest, LargePhonePagesGetScreenCopiesOfTheirOwn)
     EXPECT_EQ(BookPageCopier(security, m_stop).copyPhonePages(pages, m_out), 2);
 
     EXPECT_EQ(TestFiles::read(out(QStringLiteral("1.jpg"))), TestFiles::read(pages[0]->pageFilePath()));
-    const Call protectedCopy = callOf(out(QStringLiteral("screen/2.js")), *security);
-    EXPECT_EQ(protectedCopy.size, QStringLiteral("screen"));
-    for (const QByteArray &copy : {TestFiles::read(out(QStringLiteral("screen/1.jpg"))), protectedCopy.image}) {
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("screen/2.jpg"))));
+    const auto [page, protectedCopy] = imageInScript(out(QStringLiteral("screen/2.js")), *security);
+    EXPECT_EQ(page, 2);
+    for (const QByteArray &copy : {TestFiles::read(out(QStringLiteral("screen/1.jpg"))), protectedCopy}) {
         const JpegLayout layout = JpegLayout::of(copy);
         ASSERT_TRUE(layout.valid);
         EXPECT_EQ(QSize(layout.width, layout.height), QSize(918, 1188));
         EXPECT_TRUE(layout.progressive);
     }
-    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("screen/2.jpg"))));
+}
+
+// Every image the phone viewer shows of a page goes through one call, under
+// any name: a protected page's is its script beside where the image would
+// be, which the viewer deciphers; an open page's is the image itself.
+TEST_F(BookPageCopierTest, AnyImageOfAPageIsWrittenEncipheredWhileThePageIsProtected)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    auto security = std::make_shared<BookSecurity>();
+    security->setSecurityType(BookSecurity::SinglePassword);
+    const BookPageCopier copier(security, m_stop);
+    const QString source = m_pages[1]->pageFilePath();
+    const QString image = out(QStringLiteral("screen/7.jpg"));
+    const QString script = out(QStringLiteral("screen/7.js"));
+    EXPECT_EQ(PhonePageScript::pathFor(image), script);
+
+    ASSERT_TRUE(copier.writePhoneImage(source, image, 7, true));
+    EXPECT_EQ(TestFiles::tree(out(QStringLiteral("screen"))), QSet<QString>{QStringLiteral("7.js")});
+    const auto result = ViewerScripts::evaluate({QString::fromLatin1(TestFiles::read(script))}, QStringLiteral("pages"), kPrelude);
+    ASSERT_TRUE(result.ok) << qPrintable(result.errorText);
+    const QJsonObject call = result.json.array().first().toObject();
+    EXPECT_EQ(call.value(QStringLiteral("page")).toInt(), 7);
+    EXPECT_EQ(testRc4(QByteArray::fromBase64(call.value(QStringLiteral("data")).toString().toLatin1()), security->rc4String().toUtf8()),
+              TestFiles::read(source));
+
+    // Opened since: the image replaces the script.
+    ASSERT_TRUE(copier.writePhoneImage(source, image, 7, false));
+    EXPECT_EQ(TestFiles::tree(out(QStringLiteral("screen"))), QSet<QString>{QStringLiteral("7.jpg")});
+    EXPECT_EQ(TestFiles::read(image), TestFiles::read(source));
 }

@@ -12,6 +12,7 @@
 #include "support/AnsweringPrompt.h"
 #include "support/ConvertedBook.h"
 #include "support/PictureBook.h"
+#include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -82,13 +83,14 @@ protected:
     void SetUp() override { ASSERT_TRUE(fillWithPictures(m_source, 3)); }
 
     QString writeBook(const BookSecurity *security = nullptr, std::shared_ptr<const FlashOutline> outline = {},
-                      std::shared_ptr<const BookMarkTabs> tabs = {})
+                      std::shared_ptr<const BookMarkTabs> tabs = {}, const QList<PDFTextRef> &texts = {})
     {
         const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("book"));
         FlashBookOutput writer(m_source, m_template, folder, QStringLiteral("index.html"));
         writer.setIsConverBasicHtml(false);
         writer.setOuputTheMobileFiles(true);
         writer.setBookSecurity(security);
+        writer.setPdfSearch(texts);
         writer.setFlashOutline(std::move(outline));
         writer.setBookmarkTabs(std::move(tabs));
         EXPECT_TRUE(writer.generateBook()) << qPrintable(writer.failureText());
@@ -260,6 +262,40 @@ TEST_F(BookProjectTest, SinglePasswordBookOpensWithTheRightPasswordOnly)
     ASSERT_TRUE(project.openedWith().has_value());
     EXPECT_EQ(project.openedWith()->user, QString());
     EXPECT_EQ(project.openedWith()->password, QStringLiteral("open sesame"));
+}
+
+// The locked pages' texts travel sealed in the book and come back into the
+// project with the password, like their images.
+TEST_F(BookProjectTest, LockedPagesTextsComeBackWithThePassword)
+{
+    const QString work = TestEnvironment::makeScratchFolder(QStringLiteral("texts"));
+    QList<PDFTextRef> texts;
+    for (int n = 1; n <= 3; ++n) {
+        const QString file = work + QStringLiteral("/%1.txt").arg(n);
+        ASSERT_TRUE(TestFiles::write(file, QStringLiteral("words of page %1 only").arg(n).toUtf8()));
+        auto text = std::make_shared<PDFText>();
+        text->setPageIndex(n);
+        text->setPageTextFile(file);
+        texts << text;
+    }
+    const BookSecurity written = singlePassword(QStringLiteral("open sesame"), 1);
+    const QString book = writeBook(&written, {}, {}, texts);
+    QStringList open = TestFiles::filesContaining(book, "of page 1 only");
+    open.sort();
+    EXPECT_EQ(open, QStringList({QStringLiteral("files/search/bookText.xml"), QStringLiteral("mobile/javascript/search_config.js")}));
+    for (const QByteArray &locked : {QByteArray("of page 2 only"), QByteArray("of page 3 only")})
+        EXPECT_EQ(TestFiles::filesContaining(book, locked), QStringList()) << locked.constData();
+
+    AnsweringPrompt right;
+    right.password = QStringLiteral("open sesame");
+    BookProject project;
+    project.setPasswordPrompt(&right);
+    ASSERT_TRUE(project.loadBookFromFolder(book)) << qPrintable(project.errorString());
+    ASSERT_NE(project.pdfSearch(), nullptr);
+    const QList<PDFTextRef> restored = project.pdfSearch()->pdfContent();
+    ASSERT_EQ(restored.size(), 3);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(restored.at(n - 1)->text(), QStringLiteral("words of page %1 only").arg(n));
 }
 
 TEST_F(BookProjectTest, UserListBookOpensForAListedReader)

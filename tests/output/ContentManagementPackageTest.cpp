@@ -8,16 +8,21 @@
 #include "output/FlashBookOutput.h"
 #include "output/OutputOperation.h"
 #include "output/PackagedOutputs.h"
+#include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/PictureBook.h"
 #include "support/RunTool.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/ZipEntryNames.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -91,10 +96,21 @@ TEST_F(ContentManagementPackageTest, EveryPackageHoldsTheBookAndValidFilesWithAH
     };
     QString said;
     const bool havePhp = runTool(QStringLiteral("php"), {QStringLiteral("-v")}, &said) == 0;
+    ASSERT_TRUE(UserDefaults::standard().setValue(QStringLiteral("output/companyWebsite"), QStringLiteral("https://maker.test")));
+    const auto restoreSite = qScopeGuard([] { UserDefaults::standard().remove(QStringLiteral("output/companyWebsite")); });
     for (const Case &check : cases) {
         const QString unpacked = publishAndUnzip(check.kind, QStringLiteral("package%1").arg(check.kind));
         EXPECT_EQ(QDir(unpacked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{check.top});
         const QString book = QDir(unpacked).filePath(check.bookFolder);
+        if (check.kind == ConvertParament::WordPressPackage) {
+            // The plug-in's page names the program: display name, version, the maker's site.
+            const QByteArray generator = QStringLiteral("<meta name=\"generator\" content=\"Sorvane Studio %1 at "
+                                                        "https://maker.test (MAC)\">")
+                                             .arg(AppPaths::version())
+                                             .toUtf8();
+            EXPECT_TRUE(TestFiles::read(book + QStringLiteral("/index.html")).contains(generator))
+                << TestFiles::read(book + QStringLiteral("/index.html")).toStdString();
+        }
         EXPECT_TRUE(QFileInfo(book + QStringLiteral("/book.html")).isFile()) << check.top.toStdString();
         EXPECT_TRUE(QDir(book + QStringLiteral("/files")).exists()) << check.top.toStdString();
         EXPECT_TRUE(TestFiles::read(book + QStringLiteral("/book.html")).contains(kHostileTitle.toHtmlEscaped().toUtf8()));
@@ -135,6 +151,45 @@ TEST(PublishPluginTest, OptionsThatAreNotPlainNumbersAreRefused)
     EXPECT_EQ(PublishPlugin::drupalVersion(QStringLiteral("5")), QStringLiteral("6"));
     EXPECT_EQ(PublishPlugin::publishPluginFile(QStringLiteral("/o"), QStringLiteral("p.ZIP")), QStringLiteral("/o/p.ZIP"));
     EXPECT_EQ(PublishPlugin::publishPluginFile(QStringLiteral("/o"), QStringLiteral("p")), QStringLiteral("/o/p.zip"));
+}
+
+TEST(PublishPluginTest, AnEarlierPackageStaysUntilTheNewOneIsWhole)
+{
+    const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("cms-replace"));
+    const QString book = out + QStringLiteral("/book");
+    // Pictures that do not compress: each file fits under the limit below,
+    // the package does not.
+    ASSERT_TRUE(TestFiles::writeTree(book, {
+        {QStringLiteral("book.html"), "<title></title>"},
+        {QStringLiteral("files/1.jpg"), TestFiles::randomBytes(48 * 1024, 1)},
+        {QStringLiteral("files/2.jpg"), TestFiles::randomBytes(48 * 1024, 2)},
+        {QStringLiteral("files/3.jpg"), TestFiles::randomBytes(48 * 1024, 3)},
+    }));
+    const QString package = out + QStringLiteral("/site/module.zip");
+    const QByteArray earlier = "the user's earlier package";
+    ASSERT_TRUE(TestFiles::write(package, earlier));
+    PublishPlugin::Options options;
+    options.version = QStringLiteral("2.5");
+    options.id = QStringLiteral("7");
+    {
+        // Every write past 96 KiB fails, as on a full disk: the zip fails.
+        const FileSizeLimit diskFull(96 * 1024);
+        PublishPlugin packer;
+        EXPECT_FALSE(packer.publish(PublishPlugin::Joomla, book, package, options));
+        EXPECT_EQ(packer.convertStatus(), PublishPlugin::Running | PublishPlugin::Failed);
+        EXPECT_TRUE(packer.failureText().contains(package)) << packer.failureText().toStdString();
+    }
+    EXPECT_EQ(TestFiles::read(package), earlier);
+    EXPECT_EQ(TestFiles::tree(out + QStringLiteral("/site")), QSet<QString>{QStringLiteral("module.zip")});
+
+    PublishPlugin packer;
+    ASSERT_TRUE(packer.publish(PublishPlugin::Joomla, book, package, options)) << packer.failureText().toStdString();
+    EXPECT_EQ(packer.convertStatus(), PublishPlugin::Running | PublishPlugin::Written);
+    const QStringList entries = zipEntryNames(package);
+    EXPECT_TRUE(entries.contains(QStringLiteral("mod_zidezido_7/tmpl/files/3.jpg"))) << entries.join(' ').toStdString();
+    EXPECT_EQ(ZipArchive::openFile(package).read(QStringLiteral("mod_zidezido_7/tmpl/files/3.jpg")).value_or(QByteArray()),
+              TestFiles::randomBytes(48 * 1024, 3));
+    EXPECT_EQ(TestFiles::tree(out + QStringLiteral("/site")), QSet<QString>{QStringLiteral("module.zip")});
 }
 
 } // namespace

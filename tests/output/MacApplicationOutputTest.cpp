@@ -39,8 +39,7 @@ protected:
         para.setStrTitle(title);
         para.setCompressToZip(zipped ? 1 : 0);
         para.setIAppQuitMode(1);
-        para.setIAppSiseIndex(2);
-        para.setStrAppSize(QStringLiteral("800,600"));
+        para.setStrAppSize(QStringLiteral("CUSTOM:800,600"));
         OutputOperation operation(para);
         const std::unique_ptr<FlashBookOutput> writer = PackagedOutputs::makeWriter(
             para.iOutputType(), m_source, m_template, operation.writerFolder(), operation.writerName());
@@ -88,7 +87,8 @@ TEST_F(MacApplicationOutputTest, BundleHoldsTheBookAndAValidInfoPlist)
 TEST_F(MacApplicationOutputTest, LauncherKeepsItsModeThroughTheZip)
 {
     ASSERT_TRUE(publish(true, QStringLiteral("Guide")));
-    const QString archive = m_out + QStringLiteral("/guide.app.zip");
+    // The archive is named from the chosen name, as every compressed output.
+    const QString archive = m_out + QStringLiteral("/guide.html.zip");
     ASSERT_TRUE(QFileInfo(archive).isFile());
     const QString unpacked = m_out + QStringLiteral("/unpacked");
     QString said;

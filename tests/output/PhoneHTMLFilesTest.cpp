@@ -20,6 +20,7 @@
 #include <QCryptographicHash>
 #include <QDomDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -421,6 +422,78 @@ TEST_F(PhoneHTMLFilesTest, ProtectionLinesLetTheViewerFindThePageKey)
             EXPECT_EQ(testRc4(QByteArray::fromBase64(envelope.mid(24).toLatin1()), cipherKey), pageKey);
             EXPECT_FALSE(book.contains(QStringLiteral("singlePasswordMD5")));
         }
+    }
+}
+
+// A protected book's search script holds only the open pages' texts; the
+// locked pages' wait sealed in a script of their own for the password.
+TEST_F(PhoneHTMLFilesTest, LockedPagesTextsWaitSealedForThePassword)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    const QStringList texts = {QStringLiteral("open words"), QStringLiteral("locked one"),
+                               QStringLiteral("locked \"two\"\nend </script>")};
+    m_search.clear();
+    for (int n = 1; n <= texts.size(); ++n)
+        m_search << searchEntry(n, texts.at(n - 1));
+    struct Case
+    {
+        const char *name;
+        int type;
+        int openPages;
+        int firstLocked; // 0: no page locked
+    };
+    const Case cases[] = {{"no protection", BookSecurity::NoSecurity, 0, 0},
+                          {"every page open", BookSecurity::SinglePassword, 3, 0},
+                          {"one open page", BookSecurity::SinglePassword, 1, 2},
+                          {"a list of readers, one open page", BookSecurity::UsersList, 1, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BookSecurity security;
+        security.setSecurityType(c.type);
+        security.setPassword(QStringLiteral("pw"));
+        security.setPageProtectType(BookSecurity::ExceptFrontPages);
+        security.setExceptPages(QString::number(c.openPages));
+        m_settings.bookSecurity = &security;
+        write();
+
+        const auto search = ViewerScripts::evaluate({QString::fromUtf8(file(QStringLiteral("mobile/javascript/search_config.js")))},
+                                                    QStringLiteral("textForPages"));
+        ASSERT_TRUE(search.ok) << qPrintable(search.errorText);
+        const QJsonArray open = search.json.array();
+        ASSERT_EQ(open.size(), texts.size());
+        for (int n = 1; n <= texts.size(); ++n) {
+            const bool locked = c.firstLocked && n >= c.firstLocked;
+            EXPECT_EQ(open.at(n - 1).toString().isEmpty(), locked) << n;
+        }
+        const QJsonObject book = viewerGlobals().value(QStringLiteral("c")).toObject();
+        const QByteArray lockedScript = file(QStringLiteral("mobile/javascript/search_locked.js"));
+        if (!c.firstLocked) {
+            EXPECT_EQ(lockedScript, "<missing>");
+            EXPECT_FALSE(book.contains(QStringLiteral("lockedTextJS")));
+            continue;
+        }
+        EXPECT_EQ(book.value(QStringLiteral("lockedTextJS")).toString(), QStringLiteral("javascript/search_locked.js"));
+        // Nothing of a locked page's text lies in the book in the clear.
+        EXPECT_EQ(TestFiles::filesContaining(m_out, "locked one"), QStringList());
+        EXPECT_EQ(TestFiles::filesContaining(m_out, "end <"), QStringList());
+        // The viewer's steps after the password: RC4 under the page key and the salt, then JSON.
+        const auto sealed = ViewerScripts::evaluate(
+            {QString::fromLatin1(lockedScript)}, QStringLiteral("calls"),
+            QStringLiteral("var calls = []; function svLockedTexts(salt, data) { calls.push({salt, data}); }"));
+        ASSERT_TRUE(sealed.ok) << qPrintable(sealed.errorText);
+        ASSERT_EQ(sealed.json.array().size(), 1);
+        const QJsonObject call = sealed.json.array().first().toObject();
+        const QByteArray plain = testRc4(QByteArray::fromBase64(call.value(QStringLiteral("data")).toString().toLatin1()),
+                                         security.rc4String().toUtf8() + call.value(QStringLiteral("salt")).toString().toLatin1());
+        QJsonParseError error;
+        const QJsonObject opened = QJsonDocument::fromJson(plain, &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << plain.constData();
+        EXPECT_EQ(opened.value(QStringLiteral("first")).toInt(), c.firstLocked);
+        const QJsonArray lockedTexts = opened.value(QStringLiteral("texts")).toArray();
+        ASSERT_EQ(lockedTexts.size(), texts.size() - c.firstLocked + 1);
+        EXPECT_EQ(lockedTexts.at(0).toString(), QStringLiteral("locked one"));
+        // As the search script would have held it.
+        EXPECT_EQ(lockedTexts.at(1).toString(), QStringLiteral("locked \"two\"<br/>end </script>"));
     }
 }
 

@@ -1,5 +1,7 @@
+#include "book/BookSecurity.h"
 #include "output/SearchFilesWriter.h"
 #include "pages/PDFSearch.h"
+#include "pages/SearchBookForm.h"
 #include "pages/SearchTextListModel.h"
 #include "pages/StopFlag.h"
 #include "support/TestEnvironment.h"
@@ -101,4 +103,62 @@ TEST(SearchFilesWriterTest, TextCorrectedInTheSearchTextEditorReachesBookText)
     EXPECT_TRUE(bookText.contains(QStringLiteral("<page Index=\"2\" isMAC=\"true\"><![CDATA[jumps over]]></page>")));
     // The boxes of the old text no longer fit the corrected one: none are written.
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/search1.xml")));
+}
+
+// The book form keeps a locked page's text sealed: the book's page key opens
+// it when the book is read back into a project, and nothing else does.
+TEST(SearchFilesWriterTest, LockedPagesTextsAreSealedAndComeBackWithThePageKey)
+{
+    const QString texts = TestEnvironment::makeScratchFolder(QStringLiteral("texts"));
+    ASSERT_TRUE(TestFiles::writeTree(texts, {{QStringLiteral("1.txt"), "open page"},
+                                             {QStringLiteral("2.txt"), "locked \xc3\xa9 page ]]> <b> with words enough to tell a key"},
+                                             {QStringLiteral("3.txt"), "locked last page, whose bytes no other key gives back"}}));
+    QList<PDFTextRef> pages;
+    for (int n = 1; n <= 3; ++n)
+        pages << pageText(n, n == 2, texts + QStringLiteral("/%1.txt").arg(n), QString());
+    BookSecurity security;
+    security.setSecurityType(BookSecurity::UsersList);
+    security.setPageProtectType(BookSecurity::ExceptFrontPages);
+    security.setExceptPages(QStringLiteral("1"));
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("book")) + QStringLiteral("/files/search");
+    ASSERT_TRUE(SearchFilesWriter::writeSearchFilesTo(pages, folder, nullptr, &security));
+
+    const QByteArray written = TestFiles::read(folder + QStringLiteral("/bookText.xml"));
+    EXPECT_TRUE(written.contains("open page"));
+    EXPECT_FALSE(written.contains("tell a key") || written.contains("gives back")) << written.constData();
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(written));
+    const QDomElement list = document.documentElement().firstChildElement(QStringLiteral("pages"));
+    EXPECT_EQ(list.attribute(QStringLiteral("Count")), QStringLiteral("3"));
+    int n = 1;
+    for (QDomElement page = list.firstChildElement(QStringLiteral("page")); !page.isNull(); page = page.nextSiblingElement(), ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(page.attribute(QStringLiteral("Index")), QString::number(n));
+        EXPECT_EQ(page.hasAttribute(QStringLiteral("lockedText")), n > 1);
+        EXPECT_EQ(page.text().isEmpty(), n > 1);
+    }
+
+    struct Case
+    {
+        const char *name;
+        const BookSecurity *key;
+        QStringList texts;
+    };
+    BookSecurity other;
+    other.setRc4String(QStringLiteral("another-key-of-19ch"));
+    const QStringList all = {QStringLiteral("open page"), QStringLiteral("locked \u00e9 page ]]> <b> with words enough to tell a key"),
+                             QStringLiteral("locked last page, whose bytes no other key gives back")};
+    const Case cases[] = {{"the book's key", &security, all},
+                          {"no key", nullptr, {all.at(0), QString(), QString()}},
+                          {"another book's key", &other, {all.at(0), QString(), QString()}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto restored = SearchBookForm::searchFromBookFolder(folder, c.key);
+        ASSERT_TRUE(restored);
+        ASSERT_EQ(restored->size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(restored->at(i)->text(), c.texts.at(i)) << i;
+            EXPECT_EQ(restored->at(i)->isMAC(), i == 1);
+        }
+    }
 }

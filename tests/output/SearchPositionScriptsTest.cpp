@@ -1,12 +1,15 @@
 #include "output/SearchPositionScripts.h"
 
+#include "book/BookSecurity.h"
 #include "pages/PDFSearch.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/TestRc4.h"
 #include "support/ViewerScripts.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -93,6 +96,52 @@ TEST_F(SearchPositionScriptsTest, WordBoxesReachTheViewerInPageUnits)
         EXPECT_NEAR(box.at(2).toDouble(), words[i].w, 0.01) << i;
         EXPECT_NEAR(box.at(3).toDouble(), 40, 0.01) << i;
         EXPECT_EQ(box.at(4).toString(), words[i].word);
+    }
+}
+
+// A protected book's locked pages keep their words sealed: the viewer opens
+// the same data as an open page's script gives, once it has the page key.
+TEST_F(SearchPositionScriptsTest, LockedPagesWordsAreSealedAndOpenToTheSameData)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    const QString open = QStringLiteral("open words");
+    const QString locked = QStringLiteral("locked \"secret\" \\ words");
+    const QList<PDFTextRef> pages = {entry(1, open, rectFile(open, 0.01)), entry(2, locked, rectFile(locked, 0.02))};
+    BookSecurity security;
+    security.setSecurityType(BookSecurity::SinglePassword);
+    security.setPageProtectType(BookSecurity::ExceptFrontPages);
+    security.setExceptPages(QStringLiteral("1"));
+    ASSERT_FALSE(security.rc4String().isEmpty());
+    ASSERT_EQ(SearchPositionScripts::writeTo(pages, m_out, QSizeF(600, 800), nullptr, {}, &security), 2);
+    EXPECT_EQ(TestFiles::filesContaining(m_out, "secret"), QStringList());
+
+    // The same pages written for a book without protection.
+    const QString plainFolder = TestEnvironment::makeScratchFolder(QStringLiteral("plain-position"));
+    ASSERT_EQ(SearchPositionScripts::writeTo(pages, plainFolder, QSizeF(600, 800), nullptr), 2);
+    const auto dataIn = [](const QString &script) {
+        return ViewerScripts::evaluate({script}, QStringLiteral("calls"),
+                                       kSearchPositionScriptsPrelude
+                                           + QStringLiteral(" function svLockedPositions(page, salt, data) { calls.push({page, salt, data}); }"));
+    };
+    for (const int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        const auto written = dataIn(QString::fromUtf8(TestFiles::read(m_out + QStringLiteral("/%1.js").arg(page))));
+        const auto plain = dataIn(QString::fromUtf8(TestFiles::read(plainFolder + QStringLiteral("/%1.js").arg(page))));
+        ASSERT_TRUE(written.ok && plain.ok) << qPrintable(written.errorText + plain.errorText);
+        const QJsonObject call = written.json.array().first().toObject();
+        const QJsonObject expected = plain.json.array().first().toObject().value(QStringLiteral("data")).toObject();
+        EXPECT_EQ(call.value(QStringLiteral("page")).toInt(), page);
+        if (page == 1) {
+            EXPECT_EQ(call.value(QStringLiteral("data")).toObject(), expected);
+            continue;
+        }
+        const QByteArray opened = testRc4(QByteArray::fromBase64(call.value(QStringLiteral("data")).toString().toLatin1()),
+                                          security.rc4String().toUtf8() + call.value(QStringLiteral("salt")).toString().toLatin1());
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(opened, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << opened.constData();
+        EXPECT_EQ(document.object(), expected);
+        EXPECT_EQ(expected.value(QStringLiteral("boxes")).toArray().at(1).toArray().at(4).toString(), QStringLiteral("\"secret\""));
     }
 }
 

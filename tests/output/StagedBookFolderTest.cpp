@@ -1,5 +1,7 @@
 #include "output/BookManifest.h"
 #include "output/StagedBookFolder.h"
+#include "support/PinnedEntry.h"
+#include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,11 +72,11 @@ StagedBookFolderFiles expectedWith(const StagedBookFolderFiles &book)
     return expected;
 }
 
-bool stage(const QString &target, const StagedBookFolderFiles &book, const std::function<void(int)> &beforeStep = {},
-           QString *problem = nullptr)
+bool stage(const QString &target, const StagedBookFolderFiles &book,
+           const BookSwapJournal::Rename &rename = BookSwapJournal::systemRename, QString *problem = nullptr)
 {
     StagedBookFolder staged(target, QStringLiteral("index.html"));
-    if (!staged.prepare(kNames) || !writeFiles(staged.bookFolder(), book) || !staged.commit(beforeStep)) {
+    if (!staged.prepare(kNames) || !writeFiles(staged.bookFolder(), book) || !staged.commit(rename)) {
         if (problem)
             *problem = staged.problem();
         return false;
@@ -96,6 +100,21 @@ std::string describe(const StagedBookFolderFiles &files)
         lines.append(file.key() + QStringLiteral("=") + QString::fromUtf8(file.value()).simplified());
     return lines.join(QStringLiteral(", ")).toStdString();
 }
+
+// Renames as the system does, but fails with EIO at the renames (counted from
+// 0) that `fails` picks.
+BookSwapJournal::Rename failingRename(const std::function<bool(int)> &fails)
+{
+    auto calls = std::make_shared<int>(0);
+    return [calls, fails](const QString &from, const QString &to, unsigned int flags) {
+        return fails((*calls)++) ? EIO : BookSwapJournal::systemRename(from, to, flags);
+    };
+}
+
+bool holdsWorkFolder(const QString &target)
+{
+    return !QDir(target).entryList({QStringLiteral(".sorvane-book.*")}, QDir::AllEntries | QDir::Hidden).isEmpty();
+}
 } // namespace
 
 TEST(StagedBookFolder, ReplacesOnlyTheEarlierBookAndKeepsTheUsersFilesInAndBesideIt)
@@ -103,7 +122,7 @@ TEST(StagedBookFolder, ReplacesOnlyTheEarlierBookAndKeepsTheUsersFilesInAndBesid
     const QString target = targetWithFirstBook();
     ASSERT_EQ(TestFiles::contents(target), expectedWith(firstBook())) << describe(TestFiles::contents(target));
     QString problem;
-    ASSERT_TRUE(stage(target, secondBook(), {}, &problem)) << problem.toStdString();
+    ASSERT_TRUE(stage(target, secondBook(), BookSwapJournal::systemRename, &problem)) << problem.toStdString();
     // The first book's mobile version went; the user's photo in it stayed.
     EXPECT_EQ(TestFiles::contents(target), expectedWith(secondBook())) << describe(TestFiles::contents(target));
     EXPECT_TRUE(QFileInfo(target + QStringLiteral("/mobile")).isDir());
@@ -151,7 +170,7 @@ TEST(StagedBookFolder, AUsersFileThatCameMeanwhileOrHasANameOfTheNewBookStopsThe
     ASSERT_TRUE(TestFiles::write(shared + QStringLiteral("/files/search/1.js"), "mine"));
     const StagedBookFolderFiles before = TestFiles::contents(shared);
     QString problem;
-    EXPECT_FALSE(stage(shared, secondBook(), {}, &problem));
+    EXPECT_FALSE(stage(shared, secondBook(), BookSwapJournal::systemRename, &problem));
     EXPECT_TRUE(problem.contains(shared + QStringLiteral("/files/search/1.js"))) << problem.toStdString();
     EXPECT_EQ(TestFiles::contents(shared), before);
 }
@@ -173,9 +192,11 @@ TEST(StagedBookFolder, AKillAtAnyStepLeavesTheOldOrTheNewBookWholeAfterTheNextSt
                 ::_exit(2);
             if (killAt < 0)
                 ::raise(SIGKILL);
-            const bool done = staged.commit([killAt](int step) {
-                if (step == killAt)
+            int step = 0;
+            const bool done = staged.commit([&](const QString &from, const QString &to, unsigned int flags) {
+                if (step++ == killAt)
                     ::raise(SIGKILL);
+                return BookSwapJournal::systemRename(from, to, flags);
             });
             ::_exit(done ? 0 : 3);
         }
@@ -199,6 +220,124 @@ TEST(StagedBookFolder, AKillAtAnyStepLeavesTheOldOrTheNewBookWholeAfterTheNextSt
         }
     }
     EXPECT_TRUE(sawTheLastStep);
+}
+
+// A rename that fails at any step of the swap (trading an entry, carrying a
+// file of the user's on, moving out a file of the earlier book) takes the
+// steps before it back: the earlier book and the user's files stay byte for
+// byte, and no work folder is left.
+TEST(StagedBookFolder, ARenameThatFailsAtAnyStepLeavesTheEarlierBookAsItWas)
+{
+    bool sawTheLastStep = false;
+    QSet<QString> failedSteps;
+    for (int failAt = 0; !sawTheLastStep && failAt < 100; ++failAt) {
+        SCOPED_TRACE(failAt);
+        const QString target = targetWithFirstBook();
+        const QSet<QString> treeBefore = TestFiles::tree(target);
+        const StagedBookFolderFiles before = TestFiles::contents(target);
+        QString problem;
+        if (stage(target, secondBook(), failingRename([failAt](int call) { return call == failAt; }), &problem)) {
+            sawTheLastStep = true; // no step was left to fail
+            EXPECT_EQ(TestFiles::contents(target), expectedWith(secondBook())) << describe(TestFiles::contents(target));
+            continue;
+        }
+        EXPECT_TRUE(problem.contains(qt_error_string(EIO))) << problem.toStdString();
+        EXPECT_TRUE(problem.endsWith(QStringLiteral("the earlier book in \"%1\" is as it was").arg(target)))
+            << problem.toStdString();
+        failedSteps.insert(problem.section(QLatin1Char('"'), 0, 0));
+        EXPECT_EQ(TestFiles::contents(target), before) << describe(TestFiles::contents(target));
+        EXPECT_EQ(TestFiles::tree(target), treeBefore) << "a folder was left or taken; a work folder is one";
+    }
+    EXPECT_TRUE(sawTheLastStep);
+    EXPECT_EQ(failedSteps, (QSet<QString>{QStringLiteral("cannot put the book's "),
+                                          QStringLiteral("cannot keep the user's file "),
+                                          QStringLiteral("cannot remove the earlier book's ")}));
+}
+
+// When the steps taken cannot be taken back either (the disk fails for good
+// halfway), the run says so, and the next run into the folder finishes
+// putting the new book in place.
+TEST(StagedBookFolder, WhenTheEarlierBookCannotBePutBackTheNextRunFinishesTheNewOne)
+{
+    const QString target = targetWithFirstBook();
+    QString problem;
+    // The first two renames trade "files" and "index.html"; every later one fails.
+    EXPECT_FALSE(stage(target, secondBook(), failingRename([](int call) { return call >= 2; }), &problem));
+    EXPECT_TRUE(problem.contains(QStringLiteral("cannot put back \"%1/index.html\"").arg(target))) << problem.toStdString();
+    EXPECT_TRUE(problem.endsWith(QStringLiteral("the next conversion into \"%1\" puts the new book in place").arg(target)))
+        << problem.toStdString();
+    EXPECT_TRUE(holdsWorkFolder(target));
+    ASSERT_TRUE(StagedBookFolder::recoverIn(target, &problem)) << problem.toStdString();
+    EXPECT_EQ(TestFiles::contents(target), expectedWith(secondBook())) << describe(TestFiles::contents(target));
+    EXPECT_FALSE(holdsWorkFolder(target));
+}
+
+// An entry of the earlier book that cannot be moved (made immutable, or a
+// folder made read-only) stops the swap and the earlier book stays as it was.
+TEST(StagedBookFolder, AnEarlierEntryThatCannotMoveLeavesTheEarlierBookAsItWas)
+{
+    struct Case
+    {
+        QString pinned;
+        QString named; // in the problem, after the target
+    };
+    // "files" is traded first, "index.html" after it; the new book has no
+    // "mobile", so the earlier book's files move out of it last.
+    const QList<Case> cases = {{QStringLiteral("files"), QStringLiteral("/files\"")},
+                               {QStringLiteral("index.html"), QStringLiteral("/index.html\"")},
+                               {QStringLiteral("mobile"), QStringLiteral("/mobile/")}};
+    int held = 0;
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.pinned.toStdString());
+        const QString target = targetWithFirstBook();
+        const QSet<QString> treeBefore = TestFiles::tree(target);
+        const StagedBookFolderFiles before = TestFiles::contents(target);
+        QString problem;
+        {
+            const PinnedEntry pin(target + QLatin1Char('/') + test.pinned);
+            if (!pin.held())
+                continue;
+            ++held;
+            EXPECT_FALSE(stage(target, secondBook(), BookSwapJournal::systemRename, &problem));
+        }
+        EXPECT_TRUE(problem.contains(target + test.named)) << problem.toStdString();
+        EXPECT_TRUE(problem.endsWith(QStringLiteral("is as it was"))) << problem.toStdString();
+        EXPECT_EQ(TestFiles::contents(target), before) << describe(TestFiles::contents(target));
+        EXPECT_EQ(TestFiles::tree(target), treeBefore);
+    }
+    if (held == 0)
+        GTEST_SKIP() << "this process can pin no file or folder here";
+}
+
+// Lines added to the earlier book's list of its files hand nothing of the
+// user's over: a file beside the book, a second page, paths that lead out of
+// the folder stay, while the earlier book's own files that the new book has
+// not still go.
+TEST(StagedBookFolder, LinesAddedToTheEarlierBooksListTakeNothingOfTheUsers)
+{
+    const QString around = TestEnvironment::makeScratchFolder(QStringLiteral("around"));
+    const QString target = around + QStringLiteral("/book");
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(stage(target, firstBook()));
+    ASSERT_TRUE(writeFiles(target, kUsersFiles));
+    const StagedBookFolderFiles users = {{QStringLiteral("book/notes.html"), "my own page"},
+                                         {QStringLiteral("outside.txt"), "beside the folder"},
+                                         {QStringLiteral("elsewhere/secret.txt"), "far away"}};
+    ASSERT_TRUE(writeFiles(around, users));
+    QFile list(target + QLatin1Char('/') + BookManifest::fileName);
+    ASSERT_TRUE(list.open(QIODevice::Append));
+    list.write("notes.txt\nnotes.html\n../outside.txt\nmobile/../notes.txt\n"
+               + QFile::encodeName(around + QStringLiteral("/elsewhere/secret.txt")) + '\n');
+    list.close();
+
+    QString problem;
+    ASSERT_TRUE(stage(target, secondBook(), BookSwapJournal::systemRename, &problem)) << problem.toStdString();
+    StagedBookFolderFiles expected = users;
+    const StagedBookFolderFiles book = expectedWith(secondBook());
+    for (auto file = book.cbegin(); file != book.cend(); ++file)
+        expected.insert(QStringLiteral("book/") + file.key(), file.value());
+    // The earlier book's mobile version and third page went; the user's files stayed.
+    EXPECT_EQ(TestFiles::contents(around), expected) << describe(TestFiles::contents(around));
 }
 
 TEST(BookManifest, KnowsBooksWrittenBeforeItAndDropsPathsThatLeaveTheBook)

@@ -344,6 +344,52 @@ describe('loading and history', () => {
     await page.context().close();
   });
 
+  // A page image that does not come says so where the page would be, and
+  // the next visit to the page tries again.
+  const failures = [
+    { name: 'an open page', folder: 'loading-failing-book', file: 'files/mobile/7.jpg', password: null },
+    { name: 'a protected page', folder: 'loading-failing-protected-book', file: 'files/mobile/7.js', password: 'failing pages' },
+  ];
+  for (const failure of failures) {
+    it(`says so in place when the image of ${failure.name} fails, and shows it on the next visit`, async () => {
+      const root = path.join(h.OUT, failure.folder);
+      let index;
+      if (failure.password) {
+        index = writePdfBook(root, { password: failure.password, openPages: 2 });
+      } else {
+        fs.rmSync(root, { recursive: true, force: true });
+        fs.cpSync(path.dirname(path.dirname(smallIndex)), root, { recursive: true });
+        index = path.join(root, 'mobile', 'index.html');
+      }
+      const image = path.join(root, failure.file);
+      fs.renameSync(image, image + '.away');
+      const page = await h.newPage(browser);
+      await page.goto(h.fileUrl(index) + '#page=7');
+      if (failure.password) {
+        await page.fill('.sv-dialog input[type=password]', failure.password);
+        await page.click('.sv-dialog .sv-ok');
+      }
+      const message = page.locator('.sv-book > .sv-page[data-page="7"] .sv-page-failed');
+      await message.waitFor();
+      assert.ok(await message.isVisible());
+      assert.equal(await message.textContent(), 'This page could not be loaded. It will be tried again when you come back to it.');
+      await page.waitForFunction(() => {
+        const other = document.querySelector('.sv-book > .sv-page[data-page="6"] .sv-page-image');
+        return other && other.complete && other.naturalWidth > 0;
+      });
+      await h.shot(page, `loading-failed-${failure.folder}`);
+
+      fs.renameSync(image + '.away', image);
+      await page.click('.sv-btn-next');
+      await h.waitForPages(page, [8, 9]);
+      await page.click('.sv-btn-prev');
+      await h.waitForPages(page, [6, 7]);
+      assert.equal(await page.locator('.sv-page-failed').count(), 0);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
+
   it('without JavaScript the start pages link the plain pages of the book', async () => {
     const context = await browser.newContext({ javaScriptEnabled: false });
     const page = await context.newPage();

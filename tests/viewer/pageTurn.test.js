@@ -348,6 +348,69 @@ describe('page turn', () => {
     });
   }
 
+  // Links cover much of some pages: a drag that starts on one still turns
+  // the page and never follows the link; a tap or a click follows it.
+  const links = [
+    { name: 'a link to another page', page: 7, target: 25 },
+    { name: 'a web link', page: 27, url: 'http://fsf.org/' },
+  ];
+  // The pages shown with page n: itself on a phone, its spread on the desktop.
+  const spread = (n) => (n % 2 ? [n - 1, n] : [n, n + 1]);
+  const devices = [
+    { name: 'a phone by touch', phone: true, shown: (n) => [n] },
+    { name: 'the desktop by mouse', phone: false, shown: spread },
+  ];
+  for (const device of devices) {
+    for (const link of links) {
+      it(`turns the page on ${device.name} from a drag that starts on ${link.name}, and follows it on a tap`, async () => {
+        const url = h.fileUrl(index) + '#page=' + link.page;
+        const page = device.phone ? await newPhonePage(browser, url, device.shown(link.page))
+          : await openPage(browser, url, device.shown(link.page));
+        const popups = [];
+        page.context().on('page', (opened) => popups.push(opened));
+        await page.context().route(/^https?:\/\//, (route) => route.fulfill({ contentType: 'text/html', body: '<title>outside</title>' }));
+        const area = page.locator(`.sv-book > .sv-page[data-page="${link.page}"] .sv-link`).first();
+        await area.waitFor();
+        const spot = await area.boundingBox();
+        const from = { x: spot.x + spot.width / 2, y: spot.y + spot.height / 2 };
+        const book = await bookBox(page);
+        const to = { x: book.x + book.width * 0.1, y: from.y };
+        if (device.phone) {
+          const touch = await touchDriver(page);
+          await touch.start(from.x, from.y);
+          await touch.moveTo(from, to);
+          await touch.end();
+        } else {
+          await page.mouse.move(from.x, from.y);
+          await page.mouse.down();
+          await page.mouse.move(to.x, to.y, { steps: 10 });
+          await page.mouse.up();
+        }
+        const next = device.shown(link.page).at(-1) + 1;
+        await turnedTo(page, device.shown(next));
+        assert.equal(popups.length, 0, 'the drag opened no link');
+
+        await page.evaluate((n) => { location.hash = 'page=' + n; }, link.page);
+        await h.waitForPages(page, device.shown(link.page));
+        const again = await area.boundingBox();
+        const tap = { x: again.x + again.width / 2, y: again.y + again.height / 2 };
+        const opening = link.url ? page.context().waitForEvent('page') : null;
+        if (device.phone) await page.touchscreen.tap(tap.x, tap.y);
+        else await page.mouse.click(tap.x, tap.y);
+        if (link.url) {
+          const opened = await opening;
+          await opened.waitForLoadState();
+          assert.equal(opened.url(), link.url);
+          assert.deepEqual(await h.shownPages(page), device.shown(link.page), 'a followed web link turns nothing');
+        } else {
+          await h.waitForPages(page, device.shown(link.target));
+        }
+        assert.deepEqual(page.errors, []);
+        await page.context().close();
+      });
+    }
+  }
+
   const covers = [
     { name: 'soft', hard: false },
     { name: 'hard', hard: true },

@@ -1,11 +1,12 @@
 'use strict';
 // A password-protected book: the open pages show at once, the later ones only
-// after the right password, deciphered in the browser.
+// after the right password, deciphered in the browser; their text too.
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./support/harness');
-const { writePdfBook } = require('./support/pdfBook');
+const { writePdfBook, wordsOfPage } = require('./support/pdfBook');
 
 const PASSWORD = 'Wörter-7 geheim';
 
@@ -168,6 +169,104 @@ describe('book shown by a host that keeps the unlock', () => {
       assert.deepEqual(await page.evaluate(() => window.reported), [['', PASSWORD]]);
       assert.deepEqual(page.errors, []);
       await page.context().close();
+    });
+  }
+});
+
+// The text of a locked page is nowhere in the clear: not in what the viewer
+// fetches before the password, not in any file of the book. Search finds it
+// once the password has opened the book, and finds the open pages' words
+// before, as the book's readers of either kind see it.
+describe('the text of locked pages', () => {
+  const OPEN_PAGES = 2;
+  // Only on page 5 and later pages of the manual.
+  const LOCKED_WORD = 'GeneralizedTime';
+  // On page 2, open, and on page 4, locked.
+  const SHARED_WORD = 'Distinguished';
+  const USERS = { ann: 'Ann pass 4711' };
+  const books = [
+    { name: 'a single-password book', folder: 'locked-text-book', options: { password: PASSWORD }, user: null, password: PASSWORD },
+    { name: 'a book for a list of readers', folder: 'locked-text-users-book', options: { users: USERS }, user: 'ann', password: USERS.ann },
+  ];
+  let browser;
+
+  before(async () => {
+    for (const book of books) {
+      book.root = path.join(h.OUT, book.folder);
+      writePdfBook(book.root, { ...book.options, openPages: OPEN_PAGES });
+    }
+    // What the manual holds: the chosen words are where the cases need them.
+    assert.ok(wordsOfPage(5).includes(LOCKED_WORD));
+    for (let n = 1; n <= OPEN_PAGES; n++) assert.ok(!wordsOfPage(n).includes(LOCKED_WORD), `page ${n}`);
+    assert.ok(wordsOfPage(2).includes(SHARED_WORD) && wordsOfPage(4).includes(SHARED_WORD));
+    browser = await h.launch();
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+  });
+
+  async function search(page, query) {
+    if (!(await page.locator('.sv-search input').isVisible())) await page.click('.sv-btn-search');
+    await page.fill('.sv-search input', query);
+    await page.press('.sv-search input', 'Enter');
+    await page.waitForFunction(() => {
+      const status = document.querySelector('.sv-search-walk .sv-search-status').textContent;
+      return status && !/Loading/.test(status);
+    });
+  }
+
+  const resultPages = (page) => page.$$eval('.sv-result', (nodes) => nodes.map((node) => Number(node.getAttribute('data-page'))));
+
+  for (const book of books) {
+    it(`keeps it out of every file of ${book.name} and searches it after the password`, async () => {
+      const files = fs.readdirSync(book.root, { recursive: true }).map((name) => path.join(book.root, name))
+        .filter((file) => fs.statSync(file).isFile());
+      for (const file of files) assert.equal(fs.readFileSync(file).includes(LOCKED_WORD), false, `${file} holds the locked text`);
+
+      const server = await h.serve(book.root, '/shelf/');
+      const page = await h.newPage(browser);
+      const served = [];
+      let pending = 0;
+      page.on('request', () => { pending++; });
+      page.on('requestfailed', () => { pending--; });
+      page.on('requestfinished', (request) => {
+        served.push(request.response().then((response) => response.body()).then((body) => ({ url: request.url(), body }))
+          .finally(() => { pending--; }));
+      });
+      await page.goto(server.base + 'mobile/index.html');
+      await h.waitForPages(page, [1]);
+
+      // Before the password: the open pages' words are found there alone.
+      await search(page, LOCKED_WORD);
+      assert.equal((await page.textContent('.sv-search-walk .sv-search-status')).trim(), 'No matches found.');
+      await search(page, SHARED_WORD);
+      assert.deepEqual(await resultPages(page), [2]);
+      // The match on page 2 shows it beside page 3, which asks for the password.
+      await page.locator('.sv-dialog').waitFor();
+      await h.waitUntil(() => pending === 0, 'the requests before the password');
+      const bodies = await Promise.all(served);
+      assert.ok(bodies.some((file) => /search_config\.js$/.test(file.url)), 'the page texts were fetched');
+      for (const file of bodies) assert.equal(file.body.includes(LOCKED_WORD), false, `${file.url} serves the locked text`);
+
+      // The password opens the text: the search in force takes it in.
+      if (book.user) await page.fill('.sv-dialog input[name=user]', book.user);
+      await page.fill('.sv-dialog input[type=password]', book.password);
+      await page.click('.sv-dialog .sv-ok');
+      await page.locator('.sv-dialog').waitFor({ state: 'detached' });
+      await page.waitForSelector('.sv-result[data-page="4"]');
+      assert.deepEqual(await resultPages(page), [2, 4]);
+      await search(page, LOCKED_WORD);
+      const lockedPages = await resultPages(page);
+      assert.ok(lockedPages.includes(5) && lockedPages.every((n) => n > OPEN_PAGES), `${lockedPages}`);
+      // A locked page's matches are marked from its deciphered word boxes.
+      await search(page, LOCKED_WORD);
+      await page.click('.sv-result[data-page="5"]');
+      await page.waitForSelector('.sv-book > .sv-page[data-page="5"] .sv-hit');
+      await h.shot(page, `locked-text-${book.folder}`);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+      await server.close();
     });
   }
 });

@@ -244,6 +244,30 @@ describe('search', () => {
     await page.context().close();
   });
 
+  // Offline, the page texts do not come: search says so, never that nothing
+  // matched, and finds the text once it can be had.
+  it('says the text could not load when its file is out of reach, and searches once it is back', async () => {
+    const server = await h.serve(path.dirname(path.dirname(index)), '/offline/');
+    const page = await h.newPage(browser);
+    const unreachable = /search_config\.js$/;
+    await page.route(unreachable, (route) => route.abort('internetdisconnected'));
+    await page.goto(server.base + 'mobile/index.html');
+    await h.waitForPages(page, [1]);
+    for (let attempt = 1; attempt <= 2; attempt++) {
+      await search(page, 'juhasz');
+      await page.waitForFunction(() => !/Loading/.test(document.querySelector('.sv-search-walk .sv-search-status').textContent));
+      assert.equal(await status(page), 'The text of the book could not be loaded. Please try again.', `search ${attempt}`);
+      assert.equal(await page.locator('.sv-result').count(), 0);
+    }
+    await page.unroute(unreachable);
+    await search(page, 'juhasz');
+    await page.waitForSelector('.sv-page[data-page="1"] .sv-hit');
+    assert.equal(await status(page), '1 of 1');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+    await server.close();
+  });
+
   it('keeps the marks and a small bar on a phone once a result is chosen', async () => {
     const page = await h.newPage(browser, { viewport: { width: 390, height: 844 } });
     await page.goto(h.fileUrl(index) + '#page=5');

@@ -16,6 +16,7 @@
 #include "ui/batch/OutputNameFields.h"
 #include "ui/batch/SwitchCell.h"
 #include "ui/controls/AppIcon.h"
+#include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/DragFileImport.h"
 #include "ui/controls/ListRowMove.h"
 #include "ui/controls/LogAlert.h"
@@ -34,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -93,14 +95,10 @@ BatchDelegate::BatchDelegate(QWidget *parent)
     layout->addLayout(top);
 
     m_outlineBatch->setObjectName(QStringLiteral("outlineBatch"));
+    m_btnOptions->setObjectName(QStringLiteral("btnOptions"));
     m_outlineBatch->setModel(m_model);
     m_outlineBatch->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_outlineBatch->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_outlineBatch->setDragDropMode(QAbstractItemView::InternalMove);
-    m_outlineBatch->setDragEnabled(true);
-    m_outlineBatch->setAcceptDrops(true);
-    m_outlineBatch->setDropIndicatorShown(true);
-    m_outlineBatch->setDefaultDropAction(Qt::MoveAction);
     m_outlineBatch->setShowGrid(true);
     m_outlineBatch->verticalHeader()->hide();
     m_outlineBatch->verticalHeader()->setDefaultSectionSize(26);
@@ -109,8 +107,9 @@ BatchDelegate::BatchDelegate(QWidget *parent)
     m_outlineBatch->setItemDelegateForColumn(BatchListModel::StatusColumn,
                                              new BatchStatusCell(BatchListModel::ProgressRole, this));
     QHeaderView *header = m_outlineBatch->horizontalHeader();
-    header->setSectionResizeMode(BatchListModel::FileColumn, QHeaderView::Stretch);
+    header->setStretchLastSection(true);
     header->resizeSection(BatchListModel::IndexColumn, 44);
+    header->resizeSection(BatchListModel::FileColumn, 260);
     header->resizeSection(BatchListModel::PagesColumn, 56);
     header->resizeSection(BatchListModel::RangeColumn, 70);
     header->resizeSection(BatchListModel::OptionsColumn, 120);
@@ -146,6 +145,10 @@ BatchDelegate::BatchDelegate(QWidget *parent)
     m_dragFileImport->setFilters({QStringLiteral("pdf")});
     m_dragFileImport->setAllowDirectory(true);
     connect(m_dragFileImport, &DragFileImport::filesDropped, this, [this](const QStringList &paths) { addFiles(paths); });
+    // The file drop target lies over the whole window: it stands aside while rows are dragged.
+    m_dragDeleteCtrl = new DragDeleteDelegate(BatchListModel::rowMimeType, m_outlineBatch);
+    connect(m_dragDeleteCtrl, &DragDeleteDelegate::dragStarted, m_dragFileImport, &QWidget::hide);
+    connect(m_dragDeleteCtrl, &DragDeleteDelegate::dragEnded, m_dragFileImport, &QWidget::show);
 
     m_nameFields->load(*m_defaultItem);
     connect(m_nameFields, &OutputNameFields::changed, this, [this] { m_nameFields->save(*m_defaultItem); });
@@ -174,12 +177,6 @@ BatchDelegate::BatchDelegate(QWidget *parent)
     });
     connect(m_outlineBatch->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &BatchDelegate::checkOutlineViewStatus);
-    connect(m_model, &BatchListModel::rowsDropped, this, [this](const QList<int> &positions) {
-        QItemSelection selection;
-        for (const int position : positions)
-            selection.select(m_model->index(position, 0), m_model->index(position, BatchListModel::ColumnCount - 1));
-        m_outlineBatch->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    });
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_model, signal, this, &BatchDelegate::placeRowButtons);
     connect(m_model, &QAbstractItemModel::rowsMoved, this, &BatchDelegate::placeRowButtons);
@@ -230,8 +227,29 @@ int BatchDelegate::addFiles(const QStringList &paths)
     }
     m_infoView->hide();
     m_lblInfo->clear();
+    autoSizeBatchColumn();
     checkOutlineViewStatus();
     return int(pdfs.size());
+}
+
+void BatchDelegate::autoSizeBatchColumn()
+{
+    QHeaderView *header = m_outlineBatch->horizontalHeader();
+    // Each text measured as a plain text cell of the list shows it.
+    const QStyledItemDelegate plain;
+    QStyleOptionViewItem option;
+    option.initFrom(m_outlineBatch);
+    option.font = m_outlineBatch->font();
+    option.widget = m_outlineBatch;
+    for (const int column : {BatchListModel::IndexColumn, BatchListModel::FileColumn, BatchListModel::PagesColumn,
+                             BatchListModel::RangeColumn}) {
+        int widest = header->sectionSize(column);
+        for (int position = 0; position < m_model->rowCount(); ++position)
+            widest = std::max(widest, plain.sizeHint(option, m_model->index(position, column)).width());
+        header->resizeSection(column, widest);
+    }
+    header->resizeSection(BatchListModel::OptionsColumn, std::max(header->sectionSize(BatchListModel::OptionsColumn), 100));
+    header->resizeSection(BatchListModel::StatusColumn, std::max(header->sectionSize(BatchListModel::StatusColumn), 134));
 }
 
 void BatchDelegate::onBatchImport()
@@ -337,6 +355,14 @@ void BatchDelegate::onRowSetting(ItemForBatchView *row, int setting)
         return;
     }
     m_model->refreshRow(row);
+}
+
+void BatchDelegate::deleteWindowDragEnd(DragDeleteDelegate &delegate)
+{
+    if (&delegate != m_dragDeleteCtrl)
+        return;
+    delegate.removeDroppedRows();
+    checkOutlineViewStatus();
 }
 
 void BatchDelegate::onBatchConvert()

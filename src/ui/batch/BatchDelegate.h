@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/DragDeleteController.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -7,6 +9,7 @@
 class BatchListModel;
 class BatchRowDialogs;
 class BatchRun;
+class DragDeleteDelegate;
 class DragFileImport;
 class ItemForBatchView;
 class OutputNameFields;
@@ -18,12 +21,12 @@ class QPushButton;
 class QTableView;
 
 // The batch window: PDFs listed as rows (added by file or folder, dropped on
-// the window, reordered by dragging or Move Up/Down, removed), the default
-// settings that new rows take and Apply gives every row, each row's own
-// scene, languages, template, output and import settings, and the run that
-// converts the rows one after another (Start, Stop, the report), optionally
-// merging all books into one.
-class BatchDelegate : public QDialog
+// the window, reordered by dragging or Move Up/Down, removed, also by dragging
+// them out of the list), the default settings that new rows take and Apply
+// gives every row, each row's own scene, languages, template, output and
+// import settings, and the run that converts the rows one after another
+// (Start, Stop, the report), optionally merging all books into one.
+class BatchDelegate : public QDialog, public DragDeleteController
 {
     Q_OBJECT
 public:
@@ -45,6 +48,11 @@ public:
     void onBatchConvert();
     void QueueCancel();
     void onRowSetting(ItemForBatchView *row, int setting);
+    // Rows dragged out of the list and let go where nothing took them go.
+    void deleteWindowDragEnd(DragDeleteDelegate &delegate) override;
+    // Widens the number, file, pages and range columns to the widest text
+    // of their rows, the settings and status columns to their least widths.
+    void autoSizeBatchColumn();
 
     ItemForBatchView &defaultItem() { return *m_defaultItem; }
     BatchListModel *model() const { return m_model; }
@@ -52,6 +60,7 @@ public:
     PropertyEditorRunner &runner() { return *m_runner; }
     const BatchRowDialogs &dialogs() const { return *m_dialogs; }
     QTableView *outlineBatch() const { return m_outlineBatch; }
+    DragDeleteDelegate *dragDeleteCtrl() const { return m_dragDeleteCtrl; }
     QPushButton *btnStartBatch() const { return m_btnStartBatch; }
     QCheckBox *btnBookMerger() const { return m_btnBookMerger; }
     QProgressBar *prgBar() const { return m_prgBar; }
@@ -97,5 +106,6 @@ private:
     QPushButton *m_btnStartBatch;
     QPushButton *m_btnCancel;
     DragFileImport *m_dragFileImport;
+    DragDeleteDelegate *m_dragDeleteCtrl;
     QString m_lastReport;
 };

@@ -2,14 +2,10 @@
 
 #include "batch/BatchResult.h"
 #include "batch/ItemForBatchView.h"
-#include "ui/controls/ListRowMove.h"
 
 #include <QBrush>
 #include <QColor>
-#include <QDataStream>
 #include <QFileInfo>
-#include <QIODevice>
-#include <QMimeData>
 
 #include <algorithm>
 
@@ -47,13 +43,8 @@ void BatchListModel::removePositions(QList<int> positions)
 {
     std::sort(positions.begin(), positions.end(), std::greater<int>());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    for (const int position : positions) {
-        if (position < 0 || position >= m_rows.size())
-            continue;
-        beginRemoveRows(QModelIndex(), position, position);
-        m_rows.removeAt(position);
-        endRemoveRows();
-    }
+    for (const int position : positions)
+        removeRows(position, 1);
 }
 
 void BatchListModel::clear()
@@ -140,7 +131,7 @@ QVariant BatchListModel::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags BatchListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
-        return Qt::ItemIsDropEnabled;
+        return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }
 
@@ -161,52 +152,12 @@ bool BatchListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, in
     return true;
 }
 
-Qt::DropActions BatchListModel::supportedDropActions() const
+bool BatchListModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    return Qt::MoveAction;
-}
-
-QStringList BatchListModel::mimeTypes() const
-{
-    return {rowMimeType};
-}
-
-QMimeData *BatchListModel::mimeData(const QModelIndexList &indexes) const
-{
-    QList<int> positions;
-    for (const QModelIndex &index : indexes) {
-        if (!positions.contains(index.row()))
-            positions.append(index.row());
-    }
-    std::sort(positions.begin(), positions.end());
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << positions;
-    auto *data = new QMimeData;
-    data->setData(rowMimeType, bytes);
-    return data;
-}
-
-bool BatchListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
-{
-    if (action != Qt::MoveAction || !data->hasFormat(rowMimeType))
+    if (parent.isValid() || count < 1 || row < 0 || row + count > m_rows.size())
         return false;
-    QList<int> positions;
-    QDataStream stream(data->data(rowMimeType));
-    stream >> positions;
-    // A drop on a row puts the rows after it.
-    const int destination = row >= 0 ? row : parent.isValid() ? parent.row() + 1 : int(m_rows.size());
-    QList<const ItemForBatchView *> items;
-    for (const int position : positions) {
-        if (const ItemForBatchView *item = this->row(position))
-            items.append(item);
-    }
-    if (!moveRowsBefore(*this, positions, destination))
-        return false;
-    QList<int> moved;
-    for (const ItemForBatchView *item : items)
-        moved.append(positionOf(item));
-    emit rowsDropped(moved);
-    // The move is done here: the view must not remove the dragged rows again.
-    return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_rows.remove(row, count);
+    endRemoveRows();
+    return true;
 }

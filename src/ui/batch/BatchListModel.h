@@ -7,9 +7,9 @@
 class ItemForBatchView;
 
 // The rows of the batch window as a table: number, file, pages, range, the
-// row's setting buttons, progress and result. Rows are reordered by dragging
-// them within the list (or by moveRows); the file is coloured green when
-// converted and red when failed.
+// row's setting buttons, progress and result. Rows are reordered and removed
+// through moveRows and removeRows (the window's row drags use them); the file
+// is coloured green when converted and red when failed.
 class BatchListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -20,6 +20,7 @@ public:
     static constexpr int SwitchIndexRole = Qt::UserRole + 1;
     // The row's progress, 0.0 to 1.0.
     static constexpr int ProgressRole = Qt::UserRole + 2;
+    // The private type under which the window's row drags carry the rows.
     static const QString rowMimeType;
 
     explicit BatchListModel(QObject *parent = nullptr);
@@ -44,15 +45,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count, const QModelIndex &destinationParent,
                   int destinationChild) override;
-    Qt::DropActions supportedDropActions() const override;
-    QStringList mimeTypes() const override;
-    QMimeData *mimeData(const QModelIndexList &indexes) const override;
-    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                      const QModelIndex &parent) override;
-
-signals:
-    // Rows were moved by a drop; the moved rows' new positions.
-    void rowsDropped(const QList<int> &positions);
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
 private:
     BatchRun::Rows m_rows;

@@ -56,6 +56,7 @@ BatchSettings::BatchSettings(ItemForBatchView &defaultItem, const BatchRowDialog
     kinds->addWidget(m_exFileName);
     kinds->addStretch();
     auto *advanced = new QPushButton(tr("Advanced..."));
+    advanced->setObjectName(QStringLiteral("btnAdvanced"));
     kinds->addWidget(advanced);
     output->addLayout(kinds, 0, 0, 1, 2);
     output->addWidget(m_btnMakeMobileVersion, 1, 0);
@@ -82,6 +83,7 @@ BatchSettings::BatchSettings(ItemForBatchView &defaultItem, const BatchRowDialog
     auto *defaults = new QPushButton(tr("Default"));
     auto *cancel = new QPushButton(tr("Cancel"));
     auto *apply = new QPushButton(tr("Apply"));
+    apply->setObjectName(QStringLiteral("btnApply"));
     apply->setDefault(true);
     buttons->addWidget(defaults);
     buttons->addStretch();

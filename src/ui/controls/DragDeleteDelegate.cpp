@@ -117,7 +117,8 @@ bool DragDeleteDelegate::eventFilter(QObject *watched, QEvent *event)
         const bool farEnough =
             (mouse->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance();
         if (!(mouse->buttons() & Qt::LeftButton) || !m_pressIndex.isValid() || !farEnough || m_dragging
-            || !m_sender->selectionModel() || !m_sender->selectionModel()->isSelected(m_pressIndex))
+            || !m_sender->dragEnabled() || !m_sender->selectionModel()
+            || !m_sender->selectionModel()->isSelected(m_pressIndex))
             return false;
         m_pressIndex = QPersistentModelIndex();
         QPointer<DragDeleteDelegate> self(this);

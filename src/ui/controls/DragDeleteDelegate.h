@@ -32,7 +32,8 @@ extern const QString DragDeleteWindowNotification;
 // the list the drag shows the delete cursor.
 //
 // The delegate keeps the view's drag start on (so pressing one of several
-// selected rows keeps them all selected) and takes over the drag itself.
+// selected rows keeps them all selected) and takes over the drag itself;
+// while the view's drags are switched off (setDragEnabled), nothing drags.
 // Rows are tracked by persistent indexes while the drag runs, so a list that
 // changes meanwhile still loses exactly the rows that were dragged.
 class DragDeleteDelegate : public QObject

@@ -232,10 +232,13 @@ void MainWindow::makeActions()
     m_publishAction->setIconText(mainWindowText("SorvaneAppD-Publish", "Publish"));
     m_publishAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     m_publishAction->setToolTip(mainWindowText("SorvaneAppD-Write the book for readers (Ctrl+P)", "Write the book for readers (Ctrl+P)"));
-    m_publishPackageAction = makeAction(
-        this, mainWindowText("SorvaneAppD-Publish as Website Package...", "Publish as Website Package..."), QString());
+    m_publishPackageAction = makeAction(this, mainWindowText("SorvaneAppD-Publish plugin", "Publish plugin"),
+                                        QStringLiteral("websitePackage"));
     m_publishPackageAction->setObjectName(QStringLiteral("publishPackageAction"));
     m_publishPackageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    m_publishPackageAction->setToolTip(
+        mainWindowText("SorvaneAppD-Write the book as a WordPress, Joomla or Drupal package (Ctrl+Shift+P)",
+                       "Write the book as a WordPress, Joomla or Drupal package (Ctrl+Shift+P)"));
     m_batchAction = makeAction(this, mainWindowText("SorvaneAppD-Batch Conversion...", "Batch Conversion..."), QString());
     m_batchAction->setObjectName(QStringLiteral("batchAction"));
     m_batchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
@@ -324,6 +327,7 @@ void MainWindow::makeToolBar()
     m_toolBar->addAction(m_selectTemplateAction);
     m_toolBar->addAction(m_applyAction);
     m_toolBar->addAction(m_publishAction);
+    m_toolBar->addAction(m_publishPackageAction);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
 

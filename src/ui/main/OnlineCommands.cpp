@@ -1,15 +1,20 @@
 #include "ui/main/OnlineCommands.h"
 
+#include "book/BookSecurity.h"
 #include "book/ConvertParament.h"
+#include "book/FlashTemplate.h"
 #include "core/AppSettings.h"
 #include "online/OnlineAccount.h"
 #include "online/OnlineLogin.h"
 #include "online/OnlineSettings.h"
 #include "output/FlashBookOutput.h"
+#include "output/HTMLConfigInfo.h"
+#include "output/OutputOperation.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SorvaneAppDelegate.h"
 #include "ui/main/ProjectCommands.h"
+#include "ui/main/PublishCommand.h"
 #include "ui/main/UserInfoPanelPresenter.h"
 #include "ui/online/FTPSettings.h"
 #include "ui/online/LoginWindow.h"
@@ -101,13 +106,38 @@ bool OnlineCommands::hasPages() const
     return m_delegate.flashTemplate() && m_delegate.flashPageSource() && !m_delegate.flashPageSource()->pages().isEmpty();
 }
 
-bool OnlineCommands::writeBookForUpload(const QString &folder, const QString &shotFile)
+bool OnlineCommands::writeBookForUpload(const QString &folder, const QString &shotFile, const QString &bookUrl)
 {
+    // A book the template does not protect carries no protection left over
+    // from an earlier one.
+    const QString noSecurity = QStringLiteral("No Security");
+    if (m_delegate.flashTemplate()->valueOfProperty(QStringLiteral("securitySetting"), noSecurity) == noSecurity) {
+        if (const std::shared_ptr<BookSecurity> security = BookSecurity::shareInstance())
+            security->setSecurityType(BookSecurity::NoSecurity);
+    }
+    // The upload is the book a publish as a web folder named "index" makes,
+    // with the choices of the last publish and the upload window's mobile box.
+    ConvertParament para = PublishCommand::paramentFromSettings();
+    para.setIOutputType(ConvertParament::HtmlFolder);
+    para.setStrOutputFolder(folder);
+    para.setStrOutputName(QStringLiteral("index"));
+    para.setCompressToZip(0);
+    // Its start page offers the plain pages to readers without the mobile version.
+    para.setIsConvertBasicHtml(1);
+    para.setLoadType(AppSettings::shareInstance().outputMobileVersion() != 0 ? OutputOperation::FlashThenHtml5
+                                                                            : OutputOperation::FlashOnly);
+    OutputOperation operation(para);
     const std::unique_ptr<FlashBookOutput> writer =
-        m_delegate.makePublishWriter(folder, QStringLiteral("index"), ConvertParament::HtmlFolder);
+        m_delegate.makePublishWriter(folder, para.strOutputName(), para.iOutputType());
+    operation.configureWriter(*writer, writer->flashTemplate().otherScript());
+    if (!bookUrl.isEmpty() && OnlineAccount::current().isLoggedIn()) {
+        auto config = std::make_shared<HTMLConfigInfo>(*writer->HTMLConfig());
+        config->extendKeyDict().insert(QStringLiteral("meta.videoUrl"), bookUrl);
+        writer->setHTMLConfig(std::move(config));
+    }
     writer->setShotFile(shotFile);
     m_delegate.setIsWritingBook(true);
-    const bool written = writer->generateBook();
+    const bool written = operation.main(*writer);
     m_delegate.setIsWritingBook(false);
     return written;
 }
@@ -122,14 +152,20 @@ void OnlineCommands::onUploadOnline()
     m_uploadWindow = window;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setPageCount(int(m_delegate.flashPageSource()->pages().size()));
-    window->setConverter(
-        [this, window](const QString &folder) { return writeBookForUpload(folder, window->shotFile()); });
+    window->setConverter([this, window](const QString &folder) {
+        return writeBookForUpload(folder, window->shotFile(), window->sequence().bookUrl());
+    });
     connect(window, &QDialog::finished, this, &OnlineCommands::refreshTitles);
     window->setWindowModality(Qt::WindowModal);
     window->open();
 }
 
 void OnlineCommands::onUploadFtp()
+{
+    uploadByFtpFromFolder(QString());
+}
+
+void OnlineCommands::uploadByFtpFromFolder(const QString &path, const QStringList &entries)
 {
     if (m_ftpWindow || !hasPages())
         return;
@@ -139,7 +175,11 @@ void OnlineCommands::onUploadFtp()
     auto *window = new FTPDelegate(m_delegate.mainWindow());
     m_ftpWindow = window;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setConverter([this](const QString &folder) { return writeBookForUpload(folder, QString()); });
+    if (path.isEmpty())
+        window->setConverter(
+            [this](const QString &folder) { return writeBookForUpload(folder, QString(), QString()); });
+    else
+        window->setProjectPath(path, entries);
     window->ftpConnector().ftpInfo().copyFromInfo(settings.ftpInfo());
     window->ftpConnector().setSecurity(settings.security());
     window->setIsAutoLogin(true);

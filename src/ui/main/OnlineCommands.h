@@ -35,6 +35,11 @@ public:
     // Asks for the FTP account, then opens the FTP window on it, which writes
     // the open book for the upload and connects at once.
     void onUploadFtp();
+    // As onUploadFtp(), for a book already written at `path` (a folder, an
+    // archive or an application), which goes up as it is; with `entries`,
+    // only those names of the folder are the book's. An empty path writes
+    // the open book for the upload.
+    void uploadByFtpFromFolder(const QString &path, const QStringList &entries = {});
     FTPDelegate *ftpWindow() const { return m_ftpWindow; }
     // The account panel under the toolbar ("Show User Information").
     UserInfoPanelPresenter *userInfoPanel() const { return m_userInfoPanel; }
@@ -44,8 +49,10 @@ private:
     static bool hasService();
     void refreshTitles();
     bool hasPages() const;
-    // Writes the open book as a web folder for an upload.
-    bool writeBookForUpload(const QString &folder, const QString &shotFile);
+    // Writes the open book into `folder` as the book a publish as a web
+    // folder makes, its start page "index.html"; `bookUrl` is the hosted
+    // book's address when the service gave one.
+    bool writeBookForUpload(const QString &folder, const QString &shotFile, const QString &bookUrl);
 
     SorvaneAppDelegate &m_delegate;
     OnlineLogin *m_autoLogin = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/AppSettings.h"
 #include "output/FlashBookOutput.h"
+#include "output/OutputOperation.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MobileFilesCheck.h"
 #include "ui/main/OnlineCommands.h"
@@ -55,6 +56,17 @@ void PublishCommand::storeInSettings(const ConvertParament &para)
     settings.saveSettings();
 }
 
+template <class Dialog>
+void PublishCommand::followWriting(Dialog *dialog)
+{
+    // While the dialog writes, quitting asks first and stops the writer.
+    connect(dialog, &Dialog::runningChanged, this, [this, dialog](bool running) {
+        m_delegate.setIsWritingBook(running);
+        m_delegate.setStopBookWritingHandler(running ? std::function<void()>([dialog] { dialog->stopAndWait(); })
+                                                     : std::function<void()>());
+    });
+}
+
 void PublishCommand::onConvertToZideZido()
 {
     if (m_outputWindowDelegate || !m_delegate.flashTemplate() || !m_delegate.flashPageSource()
@@ -73,11 +85,7 @@ void PublishCommand::onConvertToZideZido()
     dialog->setPhonePagesCheck(
         [this] { return MobileFilesCheck::isOutOfStep(*m_delegate.flashPageSource()); },
         [this] { m_delegate.mobileFilesCheck()->start(*m_delegate.flashPageSource(), *m_delegate.flashTemplate()); });
-    connect(dialog, &PublishBookWindowDelegate::runningChanged, this, [this, dialog](bool running) {
-        m_delegate.setIsWritingBook(running);
-        m_delegate.setStopBookWritingHandler(running ? std::function<void()>([dialog] { dialog->stopAndWait(); })
-                                                     : std::function<void()>());
-    });
+    followWriting(dialog);
     connect(dialog, &QDialog::finished, this, &PublishCommand::publishSheetDidEnd);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
@@ -92,9 +100,10 @@ void PublishCommand::onPublishWebsitePackage()
         [this](const QString &folder, const QString &name, int kind) {
             return m_delegate.makePublishWriter(folder, name, kind);
         },
-        m_delegate.mainWindow());
+        m_delegate.mainWindow(), m_desktop);
     m_packageDelegate = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    followWriting(dialog);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
 }
@@ -107,6 +116,8 @@ void PublishCommand::publishSheetDidEnd(int code)
         return;
     storeInSettings(dialog->convertPara());
     const int followUp = code == 1 ? dialog->openPanelNumber() : OutputReport::NoFollowUp;
+    const QString published = dialog->projectFilePath();
+    const QStringList entries = OutputOperation::publishedEntries(dialog->convertPara(), published);
     m_outputWindowDelegate = nullptr;
     dialog->deleteLater();
     emit publishSheetEnded(code);
@@ -115,5 +126,11 @@ void PublishCommand::publishSheetDidEnd(int code)
     if (followUp == OutputReport::OnlineUpload)
         QMetaObject::invokeMethod(m_delegate.onlineCommands(), &OnlineCommands::onUploadOnline, Qt::QueuedConnection);
     else if (followUp == OutputReport::FtpUpload)
-        QMetaObject::invokeMethod(m_delegate.onlineCommands(), &OnlineCommands::onUploadFtp, Qt::QueuedConnection);
+        // The book just published goes up as it was written.
+        QMetaObject::invokeMethod(
+            m_delegate.onlineCommands(),
+            [online = m_delegate.onlineCommands(), published, entries] {
+                online->uploadByFtpFromFolder(published, entries);
+            },
+            Qt::QueuedConnection);
 }

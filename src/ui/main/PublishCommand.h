@@ -43,6 +43,8 @@ signals:
 
 private:
     void publishSheetDidEnd(int code);
+    template <class Dialog>
+    void followWriting(Dialog *dialog);
 
     SorvaneAppDelegate &m_delegate;
     DesktopFileManager *m_desktop = nullptr;

@@ -170,8 +170,10 @@ FTPDelegate::FTPDelegate(QWidget *parent)
             path.remove(u':');
             m_bookPath->setText(path);
         }
-        if (QFileInfo::exists(path))
+        if (QFileInfo::exists(path)) {
             m_projectPath = path;
+            m_projectEntries.clear();
+        }
     });
     connect(&m_connector, &FTPConnector::progress, this, &FTPDelegate::onProgress, Qt::QueuedConnection);
 
@@ -194,9 +196,10 @@ QString FTPDelegate::workFolder()
     return QDir::cleanPath(UploadBookWindow::defaultWorkFolder());
 }
 
-void FTPDelegate::setProjectPath(const QString &path)
+void FTPDelegate::setProjectPath(const QString &path, const QStringList &entries)
 {
     m_projectPath = path;
+    m_projectEntries = entries;
     showProjectPath();
 }
 
@@ -381,6 +384,7 @@ void FTPDelegate::onBrowse()
     if (chosen.isEmpty())
         return;
     m_projectPath = chosen;
+    m_projectEntries.clear();
     m_bookPath->setText(chosen);
 }
 
@@ -415,9 +419,10 @@ void FTPDelegate::onStartUpload()
                "2.Input \"chmod 755 {App file Path}/Contents/MacOS/{execute file name}\"\n"
                "For example:\"chmod 755 /Applications/MyEBook.app/Contents/MacOS/Elvorine\""));
     const QString book = m_projectPath;
+    const QStringList entries = m_projectEntries;
     if (startOperation(UploadMode,
-                       [this, book] {
-                           bool sent = m_connector.uploadProject(book);
+                       [this, book, entries] {
+                           bool sent = m_connector.uploadProject(book, entries);
                            // A file the server refused may go up on a second try.
                            for (int again = 0; again < 3 && !sent && !m_connector.stop()
                                                && !m_connector.sendFilesList().isEmpty();

@@ -32,7 +32,10 @@ public:
 
     FTPConnector &ftpConnector() { return m_connector; }
     QString projectPath() const { return m_projectPath; }
-    void setProjectPath(const QString &path);
+    // The book to send; with `entries`, only those names of the folder at
+    // `path` (a published book among the user's own files). Choosing another
+    // book drops them.
+    void setProjectPath(const QString &path, const QStringList &entries = {});
     void setIsAutoLogin(bool autoLogin) { m_isAutoLogin = autoLogin; }
     // Writes the open book into a folder, for the book path of the upload
     // work folder (which it is then set to).
@@ -81,6 +84,7 @@ private:
 
     FTPConnector m_connector;
     QString m_projectPath;
+    QStringList m_projectEntries;
     std::function<bool(const QString &)> m_convert;
     bool m_converted = false;
     bool m_isAutoLogin = false;

@@ -2,6 +2,8 @@
 
 #include "book/ConvertParament.h"
 #include "core/AppStrings.h"
+#include "output/AppWindowSize.h"
+#include "output/BookProgramIcon.h"
 #include "ui/controls/DragFileImport.h"
 
 #include <QButtonGroup>
@@ -12,8 +14,10 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,9 +42,15 @@ AdvancedSetting::AdvancedSetting(QWidget *parent)
     setWindowTitle(text("Advanced Settings"));
     auto *layout = new QVBoxLayout(this);
     m_tabAdvanced = new QTabWidget(this);
-    m_htmlView = makeHtmlView();
+    m_advancedView = new QWidget;
+    auto *panes = new QVBoxLayout(m_advancedView);
     m_appView = makeAppView();
     m_sdappView = makeSdappView();
+    m_htmlView = makeHtmlView();
+    for (QWidget *pane : {m_appView, m_sdappView, m_htmlView})
+        panes->addWidget(pane);
+    panes->setStretchFactor(m_htmlView, 1);
+    m_tabAdvanced->addTab(m_advancedView, QString());
     layout->addWidget(m_tabAdvanced, 1);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(m_buttons);
@@ -51,6 +61,7 @@ QWidget *AdvancedSetting::makeHtmlView()
 {
     auto *view = new QWidget;
     auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto *meta = new QGroupBox(text("Meta Settings"), view);
     auto *form = new QFormLayout(meta);
     m_txtPageTitle = new QLineEdit(meta);
@@ -78,7 +89,9 @@ QWidget *AdvancedSetting::makeAppView()
 {
     auto *view = new QWidget;
     auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto *info = new QGroupBox(text("Application Information"), view);
+    m_boxAppInfo = info;
     auto *infoLayout = new QHBoxLayout(info);
     m_btnIcon = new QToolButton(info);
     m_btnIcon->setObjectName(QStringLiteral("btnIcon"));
@@ -96,12 +109,20 @@ QWidget *AdvancedSetting::makeAppView()
     infoLayout->addWidget(m_btnIcon, 0, Qt::AlignTop);
     auto *form = new QFormLayout;
     m_txtAppTitle = new QLineEdit(info);
+    m_txtAppTitle->setObjectName(QStringLiteral("txtAppTitle"));
     m_txtAppVersion = new QLineEdit(info);
+    m_txtAppVersion->setObjectName(QStringLiteral("txtAppVersion"));
     m_txtAppIdentifier = new QLineEdit(info);
+    m_txtAppIdentifier->setObjectName(QStringLiteral("txtAppIdentifier"));
+    m_lblVersion = new QLabel(text("Version:"), info);
+    m_lblVersion->setBuddy(m_txtAppVersion);
+    m_lblIdentifier = new QLabel(text("Identifier:"), info);
+    m_lblIdentifier->setBuddy(m_txtAppIdentifier);
     form->addRow(text("Title:"), m_txtAppTitle);
-    form->addRow(text("Version:"), m_txtAppVersion);
-    form->addRow(text("Identifier:"), m_txtAppIdentifier);
-    m_btnCloseMode = new QCheckBox(text("Hide the window instead of quitting when it closes"), info);
+    form->addRow(m_lblVersion, m_txtAppVersion);
+    form->addRow(m_lblIdentifier, m_txtAppIdentifier);
+    m_btnCloseMode = new QCheckBox(text("Quit the application when its window is closed"), info);
+    m_btnCloseMode->setObjectName(QStringLiteral("btnCloseMode"));
     form->addRow(m_btnCloseMode);
     infoLayout->addLayout(form, 1);
     layout->addWidget(info);
@@ -116,15 +137,17 @@ QWidget *AdvancedSetting::makeAppView()
         sizeLayout->addWidget(radio, id, 0);
     }
     m_txtWindowWidth = new QLineEdit(size);
+    m_txtWindowWidth->setObjectName(QStringLiteral("txtWindowWidth"));
     m_txtWindowWidth->setAccessibleName(text("Window width"));
     m_txtWindowHeight = new QLineEdit(size);
+    m_txtWindowHeight->setObjectName(QStringLiteral("txtWindowHeight"));
     m_txtWindowHeight->setAccessibleName(text("Window height"));
     auto *custom = new QHBoxLayout;
     custom->addWidget(m_txtWindowWidth);
     custom->addWidget(new QLabel(QStringLiteral("×"), size));
     custom->addWidget(m_txtWindowHeight);
-    sizeLayout->addLayout(custom, CustomSize, 1);
-    m_windowSizeItems->button(LargestWindow)->setChecked(true);
+    sizeLayout->addLayout(custom, AppWindowSize::CustomSize, 1);
+    m_windowSizeItems->button(AppWindowSize::LargestWindow)->setChecked(true);
     connect(m_windowSizeItems, &QButtonGroup::idClicked, this, &AdvancedSetting::onWindowSizeItemsChange);
     for (QLineEdit *field : {m_txtWindowWidth, m_txtWindowHeight})
         connect(field, &QLineEdit::textEdited, this, [this, field] { filterSizeField(field); });
@@ -138,29 +161,12 @@ QWidget *AdvancedSetting::makeSdappView()
 {
     auto *view = new QWidget;
     auto *form = new QFormLayout(view);
+    form->setContentsMargins(0, 0, 0, 0);
     m_txtPassword = new QLineEdit(view);
     m_txtPassword->setObjectName(QStringLiteral("txtPassword"));
     m_txtPassword->setEchoMode(QLineEdit::Password);
     form->addRow(text("Package password:"), m_txtPassword);
     return view;
-}
-
-void AdvancedSetting::showPanesOfKind()
-{
-    m_dragFileImport->setFilters(iconFileTypes());
-    m_tabAdvanced->clear();
-    switch (m_outputType) {
-    case ConvertParament::MacApplication:
-    case ConvertParament::WindowsExecutable:
-        m_tabAdvanced->addTab(m_appView, text("Application"));
-        break;
-    case ConvertParament::SealedOfflineBook:
-        m_tabAdvanced->addTab(m_sdappView, text("Offline Book"));
-        break;
-    default:
-        break;
-    }
-    m_tabAdvanced->addTab(m_htmlView, text("HTML Settings"));
 }
 
 QString AdvancedSetting::CheckInputNumber(const QString &text)
@@ -186,7 +192,7 @@ void AdvancedSetting::filterSizeField(QLineEdit *field)
 
 void AdvancedSetting::onWindowSizeItemsChange()
 {
-    const bool custom = m_windowSizeItems->checkedId() == CustomSize;
+    const bool custom = m_windowSizeItems->checkedId() == AppWindowSize::CustomSize;
     m_txtWindowWidth->setEnabled(custom);
     m_txtWindowHeight->setEnabled(custom);
 }
@@ -220,13 +226,14 @@ void AdvancedSetting::onImageViewClick()
 void AdvancedSetting::setIconFileName(const QString &path)
 {
     m_iconFileName = path;
-    const QIcon icon(path);
-    if (path.isEmpty() || icon.isNull()) {
+    const QImage icon = BookProgramIcon::iconFor(m_outputType, path);
+    if (icon.isNull()) {
         m_btnIcon->setIcon(QIcon());
         m_btnIcon->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return;
     }
-    m_btnIcon->setIcon(icon);
+    // The button draws it at its icon size.
+    m_btnIcon->setIcon(QIcon(QPixmap::fromImage(icon)));
     m_btnIcon->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 

@@ -7,6 +7,7 @@ class DragFileImport;
 class QButtonGroup;
 class QCheckBox;
 class QDialogButtonBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -16,22 +17,22 @@ class QToolButton;
 // The advanced output settings sheet: the index page's title, keywords,
 // description and script; the application's icon, title, version,
 // identifier, close mode and window size; the sealed book's password. The
-// base gives the controls, the output kind, the icon choice (file dialog or a
-// file dropped on the icon), the window-size choice and its number filter;
-// a subclass fills the controls from its parameters, shows the panes of the
-// kind and stores the values back.
+// base gives the controls (one tab whose page holds the application, the
+// password and the index-page panes), the output kind, the icon choice (file
+// dialog or a file dropped on the icon, shown as the book will show it), the
+// window-size choice and its number filter; a subclass fills the controls
+// from its parameters, arranges the panes of the kind and stores the values
+// back.
 class AdvancedSetting : public QDialog
 {
     Q_OBJECT
 public:
-    // Window sizes, by the id of their radio button.
-    enum WindowSize { LargestWindow = 0, FullScreen = 1, CustomSize = 2 };
-
     explicit AdvancedSetting(QWidget *parent = nullptr);
 
     int outputType() const { return m_outputType; }
     void setOutputType(int type) { m_outputType = type; }
     QString iconFileName() const { return m_iconFileName; }
+    // Keeps the path and shows the icon the book of the kind will have.
     void setIconFileName(const QString &path);
     bool isClose() const { return m_isClose; }
     void setIsClose(bool closed) { m_isClose = closed; }
@@ -40,7 +41,8 @@ public:
     // The absolute value of the text's leading whole number, as text ("0"
     // when it has none).
     static QString CheckInputNumber(const QString &text);
-    // Both size fields take input only for the custom size.
+    // Both size fields take input only for the custom size (the radio
+    // buttons' ids are AppWindowSize's choices).
     void onWindowSizeItemsChange();
     // Chooses the icon with a file dialog of the kind's picture types.
     void onImageViewClick();
@@ -49,6 +51,7 @@ public:
 
     // --- Controls
     QTabWidget *tabAdvanced() const { return m_tabAdvanced; }
+    QWidget *advancedView() const { return m_advancedView; }
     QWidget *htmlView() const { return m_htmlView; }
     QWidget *appView() const { return m_appView; }
     QWidget *sdappView() const { return m_sdappView; }
@@ -56,9 +59,13 @@ public:
     QLineEdit *txtPageWords() const { return m_txtPageWords; }
     QLineEdit *txtPageDescription() const { return m_txtPageDescription; }
     QPlainTextEdit *txtScriptInput() const { return m_txtScriptInput; }
+    QGroupBox *boxAppInfo() const { return m_boxAppInfo; }
     QToolButton *btnIcon() const { return m_btnIcon; }
+    DragFileImport *dragFileImport() const { return m_dragFileImport; }
     QLineEdit *txtAppTitle() const { return m_txtAppTitle; }
+    QLabel *lblVersion() const { return m_lblVersion; }
     QLineEdit *txtAppVersion() const { return m_txtAppVersion; }
+    QLabel *lblIdentifier() const { return m_lblIdentifier; }
     QLineEdit *txtAppIdentifier() const { return m_txtAppIdentifier; }
     QCheckBox *btnCloseMode() const { return m_btnCloseMode; }
     QButtonGroup *windowSizeItems() const { return m_windowSizeItems; }
@@ -70,8 +77,6 @@ public:
 protected:
     // The subclass ends the sheet with these; the code is kept in closeMode.
     void closeWithCode(int code);
-    // Shows only the panes of the kind.
-    void showPanesOfKind();
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -85,6 +90,7 @@ private:
     bool m_isClose = false;
     int m_closeMode = 0;
     QTabWidget *m_tabAdvanced = nullptr;
+    QWidget *m_advancedView = nullptr;
     QWidget *m_htmlView = nullptr;
     QWidget *m_appView = nullptr;
     QWidget *m_sdappView = nullptr;
@@ -92,10 +98,13 @@ private:
     QLineEdit *m_txtPageWords = nullptr;
     QLineEdit *m_txtPageDescription = nullptr;
     QPlainTextEdit *m_txtScriptInput = nullptr;
+    QGroupBox *m_boxAppInfo = nullptr;
     QToolButton *m_btnIcon = nullptr;
     DragFileImport *m_dragFileImport = nullptr;
     QLineEdit *m_txtAppTitle = nullptr;
+    QLabel *m_lblVersion = nullptr;
     QLineEdit *m_txtAppVersion = nullptr;
+    QLabel *m_lblIdentifier = nullptr;
     QLineEdit *m_txtAppIdentifier = nullptr;
     QCheckBox *m_btnCloseMode = nullptr;
     QButtonGroup *m_windowSizeItems = nullptr;

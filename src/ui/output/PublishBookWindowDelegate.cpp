@@ -7,16 +7,22 @@
 #include "output/ConvertBookInfo.h"
 #include "output/ConvertBookNotification.h"
 #include "output/FlashBookOutput.h"
+#include "output/FlashBookOutputPlugin.h"
 #include "output/OutputOperation.h"
+#include "output/PluginPackageSettings.h"
+#include "output/PublishPlugin.h"
+#include "output/PublishedFileName.h"
 #include "ui/controls/AppIcon.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/output/BatchAdvancedSetting.h"
 #include "ui/output/DesktopFileManager.h"
 #include "ui/output/OutputReport.h"
+#include "ui/output/PPDetailView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -62,6 +68,27 @@ const char *const kLoadTypeTitles[] = {
     "Without the mobile version",
     "HTML5 version only",
 };
+
+// The content-management systems by the publish kind that packages for each.
+struct PackageSystem
+{
+    int kind;
+    PublishPlugin::System system;
+};
+const PackageSystem kPackageSystems[] = {
+    {ConvertParament::WordPressPackage, PublishPlugin::WordPress},
+    {ConvertParament::JoomlaPackage, PublishPlugin::Joomla},
+    {ConvertParament::DrupalPackage, PublishPlugin::Drupal},
+};
+
+// Only digits are typed into a number field: a last character that is none
+// is taken away again.
+void checkNumTextField(QLineEdit *field)
+{
+    const QString text = field->text();
+    if (!text.isEmpty() && !(text.back() >= QLatin1Char('0') && text.back() <= QLatin1Char('9')))
+        field->setText(text.chopped(1));
+}
 
 const QString kDefaultName = QStringLiteral("Index");
 const QString kDefaultTitle = QStringLiteral("Demo");
@@ -163,7 +190,10 @@ void PublishBookWindowDelegate::layoutInitial()
     titleLabel->setBuddy(m_txtTitle);
     form->addRow(titleLabel, m_txtTitle);
     right->addWidget(paths);
-    right->addWidget(makeOptionsPane());
+    m_outputExtendView = makeOptionsPane();
+    right->addWidget(m_outputExtendView);
+    m_pluginExtendView = makePackagePane();
+    right->addWidget(m_pluginExtendView);
     right->addStretch(1);
 
     m_infoView = new QWidget(this);
@@ -260,6 +290,159 @@ QWidget *PublishBookWindowDelegate::makeOptionsPane()
     return pane;
 }
 
+QWidget *PublishBookWindowDelegate::makePackagePane()
+{
+    auto *pane = new QGroupBox(publishBookWindowDelegateText("Embedded book"), this);
+    pane->setObjectName(QStringLiteral("pluginExtendView"));
+    auto *column = new QVBoxLayout(pane);
+    auto *sizeRow = new QHBoxLayout;
+    const auto numberField = [pane](const char *name) {
+        auto *field = new QLineEdit(pane);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setMaximumWidth(90);
+        return field;
+    };
+    const auto unitBox = [pane](const char *name) {
+        auto *box = new QComboBox(pane);
+        box->setObjectName(QString::fromLatin1(name));
+        box->addItems({QStringLiteral("%"), QStringLiteral("px")});
+        return box;
+    };
+    m_txtWidth = numberField("txtWidth");
+    m_comUnit = unitBox("comUnit");
+    m_txtHeight = numberField("txtHeight");
+    m_comUnit1 = unitBox("comUnit1");
+    auto *widthLabel = new QLabel(publishBookWindowDelegateText("&Width:"), pane);
+    widthLabel->setBuddy(m_txtWidth);
+    auto *heightLabel = new QLabel(publishBookWindowDelegateText("&Height:"), pane);
+    heightLabel->setBuddy(m_txtHeight);
+    m_btnDefaultSize = new QPushButton(publishBookWindowDelegateText("Default size"), pane);
+    m_btnDefaultSize->setObjectName(QStringLiteral("btnDefaultSize"));
+    sizeRow->addWidget(widthLabel);
+    sizeRow->addWidget(m_txtWidth);
+    sizeRow->addWidget(m_comUnit);
+    sizeRow->addSpacing(12);
+    sizeRow->addWidget(heightLabel);
+    sizeRow->addWidget(m_txtHeight);
+    sizeRow->addWidget(m_comUnit1);
+    sizeRow->addStretch(1);
+    sizeRow->addWidget(m_btnDefaultSize);
+    column->addLayout(sizeRow);
+
+    m_boxDetail = new QGroupBox(pane);
+    m_boxDetail->setObjectName(QStringLiteral("boxDetail"));
+    auto *details = new QVBoxLayout(m_boxDetail);
+    for (const PackageSystem &system : kPackageSystems) {
+        auto *view = new PPDetailView(system.system, m_boxDetail);
+        details->addWidget(view);
+        if (system.kind == ConvertParament::WordPressPackage)
+            m_wordPressDetailView = view;
+        else if (system.kind == ConvertParament::JoomlaPackage)
+            m_joomlaDetailView = view;
+        else
+            m_drupalDetailView = view;
+    }
+    column->addWidget(m_boxDetail);
+
+    for (QLineEdit *field : {m_txtWidth, m_txtHeight, m_joomlaDetailView->txtID(), m_drupalDetailView->txtID()})
+        connect(field, &QLineEdit::textEdited, this, [field] { checkNumTextField(field); });
+    connect(m_btnDefaultSize, &QPushButton::clicked, this, &PublishBookWindowDelegate::onDefualtSize);
+    m_packageSettings.loadDictionaryFromFile();
+    QVariantMap stored;
+    for (const QString &key : PluginPackageSettings::defaultValues().keys())
+        stored.insert(key, m_packageSettings.value(key));
+    setPackageOptions(stored);
+    return pane;
+}
+
+PPDetailView *PublishBookWindowDelegate::detailView(int kind) const
+{
+    if (kind == ConvertParament::JoomlaPackage)
+        return m_joomlaDetailView;
+    return kind == ConvertParament::DrupalPackage ? m_drupalDetailView : m_wordPressDetailView;
+}
+
+void PublishBookWindowDelegate::setPackageOptions(const QVariantMap &options)
+{
+    const auto value = [&options](const char *key, const QString &current) {
+        return options.value(QString::fromLatin1(key), current).toString();
+    };
+    m_txtWidth->setText(value("width", m_txtWidth->text()));
+    m_txtHeight->setText(value("height", m_txtHeight->text()));
+    m_comUnit->setCurrentText(value("unitW", m_comUnit->currentText()));
+    // A stored width unit without a height unit serves both.
+    m_comUnit1->setCurrentText(options.contains(QStringLiteral("unitH")) ? value("unitH", QString())
+                                                                         : m_comUnit->currentText());
+    m_joomlaDetailView->setVersion(value("jVer", getJoomlaVersion()));
+    m_joomlaDetailView->txtID()->setText(value("jID", getJoomlaID()));
+    m_drupalDetailView->setVersion(value("dVer", getDrupalVersion()));
+    m_drupalDetailView->txtID()->setText(value("dID", getDrupalID()));
+}
+
+QString PublishBookWindowDelegate::getJoomlaVersion() const
+{
+    return m_joomlaDetailView->version();
+}
+
+QString PublishBookWindowDelegate::getDrupalVersion() const
+{
+    return m_drupalDetailView->version();
+}
+
+QString PublishBookWindowDelegate::getJoomlaID() const
+{
+    return m_joomlaDetailView->txtID()->text();
+}
+
+QString PublishBookWindowDelegate::getDrupalID() const
+{
+    return m_drupalDetailView->txtID()->text();
+}
+
+void PublishBookWindowDelegate::onDefualtSize()
+{
+    m_txtWidth->setText(QStringLiteral("100"));
+    m_txtHeight->setText(QStringLiteral("100"));
+    m_comUnit->setCurrentText(QStringLiteral("%"));
+    m_comUnit1->setCurrentText(QStringLiteral("%"));
+}
+
+void PublishBookWindowDelegate::applyPackageOptions(FlashBookOutputPlugin &package, int kind) const
+{
+    PublishPlugin::Options options = package.options();
+    options.width = m_txtWidth->text() + m_comUnit->currentText();
+    options.height = m_txtHeight->text() + m_comUnit1->currentText();
+    if (kind == ConvertParament::JoomlaPackage) {
+        options.version = getJoomlaVersion();
+        options.id = getJoomlaID();
+    } else if (kind == ConvertParament::DrupalPackage) {
+        options.version = getDrupalVersion();
+        options.id = getDrupalID();
+    } else {
+        options.version = QStringLiteral("1.0");
+        options.id = QStringLiteral("1");
+    }
+    package.setOptions(options);
+}
+
+void PublishBookWindowDelegate::rememberPackageOptions(int kind)
+{
+    const QList<QPair<const char *, QString>> values{
+        {"width", m_txtWidth->text()},   {"height", m_txtHeight->text()},
+        {"unitW", m_comUnit->currentText()}, {"unitH", m_comUnit1->currentText()},
+        {"jVer", getJoomlaVersion()},    {"jID", getJoomlaID()},
+        {"dVer", getDrupalVersion()},    {"dID", getDrupalID()},
+    };
+    for (const auto &[key, value] : values)
+        m_packageSettings.setValue(QString::fromLatin1(key), value);
+    // The next package of this system proposes the next module ID; the one
+    // written now takes the ID shown. A failed write is logged and costs
+    // only the count-up.
+    for (const PackageSystem &system : kPackageSystems)
+        if (system.kind == kind)
+            m_packageSettings.saveForRun(system.system);
+}
+
 void PublishBookWindowDelegate::setConvertPara(const ConvertParament &para)
 {
     m_convertPara = para;
@@ -282,6 +465,13 @@ void PublishBookWindowDelegate::setConvertPara(const ConvertParament &para)
 void PublishBookWindowDelegate::checkDisplayForOutput()
 {
     const int kind = m_convertPara.iOutputType();
+    m_pluginExtendView->setVisible(kind >= ConvertParament::Html5Book);
+    m_outputExtendView->setVisible(kind <= ConvertParament::WindowsExecutable);
+    for (const PackageSystem &system : kPackageSystems) {
+        detailView(system.kind)->setVisible(system.kind == kind);
+        if (system.kind == kind)
+            m_boxDetail->setTitle(PPDetailView::systemName(system.system));
+    }
     m_btnBasicHtml->setEnabled(kind != ConvertParament::MacApplication && kind != ConvertParament::WindowsExecutable);
     if (m_txtOutputFolder->text().isEmpty())
         m_txtOutputFolder->setText(defaultOutputFolder());
@@ -381,8 +571,9 @@ QString PublishBookWindowDelegate::prepareOutputFolder(bool &existed)
 bool PublishBookWindowDelegate::confirmReplacing(const QString &folder)
 {
     const bool zipped = m_convertPara.compressToZip() != 0;
-    const QString target = m_convertPara.strOutputName() + QLatin1Char('.')
-        + OutputOperation::outputExtension(m_convertPara.iOutputType(), zipped);
+    // The very file the run writes: an application is named without the
+    // name's extension, an executable replaces it, an archive keeps it.
+    const QString target = PublishedFileName::of(m_convertPara.strOutputName(), m_convertPara.iOutputType(), zipped);
     const QString folderName = QDir(folder).dirName();
     if (QFileInfo::exists(QDir(folder).filePath(target)))
         return LogAlert::showDestructiveYesNoAlert(
@@ -438,6 +629,10 @@ void PublishBookWindowDelegate::startRun(const QString &folder)
     m_outputOper = std::make_shared<OutputOperation>(m_convertPara);
     std::shared_ptr<FlashBookOutput> writer = m_makeWriter(folder, m_convertPara.strOutputName(), m_convertPara.iOutputType());
     m_outputOper->configureWriter(*writer, writer->flashTemplate().otherScript());
+    if (auto *package = dynamic_cast<FlashBookOutputPlugin *>(writer.get())) {
+        applyPackageOptions(*package, m_convertPara.iOutputType());
+        rememberPackageOptions(m_convertPara.iOutputType());
+    }
     writer->setTaskID(m_taskID);
     writer->setIsProcess(true);
     const std::shared_ptr<OutputOperation> operation = m_outputOper;
@@ -474,6 +669,11 @@ void PublishBookWindowDelegate::publishBookFinished()
     emit runningChanged(false);
     if (!operation)
         return;
+    if (m_convertPara.iOutputType() == ConvertParament::WindowsExecutable && operation->isFileInfoError())
+        LogAlert::showOKAlert(publishBookWindowDelegateText("Some files of the eBook may lose!"),
+                              publishBookWindowDelegateText("Some files are invalid due to the incorrect file name, before "
+                                                            "importing files, please rename with letters, numbers or "
+                                                            "underlines."));
     const int status = operation->status();
     if (status == OutputOperation::Finished) {
         m_projectFilePath = operation->projectFilePath();
@@ -484,7 +684,7 @@ void PublishBookWindowDelegate::publishBookFinished()
     if (status == OutputOperation::Finished) {
         QString reportPath = m_projectFilePath;
         if (m_convertPara.iOutputType() == ConvertParament::HtmlFolder && m_convertPara.compressToZip() == 0)
-            reportPath = QDir(reportPath).filePath(m_convertPara.strOutputName() + QStringLiteral(".html"));
+            reportPath = QDir(reportPath).filePath(PublishedFileName::indexPage(m_convertPara.strOutputName()));
         OutputReport report(reportPath, this, m_desktop);
         report.setOutputType(m_convertPara.iOutputType());
         report.setUploadsAvailable(m_uploadsAvailable);
@@ -552,8 +752,11 @@ void PublishBookWindowDelegate::setButtonsStatus(bool enabled)
     for (QAbstractButton *button : m_kindGroup->buttons())
         button->setEnabled(enabled);
     for (QWidget *control : std::initializer_list<QWidget *>{m_btnBasicHtml, m_btnAdvanced, m_btnPublic, m_btnBrowse,
-                                                             m_btnOpen, m_btnCompressToZip})
+                                                             m_btnOpen, m_btnCompressToZip, m_txtWidth, m_txtHeight,
+                                                             m_comUnit, m_comUnit1, m_btnDefaultSize})
         control->setEnabled(enabled);
+    for (const PackageSystem &system : kPackageSystems)
+        detailView(system.kind)->setFieldsEnabled(enabled);
     for (QLineEdit *field : {m_txtOutputFolder, m_txtOutputName, m_txtTitle})
         field->setReadOnly(!enabled);
     m_infoView->setVisible(!enabled);

@@ -2,6 +2,7 @@
 
 #include "book/ConvertParament.h"
 #include "output/BookWriterThread.h"
+#include "output/PluginPackageSettings.h"
 #include "ui/output/BatchAdvancedSetting.h"
 #include "platform/NotificationCenter.h"
 
@@ -16,11 +17,15 @@
 
 class DesktopFileManager;
 class FlashBookOutput;
+class FlashBookOutputPlugin;
 class OutputOperation;
 class OutputReport;
+class PPDetailView;
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -29,13 +34,15 @@ class QToolButton;
 
 // The publish dialog: the user picks the output kind, the folder, the file
 // name and the book's title, the load type (with or without the mobile
-// version, or that version alone), a basic HTML version, a zip archive and
-// the advanced settings. Publish checks the input, asks before an earlier
-// book is replaced and runs one OutputOperation on a thread of its own,
-// showing the writer's steps; Cancel stops it and the earlier book stays as
-// it was. A finished run shows the output report and ends the dialog with 1;
-// Cancel outside a run ends it with 0. The opener then reads convertPara(),
-// openPanelNumber() and projectFilePath().
+// version, or that version alone), a basic HTML version, a zip archive, the
+// embedded size, version and module ID of a content-management package and
+// the advanced settings. Publish checks the input, asks before the file it
+// is going to write replaces one of that name (PublishedFileName) and runs
+// one OutputOperation on a thread of its own, showing the writer's steps;
+// Cancel stops it and the earlier book stays as it was. A finished run
+// shows the output report and ends the dialog with 1; Cancel outside a run
+// ends it with 0. The opener then reads convertPara(), openPanelNumber()
+// and projectFilePath().
 class PublishBookWindowDelegate : public QDialog
 {
     Q_OBJECT
@@ -73,6 +80,21 @@ public:
     // name); empty when it can.
     static QString nameProblem(const QString &name);
 
+    // The content-management package options, by the keys of the options
+    // record: "width", "height", "unitW", "unitH", "jVer", "jID", "dVer",
+    // "dID"; missing keys keep what the fields show (the defaults: 100 %
+    // by 100 %, Joomla 2.5 with ID 1, Drupal 7 with ID 1).
+    void setPackageOptions(const QVariantMap &options);
+    // Keeps the package options shown for the next opening, the module ID of
+    // `kind`'s system counted up.
+    void rememberPackageOptions(int kind);
+    // The versions the packages take: the Joomla box's number ("1.5" below
+    // 2.5, its first item "2.5"), the Drupal box's (at least 6).
+    QString getJoomlaVersion() const;
+    QString getDrupalVersion() const;
+    QString getJoomlaID() const;
+    QString getDrupalID() const;
+
     bool isStart() const { return m_isStart; }
     QString taskID() const { return m_taskID; }
     // Stops a running publish and waits for it (quitting the program).
@@ -87,6 +109,8 @@ public:
     void onAdvanced();
     void onSelectFolder();
     void onOpenFolder();
+    // Width and height 100, both in "%".
+    void onDefualtSize();
     // One ConvertBookNotification, on the main thread.
     void ConvertMSG(const QVariantMap &userInfo);
 
@@ -107,6 +131,19 @@ public:
     QLabel *lblInfo() const { return m_lblInfo; }
     QProgressBar *prgBar() const { return m_prgBar; }
     QWidget *infoView() const { return m_infoView; }
+    // The options of the book folder, application and executable kinds, and
+    // those of the content-management packages: only one shows at a time.
+    QWidget *outputExtendView() const { return m_outputExtendView; }
+    QWidget *pluginExtendView() const { return m_pluginExtendView; }
+    QLineEdit *txtWidth() const { return m_txtWidth; }
+    QLineEdit *txtHeight() const { return m_txtHeight; }
+    QComboBox *comUnit() const { return m_comUnit; }
+    QComboBox *comUnit1() const { return m_comUnit1; }
+    QPushButton *btnDefaultSize() const { return m_btnDefaultSize; }
+    QGroupBox *boxDetail() const { return m_boxDetail; }
+    PPDetailView *wordPressDetailView() const { return m_wordPressDetailView; }
+    PPDetailView *joomlaDetailView() const { return m_joomlaDetailView; }
+    PPDetailView *drupalDetailView() const { return m_drupalDetailView; }
     // The button of a kind this program writes; null for the others.
     QToolButton *outputTypeButton(int kind) const { return m_outputTypeDict.value(kind); }
     BatchAdvancedSetting *advancedSettings() const { return m_advancedSettings; }
@@ -122,6 +159,11 @@ private:
     void layoutInitial();
     QWidget *makeKindPane();
     QWidget *makeOptionsPane();
+    QWidget *makePackagePane();
+    // The pane of a package kind's system (WordPress for any other kind).
+    PPDetailView *detailView(int kind) const;
+    // Gives a package writer the dialog's size, version and module ID.
+    void applyPackageOptions(FlashBookOutputPlugin &package, int kind) const;
     void checkDisplayForOutput();
     void saveConvertPara();
     void setButtonsStatus(bool enabled);
@@ -173,4 +215,16 @@ private:
     QWidget *m_infoView = nullptr;
     QLabel *m_lblInfo = nullptr;
     QProgressBar *m_prgBar = nullptr;
+    QWidget *m_outputExtendView = nullptr;
+    QWidget *m_pluginExtendView = nullptr;
+    QLineEdit *m_txtWidth = nullptr;
+    QLineEdit *m_txtHeight = nullptr;
+    QComboBox *m_comUnit = nullptr;
+    QComboBox *m_comUnit1 = nullptr;
+    QPushButton *m_btnDefaultSize = nullptr;
+    QGroupBox *m_boxDetail = nullptr;
+    PPDetailView *m_wordPressDetailView = nullptr;
+    PluginPackageSettings m_packageSettings;
+    PPDetailView *m_joomlaDetailView = nullptr;
+    PPDetailView *m_drupalDetailView = nullptr;
 };

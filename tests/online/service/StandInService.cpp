@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTcpServer>
@@ -307,6 +308,7 @@ private:
         StandInService::Fault fault;
         int status = 200;
         QByteArray reply;
+        QByteArray replyType;
         {
             std::lock_guard lock(mutex);
             if (faults.contains(script)) {
@@ -319,11 +321,22 @@ private:
             }
             if (!fault.drop) {
                 if (request.method == QLatin1String("GET")) {
-                    const std::optional<QString> path = ServicePath::confined(publicFolder(), script);
-                    if (path && QFileInfo(*path).isFile())
+                    // A hosted book's address is its folder: a browser gets its start page.
+                    QString file = script;
+                    if (file.endsWith(QLatin1Char('/')))
+                        file.chop(1);
+                    std::optional<QString> path = ServicePath::confined(publicFolder(), file);
+                    if (path && QFileInfo(*path).isDir())
+                        path = *path + QStringLiteral("/index.html");
+                    if (path && QFileInfo(*path).isFile()) {
                         reply = readFile(*path);
-                    else
+                        replyType = QMimeDatabase()
+                                        .mimeTypeForFile(*path, QMimeDatabase::MatchExtension)
+                                        .name()
+                                        .toUtf8();
+                    } else {
                         status = 404;
+                    }
                 } else if (script == QLatin1String("download/downloadfile.php")) {
                     reply = downloadFile(request, status);
                 } else {
@@ -333,7 +346,9 @@ private:
         }
         if (fault.httpStatus)
             status = fault.httpStatus;
-        const auto respond = [this, socket, request, reply, status, fault]() {
+        if (replyType.isEmpty())
+            replyType = reply.startsWith("<") ? "text/xml" : "application/octet-stream";
+        const auto respond = [this, socket, request, reply, replyType, status, fault]() {
             if (fault.drop) {
                 // Cut off in the middle of the answer.
                 socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<Package");
@@ -341,8 +356,7 @@ private:
                 socket->abort();
             } else {
                 const QByteArray head = "HTTP/1.1 " + QByteArray::number(status)
-                                        + (status == 200 ? " OK" : " Error") + "\r\nContent-Type: "
-                                        + (reply.startsWith("<") ? "text/xml" : "application/octet-stream")
+                                        + (status == 200 ? " OK" : " Error") + "\r\nContent-Type: " + replyType
                                         + "\r\nContent-Length: " + QByteArray::number(reply.size())
                                         + "\r\nConnection: close\r\n\r\n";
                 socket->write(head);

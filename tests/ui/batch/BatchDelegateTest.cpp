@@ -20,9 +20,14 @@
 #include "ui/batch/ImportSettingsForm.h"
 #include "ui/batch/OutputNameFields.h"
 #include "ui/batch/SwitchCell.h"
+#include "ui/controls/DisappearingItemEffect.h"
+#include "ui/controls/DragDeleteDelegate.h"
+#include "ui/controls/DragFileImport.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/PropertyEditorRunner.h"
 
+#include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -31,7 +36,11 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QMimeData>
+#include <QCursor>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -71,6 +80,44 @@ void select(BatchDelegate &window, const QList<int> &positions)
         selection.select(window.model()->index(position, 0),
                          window.model()->index(position, BatchListModel::ColumnCount - 1));
     window.outlineBatch()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+// Presses the row at `position` of the visible list and moves the mouse far
+// enough to drag the selected rows; `runner` (when given) plays the drag.
+void dragSelectedRows(BatchDelegate &window, int position, DragDeleteDelegate::DragRunner runner = {})
+{
+    window.dragDeleteCtrl()->setDragRunner(std::move(runner));
+    QWidget *viewport = window.outlineBatch()->viewport();
+    const QPoint at = window.outlineBatch()->visualRect(window.model()->index(position, 1)).center();
+    const auto send = [viewport](QEvent::Type type, const QPoint &point, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, point, viewport->mapToGlobal(point), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPoint(0, QApplication::startDragDistance() + 2), Qt::NoButton, Qt::LeftButton);
+    window.dragDeleteCtrl()->setDragRunner({});
+}
+
+// The drag entering the list and let go at `at` (viewport coordinates).
+DragDeleteEnd dropOn(QTableView *list, const QPoint &at, QDrag &drag)
+{
+    QWidget *viewport = list->viewport();
+    QDragEnterEvent enter(at, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(at, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    return DragDeleteEnd{viewport->mapToGlobal(at), drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction, false};
+}
+
+QList<DisappearingItemEffect *> shownPuffs()
+{
+    QList<DisappearingItemEffect *> puffs;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *puff = qobject_cast<DisappearingItemEffect *>(widget); puff && puff->isVisible())
+            puffs.append(puff);
+    }
+    return puffs;
 }
 
 class BatchWindow : public ::testing::Test
@@ -128,7 +175,7 @@ TEST_F(BatchWindow, RowsAreReorderedByDraggingAndByMoveButtons)
     {
         const char *what;
         QList<int> positions; // dragged or selected
-        int dropRow;          // a drop between rows; -1 for a move button
+        int dropBefore;       // the row a drag lands before (5: after the last); -1 for a move button
         int step;
         QList<int> order;
         QList<int> selected;
@@ -142,15 +189,18 @@ TEST_F(BatchWindow, RowsAreReorderedByDraggingAndByMoveButtons)
     };
     for (const Case &test : cases) {
         BatchDelegate window;
+        QAbstractItemModelTester tester(window.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         addFive(window);
-        if (test.dropRow >= 0) {
-            QModelIndexList indexes;
-            for (const int position : test.positions)
-                indexes.append(window.model()->index(position, 0));
-            std::unique_ptr<QMimeData> data(window.model()->mimeData(indexes));
-            window.model()->dropMimeData(data.get(), Qt::MoveAction, test.dropRow, 0, QModelIndex());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        select(window, test.positions);
+        if (test.dropBefore >= 0) {
+            QTableView *list = window.outlineBatch();
+            const bool atEnd = test.dropBefore >= window.model()->rowCount();
+            const QRect target = list->visualRect(window.model()->index(atEnd ? 4 : test.dropBefore, 1));
+            const QPoint at(target.center().x(), atEnd ? target.bottom() - 1 : target.top() + 1);
+            dragSelectedRows(window, test.positions.first(), [&](QDrag &drag) { return dropOn(list, at, drag); });
         } else {
-            select(window, test.positions);
             window.moveSelection(test.step);
         }
         EXPECT_EQ(numbers(*window.model()), test.order) << test.what;
@@ -163,6 +213,75 @@ TEST_F(BatchWindow, RowsAreReorderedByDraggingAndByMoveButtons)
             EXPECT_EQ(buttons->row(), window.model()->row(position)) << test.what;
         }
     }
+}
+
+TEST_F(BatchWindow, RowsDraggedOutOfTheListAreRemovedAndOnlyThose)
+{
+    // On the offscreen platform a drag ends at once, taken by no window,
+    // where the pointer then is: a drag let go there.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "needs the offscreen platform's immediate drags";
+    BatchDelegate window;
+    // A model that breaks its contract while rows go stops the test.
+    QAbstractItemModelTester tester(window.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    addFive(window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTableView *list = window.outlineBatch();
+
+    // Let go over the list itself: nothing goes.
+    select(window, {1, 3});
+    QCursor::setPos(list->viewport()->mapToGlobal(list->viewport()->rect().center()));
+    dragSelectedRows(window, 1);
+    EXPECT_EQ(numbers(*window.model()), QList<int>({1, 2, 3, 4, 5}));
+    EXPECT_TRUE(shownPuffs().isEmpty());
+
+    // Let go outside the window: rows 2 and 4 go, with a puff where they went.
+    const QPoint outside = window.frameGeometry().topRight() + QPoint(200, 40);
+    QCursor::setPos(outside);
+    dragSelectedRows(window, 3);
+    EXPECT_EQ(numbers(*window.model()), QList<int>({1, 3, 5}));
+    const QList<DisappearingItemEffect *> puffs = shownPuffs();
+    ASSERT_EQ(puffs.size(), 1);
+    EXPECT_EQ(QRectF(puffs.first()->geometry()).center(), QPointF(outside));
+    for (DisappearingItemEffect *puff : puffs)
+        puff->close();
+    for (int position = 0; position < window.model()->rowCount(); ++position) {
+        auto *buttons = qobject_cast<BatchRowButtons *>(
+            list->indexWidget(window.model()->index(position, BatchListModel::OptionsColumn)));
+        ASSERT_TRUE(buttons);
+        EXPECT_EQ(buttons->row(), window.model()->row(position));
+    }
+    // The file drop target is back over the window.
+    EXPECT_TRUE(window.dragFileImport()->isVisible());
+
+    // While rows convert, they cannot be dragged away.
+    select(window, {0});
+    window.onBatchConvert();
+    dragSelectedRows(window, 0);
+    EXPECT_EQ(window.model()->rowCount(), 3);
+    window.QueueCancel();
+}
+
+TEST_F(BatchWindow, ColumnsWidenToTheTextsOfTheAddedRows)
+{
+    BatchDelegate window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString name = QStringLiteral("Annual report of the harbour authority for the year two thousand and twenty-four.pdf");
+    const QString pdf = pdfAt(TestEnvironment::makeScratchFolder(QStringLiteral("long-name")) + QLatin1Char('/') + name, 2);
+    window.defaultItem().importPara().setIPageRangeType(1);
+    window.defaultItem().importPara().setStrPageRange(QStringLiteral("1-2,4,6-8,10-12"));
+    ASSERT_EQ(window.addFiles({pdf}), 1);
+    QTableView *list = window.outlineBatch();
+    const QFontMetrics metrics(list->font());
+    // Each text fits its cell as shown, without being cut short.
+    for (const int column : {int(BatchListModel::FileColumn), int(BatchListModel::RangeColumn)}) {
+        const QString shown = window.model()->data(window.model()->index(0, column)).toString();
+        EXPECT_GE(list->columnWidth(column), metrics.horizontalAdvance(shown)) << shown.toStdString();
+    }
+    EXPECT_GE(list->columnWidth(BatchListModel::OptionsColumn), 100);
+    EXPECT_GE(list->columnWidth(BatchListModel::StatusColumn), 134);
 }
 
 TEST_F(BatchWindow, RowDialogsChangeTheirRowOnlyOnOk)

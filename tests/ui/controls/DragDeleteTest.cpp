@@ -359,6 +359,34 @@ TEST_F(DragDeleteTest, PressingAndMovingARowDragsTheSelectionAndLeavesTheListAtR
     EXPECT_EQ(clicked.size(), 1); // only the plain click just now
 }
 
+TEST_F(DragDeleteTest, AListWhoseDragsAreSwitchedOffDragsNothing)
+{
+    ListWindow window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget *viewport = window.list->viewport();
+    int drags = 0;
+    window.delegate->setDragRunner([&drags](QDrag &) {
+        ++drags;
+        return DragDeleteEnd{{}, Qt::IgnoreAction, true};
+    });
+    const QPoint row = window.list->visualRect(window.model->index(1)).center();
+    const QPoint away = row + QPoint(0, QApplication::startDragDistance() + 2);
+    const auto pressAndDrag = [&] {
+        sendMouse(viewport, QEvent::MouseButtonPress, row, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(viewport, QEvent::MouseMove, row + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+        sendMouse(viewport, QEvent::MouseMove, away, Qt::NoButton, Qt::LeftButton);
+        sendMouse(viewport, QEvent::MouseButtonRelease, away, Qt::LeftButton, Qt::NoButton);
+    };
+    window.select({1});
+    window.list->setDragEnabled(false);
+    pressAndDrag();
+    EXPECT_EQ(drags, 0);
+    window.select({1});
+    window.list->setDragEnabled(true);
+    pressAndDrag();
+    EXPECT_EQ(drags, 1);
+}
+
 TEST_F(DragDeleteTest, ThePuffFadesOutAndGoesAway)
 {
     const QRectF bounds(0, 0, DisappearingItemEffect::side, DisappearingItemEffect::side);

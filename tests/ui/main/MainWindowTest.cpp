@@ -97,7 +97,8 @@ TEST(MainWindow, OtherWorkAddsItsActionsToToolbarAndEditMenu)
     window.addEditMenuActions({undo, redo});
 
     const QList<QAction *> toolbar = window.mainToolBar()->actions();
-    EXPECT_EQ(toolbar, (QList<QAction *>{window.importPdfAction(), window.selectTemplateAction(), window.applyAction(), window.publishAction(), undo, redo}));
+    EXPECT_EQ(toolbar, (QList<QAction *>{window.importPdfAction(), window.selectTemplateAction(), window.applyAction(), window.publishAction(),
+                                         window.publishPackageAction(), undo, redo}));
     const QList<QAction *> edit = window.editMenu()->actions();
     ASSERT_GE(edit.size(), 4);
     EXPECT_EQ(edit.at(0), undo);

@@ -22,6 +22,7 @@
 #include "ui/online/UploadBookWindow.h"
 #include "ui/online/UploadReport.h"
 
+#include "support/BookInBrowser.h"
 #include "support/ConvertedBook.h"
 #include "support/NamedControl.h"
 #include "support/WhenShown.h"
@@ -31,6 +32,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -63,10 +67,12 @@ void answerLoginWindow(const QString &password)
     });
 }
 
-// Uploads the open book under `title` through the upload window; the
-// address of the hosted book, or empty when the upload failed.
+// Uploads the open book under `title` through the upload window, with its
+// mobile version when asked; the address of the hosted book, or empty when
+// the upload failed.
 QString uploadOpenBook(OnlineCommands &online, const QString &title,
-                       const std::function<void(UploadReport &)> &report = [](UploadReport &) {})
+                       const std::function<void(UploadReport &)> &report = [](UploadReport &) {},
+                       bool mobileVersion = false)
 {
     online.uploadAction()->trigger();
     UploadBookWindow *window = online.uploadWindow();
@@ -77,6 +83,7 @@ QString uploadOpenBook(OnlineCommands &online, const QString &title,
     QLineEdit *field = control<QLineEdit>(*window, "titleField");
     field->clear();
     QTest::keyClicks(field, title);
+    control<QCheckBox>(*window, "mobileBox")->setChecked(mobileVersion);
     QSignalSpy uploaded(window, &UploadBookWindow::uploaded);
     QTest::mouseClick(control<QPushButton>(*window, "uploadButton"), Qt::LeftButton);
     const bool ended = uploaded.wait(120000);
@@ -178,6 +185,49 @@ TEST_F(OnlineWorkflow, UploadTheOpenBookAndFetchItBackAsAProject)
     ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, project));
     EXPECT_EQ(delegate.flashPageSource()->pages().size(), pages);
     EXPECT_EQ(pages, 4);
+}
+
+// What a reader finds at the hosted address: the book under the title given
+// in the upload window, its first page in the viewer, and the mobile version
+// beside it, with every key of the start pages filled in; without the mobile
+// version, the plain pages.
+TEST_F(OnlineWorkflow, TheUploadedBookOpensInTheBrowserUnderItsNewTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("1-3")));
+    if (IsSkipped())
+        return;
+    const QString title = QStringLiteral("Lighthouse Log 1921");
+    const QString address = uploadOpenBook(*online, title, [](UploadReport &) {}, true);
+    ASSERT_FALSE(address.isEmpty());
+    const QString hosted = serviceHolder->bookFolder(kEmail, address.section(QLatin1Char('/'), -2, -2));
+    const QByteArray startPage = TestFiles::read(hosted + QStringLiteral("/index.html"));
+    EXPECT_TRUE(startPage.contains(title.toUtf8())) << startPage.constData();
+    EXPECT_FALSE(startPage.contains("${")) << startPage.constData();
+    ASSERT_TRUE(QFileInfo(hosted + QStringLiteral("/mobile/index.html")).isFile());
+
+    // Without the mobile version the start page leads to the plain pages, which are there.
+    const QString plainAddress = uploadOpenBook(*online, title);
+    ASSERT_FALSE(plainAddress.isEmpty());
+    const QString plain = serviceHolder->bookFolder(kEmail, plainAddress.section(QLatin1Char('/'), -2, -2));
+    EXPECT_FALSE(QFileInfo::exists(plain + QStringLiteral("/mobile")));
+    EXPECT_TRUE(
+        TestFiles::read(plain + QStringLiteral("/index.html")).contains("href=\"files/basic-html/index.html\""));
+    EXPECT_TRUE(TestFiles::read(plain + QStringLiteral("/files/basic-html/index.html")).contains(title.toUtf8()));
+
+    if (!BookInBrowser::isAvailable())
+        GTEST_SKIP() << "Chromium or playwright-core (npm ci) is missing: the browser check did not run";
+    // Read at the address the report gives, as a reader does.
+    for (const QString &page : {QString(), QStringLiteral("mobile/index.html")}) {
+        SCOPED_TRACE(page.toStdString());
+        QString problem;
+        const QJsonObject shown = BookInBrowser::open(address + page, QString(), &problem);
+        ASSERT_FALSE(shown.isEmpty()) << problem.toStdString();
+        EXPECT_EQ(shown.value(QStringLiteral("title")).toString(), title);
+        EXPECT_EQ(shown.value(QStringLiteral("pages")).toArray(), QJsonArray{1});
+        EXPECT_FALSE(shown.value(QStringLiteral("placeholders")).toBool());
+        EXPECT_TRUE(shown.value(QStringLiteral("errors")).toArray().isEmpty())
+            << QJsonDocument(shown).toJson().toStdString();
+    }
 }
 
 // Two books uploaded from the window, then managed from the Online menu:

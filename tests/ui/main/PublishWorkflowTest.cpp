@@ -15,14 +15,15 @@
 #include "ui/online/FTPSettings.h"
 #include "ui/output/OutputReport.h"
 
+#include "support/BookInBrowser.h"
 #include "support/ConvertedBook.h"
-#include "support/NodeRunner.h"
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/WhenShown.h"
+#include "support/ZipEntryNames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QProcess>
+#include <QPointer>
 #include <QProgressBar>
 #include <QThread>
 #include <QPushButton>
@@ -71,25 +72,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-// What the viewer shows of the book at `index` in headless Chromium.
-QJsonObject openInBrowser(const QString &index, const QString &screenshot, QString *problem)
-{
-    QProcess node;
-    node.start(QStringLiteral("node"), {QStringLiteral(SV_VIEWER_SUPPORT "/openBook.js"), index, screenshot});
-    if (!node.waitForFinished(90000) || node.exitCode() != 0) {
-        *problem = QString::fromUtf8(node.readAllStandardError());
-        return {};
-    }
-    return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
-}
-
-bool playwrightInstalled()
-{
-    return NodeRunner::isAvailable() && NodeRunner::run(QStringLiteral("require.resolve('playwright-core', {paths: ['")
-                                                         + QStringLiteral(SV_VIEWER_SUPPORT) + QStringLiteral("']})")).ok
-        && QFileInfo(QStringLiteral("/usr/bin/chromium")).isExecutable();
-}
 } // namespace
 
 TEST(PublishWorkflow, APublishedBookOpensInTheBrowserAtItsFirstPage)
@@ -164,14 +146,16 @@ TEST(PublishWorkflow, APublishedBookOpensInTheBrowserAtItsFirstPage)
     EXPECT_EQ(ended.last().at(0).toInt(), 0);
     delegate.shutDown();
 
-    if (!playwrightInstalled())
+    if (!BookInBrowser::isAvailable())
         GTEST_SKIP() << "Chromium or playwright-core (npm ci) is missing: the browser check did not run";
     QString problem;
     // SV_PUBLISH_SHOT keeps the browser's picture where a person can look at it.
     const QString screenshot = qEnvironmentVariable("SV_PUBLISH_SHOT", QFileInfo(index).absolutePath() + QStringLiteral("-page1.png"));
-    const QJsonObject shown = openInBrowser(index, screenshot, &problem);
+    const QJsonObject shown = BookInBrowser::open(index, screenshot, &problem);
     ASSERT_FALSE(shown.isEmpty()) << problem.toStdString();
     EXPECT_EQ(shown.value(QStringLiteral("pages")).toArray(), QJsonArray{1});
+    EXPECT_EQ(shown.value(QStringLiteral("title")).toString(), QStringLiteral("Tasn manual"));
+    EXPECT_FALSE(shown.value(QStringLiteral("placeholders")).toBool());
     EXPECT_TRUE(shown.value(QStringLiteral("errors")).toArray().isEmpty())
         << QJsonDocument(shown).toJson().toStdString();
     EXPECT_TRUE(QFileInfo(screenshot).size() > 0);
@@ -228,29 +212,51 @@ TEST(PublishWorkflow, QuittingDuringAPublishStopsItAndKeepsTheEarlierBook)
     delegate.shutDown();
 }
 
-TEST(PublishWorkflow, TheFileMenuWritesTheOpenBookAsAWebsitePackage)
+TEST(PublishWorkflow, TheToolbarWritesTheOpenBookAsAWebsitePackage)
 {
     ProgramHome::makeFresh();
     SorvaneAppDelegate delegate;
     ASSERT_TRUE(delegate.startUp());
     delegate.onRefreshTimer();
+    RecordingDesktop desktop;
+    delegate.publishCommand()->setDesktop(&desktop);
+    MainWindow *window = delegate.mainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("website-package"));
-    QAction *command = delegate.mainWindow()->publishPackageAction();
-    ASSERT_TRUE(delegate.mainWindow()->menuBar()->actions().first()->menu()->actions().contains(command));
-    command->trigger();
-    PublishPluginDelegate *dialog = delegate.publishCommand()->packageDelegate();
+
+    // "Publish plugin" sits on the toolbar and in the File menu.
+    QAction *command = window->publishPackageAction();
+    EXPECT_EQ(command->iconText(), QStringLiteral("Publish plugin"));
+    EXPECT_FALSE(command->icon().isNull());
+    ASSERT_TRUE(window->menuBar()->actions().first()->menu()->actions().contains(command));
+    QWidget *button = window->mainToolBar()->widgetForAction(command);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QPointer<PublishPluginDelegate> dialog = delegate.publishCommand()->packageDelegate();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->isVisible());
-    dialog->txtOutputFolder()->setText(out);
-    dialog->txtOutputName()->setText(QStringLiteral("guide"));
-    dialog->txtTitle()->setText(QStringLiteral("Guide"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    for (auto [field, text] : {std::pair{dialog->txtOutputFolder(), out}, std::pair{dialog->txtOutputName(), QStringLiteral("guide")},
+                               std::pair{dialog->txtTitle(), QStringLiteral("Guide")}}) {
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
     QSignalSpy published(dialog, &PublishPluginDelegate::published);
+    // Yes to showing the package.
+    LogAlert::setTestAnswers({true});
     QTest::mouseClick(dialog->btnPublic(), Qt::LeftButton);
+    EXPECT_TRUE(delegate.isWritingBook());
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return !published.isEmpty(); }, 60000)) << qPrintable(dialog->lblMessage()->text());
     const QString package = published.first().first().toString();
-    EXPECT_TRUE(package.startsWith(out)) << qPrintable(package);
-    EXPECT_TRUE(QFileInfo(package).isFile()) << qPrintable(package);
-    dialog->close();
+    EXPECT_EQ(package, out + QStringLiteral("/guide.zip"));
+    EXPECT_TRUE(zipEntryNames(package).contains(QStringLiteral("zidezido-plugin/data/book.html")));
+    EXPECT_EQ(desktop.shown, QStringList{package});
+    // A finished run ends the dialog.
+    EXPECT_TRUE(ProgramHome::waitUntil([&] { return dialog.isNull(); }, 10000));
+    EXPECT_FALSE(delegate.isWritingBook());
+    LogAlert::clearTestAnswers();
     delegate.shutDown();
 }
 

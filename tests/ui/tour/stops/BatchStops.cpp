@@ -1,6 +1,6 @@
 // The batch window and its dialogs: three PDFs in three states (converted,
 // failed, converting), the default settings, and a row's output, import,
-// scene and template dialogs.
+// scene and template dialogs, and the advanced output settings of each kind.
 #include "TourStop.h"
 
 #include "TourSamples.h"
@@ -20,6 +20,7 @@
 #include "ui/batch/ImportSettings.h"
 #include "ui/batch/OutputNameFields.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/output/BatchAdvancedSetting.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -90,6 +91,40 @@ const TourStopRegistration running(QStringLiteral("batch-window-running"), [] {
     return std::unique_ptr<QObject>(std::move(window));
 });
 
+// Three PDFs written as a Mac application, a Windows program shown full
+// screen and a zip archive, once all three are written.
+const TourStopRegistration packaged(QStringLiteral("batch-window-packaged-kinds"), [] {
+    auto window = std::make_unique<BatchDelegate>();
+    const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("tour-packaged"));
+    window->nameFields()->comOutputFolder()->setCurrentText(out);
+    window->defaultItem().importPara().setIQualityIndex(4);
+    window->defaultItem().importPara().setIPageFormatIndex(1);
+    window->defaultItem().importPara().setIPageRangeType(1);
+    window->defaultItem().importPara().setStrPageRange(QStringLiteral("1-4"));
+    window->addFiles({TourSamples::manualPdf(), QFileInfo::exists(kMimeSpec) ? kMimeSpec : TourSamples::manualPdf(),
+                      TourSamples::manualPdf()});
+    const QList<std::pair<int, QString>> kinds = {{ConvertParament::MacApplication, QStringLiteral("MAX")},
+                                                  {ConvertParament::WindowsExecutable, QStringLiteral("FULLSCREEN")},
+                                                  {ConvertParament::ZipArchive, QString()}};
+    for (int position = 0; position < kinds.size() && position < window->model()->rowCount(); ++position) {
+        ConvertParament &para = window->model()->row(position)->convertPara();
+        para.setIOutputType(kinds.at(position).first);
+        para.setStrAppSize(kinds.at(position).second);
+        para.setStrExeSize(kinds.at(position).second);
+        // Each book under a name of its own: the first and last PDF are the same.
+        para.setStrOutputName(QStringLiteral("book %1").arg(position + 1));
+        window->model()->row(position)->setINameFromPDF(0);
+    }
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("batch-window-packaged-kinds: the window was not shown");
+    new AlertsAnswered(window.get());
+    window->onBatchConvert();
+    if (!QTest::qWaitFor([&window] { return !window->lastReport().isEmpty(); }, 300000))
+        qWarning("batch-window-packaged-kinds: the run did not end");
+    return std::unique_ptr<QObject>(std::move(window));
+});
+
 const TourStopRegistration settings(QStringLiteral("batch-settings-dialog"), [] {
     std::unique_ptr<BatchDelegate> window = batchWindow();
     auto *dialog = new BatchSettings(window->defaultItem(), window->dialogs());
@@ -141,5 +176,43 @@ const TourStopRegistration flashTemplate(QStringLiteral("batch-template-chooser"
     auto *dialog = new BatchFlashTemplateSettings;
     dialog->setDefaultTmplateName(QStringLiteral("Neat"));
     return over(std::move(window), dialog);
+});
+
+// The advanced settings of the first row's output as `kind` shows them.
+std::unique_ptr<QObject> advancedSettings(int kind, const std::function<void(ConvertParament &)> &fill)
+{
+    std::unique_ptr<BatchDelegate> window = batchWindow();
+    ConvertParament &para = window->model()->row(0)->convertPara();
+    para.setIOutputType(kind);
+    para.setStrTitle(QStringLiteral("Libtasn1 manual"));
+    fill(para);
+    auto *sheet = new BatchAdvancedSetting(para);
+    sheet->setOutputType(kind);
+    sheet->loadFromParament();
+    return over(std::move(window), sheet);
+}
+
+const TourStopRegistration advancedHtml(QStringLiteral("batch-advanced-html"), [] {
+    return advancedSettings(ConvertParament::Html5Book, [](ConvertParament &para) {
+        para.setStrKeywords(QStringLiteral("ASN.1, DER, library"));
+        para.setStrDecription(QStringLiteral("The libtasn1 reference manual"));
+        para.setStrScripts(QString());
+    });
+});
+
+const TourStopRegistration advancedApplication(QStringLiteral("batch-advanced-application"), [] {
+    return advancedSettings(ConvertParament::MacApplication, [](ConvertParament &para) {
+        para.setStrAppSize(QStringLiteral("CUSTOM:1024,768"));
+        para.setIAppQuitMode(2);
+    });
+});
+
+const TourStopRegistration advancedProgram(QStringLiteral("batch-advanced-program"), [] {
+    return advancedSettings(ConvertParament::WindowsExecutable,
+                            [](ConvertParament &para) { para.setStrExeSize(QStringLiteral("FULLSCREEN")); });
+});
+
+const TourStopRegistration advancedOffline(QStringLiteral("batch-advanced-offline-book"), [] {
+    return advancedSettings(ConvertParament::SealedOfflineBook, [](ConvertParament &) {});
 });
 } // namespace

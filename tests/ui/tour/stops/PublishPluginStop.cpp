@@ -1,5 +1,7 @@
-// The content-management publish dialog over the main window with the manual
-// open: Joomla chosen, and a size left out, said in place.
+// The website-package dialog over the main window with the manual open:
+// Joomla chosen, with its version, module ID and help link, the size with
+// its units and Default size, and Open and Advanced beside the folder and
+// the title.
 #include "TourStop.h"
 
 #include "TourSamples.h"
@@ -12,7 +14,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -27,14 +28,13 @@ const TourStopRegistration publishPlugin(QStringLiteral("publish-plugin-dialog")
         delegate->mainWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->txtOutputFolder()->setText(TestEnvironment::makeScratchFolder(QStringLiteral("tour-plugin")));
+    dialog->txtOutputName()->setText(QStringLiteral("libtasn1-module"));
     dialog->txtTitle()->setText(QStringLiteral("Libtasn1 manual"));
-    dialog->matTypeOptions()->button(1)->click();
-    dialog->txtHeight()->clear();
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     if (!QTest::qWaitForWindowExposed(dialog))
         qWarning("publish-plugin-dialog: the dialog was not shown");
-    dialog->btnPublic()->click();
+    QTest::mouseClick(dialog->matTypeOptions()->button(PublishPlugin::Joomla), Qt::LeftButton);
     // No window manager keeps the dialog above its window here.
     QTest::qWait(300);
     dialog->raise();

@@ -1,6 +1,7 @@
-// Publishing: the publish dialog over the main window with a book opened from
-// the manual, the dialog while the book is written, its advanced settings
-// sheet, the report of a finished publish, and the output options window.
+// Publishing: the publish dialog of a book opened from the manual, with the
+// options of a Joomla module too, the dialog while the book is written, its
+// advanced settings sheet, the report of a finished publish, and the output
+// options window.
 #include "TourStop.h"
 
 #include "TourSamples.h"
@@ -11,9 +12,11 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/PublishCommand.h"
 #include "ui/main/SorvaneAppDelegate.h"
+#include "output/AppWindowSize.h"
 #include "ui/output/BatchAdvancedSetting.h"
 #include "ui/output/OutputReport.h"
 #include "ui/output/OutputWindowDelegate.h"
+#include "ui/output/PPDetailView.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -26,11 +29,13 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 
 #include <atomic>
 
 namespace {
-// The program with the manual opened and its publish dialog showing.
+// The program with the manual opened and its publish dialog showing, alone
+// on the screen: the picture is of the dialog.
 std::unique_ptr<QObject> openPublishDialog(int pageCount = 12)
 {
     std::unique_ptr<QObject> program = TourSamples::openProgramWithManual(pageCount);
@@ -44,14 +49,32 @@ std::unique_ptr<QObject> openPublishDialog(int pageCount = 12)
     dialog->txtOutputFolder()->setText(TestEnvironment::makeScratchFolder(QStringLiteral("tour-published")));
     dialog->txtOutputName()->setText(QStringLiteral("libtasn1-manual"));
     dialog->txtTitle()->setText(QStringLiteral("Libtasn1 manual"));
-    QTest::qWaitForWindowExposed(dialog);
-    // No window manager keeps the sheet above its window here.
-    QTest::qWait(300);
+    if (!QTest::qWaitForWindowExposed(dialog))
+        qWarning("publish: the dialog was not shown");
+    // Without a window manager nothing keeps the sheet above the main window,
+    // which may cover it again while the picture waits: it goes out of the way
+    // (a sheet's own window stays when its parent is hidden).
+    delegate->mainWindow()->hide();
     dialog->raise();
     return program;
 }
 
 const TourStopRegistration publishDialog(QStringLiteral("publish-dialog"), [] { return openPublishDialog(); });
+
+// A Joomla module: the embedded size, the module's version and ID and the
+// link to the help on putting the book into the site.
+const TourStopRegistration publishDialogPackage(QStringLiteral("publish-dialog-package"), [] {
+    std::unique_ptr<QObject> program = openPublishDialog();
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    if (PublishBookWindowDelegate *dialog = delegate->publishCommand()->outputWindowDelegate()) {
+        dialog->outputTypeButton(ConvertParament::JoomlaPackage)->click();
+        dialog->txtOutputName()->setText(QStringLiteral("libtasn1-manual"));
+        dialog->txtWidth()->setText(QStringLiteral("960"));
+        dialog->comUnit()->setCurrentText(QStringLiteral("px"));
+        dialog->joomlaDetailView()->txtID()->setText(QStringLiteral("4"));
+    }
+    return program;
+});
 
 // Mid-way through writing the whole manual: the step and its progress.
 const TourStopRegistration publishRunning(QStringLiteral("publish-dialog-running"), [] {
@@ -94,7 +117,7 @@ const TourStopRegistration advancedApplication(QStringLiteral("advanced-settings
     auto sheet = std::make_unique<BatchAdvancedSetting>(para);
     sheet->setOutputType(ConvertParament::MacApplication);
     sheet->loadFromParament();
-    sheet->windowSizeItems()->button(AdvancedSetting::CustomSize)->setChecked(true);
+    sheet->windowSizeItems()->button(AppWindowSize::CustomSize)->setChecked(true);
     sheet->txtWindowWidth()->setText(QStringLiteral("1280"));
     sheet->txtWindowHeight()->setText(QStringLiteral("800"));
     sheet->onWindowSizeItemsChange();

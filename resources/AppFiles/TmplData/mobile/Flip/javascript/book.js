@@ -67,9 +67,12 @@
 
   SV.readList = globalList;
 
-  // Line breaks in the page texts are written as "<br/>"; they are only spacing.
-  SV.readTexts = function () {
-    return globalList('textForPages').map(function (text) { return String(text).replace(/<br\s*\/?>/gi, ' '); });
+  // Line breaks in the page texts are written as "<br/>"; they are only
+  // spacing. The texts of the search script, or those of `list`.
+  SV.readTexts = function (list) {
+    return (Array.isArray(list) ? list : globalList('textForPages')).map(function (text) {
+      return String(text).replace(/<br\s*\/?>/gi, ' ');
+    });
   };
 
   // Each page's own width and height, and its screen copy's, as the writer
@@ -227,6 +230,8 @@
       annotations: globalList('pageEditor'),
       texts: SV.readTexts(),
       textsScript: dataScript(c.searchTextJS),
+      // The protected pages' texts, sealed, for search after the password.
+      lockedTextsScript: dataScript(c.lockedTextJS),
       annotationsScript: dataScript(c.annotationsJS),
       isProtected: function (page) {
         return securityType !== 0 && page > this.security.openPages;

@@ -47,6 +47,23 @@
     return parse(xmlText) || parse(xmlText.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&'));
   };
 
+  // A drag that ends over a link or a button may still end in a click, which
+  // the browser sends in the same task as the pointer's release. The returned
+  // function has `element` swallow that click, so a drag never also follows
+  // a link.
+  SV.clickSwallower = function (element) {
+    var swallowing = false;
+    element.addEventListener('click', function (event) {
+      if (!swallowing) return;
+      event.preventDefault();
+      event.stopPropagation();
+    }, true);
+    return function () {
+      swallowing = true;
+      setTimeout(function () { swallowing = false; }, 0);
+    };
+  };
+
   SV.clear = function (node) {
     while (node.firstChild) node.removeChild(node.firstChild);
   };

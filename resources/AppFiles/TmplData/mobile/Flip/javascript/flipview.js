@@ -333,11 +333,14 @@
 
   // --- Pointer: the held corner follows the pointer or finger; let go past
   // the middle of the book (or flicked) the page turns, else it falls back. A
-  // click on the outer edge turns, and links keep their own clicks.
+  // click on the outer edge turns. A drag may start on a link of the page
+  // (links cover much of some pages) and then never follows it; a tap or a
+  // click on a link only follows it.
 
   function pointerSetup() {
     var drag = null;
     var pending = null;
+    var swallowClick = SV.clickSwallower(bookEl);
 
     // Pointer moves come faster than frames on some devices: draw once a frame.
     function follow(wanted) {
@@ -363,9 +366,10 @@
 
     bookEl.addEventListener('pointerdown', function (event) {
       if (event.button !== 0 || turning || SV.zoom && SV.zoom.isActive()) return;
-      if (event.target.closest('a, button, input, .sv-link')) return;
+      var onLink = !!event.target.closest('.sv-link');
+      if (!onLink && event.target.closest('a, button, input')) return;
       var rect = bookEl.getBoundingClientRect();
-      drag = { id: event.pointerId, x: event.clientX - rect.left, y: event.clientY - rect.top, time: performance.now(), rect: rect, started: false };
+      drag = { id: event.pointerId, x: event.clientX - rect.left, y: event.clientY - rect.top, time: performance.now(), rect: rect, started: false, onLink: onLink };
     });
     bookEl.addEventListener('pointermove', function (event) {
       if (!drag || event.pointerId !== drag.id) return;
@@ -390,8 +394,9 @@
       var d = drag;
       drag = null;
       var x = event.clientX - d.rect.left;
+      if (d.started && d.onLink) swallowClick();
       if (!d.started) {
-        if (event.type !== 'pointerup') return;
+        if (event.type !== 'pointerup' || d.onLink) return;
         var edge = d.rect.width * 0.14;
         if (x > d.rect.width - edge) turn(side(1));
         else if (x < edge) turn(side(-1));

@@ -99,7 +99,8 @@
           if (!link) return;
           var area;
           if (link.url) {
-            area = SV.el('a', { className: 'sv-link', href: link.url, target: book.linkTarget, rel: 'noopener noreferrer', title: link.url });
+            // Not draggable: a drag from a link turns the page.
+            area = SV.el('a', { className: 'sv-link', href: link.url, target: book.linkTarget, rel: 'noopener noreferrer', title: link.url, draggable: 'false' });
             area.appendChild(SV.el('span', { className: 'sv-visually-hidden' }, SV.t('linkOpen') + ': ' + link.url));
           } else {
             area = SV.el('button', { type: 'button', className: 'sv-link', title: SV.t('pageLabel') + ' ' + link.page });

@@ -1,7 +1,9 @@
 // Page addresses and the book's data, loaded only when asked for. Open pages
-// are plain images; protected pages arrive as scripts holding the enciphered
-// image and are shown through blob: addresses once the book is unlocked. Word
-// boxes for search highlights are scripts too, one per page.
+// are plain images; every image of a protected page arrives as a script
+// holding the enciphered image, and is shown through a blob: address once the
+// book is unlocked. Word boxes for search highlights are scripts too, one per
+// page. A protected page's texts and word boxes are sealed under the page
+// key and a salt of their own, and are opened only after the password.
 //
 // Each page has two images: its screen copy, sized for screens, and the page
 // image itself, fetched only where the screen copy would show enlarged (a
@@ -51,7 +53,7 @@
   };
 
   var book = null;
-  var blobs = {};          // page and size -> blob: address of a deciphered image
+  var blobs = {};          // image script's address -> {page, url}: a deciphered image
   var imageRequests = new ScriptRequests();
   var positions = {};      // page -> word boxes, or null when there are none
   var positionRequests = new ScriptRequests();
@@ -61,19 +63,11 @@
   var decoding = null;     // the timer that decodes some of them
   var wholePages = {};     // pages whose page image was fetched: it serves at every size
   var dataScripts = {};    // address -> callbacks waiting, or true once run
+  var lockedTextsIn = false;
 
-  // What a page image request is known by: the page and the image's size.
-  function key(page, size) {
-    return page + ':' + size;
-  }
-
-  function pageOfKey(text) {
-    return parseInt(text, 10);
-  }
-
-  function remember(request, url) {
-    if (blobs[request]) URL.revokeObjectURL(blobs[request]);
-    blobs[request] = url;
+  function remember(address, page, url) {
+    if (blobs[address]) URL.revokeObjectURL(blobs[address].url);
+    blobs[address] = { page: page, url: url };
   }
 
   // The view moved: deciphered pages far from it are let go, and pages far
@@ -82,14 +76,37 @@
     var far = function (page) {
       return !pages.some(function (shown) { return Math.abs(shown - page) <= KEEP_NEAR; });
     };
-    Object.keys(blobs).forEach(function (request) {
-      if (!far(pageOfKey(request))) return;
-      URL.revokeObjectURL(blobs[request]);
-      delete blobs[request];
+    Object.keys(blobs).forEach(function (address) {
+      if (!far(blobs[address].page)) return;
+      URL.revokeObjectURL(blobs[address].url);
+      delete blobs[address];
     });
     Object.keys(wholePages).forEach(function (page) {
-      if (far(pageOfKey(page))) delete wholePages[page];
+      if (far(parseInt(page, 10))) delete wholePages[page];
     });
+  }
+
+  // The address a script is loaded from, as the script itself sees it.
+  function absolute(src) {
+    return new URL(src, document.baseURI).href;
+  }
+
+  // A protected page's image from its script at `src`, once unlocked.
+  function lockedImage(src, callback) {
+    var address = absolute(src);
+    if (blobs[address]) callback(blobs[address].url);
+    else imageRequests.ask(address, address, callback);
+  }
+
+  // A sealed piece of a protected page's data, parsed; null when it does not open.
+  function openSealed(salt, data) {
+    var bytes = SV.protection.openSealed(salt, data);
+    if (!bytes) return null;
+    try {
+      return JSON.parse(SV.crypto.fromUtf8(bytes));
+    } catch (error) {
+      return null;
+    }
   }
 
   function settle(image) {
@@ -143,22 +160,16 @@
     return enlarged > ENLARGE_LIMIT ? 'whole' : 'screen';
   }
 
-  function folderOf(size) {
-    return size === 'screen' ? book.screenPath : book.normalPath;
-  }
-
-  function address(page, size) {
-    return folderOf(size) + page + '.' + (size === 'screen' ? 'jpg' : book.ext);
-  }
-
-  // Calls back with the address of the page's image of `size`, or null while
-  // it is locked or missing. Open pages answer at once.
+  // The page's image of `size`, as SV.loader.image gives it.
   function imageOf(page, size, callback) {
-    var request = key(page, size);
-    if (!book.isProtected(page)) callback(address(page, size));
-    else if (!SV.protection.isUnlocked()) callback(null);
-    else if (blobs[request]) callback(blobs[request]);
-    else imageRequests.ask(request, folderOf(size) + page + '.js', callback);
+    if (size === 'screen') SV.loader.image(book.screenPath, page, callback, 'jpg');
+    else SV.loader.image(book.normalPath, page, callback);
+  }
+
+  // `shape` grown or shrunk to fill `box`.
+  function fitted(shape, box) {
+    var scale = Math.min(box.width / shape.width, box.height / shape.height);
+    return { width: shape.width * scale, height: shape.height * scale };
   }
 
   // The start page begins to load while the rest of the viewer arrives; the
@@ -181,13 +192,7 @@
     var screen = screenSize(page);
     var size = screen ? sizeFor(page, fitted(screen, { width: innerWidth, height: innerHeight })) : 'whole';
     if (size === 'whole') wholePages[page] = true;
-    warming = [fetchImage(address(page, size), 'high')];
-  }
-
-  // `shape` grown or shrunk to fill `box`.
-  function fitted(shape, box) {
-    var scale = Math.min(box.width / shape.width, box.height / shape.height);
-    return { width: shape.width * scale, height: shape.height * scale };
+    imageOf(page, size, function (url) { warming = [fetchImage(url, 'high')]; });
   }
 
   // A thumbnail to paint while the page image is on its way, when the book
@@ -197,12 +202,12 @@
     return book.thumbPath + page + '.' + book.ext;
   }
 
-  // Loads a data script once; calls back when it has run (or failed, when a
-  // later request tries again).
+  // Loads a data script once; calls back with whether it ran (a failed one
+  // is tried again by a later request).
   function loadOnce(src, callback) {
     var state = dataScripts[src];
     if (state === true) {
-      callback();
+      callback(true);
       return;
     }
     if (state) {
@@ -214,24 +219,51 @@
       var callbacks = dataScripts[src];
       if (loaded) dataScripts[src] = true;
       else delete dataScripts[src];
-      callbacks.forEach(function (waiting) { waiting(); });
+      callbacks.forEach(function (waiting) { waiting(loaded); });
     });
   }
 
-  // A protected page's image of the size its script names (none: the page image).
-  window.svProtectedPage = function (page, data, size) {
-    var request = key(parseInt(page, 10), size === 'screen' ? 'screen' : 'whole');
-    if (!imageRequests.isWaiting(request) || !SV.protection.isUnlocked()) return;
+  // The page texts searched before the password: the open pages'.
+  function loadOpenTexts(done) {
+    if (book.texts.length || !book.textsScript) {
+      done(true);
+      return;
+    }
+    loadOnce(book.textsScript, function (loaded) {
+      if (!book.texts.length) {
+        book.texts = SV.readTexts();
+        if (book.texts.length) SV.bus.emit('texts', book.texts);
+      }
+      done(loaded);
+    });
+  }
+
+  // The protected pages' texts, taken in once the book is unlocked.
+  function loadLockedTexts(done) {
+    if (lockedTextsIn || !book.lockedTextsScript || !SV.protection.isUnlocked()) {
+      done(true);
+      return;
+    }
+    loadOnce(book.lockedTextsScript, function (loaded) {
+      done(loaded && lockedTextsIn);
+    });
+  }
+
+  // Each image of a protected page answers from its own script, whatever
+  // image of the page it is: the script's address tells them apart.
+  window.svProtectedPage = function (page, data) {
+    var script = document.currentScript;
+    var address = script && script.src;
+    if (!address || !imageRequests.isWaiting(address) || !SV.protection.isUnlocked()) return;
     var url = null;
     try {
       var bytes = SV.crypto.rc4(SV.crypto.base64ToBytes(data), SV.protection.pageKey());
-      var type = size === 'screen' ? 'image/jpeg' : MIME[book.ext.toLowerCase()] || 'image/jpeg';
-      url = URL.createObjectURL(new Blob([bytes], { type: type }));
-      remember(request, url);
+      url = URL.createObjectURL(new Blob([bytes], { type: MIME[book.ext.toLowerCase()] || 'image/jpeg' }));
+      remember(address, parseInt(page, 10), url);
     } catch (error) {
       url = null;
     }
-    imageRequests.answer(request, url);
+    imageRequests.answer(address, url);
   };
 
   window.svTextPositions = function (page, data) {
@@ -239,11 +271,32 @@
     positionRequests.answer(parseInt(page, 10), valid ? data : null);
   };
 
+  window.svLockedPositions = function (page, salt, data) {
+    window.svTextPositions(page, openSealed(salt, data));
+  };
+
+  window.svLockedTexts = function (salt, data) {
+    var sealed = lockedTextsIn ? null : openSealed(salt, data);
+    var first = sealed && parseInt(sealed.first, 10);
+    if (!(first >= 1) || !Array.isArray(sealed.texts)) return;
+    var texts = SV.readTexts(sealed.texts);
+    texts.forEach(function (text, index) { book.texts[first - 1 + index] = text; });
+    lockedTextsIn = true;
+  };
+
   fetchStartPage();
 
   SV.loader = {
     init: function (theBook) {
       book = theBook;
+      // Texts already searched take the protected pages' in once the
+      // password has opened them.
+      SV.bus.on('unlocked', function () {
+        if (!book.texts.length) return;
+        loadLockedTexts(function () {
+          if (lockedTextsIn) SV.bus.emit('texts', book.texts);
+        });
+      });
       SV.bus.on('view', function (view) {
         forgetFar(view.pages);
         whenShown(function () {
@@ -253,9 +306,22 @@
       });
     },
 
+    // Calls back with the address of page `page`'s image in `folder` (the
+    // image "N.<ext>", `ext` the book's page images' unless given, or for a
+    // protected page its script "N.js"), or with null while the page is
+    // locked or when its script failed. Every image of a page is asked for
+    // here. Open pages answer at once.
+    image: function (folder, page, callback, ext) {
+      if (!book.isProtected(page)) callback(folder + page + '.' + (ext || book.ext));
+      else if (!SV.protection.isUnlocked()) callback(null);
+      else lockedImage(folder + page + '.js', callback);
+    },
+
     // Shows page `page` in `image` inside `element`, a box of `box` CSS
     // pixels: its thumbnail at once, then the page's image of the size the
-    // box needs (see sizeFor); `onLoaded` once that is in.
+    // box needs (see sizeFor); `onLoaded` once that is in. A page image that
+    // cannot be had says so in the page; the page element built on the next
+    // visit tries again.
     fill: function (element, image, page, box, onLoaded) {
       var thumb = placeholderOf(page);
       var placeholder = null;
@@ -267,11 +333,17 @@
       image.setAttribute('elementtiming', 'sv-page');
       image.fetchPriority = 'high';
       arriving.push(image);
+      function failed() {
+        settle(image);
+        element.classList.remove('sv-loading-page');
+        element.classList.add('sv-failed-page');
+        element.appendChild(SV.el('p', { className: 'sv-page-failed', role: 'status' }, SV.t('pageFailed')));
+      }
       var size = sizeFor(page, box);
       imageOf(page, size, function (url) {
-        if (image.svLetGo) return;
+        if (arriving.indexOf(image) < 0) return;   // let go meanwhile
         if (!url) {
-          settle(image);
+          failed();
           return;
         }
         image.addEventListener('load', function () {
@@ -281,7 +353,9 @@
           onLoaded();
           if (image.svWanted) SV.loader.sharpen(image, page, image.svWanted);
         }, { once: true });
-        image.addEventListener('error', function () { settle(image); }, { once: true });
+        image.addEventListener('error', function () {
+          if (arriving.indexOf(image) >= 0) failed();
+        }, { once: true });
         image.src = url;
       });
     },
@@ -347,16 +421,16 @@
 
     // The large page, for printing.
     large: function (page, callback) {
-      if (!book.isProtected(page)) callback(book.largePath + page + '.' + book.ext);
-      else imageOf(page, 'whole', callback);
+      SV.loader.image(book.largePath, page, callback);
     },
 
     // A thumbnail address, or null for a protected page not yet deciphered.
     // A book without thumbnails of their own shows the screen copies.
     thumb: function (page) {
-      var size = book.thumbPath === book.normalPath && screenSize(page) ? 'screen' : 'whole';
-      if (!book.isProtected(page)) return size === 'screen' ? address(page, size) : book.thumbPath + page + '.' + book.ext;
-      return blobs[key(page, 'screen')] || blobs[key(page, 'whole')] || null;
+      var screen = book.thumbPath === book.normalPath && screenSize(page);
+      if (!book.isProtected(page)) return screen ? book.screenPath + page + '.jpg' : book.thumbPath + page + '.' + book.ext;
+      var addresses = Object.keys(blobs).filter(function (key) { return blobs[key].page === page; });
+      return addresses.length ? blobs[addresses[0]].url : null;
     },
 
     positions: function (page, callback) {
@@ -370,18 +444,20 @@
       }
     },
 
-    // The page texts, loaded on first use; calls back with the list.
+    // The page texts, loaded on first use: the open pages', and the
+    // protected pages' once unlocked. Calls back with the list and whether
+    // every text the reader may search arrived.
     texts: function (callback) {
-      if (book.texts.length || !book.textsScript) {
-        callback(book.texts);
-        return;
-      }
-      loadOnce(book.textsScript, function () {
-        if (!book.texts.length) {
-          book.texts = SV.readTexts();
-          if (book.texts.length) SV.bus.emit('texts', book.texts);
+      loadOpenTexts(function (complete) {
+        if (!complete) {
+          callback(book.texts, false);
+          return;
         }
-        callback(book.texts);
+        var had = lockedTextsIn;
+        loadLockedTexts(function (lockedComplete) {
+          if (lockedTextsIn && !had) SV.bus.emit('texts', book.texts);
+          callback(book.texts, lockedComplete);
+        });
       });
     },
 

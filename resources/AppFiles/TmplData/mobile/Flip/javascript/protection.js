@@ -50,6 +50,22 @@
       return pageKey;
     },
 
+    // The plain bytes of a piece of a protected page's data (its texts or
+    // word boxes), sealed under the page key followed by the piece's salt;
+    // null while the book is locked or when `data` is no Base64.
+    openSealed: function (salt, data) {
+      if (!pageKey) return null;
+      try {
+        var saltBytes = C.utf8(String(salt));
+        var key = new Uint8Array(pageKey.length + saltBytes.length);
+        key.set(pageKey);
+        key.set(saltBytes, pageKey.length);
+        return C.rc4(C.base64ToBytes(data), key);
+      } catch (error) {
+        return null;
+      }
+    },
+
     // Tries the reader's input; true when the book opened.
     unlock: function (security, user, password) {
       var key = null;

@@ -3,6 +3,9 @@
 // in a row, across line breaks. The matches of the whole book are counted and
 // walked one by one; the shown pages mark them from the page's word boxes,
 // loaded when the page is shown. Closing the search takes the marks away.
+// A protected book's locked pages are searched once the password has opened
+// them; texts that could not be loaded are said to be so, never taken for
+// a search without matches.
 (function (SV) {
   'use strict';
 
@@ -223,10 +226,28 @@
     });
   }
 
-  // The page texts are loaded when search is first used.
+  // The page texts are loaded when search is first used; a search whose
+  // texts did not all arrive tries them again the next time.
   function run() {
     status.textContent = SV.t('loading');
-    SV.loader.texts(searchNow);
+    SV.loader.texts(function (texts, complete) {
+      if (complete) {
+        searchNow();
+        return;
+      }
+      clear();
+      status.textContent = SV.t('searchTextFailed');
+    });
+  }
+
+  // More texts arrived (the locked pages', after the password): the search
+  // in force takes them in and stays on the match it was at.
+  function refresh() {
+    var at = matches[current];
+    listResults(find());
+    current = at ? matches.findIndex(function (match) { return match.page === at.page && match.nth === at.nth; }) : -1;
+    showCount();
+    decorateShown();
   }
 
   // Searches for the field's text and goes to the first match from the shown page on.
@@ -351,6 +372,10 @@
       });
       SV.bus.on('page-built', function (built) {
         if (query) decorate(built.element, built.page);
+      });
+      SV.bus.on('texts', function () {
+        folded = null;
+        if (query) refresh();
       });
       // The view may have moved while the page was off the stage: the chosen
       // mark is brought into the zoomed view once its page is shown.

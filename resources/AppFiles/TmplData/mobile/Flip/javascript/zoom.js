@@ -107,7 +107,7 @@
   // so a link under the pointer is not followed.
   function dragToPan(area) {
     var drag = null;
-    var swallowClick = false;
+    var swallowClick = SV.clickSwallower(area);
     area.addEventListener('pointerdown', function (event) {
       if (event.pointerType === 'touch' || event.button !== 0) return;
       drag = { id: event.pointerId, x: event.clientX, y: event.clientY, left: area.scrollLeft, top: area.scrollTop, moved: false };
@@ -129,19 +129,12 @@
       if (!drag || event.pointerId !== drag.id) return;
       if (drag.moved) {
         area.classList.remove('sv-panning');
-        // The click comes in the same task as the pointer's release.
-        swallowClick = true;
-        setTimeout(function () { swallowClick = false; }, 0);
+        swallowClick();
       }
       drag = null;
     }
     area.addEventListener('pointerup', end);
     area.addEventListener('pointercancel', end);
-    area.addEventListener('click', function (event) {
-      if (!swallowClick) return;
-      event.preventDefault();
-      event.stopPropagation();
-    }, true);
   }
 
   function keys() {
