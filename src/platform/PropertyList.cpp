@@ -6,7 +6,9 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -17,6 +19,8 @@ namespace {
 constexpr int kMaxDepth = 256;
 
 // Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
+const QString kNulText = QStringLiteral("the property list holds a text with a NUL character");
+
 const qint64 kEpochMSecs = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
 
 struct PlistDeleter
@@ -72,11 +76,15 @@ bool holdsTextWithNul(const QByteArray &data)
         quint64 units = quint8(data[qint64(*offset)]) & 0xF;
         if (units == 0xF) {
             const quint8 marker = quint8(data[position]);
-            const auto count = (marker >> 4) == 0x1 ? bigEndian(data, position + 1, qint64(1) << (marker & 0xF))
-                                                    : std::nullopt;
+            // libplist takes the last eight bytes of a wider count.
+            const qint64 countSize = qint64(1) << (marker & 0xF);
+            const qint64 readSize = std::min<qint64>(countSize, 8);
+            const auto count = (marker >> 4) == 0x1 && position + 1 + countSize <= trailer
+                ? bigEndian(data, position + 1 + countSize - readSize, readSize)
+                : std::nullopt;
             if (!count)
                 continue;
-            position += 1 + (qint64(1) << (marker & 0xF));
+            position += 1 + countSize;
             units = *count;
         }
         if (units > quint64(trailer - position) / 2)
@@ -112,9 +120,14 @@ public:
         case PLIST_ARRAY:
             return readArray(node, depth);
         case PLIST_STRING: {
-            char *text = nullptr;
-            plist_get_string_val(node, &text);
-            return takeString(text);
+            // The pointer form, because the copying getter aborts on a NUL.
+            uint64_t length = 0;
+            const char *text = plist_get_string_ptr(node, &length);
+            if (!text || std::strlen(text) != length) {
+                error = kNulText;
+                return QVariant();
+            }
+            return QString::fromUtf8(text, qsizetype(length));
         }
         case PLIST_UINT: {
             uint64_t number = 0;
@@ -299,7 +312,7 @@ QVariant PropertyList::fromData(const QByteArray &data, QString *error)
         return QVariant();
     }
     if (holdsTextWithNul(data)) {
-        setError(error, QStringLiteral("the property list holds a text with a NUL character"));
+        setError(error, kNulText);
         return QVariant();
     }
     plist_t root = nullptr;

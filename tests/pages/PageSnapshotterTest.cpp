@@ -11,6 +11,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -161,7 +162,7 @@ TEST_F(PageSnapshotterTest, BatchStopsBeforePagesNotYetBegun)
     const QList<PageSnapshotSource> sources(5, PageSnapshotSource::ofPageFile(png));
     StopFlag stop;
     stop.set(true);
-    int reported = 0;
+    std::atomic<int> reported{0}; // pages are reported from the worker threads
     const QStringList images = PageSnapshotter::batchSnap(sources, m_folder, 10, 10, &stop,
                                                           [&](int, const PageSnapshotter::Result &result, int) {
                                                               EXPECT_FALSE(result.written);

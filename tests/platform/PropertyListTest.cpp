@@ -154,10 +154,18 @@ TEST(PropertyList, BinaryTextsHoldingNulAreRefusedAndOthersRead)
     const QByteArray nulInValue = QByteArray::fromHex(
         "62706c6973743030d10102516b6300e900000076080b0d000000000000010100000000000000030000000000000000000000000000"
         "0014");
+    // The same texts with their length written as a sixteen-byte number,
+    // which libplist reads too.
+    const QByteArray wideCountValue = QByteArray::fromHex(
+        "62706c6973743030d10102516b6f140000000000000000000000000000000300e900000076080b0d000000000000010100000000"
+        "0000000300000000000000000000000000000025");
+    const QByteArray wideCountKey = QByteArray::fromHex(
+        "62706c6973743030d101026f140000000000000000000000000000000300e900000076516b080b23000000000000010100000000"
+        "0000000300000000000000000000000000000025");
     // In the XML form a NUL byte is never valid.
     const QByteArray nulInXml("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>"
                               "<string>a &amp; b\0\0c</string></dict></plist>", 104);
-    for (const QByteArray &data : {nulInKey, nulInValue, nulInXml}) {
+    for (const QByteArray &data : {nulInKey, nulInValue, wideCountValue, wideCountKey, nulInXml}) {
         QString error;
         EXPECT_FALSE(PropertyList::fromData(data, &error).isValid());
         EXPECT_EQ(error, QStringLiteral("the property list holds a text with a NUL character"));
