@@ -45,10 +45,16 @@ bool BookPageCopier::writeScreenCopy(const FlashPage &page, const QString &folde
 {
     const QString source = page.pageFilePath();
     const QString image = folder + QLatin1Char('/') + QString::number(page.pageIndex()) + QStringLiteral(".jpg");
-    // A page no larger than a screen needs is its own screen copy.
-    if (ScreenPageImage::isScreenSized(source))
-        return writePhoneImage(source, image, page.pageIndex(), isProtected, phoneImage);
-    return writePhoneImage(ScreenPageImage::fromFile(source), image, page.pageIndex(), isProtected);
+    if (!ScreenPageImage::isScreenSized(source))
+        return writePhoneImage(ScreenPageImage::fromFile(source), image, page.pageIndex(), isProtected);
+    // A page no larger than a screen needs is its own screen copy; a protected
+    // one shares the script just written from the same image.
+    const QString phoneScript = PhonePageScript::pathFor(phoneImage);
+    if (isProtected && BookFileCopy::isRegularFile(phoneScript)) {
+        QFile::remove(image);
+        return BookFileCopy::ensureFolder(folder) && BookFileCopy::linkOrCopy(phoneScript, PhonePageScript::pathFor(image));
+    }
+    return writePhoneImage(source, image, page.pageIndex(), isProtected, phoneImage);
 }
 
 bool BookPageCopier::writePhoneImage(const QString &source, const QString &imagePath, int pageIndex, bool isProtected,

@@ -56,7 +56,8 @@ private:
                  const std::function<bool(const FlashPage &, bool)> &copyOne) const;
     bool copyPage(const FlashPage &page, const QString &target, bool encipher) const;
     // The screen copy of a phone page into `folder`; `phoneImage` is where the
-    // page's phone image was wanted, which a page small enough shares.
+    // page's phone image was wanted, which a page small enough shares (its
+    // script, when the page is protected).
     bool writeScreenCopy(const FlashPage &page, const QString &folder, bool isProtected, const QString &phoneImage) const;
 
     std::shared_ptr<const BookSecurity> m_security;

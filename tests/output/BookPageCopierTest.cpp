@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 // The viewer's callback, collecting every call.
 const QString kPrelude = QStringLiteral("var pages = []; function svProtectedPage(page, data) { pages.push({page, data}); }");
@@ -87,6 +89,9 @@ TEST_F(BookPageCopierTest, ProtectedPhonePagesTravelAsScriptsTheViewerCanDeciphe
             SCOPED_TRACE(qPrintable(script));
             EXPECT_EQ(imageInScript(script, *security), std::make_pair(n, jpeg));
         }
+        // The book holds such a script once.
+        EXPECT_TRUE(std::filesystem::equivalent(out(QStringLiteral("%1.js").arg(n)).toStdString(),
+                                                out(QStringLiteral("screen/%1.js").arg(n)).toStdString()));
     }
 }
 

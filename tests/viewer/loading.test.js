@@ -345,10 +345,11 @@ describe('loading and history', () => {
   });
 
   // A page image that does not come says so where the page would be, and
-  // the next visit to the page tries again.
+  // the next visit to the page tries again. The image is the page's screen
+  // copy, which the viewer shows in a desktop window.
   const failures = [
-    { name: 'an open page', folder: 'loading-failing-book', file: 'files/mobile/7.jpg', password: null },
-    { name: 'a protected page', folder: 'loading-failing-protected-book', file: 'files/mobile/7.js', password: 'failing pages' },
+    { name: 'an open page', folder: 'loading-failing-book', file: 'files/mobile/screen/7.jpg', password: null },
+    { name: 'a protected page', folder: 'loading-failing-protected-book', file: 'files/mobile/screen/7.js', password: 'failing pages' },
   ];
   for (const failure of failures) {
     it(`says so in place when the image of ${failure.name} fails, and shows it on the next visit`, async () => {

@@ -55,6 +55,7 @@
   var book = null;
   var blobs = {};          // image script's address -> {page, url}: a deciphered image
   var imageRequests = new ScriptRequests();
+  var imageTypes = {};     // image script's address -> the type of the image it holds
   var positions = {};      // page -> word boxes, or null when there are none
   var positionRequests = new ScriptRequests();
   var arriving = [];       // images of shown pages still on their way
@@ -91,11 +92,27 @@
     return new URL(src, document.baseURI).href;
   }
 
-  // A protected page's image from its script at `src`, once unlocked.
-  function lockedImage(src, callback) {
+  // A protected page's image, of type `ext`, from its script at `src`, once
+  // unlocked.
+  function lockedImage(src, ext, callback) {
     var address = absolute(src);
-    if (blobs[address]) callback(blobs[address].url);
-    else imageRequests.ask(address, address, callback);
+    if (blobs[address]) {
+      callback(blobs[address].url);
+      return;
+    }
+    if (!imageRequests.isWaiting(address)) imageTypes[address] = MIME[ext.toLowerCase()] || 'image/jpeg';
+    imageRequests.ask(address, address, callback);
+  }
+
+  // Calls back with the address of page `page`'s image in `folder` (the
+  // image "N.<ext>", `ext` the book's page images' unless given, or for a
+  // protected page its script "N.js"), or with null while the page is locked
+  // or when its script failed. Every image of a page is asked for here. Open
+  // pages answer at once.
+  function pageImage(folder, page, callback, ext) {
+    if (!book.isProtected(page)) callback(folder + page + '.' + (ext || book.ext));
+    else if (!SV.protection.isUnlocked()) callback(null);
+    else lockedImage(folder + page + '.js', ext || book.ext, callback);
   }
 
   // A sealed piece of a protected page's data, parsed; null when it does not open.
@@ -160,10 +177,10 @@
     return enlarged > ENLARGE_LIMIT ? 'whole' : 'screen';
   }
 
-  // The page's image of `size`, as SV.loader.image gives it.
+  // The page's image of `size`, as pageImage gives it.
   function imageOf(page, size, callback) {
-    if (size === 'screen') SV.loader.image(book.screenPath, page, callback, 'jpg');
-    else SV.loader.image(book.normalPath, page, callback);
+    if (size === 'screen') pageImage(book.screenPath, page, callback, 'jpg');
+    else pageImage(book.normalPath, page, callback);
   }
 
   // `shape` grown or shrunk to fill `box`.
@@ -258,7 +275,7 @@
     var url = null;
     try {
       var bytes = SV.crypto.rc4(SV.crypto.base64ToBytes(data), SV.protection.pageKey());
-      url = URL.createObjectURL(new Blob([bytes], { type: MIME[book.ext.toLowerCase()] || 'image/jpeg' }));
+      url = URL.createObjectURL(new Blob([bytes], { type: imageTypes[address] }));
       remember(address, parseInt(page, 10), url);
     } catch (error) {
       url = null;
@@ -306,16 +323,8 @@
       });
     },
 
-    // Calls back with the address of page `page`'s image in `folder` (the
-    // image "N.<ext>", `ext` the book's page images' unless given, or for a
-    // protected page its script "N.js"), or with null while the page is
-    // locked or when its script failed. Every image of a page is asked for
-    // here. Open pages answer at once.
-    image: function (folder, page, callback, ext) {
-      if (!book.isProtected(page)) callback(folder + page + '.' + (ext || book.ext));
-      else if (!SV.protection.isUnlocked()) callback(null);
-      else lockedImage(folder + page + '.js', callback);
-    },
+    // See pageImage.
+    image: pageImage,
 
     // Shows page `page` in `image` inside `element`, a box of `box` CSS
     // pixels: its thumbnail at once, then the page's image of the size the
