@@ -11,6 +11,7 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const h = require('../../tests/viewer/support/harness');
 const { writePdfBook } = require('../../tests/viewer/support/pdfBook');
+const { watchLeafFrames, leafFrames, framesPerSecond } = require('../../tests/viewer/support/turning');
 
 const PDF = process.env.SV_BENCH_PDF || '/usr/share/doc/valgrind/valgrind_manual.pdf.gz';
 const QUALITY_LEVEL = Number(process.env.SV_BENCH_QUALITY_LEVEL || 0);
@@ -120,39 +121,32 @@ async function reading(browser, base, slowdown) {
   // The browser starts its sound service for the first page-turn sound, for
   // over a second without a GPU: not the turn's work, so it is woken first.
   await page.evaluate(() => new AudioContext().close());
-  await page.evaluate(() => {
-    window.frameTimes = [];
-    const tick = (time) => {
-      if (document.querySelector('.sv-leaf')) window.frameTimes.push(time);
-      requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
-  });
+  await watchLeafFrames(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
   const delays = [];
   const rates = [];
   for (let view = 1; view <= VIEWS; view++) {
     await page.waitForTimeout(VIEW_EVERY_MS);
     const wanted = [2 * view, 2 * view + 1];
-    const sharp = page.evaluate((pages) => new Promise((resolve) => {
-      window.frameTimes = [];
-      const start = performance.now();
-      const ready = () => pages.every((number) => {
-        const element = document.querySelector(`.sv-page[data-page="${number}"]`);
-        const image = element && element.querySelector('img.sv-page-image');
-        return image && image.complete && image.naturalWidth > 0 && !element.classList.contains('sv-loading-page');
-      });
-      const check = () => {
-        if (!ready()) requestAnimationFrame(check);
-        else requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - start)));
-      };
-      requestAnimationFrame(check);
-    }), wanted);
-    await page.keyboard.press('ArrowRight');
-    delays.push(Math.round(await sharp));
-    await page.waitForSelector('.sv-leaf', { state: 'detached' });
-    const times = await page.evaluate(() => window.frameTimes);
-    if (times.length > 1) rates.push((times.length - 1) * 1000 / (times[times.length - 1] - times[0]));
+    const times = await leafFrames(page, async () => {
+      const sharp = page.evaluate((pages) => new Promise((resolve) => {
+        const start = performance.now();
+        const ready = () => pages.every((number) => {
+          const element = document.querySelector(`.sv-page[data-page="${number}"]`);
+          const image = element && element.querySelector('img.sv-page-image');
+          return image && image.complete && image.naturalWidth > 0 && !element.classList.contains('sv-loading-page');
+        });
+        const check = () => {
+          if (!ready()) requestAnimationFrame(check);
+          else requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - start)));
+        };
+        requestAnimationFrame(check);
+      }), wanted);
+      await page.keyboard.press('ArrowRight');
+      delays.push(Math.round(await sharp));
+      await page.waitForSelector('.sv-leaf', { state: 'detached' });
+    });
+    if (times.length > 1) rates.push(framesPerSecond(times));
   }
   const errors = page.errors;
   await page.context().close();
