@@ -6,11 +6,24 @@
 #include "platform/AppPaths.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MainWindowFrame.h"
+#include "ui/main/PreferencesDelegate.h"
+#include "ui/main/PublishCommand.h"
+#include "ui/batch/BatchFlashTemplateSettings.h"
+#include "ui/features/FlashLanguageWindowController.h"
+#include "ui/output/BatchAdvancedSetting.h"
 
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
+#include "support/WhenShown.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -146,5 +159,64 @@ TEST(SorvaneAppDelegateStartUp, WindowTitleNamesTheProductAndVersion)
     SorvaneAppDelegate delegate;
     delegate.startUp();
     EXPECT_EQ(delegate.mainWindow()->windowTitle(), QStringLiteral("Sorvane Studio - ") + AppPaths::version());
+    delegate.shutDown();
+}
+
+TEST(SorvaneAppDelegateStartUp, ANewBookTakesWhatThePreferencesWindowChose)
+{
+    ProgramHome::makeFresh();
+    {
+        SorvaneAppDelegate delegate;
+        ASSERT_TRUE(delegate.startUp());
+        delegate.mainWindow()->show();
+        // The user chooses the new books' languages, theme and keywords, and
+        // lets the preferences lead.
+        whenShown<PreferencesDelegate>([](PreferencesDelegate &window) {
+            const auto clickShown = [&window](const char *name) {
+                auto *button = window.findChild<QAbstractButton *>(QLatin1String(name));
+                if (button && button->isVisible() && button->isEnabled())
+                    QTest::mouseClick(button, Qt::LeftButton);
+                else
+                    ADD_FAILURE() << name << " is not shown";
+            };
+            window.showPane(QStringLiteral("General"));
+            window.findChild<QCheckBox *>(QStringLiteral("btnPriorityPreferences"))->setChecked(true);
+            whenShown<FlashLanguageWindowController>([](FlashLanguageWindowController &editor) {
+                editor.setCheckedLanguageValues(QStringLiteral("German"));
+                editor.accept();
+            });
+            clickShown("btnFlashLanguage");
+            whenShown<BatchFlashTemplateSettings>([](BatchFlashTemplateSettings &picker) {
+                picker.prepairToTmpl(QStringLiteral("Shelf"));
+                auto *themes = picker.findChild<QListView *>(QStringLiteral("iImgBrowserView"));
+                for (int row = 0; row < themes->model()->rowCount(); ++row) {
+                    if (themes->model()->index(row, 0).data().toString() == QLatin1String("Forest"))
+                        themes->setCurrentIndex(themes->model()->index(row, 0));
+                }
+                picker.onOK();
+            });
+            clickShown("btnFlashTemplate");
+            window.showPane(QStringLiteral("Output"));
+            whenShown<BatchAdvancedSetting>([](BatchAdvancedSetting &dialog) {
+                dialog.txtPageWords()->setText(QStringLiteral("birds, moors"));
+                QTest::mouseClick(dialog.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            });
+            clickShown("btnAdvanced");
+            clickShown("btnOK");
+        });
+        delegate.mainWindow()->preferencesAction()->trigger();
+        // The next book to be published starts with the keywords.
+        EXPECT_EQ(PublishCommand::paramentFromSettings().strKeywords(), QStringLiteral("birds, moors"));
+        delegate.shutDown();
+    }
+    // The next start makes its new book with the chosen theme and languages.
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    EXPECT_EQ(delegate.flashTemplate()->tmplName(), QStringLiteral("Shelf"));
+    EXPECT_EQ(delegate.flashTemplate()->styleName(), QStringLiteral("Forest"));
+    const QString languages = delegate.flashTemplate()->valueOfProperty(QStringLiteral("languageSetting"));
+    EXPECT_TRUE(languages.split(QLatin1Char(';')).contains(QStringLiteral("German"))) << qPrintable(languages);
+    EXPECT_EQ(languages, PreferencesSettings::shareInstance().strFlashLanguage());
+    EXPECT_EQ(PublishCommand::paramentFromSettings().strKeywords(), QStringLiteral("birds, moors"));
     delegate.shutDown();
 }
