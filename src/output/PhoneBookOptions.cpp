@@ -4,9 +4,9 @@
 #include "book/BookSecurity.h"
 #include "book/FlashLanguageSettings.h"
 #include "book/FlashTemplate.h"
+#include "core/ProductIdentity.h"
 #include "core/ScriptEscape.h"
 #include "output/BookConfigDocument.h"
-#include "output/ProductIdentity.h"
 #include "output/ScreenPageImage.h"
 #include "pages/FlashPagesAnnotations.h"
 

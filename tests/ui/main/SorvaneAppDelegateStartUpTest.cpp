@@ -39,7 +39,7 @@ const QStringList kStartUpOrder{
     QStringLiteral("settings"),             QStringLiteral("interface language"),
     QStringLiteral("ocr settings"),         QStringLiteral("skip ocr program"),
     QStringLiteral("skip reader application"), QStringLiteral("skip swf snapshot program"),
-    QStringLiteral("skip online account"),  QStringLiteral("preferences"),
+    QStringLiteral("preferences"),
     QStringLiteral("start panel"),          QStringLiteral("main window"),
     QStringLiteral("backup project"),       QStringLiteral("demo pages"),
     QStringLiteral("template"),             QStringLiteral("undo history"),
@@ -48,7 +48,7 @@ const QStringList kStartUpOrder{
     QStringLiteral("page size"),            QStringLiteral("refresh timer"),
     QStringLiteral("resource data"),        QStringLiteral("book security"),
     QStringLiteral("notifications"),        QStringLiteral("preview requested"),
-    QStringLiteral("open the start choice"), QStringLiteral("skip update check"),    QStringLiteral("running"),
+    QStringLiteral("open the start choice"), QStringLiteral("update check"),    QStringLiteral("running"),
 };
 
 QRect availableArea()
@@ -66,8 +66,7 @@ TEST(SorvaneAppDelegateStartUp, FirstRunOpensTheDemoBookWithTheDefaultsInOrder)
     EXPECT_EQ(delegate.startUpSteps(), kStartUpOrder);
     EXPECT_TRUE(delegate.isApplicationRun());
     // Each step this system lacks left exactly one line in the new log.
-    for (const char *name : {"flash player", "ocr program", "reader application", "swf snapshot program",
-                                "online account", "update check"})
+    for (const char *name : {"flash player", "ocr program", "reader application", "swf snapshot program"})
         EXPECT_EQ(ProgramHome::logLinesContaining(QStringLiteral("Start-up: %1 skipped").arg(QLatin1String(name))), 1) << name;
 
     const FlashTemplate *tmpl = delegate.flashTemplate();
