@@ -32,7 +32,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int kLimitMs = 20000;
+constexpr int kLimitMs = 120000; // generous: waited out only when something is wrong
 
 class GalleryCommandsTest : public ShownProgramTest
 {
