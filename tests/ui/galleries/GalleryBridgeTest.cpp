@@ -214,7 +214,6 @@ TEST_F(GalleryBridgeTest, BackgroundAndNestedSceneInstallWhereTheCataloguesLook)
 TEST_F(GalleryBridgeTest, TheViewStaysOnItsGalleryAndLinksGoToTheBrowser)
 {
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     OnlineWebView scenes(QStringLiteral("scene"));
     scenes.resize(900, 600);
     scenes.show();
@@ -231,7 +230,6 @@ TEST_F(GalleryBridgeTest, TheViewStaysOnItsGalleryAndLinksGoToTheBrowser)
     GalleryView::evaluate(view, QStringLiteral("window.location.href='http://127.0.0.1:1/elsewhere.html';"));
     QTest::qWait(800);
     EXPECT_EQ(view->url(), before);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
     // Without an address the tab says so and loads nothing.
     UserDefaults::standard().remove(QStringLiteral("OnlineTemplateURL"));

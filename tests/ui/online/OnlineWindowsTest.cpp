@@ -24,6 +24,19 @@
 
 namespace {
 
+// Points the program at the service and signs `email` in (password
+// "secret1"), as the login window leaves it.
+OnlineAccount &signedInAt(const StandInService &service, const QString &email)
+{
+    UserDefaults::standard().setValue(OnlineSettings::serviceAddressKey, service.address());
+    OnlineSettings::resetDomain();
+    OnlineAccount &account = OnlineAccount::current();
+    account.email = email;
+    account.password = QStringLiteral("secret1");
+    account.record = OnlineUserInf();
+    return account;
+}
+
 TEST(OnlineBookChooserStatus, WordsForEveryStatus)
 {
     EXPECT_EQ(OnlineBookChooser::statusWord(QStringLiteral("0")), QStringLiteral("Disabled"));
@@ -43,12 +56,7 @@ TEST(OnlineBookChooserTest, ListsTheAccountsBooksAndReturnsTheChosenOne)
                                           {{QStringLiteral("index.html"), "<html/>"}});
     const QString second = service.addBook(email, QStringLiteral("manual"), QStringLiteral("Manual"),
                                            {{QStringLiteral("index.html"), "<html/>"}});
-    UserDefaults::standard().setValue(OnlineSettings::serviceAddressKey, service.address());
-    OnlineSettings::resetDomain();
-    OnlineAccount &account = OnlineAccount::current();
-    account.email = email;
-    account.password = QStringLiteral("secret1");
-    account.record = OnlineUserInf();
+    OnlineAccount &account = signedInAt(service, email);
 
     OnlineBookChooser chooser;
     QSignalSpy shown(&chooser, &OnlineBookChooser::listShown);
@@ -66,11 +74,9 @@ TEST(OnlineBookChooserTest, ListsTheAccountsBooksAndReturnsTheChosenOne)
     EXPECT_EQ(titles, (QStringList{"Trip", "Manual"}));
     // The account's panel on the service is a link away.
     UrlCatcher urls;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &urls, "open");
     QLabel *panel = control<QLabel>(chooser, "txtManageBook");
     ASSERT_TRUE(panel->isVisible());
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(4, panel->height() / 2));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     ASSERT_EQ(urls.opened.size(), 1);
     EXPECT_EQ(urls.opened.first(), UploadBook::getOpenURLWithUser(email, QStringLiteral("secret1")));
     EXPECT_TRUE(control<QLabel>(chooser, "lblBookListTip")->text().endsWith(service.address()));
@@ -91,8 +97,6 @@ TEST(OnlineBookChooserTest, ListsTheAccountsBooksAndReturnsTheChosenOne)
 TEST(UploadReportTest, SharingAndHelpOpenTheirPages)
 {
     UrlCatcher urls;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &urls, "open");
     const QString address = QStringLiteral("https://books.example.org/ann/book7/?from=upload&x=1");
     UploadReport report(address, QStringLiteral("Congratulations! uploaded successfully"));
     report.show();
@@ -141,8 +145,6 @@ TEST(UploadReportTest, SharingAndHelpOpenTheirPages)
     ASSERT_EQ(urls.opened.size(), 2);
     EXPECT_EQ(urls.opened.at(0), UploadReportLinks::embedDemoAddress());
     EXPECT_EQ(urls.opened.at(1), UploadReportLinks::embedDemoAddress());
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 TEST(UploadReportTest, TheEmbedCodeFollowsTheSize)
@@ -196,12 +198,7 @@ TEST(OnlineBookChooserTest, TitlesAndStatusWordsAreColoured)
     EXPECT_EQ(books[0].statusColour, books[0].titleColour);
     EXPECT_EQ(books[1].statusColour->red(), books[1].statusColour->green());
     EXPECT_EQ(books[2].statusColour, books[1].statusColour);
-    UserDefaults::standard().setValue(OnlineSettings::serviceAddressKey, service.address());
-    OnlineSettings::resetDomain();
-    OnlineAccount &account = OnlineAccount::current();
-    account.email = email;
-    account.password = QStringLiteral("secret1");
-    account.record = OnlineUserInf();
+    OnlineAccount &account = signedInAt(service, email);
 
     OnlineBookChooser chooser;
     QSignalSpy shown(&chooser, &OnlineBookChooser::listShown);

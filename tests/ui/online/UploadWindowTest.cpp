@@ -32,13 +32,9 @@ protected:
     void SetUp() override
     {
         StandInServiceFixture::SetUp();
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &urls, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         LogAlert::clearTestAnswers();
         OnlineAccount::current().forget();
         StandInServiceFixture::TearDown();
