@@ -72,9 +72,7 @@ TEST(LanPreviewSwitch, FollowsThePreferencesAndOpensTheLocalAddress)
     EXPECT_TRUE(lanSwitch.switchAction()->isChecked());
 
     UrlCatcher browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
     lanSwitch.addressAction()->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(browser.opened.first(), QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.port())));
     lanSwitch.setOn(false);

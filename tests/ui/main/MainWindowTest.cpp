@@ -129,11 +129,9 @@ TEST(MainWindow, ContactUsOpensTheMakersContactPage)
     EXPECT_EQ(MainWindow::contactUsUrl(), QUrl(QStringLiteral("https://maker.example/contact.html")));
 
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     MainWindow window;
     EXPECT_TRUE(window.helpMenu()->actions().contains(window.contactUsAction()));
     window.contactUsAction()->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     UserDefaults::standard().remove(QStringLiteral("output/companyWebsite"));
     EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl(QStringLiteral("https://maker.example/contact.html"))}));
 }

@@ -43,20 +43,16 @@ protected:
         ASSERT_TRUE(QFile::link(base, m_book + QStringLiteral("/files/up")));
         ASSERT_TRUE(QFile::link(m_book + QStringLiteral("/files/extfiles/guide.pdf"), m_book + QStringLiteral("/files/in.pdf")));
         m_downloads = base + QStringLiteral("/Downloads");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_opened, "open");
         LogAlert::setTestAnswers({});
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         LogAlert::clearTestAnswers();
     }
 
     QString m_book;
     QString m_downloads;
-    UrlCatcher m_opened;
+    UrlCatcher m_opened{{QStringLiteral("file"), QStringLiteral("https")}};
 };
 } // namespace
 

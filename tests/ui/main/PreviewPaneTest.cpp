@@ -41,12 +41,10 @@ protected:
         ASSERT_TRUE(m_server.start());
         m_pane.resize(600, 400);
         m_pane.connector()->setBookFolder(m_book);
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
         LogAlert::setTestAnswers({});
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         LogAlert::clearTestAnswers();
     }
 
@@ -64,7 +62,7 @@ protected:
     QString m_book;
     DemoServer m_server;
     PreviewPane m_pane;
-    UrlCatcher m_opened;
+    UrlCatcher m_opened{{QStringLiteral("file")}};
 };
 } // namespace
 

@@ -516,9 +516,7 @@ TEST_F(ProjectPanelTest, RestoreOpensTheNewestBackupOrOneChosenFromItsMenu)
 TEST_F(ProjectPanelTest, TheHomepageButtonOpensTheAddressOfTheSettingAndKeepsThePanel)
 {
     const QString key = QStringLiteral("output/appWebsite");
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    UrlCatcher catcher({QStringLiteral("https"), QStringLiteral("file")});
     UserDefaults::standard().setValue(key, QStringLiteral("https://books.example/studio"));
     {
         const auto panel = openPanel();
@@ -533,8 +531,6 @@ TEST_F(ProjectPanelTest, TheHomepageButtonOpensTheAddressOfTheSettingAndKeepsThe
         QTest::mouseClick(control<CellButton>(*panel, "btnPurchase"), Qt::LeftButton);
     }
     UserDefaults::standard().remove(key);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://books.example/studio"))})
         << "only a web address goes to the browser";
 }

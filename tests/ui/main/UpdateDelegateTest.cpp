@@ -46,7 +46,6 @@ TEST(UpdateDelegateTest, UpdateOpensTheHomePage)
 {
     UserDefaults::standard().setValue(QStringLiteral("online/appHomePage"), QStringLiteral("https://example.org/app"));
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     UpdateManagement manager(TestEnvironment::makeScratchFolder(QStringLiteral("update")));
     manager.applyReply({QStringLiteral("9.0"), QString(), QString()});
     UpdateDelegate window;
@@ -59,7 +58,6 @@ TEST(UpdateDelegateTest, UpdateOpensTheHomePage)
     }
     ASSERT_TRUE(update);
     update->click();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened.first(), QUrl(QStringLiteral("https://example.org/app")));
     EXPECT_FALSE(window.isVisible());

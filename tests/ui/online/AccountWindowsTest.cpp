@@ -46,13 +46,9 @@ protected:
                                           {"Bookcase", "1"},
                                           {"PaypalAccount", "sales@ann.example.org"}});
         logIn();
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &urls, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         LogAlert::clearTestAnswers();
         OnlineAccount::current().forget();
         StandInServiceFixture::TearDown();

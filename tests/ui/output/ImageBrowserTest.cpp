@@ -145,12 +145,10 @@ TEST_F(ImageBrowserTest, KeysActOnTheSelectedRow)
     browser.makeImages();
     ASSERT_TRUE(waitForWork(browser));
 
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    UrlCatcher catcher({QStringLiteral("file")});
     browser.tableView()->setFocus();
     browser.tableView()->selectRow(1);
     QTest::keyClick(browser.tableView(), Qt::Key_Space);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened.first().toLocalFile(), path("images/2.jpg"));
 

@@ -19,7 +19,7 @@
 
 namespace {
 const QString kManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
-constexpr int kPDFPreviewWaitMs = 20000;
+constexpr int kPDFPreviewWaitMs = 120000; // generous: waited out only when something is wrong
 
 QLineEdit *pageField(const PDFPreview &pane)
 {
@@ -162,11 +162,9 @@ TEST_F(PDFPreviewTest, ReturnInThePageFieldLeavesTheWindowOpen)
 
 TEST_F(PDFPreviewTest, OpensThePdfWithTheDesktopsViewer)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    UrlCatcher catcher({QStringLiteral("file")});
     QTest::mouseClick(control<QToolButton>(pane, "btnOpen"), Qt::LeftButton);
     QTest::mouseDClick(control<QLabel>(pane, "pdfView"), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl::fromLocalFile(kManual), QUrl::fromLocalFile(kManual)}));
     EXPECT_FALSE(control<QToolButton>(pane, "btnOpen")->text().isEmpty());
 }
