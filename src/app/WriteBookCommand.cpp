@@ -39,7 +39,8 @@ const QString kWriteBookCommandName = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
                            " [--mobile | --html5] [(--password-file FILE | --users-file FILE) [--open-pages K]] [--widget NAME]"
                            " [--assistant CHARACTER --narrate TEXT... [--narration-pause MS] [--manual-turns]]"
-                           " [--template NAME#STYLE] [--scene NAME] [--download-pdf RANGE] [--download-pages PREFIX]\n";
+                           " [--template NAME#STYLE] [--scene NAME] [--download-pdf RANGE | --download-url ADDRESS]"
+                           " [--download-pages PREFIX]\n";
 // The middle of the import quality levels.
 constexpr int kQualityLevel = 2;
 
@@ -152,15 +153,20 @@ int WriteBookCommand::run(const QStringList &arguments)
     const QCommandLineOption downloadPdfOption(QStringLiteral("download-pdf"),
                                                QStringLiteral("offer the PDF for download: ALL, or the pages of RANGE"),
                                                QStringLiteral("RANGE"));
+    const QCommandLineOption downloadUrlOption(QStringLiteral("download-url"),
+                                               QStringLiteral("offer the book for download from a web ADDRESS"),
+                                               QStringLiteral("ADDRESS"));
     const QCommandLineOption downloadPagesOption(QStringLiteral("download-pages"),
                                                  QStringLiteral("offer every page as a PDF named PREFIX<n>.pdf"),
                                                  QStringLiteral("PREFIX"));
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
                        usersOption, openPagesOption, widgetOption, assistantOption, narrateOption, pauseOption,
-                       manualOption, templateOption, sceneOption, downloadPdfOption, downloadPagesOption});
+                       manualOption, templateOption, sceneOption, downloadPdfOption, downloadUrlOption,
+                       downloadPagesOption});
     parser.addPositionalArgument(kWriteBookCommandName, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
         || (parser.isSet(passwordOption) && parser.isSet(usersOption))
+        || (parser.isSet(downloadPdfOption) && parser.isSet(downloadUrlOption))
         || (parser.isSet(openPagesOption) && !parser.isSet(passwordOption) && !parser.isSet(usersOption))) {
         err << kUsage;
         return 2;
@@ -257,10 +263,12 @@ int WriteBookCommand::run(const QStringList &arguments)
         flashTemplate.setValueOfProperty(QStringLiteral("pageHeight"), QString::number(int(pageSize.height())));
     }
     QString downloads;
-    if (parser.isSet(downloadPdfOption) || parser.isSet(downloadPagesOption)) {
+    if (parser.isSet(downloadPdfOption) || parser.isSet(downloadUrlOption) || parser.isSet(downloadPagesOption)) {
         DownloadConfig chosen;
-        chosen.hasPDF = parser.isSet(downloadPdfOption);
+        chosen.hasPDF = parser.isSet(downloadPdfOption) || parser.isSet(downloadUrlOption);
         chosen.file = pdf;
+        chosen.fileType = parser.isSet(downloadUrlOption) ? 1 : 0;
+        chosen.url = parser.value(downloadUrlOption);
         const QString range = parser.value(downloadPdfOption);
         chosen.range = range.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0 ? QString() : range;
         chosen.hasPages = parser.isSet(downloadPagesOption);
