@@ -2,16 +2,10 @@
 
 #include "app/ProcessSetup.h"
 #include "core/AppLanguage.h"
-#include "core/AppUtility.h"
-#include "platform/InstanceChannel.h"
-#include "ui/controls/AppIcon.h"
-#include "ui/main/ProjectPanel.h"
-#include "ui/main/SorvaneAppDelegate.h"
+#include "ui/main/ProgramRun.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFileOpenEvent>
-#include <QStyleFactory>
 
 #include <unistd.h>
 
@@ -41,12 +35,6 @@ void allowWebEngineForSuperuser()
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
-
-void postFileOpens(const QStringList &files)
-{
-    for (const QString &file : files)
-        QCoreApplication::postEvent(qApp, new QFileOpenEvent(file));
-}
 } // namespace
 
 std::optional<QStringList> guiStartFiles(const QStringList &arguments)
@@ -65,34 +53,5 @@ int runGui(int argc, char **argv)
     allowWebEngineForSuperuser();
     QApplication app(argc, argv);
     setUpProcess(QApplication::arguments());
-    const QStringList files = guiStartFiles(QApplication::arguments()).value_or(QStringList());
-
-    InstanceChannel channel;
-    if (channel.handOver(files))
-        return 0;
-    // Another start may have taken the lead between the two steps.
-    if (!channel.listen() && channel.handOver(files))
-        return 0;
-
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // Window managers and docks find the program's entry, and its icon, by this name.
-    QApplication::setDesktopFileName(QStringLiteral("sorvanestudio"));
-    QApplication::setWindowIcon(AppIcon::named(QStringLiteral("sorvanestudio")));
-
-    SorvaneAppDelegate delegate;
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &SorvaneAppDelegate::shutDown);
-    QObject::connect(&channel, &InstanceChannel::pathsReceived, &delegate, [&delegate](const QStringList &paths) {
-        delegate.reopen();
-        postFileOpens(paths);
-    });
-    delegate.setStartPanelRunner([](ProjectPanel &panel) { return panel.exec(); });
-    // The first file given on the command line may be a project to open in
-    // place of the start panel; the others follow once the window is up.
-    if (!files.isEmpty())
-        delegate.setReceiveDropFile(files.first());
-    if (!delegate.startUp())
-        return 0;
-    const bool firstWasProject = !files.isEmpty() && AppUtility::isFlipProject(files.first());
-    postFileOpens(firstWasProject ? files.mid(1) : files);
-    return QApplication::exec();
+    return ProgramRun::run(guiStartFiles(QApplication::arguments()).value_or(QStringList()));
 }

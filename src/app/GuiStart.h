@@ -10,13 +10,6 @@
 // argument is anything else (an option, a command, a mistyped name).
 std::optional<QStringList> guiStartFiles(const QStringList &arguments);
 
-// Starts the program with its main window. When this user's program already
-// runs, the files go to it and this start ends with 0. Otherwise this run
-// becomes the one that later starts hand their files to, the program starts
-// with its main window, and the event loop runs until the user quits.
-//
-// Files reach the main window as QFileOpenEvent posted to the application
-// object (watch them with an event filter on qApp): those of the command
-// line once the window is made, those of later starts as they arrive, when
-// the window is also raised.
+// Starts the program with its main window (ProgramRun) with the files of the
+// command line, in an application object of its own.
 int runGui(int argc, char **argv);

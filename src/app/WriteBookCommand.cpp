@@ -39,8 +39,8 @@ const QString kWriteBookCommandName = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
                            " [--mobile | --html5] [(--password-file FILE | --users-file FILE) [--open-pages K]] [--widget NAME]"
                            " [--assistant CHARACTER --narrate TEXT... [--narration-pause MS] [--manual-turns]]"
-                           " [--template NAME#STYLE] [--scene NAME] [--download-pdf RANGE] [--download-pages PREFIX]"
-                           " [--quality-level 0-4]\n";
+                           " [--template NAME#STYLE] [--scene NAME] [--download-pdf RANGE | --download-url ADDRESS]"
+                           " [--download-pages PREFIX] [--quality-level 0-4]\n";
 // The middle of the import quality levels, unless the command names another.
 constexpr int kQualityLevel = 2;
 constexpr int kLastQualityLevel = 4;
@@ -154,6 +154,9 @@ int WriteBookCommand::run(const QStringList &arguments)
     const QCommandLineOption downloadPdfOption(QStringLiteral("download-pdf"),
                                                QStringLiteral("offer the PDF for download: ALL, or the pages of RANGE"),
                                                QStringLiteral("RANGE"));
+    const QCommandLineOption downloadUrlOption(QStringLiteral("download-url"),
+                                               QStringLiteral("offer the book for download from a web ADDRESS"),
+                                               QStringLiteral("ADDRESS"));
     const QCommandLineOption downloadPagesOption(QStringLiteral("download-pages"),
                                                  QStringLiteral("offer every page as a PDF named PREFIX<n>.pdf"),
                                                  QStringLiteral("PREFIX"));
@@ -162,10 +165,12 @@ int WriteBookCommand::run(const QStringList &arguments)
                                            QStringLiteral("import quality level, 0 (best) to 4"), QStringLiteral("LEVEL"));
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
                        usersOption, openPagesOption, widgetOption, assistantOption, narrateOption, pauseOption,
-                       manualOption, templateOption, sceneOption, downloadPdfOption, downloadPagesOption, qualityOption});
+                       manualOption, templateOption, sceneOption, downloadPdfOption, downloadUrlOption,
+                       downloadPagesOption, qualityOption});
     parser.addPositionalArgument(kWriteBookCommandName, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
         || (parser.isSet(passwordOption) && parser.isSet(usersOption))
+        || (parser.isSet(downloadPdfOption) && parser.isSet(downloadUrlOption))
         || (parser.isSet(openPagesOption) && !parser.isSet(passwordOption) && !parser.isSet(usersOption))) {
         err << kUsage;
         return 2;
@@ -271,10 +276,12 @@ int WriteBookCommand::run(const QStringList &arguments)
         flashTemplate.setValueOfProperty(QStringLiteral("pageHeight"), QString::number(int(pageSize.height())));
     }
     QString downloads;
-    if (parser.isSet(downloadPdfOption) || parser.isSet(downloadPagesOption)) {
+    if (parser.isSet(downloadPdfOption) || parser.isSet(downloadUrlOption) || parser.isSet(downloadPagesOption)) {
         DownloadConfig chosen;
-        chosen.hasPDF = parser.isSet(downloadPdfOption);
+        chosen.hasPDF = parser.isSet(downloadPdfOption) || parser.isSet(downloadUrlOption);
         chosen.file = pdf;
+        chosen.fileType = parser.isSet(downloadUrlOption) ? 1 : 0;
+        chosen.url = parser.value(downloadUrlOption);
         const QString range = parser.value(downloadPdfOption);
         chosen.range = range.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0 ? QString() : range;
         chosen.hasPages = parser.isSet(downloadPagesOption);

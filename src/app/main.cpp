@@ -9,6 +9,7 @@
 #include "core/PreferencesSettings.h"
 #include "platform/AppPaths.h"
 #include "platform/GuiDisplay.h"
+#include "platform/RunningInstances.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -62,6 +63,9 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     setUpProcess(app.arguments());
+    // A command is a run of the program too: the folders it works in stay
+    // while it runs, whatever other run quits.
+    RunningInstances::join();
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--version"))) {
         printVersion();

@@ -276,6 +276,7 @@ QString FlashTemplate::scriptConfigOfProperty(const FlashTemplateProperty &prope
                 lines += standardLine(property.key(), text);
             break;
         case FlashTemplateProperty::pt_form_other:
+            // The HTML5 viewer builds the book's menu from its line as well.
             if (property.valueSource() == QLatin1String("preloader")
                 || property.valueSource() == QLatin1String("setsocialsharelinks")
                 || property.valueSource() == QLatin1String("flashMenu"))

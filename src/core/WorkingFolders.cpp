@@ -4,7 +4,11 @@
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -85,4 +89,20 @@ void WorkingFolders::clearTemporaryFolders()
     removeTree(temporaryWorkRoot());
     removeTree(base + QStringLiteral("/pageTemp"));
     removeTree(base + QStringLiteral("/Tamberlo/Cache"));
+    // The work folders made under other names (TempFolders)...
+    QStringList made;
+    QDirIterator it(base, {QStringLiteral("temp.??????")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        made.append(it.next());
+    for (const QString &folder : std::as_const(made))
+        removeTree(folder);
+    // ...and the folders of those names that are left empty, deepest first.
+    QStringList folders;
+    QDirIterator all(base, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (all.hasNext())
+        folders.append(all.next());
+    std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &folder : std::as_const(folders))
+        QDir().rmdir(folder);
 }

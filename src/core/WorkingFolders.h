@@ -24,8 +24,11 @@ public:
     // Closes both areas (closedMode); an area already closed is left alone.
     static void repairFolderPermissions();
     // Removes the temporary areas: "tmpProjectForExe" and "tmpProjectForUpload" in
-    // the application folder, and the temporary work root, "pageTemp" and
-    // "Tamberlo/Cache" in the private temporary base, closed folders included.
-    // Only when no other instance of the program runs. Failures are skipped.
+    // the application folder, and the temporary work root, "pageTemp",
+    // "Tamberlo/Cache" and every other work folder ("temp.XXXXXX") in the
+    // private temporary base, closed folders included; links are removed,
+    // never followed. For the quit of the last run of the program only
+    // (RunningInstances::whenAlone): other runs work in these folders.
+    // Failures are skipped.
     static void clearTemporaryFolders();
 };

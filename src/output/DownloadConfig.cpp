@@ -64,18 +64,45 @@ bool DownloadConfig::save(const QString &workspace) const
     return QDir().mkpath(workspace) && PropertyList::writeXmlFile(map, workspace + kCfg);
 }
 
-QString DownloadConfig::percentEscaped(const QString &text)
+namespace {
+bool isHexDigit(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Letters, digits and ! $ & ' ( ) * + , - . / : ; = ? @ _ ~ stay; every other
+// byte of the UTF-8 form becomes %XX. With `keepEscapes` a "%" that starts
+// an escape ("%20") stays, so an address escaped already is not escaped twice.
+QString escapedBytes(const QByteArray &utf8, bool keepEscapes)
 {
     static const QByteArray kept = QByteArrayLiteral("!$&'()*+,-./:;=?@_~");
     QString out;
-    for (const char byte : text.toUtf8()) {
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char byte = utf8.at(i);
         const auto c = static_cast<unsigned char>(byte);
-        if ((c < 0x80 && std::isalnum(c)) || kept.contains(byte))
+        const bool isEscape = keepEscapes && byte == '%' && i + 2 < utf8.size() && isHexDigit(utf8.at(i + 1))
+                              && isHexDigit(utf8.at(i + 2));
+        if ((c < 0x80 && std::isalnum(c)) || kept.contains(byte) || isEscape)
             out += QLatin1Char(byte);
         else
             out += QStringLiteral("%%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
     }
     return out;
+}
+} // namespace
+
+QString DownloadConfig::percentEscaped(const QString &text)
+{
+    return escapedBytes(text.toUtf8(), false);
+}
+
+QString DownloadConfig::addressEscaped(const QString &address)
+{
+    const qsizetype hash = address.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return escapedBytes(address.toUtf8(), true);
+    return escapedBytes(address.left(hash).toUtf8(), true) + QLatin1Char('#')
+           + escapedBytes(address.mid(hash + 1).toUtf8(), true);
 }
 
 QString DownloadConfig::sizeText(const QString &path)
@@ -96,7 +123,7 @@ QString DownloadConfig::xmlForWorkspace(const QString &workspace)
     if (config.hasPDF) {
         QDomElement pdf = document.createElement(QStringLiteral("pdf"));
         if (config.fileType != 0) {
-            pdf.appendChild(document.createTextNode(percentEscaped(config.url)));
+            pdf.appendChild(document.createTextNode(addressEscaped(config.url)));
         } else {
             const QString name = QFileInfo(config.file).fileName();
             pdf.setAttribute(QStringLiteral("size"), sizeText(QDir(workspace).filePath(name)));

@@ -28,8 +28,12 @@ struct DownloadConfig
     // The "downloadconfig" element as compact XML; empty without ".cfg".
     static QString xmlForWorkspace(const QString &workspace);
     // Keeps letters, digits and ! $ & ' ( ) * + , - . / : ; = ? @ _ ~;
-    // every other byte of the UTF-8 form as %XX.
+    // every other byte of the UTF-8 form as %XX. For a file's name.
     static QString percentEscaped(const QString &text);
+    // A web address as the user typed it: escaped the same way, except that
+    // escapes already in it ("%20") stay as they are and the first "#" still
+    // starts the place in the file ("#page=2").
+    static QString addressEscaped(const QString &address);
     // Kilobytes with six decimals ("1.500000"); 0.000000 for a missing file.
     static QString sizeText(const QString &path);
 };

@@ -50,6 +50,8 @@ public:
     static QString swfPathOfPlugin(const QString &name);
     static QString pluginNameOfSwfPath(const QString &swfPath);
 
+    bool operator==(const PluginPlacement &) const = default;
+
     double marginLeft = 0;
     double marginTop = 0;
     double marginRight = 0;

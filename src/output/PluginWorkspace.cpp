@@ -30,6 +30,20 @@ bool copyFiles(const QString &source, const QString &target, bool replace)
     return copied;
 }
 
+// The book viewer's widget player, for the settings window's preview.
+bool copyViewerPlayer(const QString &target)
+{
+    const QString viewer = AppPaths::resourcePath(QStringLiteral("AppFiles/TmplData/mobile/Flip"));
+    bool copied = QDir().mkpath(target);
+    for (const char *file : {"javascript/bus.js", "javascript/widgets.js", "style/viewer.css"}) {
+        const QString source = viewer + QLatin1Char('/') + QLatin1String(file);
+        const QString destination = target + QLatin1Char('/') + QFileInfo(source).fileName();
+        QFile::remove(destination);
+        copied = QFile::copy(source, destination) && copied;
+    }
+    return copied;
+}
+
 } // namespace
 
 bool PluginWorkspace::prepare(const QString &bundlePath, const QString &folder)
@@ -43,7 +57,8 @@ bool PluginWorkspace::prepare(const QString &bundlePath, const QString &folder)
     // installed ones. The data templates only fill what the user lacks.
     return copyFiles(resources + QStringLiteral("html"), folder, true)
         && copyFiles(resources + QStringLiteral("data"), folder, false)
-        && copyFiles(AppPaths::resourcePath(QStringLiteral("dataFiles/PluginToolkit")), folder + QStringLiteral("/js"), true);
+        && copyFiles(AppPaths::resourcePath(QStringLiteral("dataFiles/PluginToolkit")), folder + QStringLiteral("/js"), true)
+        && copyViewerPlayer(folder + QStringLiteral("/js/viewer"));
 }
 
 namespace {

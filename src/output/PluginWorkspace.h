@@ -7,8 +7,9 @@
 class PluginWorkspace
 {
 public:
-    // Copies the bundle's settings page ("html") and the pages' toolkit
-    // (into "js") over what the folder holds, and every file of the "data"
+    // Copies the bundle's settings page ("html"), the pages' toolkit (into
+    // "js") and the book viewer's widget player (into "js/viewer", for the
+    // preview) over what the folder holds, and every file of the "data"
     // templates that the folder does not hold yet, so a second run keeps
     // what the user changed and brings the current page.
     // False when the bundle has no templates or the folder cannot be made.

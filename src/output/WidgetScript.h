@@ -2,6 +2,7 @@
 
 #include "output/PluginPlacement.h"
 
+#include <QJsonObject>
 #include <QString>
 
 // The line of the HTML5 viewer's configuration that plays a book's widget:
@@ -14,4 +15,8 @@ public:
     // the viewer can play.
     static QString configLine(const QString &identifier, const PluginPlacement &placement,
                               const QString &workingFolder, const QString &filesPath);
+    // The widget object of that line, from the data texts themselves (`more`
+    // left out when empty).
+    static QJsonObject widgetObject(const QString &identifier, const PluginPlacement &placement, const QString &data,
+                                    const QString &more, const QString &filesPath);
 };

@@ -83,11 +83,8 @@ void OCROperation::main()
                 entries.append(entry);
             }
             const PDFTextRef &entry = entries[position];
-            if (!entry)
-                continue;
-            if (m_ocrMode == PagesWithoutText && hasText(*entry))
-                continue;
-            jobs.append({position, imageOfPage(*m_flashPageSource, position), entry});
+            if (isToRecognise(entry))
+                jobs.append({position, imageOfPage(*m_flashPageSource, position), entry});
         }
     }
     const int total = int(jobs.size());
@@ -99,6 +96,26 @@ void OCROperation::main()
                                              {{QStringLiteral("status"), 0},
                                               {QStringLiteral("process"), 1.0},
                                               {QStringLiteral("id"), m_taskID}});
+}
+
+bool OCROperation::isToRecognise(const PDFTextRef &entry) const
+{
+    return entry && (m_ocrMode == AllPages || (m_ocrMode == PagesWithoutText && !hasText(*entry)));
+}
+
+int OCROperation::pagesToRecognise() const
+{
+    if (!m_flashPageSource || !m_pdfSearch)
+        return 0;
+    const QList<PDFTextRef> &entries = m_pdfSearch->pdfContent();
+    const int total = int(m_flashPageSource->pages().size());
+    int count = 0;
+    for (int position = 0; position < total; ++position) {
+        // A page without an entry gets an empty one, which has no text.
+        if (position < entries.size() ? isToRecognise(entries.at(position)) : m_ocrMode != None)
+            ++count;
+    }
+    return count;
 }
 
 void OCROperation::recognise(const PageJob &job, int total)

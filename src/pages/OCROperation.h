@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/FlashPageSource.h"
+#include "pages/PDFText.h"
 #include "pages/StopFlag.h"
 
 #include <QString>
@@ -59,6 +60,9 @@ public:
     std::chrono::milliseconds pageTimeLimit() const { return m_pageTimeLimit; }
     void setPageTimeLimit(std::chrono::milliseconds limit) { m_pageTimeLimit = limit; }
 
+    // How many pages a run would recognise now: 0 when every page has its
+    // text already (with PagesWithoutText).
+    int pagesToRecognise() const;
     // Runs on the calling thread until every page is done or it is cancelled.
     void main();
     // Any thread.
@@ -73,6 +77,7 @@ public:
 
 private:
     struct PageJob;
+    bool isToRecognise(const PDFTextRef &entry) const;
     void recognise(const PageJob &job, int total);
 
     FlashPageSourceRef m_flashPageSource;

@@ -146,21 +146,26 @@ QString PageEditorConnector::bookXML(const QSize &pageSize, int startPage) const
     pages.setAttribute(QStringLiteral("start"), std::clamp(startPage, 1, std::max(1, pageCount())));
     root.appendChild(pages);
     for (int position = 0; position < pageCount(); ++position) {
-        FlashPageRef picture = m_flashPageSource->normalPageOfIndex(position + 1);
-        if (!picture || picture->isSWF())
-            picture = m_flashPageSource->pageAtPosition(position);
-        if (picture && picture->isSWF())
-            picture = m_flashPageSource->thumbPageOfIndex(position + 1);
         QDomElement page = document.createElement(QStringLiteral("page"));
         page.setAttribute(QStringLiteral("index"), position + 1);
-        page.setAttribute(QStringLiteral("src"),
-                          picture ? QUrl::fromLocalFile(picture->pageFilePath()).toString() : QString());
+        page.setAttribute(QStringLiteral("src"), pictureAddressOf(position));
         pages.appendChild(page);
     }
     const QDomElement tree = m_annotations ? m_annotations->pagesAnnotationsNode() : QDomElement();
     root.appendChild(tree.isNull() ? document.createElement(QStringLiteral("pagesAnnos"))
                                    : document.importNode(tree, true));
     return document.toString(1);
+}
+
+QString PageEditorConnector::pictureAddressOf(int position) const
+{
+    // The page's picture: a movie page shows its thumbnail.
+    FlashPageRef picture = m_flashPageSource->normalPageOfIndex(position + 1);
+    if (!picture || picture->isSWF())
+        picture = m_flashPageSource->pageAtPosition(position);
+    if (picture && picture->isSWF())
+        picture = m_flashPageSource->thumbPageOfIndex(position + 1);
+    return picture ? QUrl::fromLocalFile(picture->pageFilePath()).toString() : QString();
 }
 
 QString PageEditorConnector::haveReceiveSelectFiles_(const QString &filter)
@@ -338,6 +343,53 @@ void PageEditorConnector::removeAnnotationsOfPages(const QList<int> &descendingP
             page = next;
         }
     }
+}
+
+QString PageEditorConnector::openSelectInsertPage_(const QString &shownPage)
+{
+    if (!m_flashPageSource)
+        return refused(QStringLiteral("The book has no pages"));
+    bool ok = false;
+    const int page = shownPage.trimmed().toInt(&ok);
+    emit insertRequested(ok ? std::clamp(page, 1, std::max(1, pageCount())) : 1);
+    return {};
+}
+
+BookPageParts PageEditorConnector::bookPageParts() const
+{
+    return {m_flashPageSource, m_annotations, m_pdfSearch, m_outline};
+}
+
+void PageEditorConnector::takeInsertedPages(const BookPageParts &parts, int firstNewPage, int count)
+{
+    m_flashPageSource = parts.pages;
+    m_annotations = parts.annotations;
+    m_pdfSearch = parts.search;
+    m_outline = parts.outline;
+    m_changeFlag |= kPagesInserted;
+    emit pagesInserted(firstNewPage, count);
+}
+
+QString PageEditorConnector::insertedPagesList(int firstNewPage, int count) const
+{
+    QStringList list{QString::number(firstNewPage - 1)};
+    for (int position = firstNewPage - 1; position < firstNewPage - 1 + count && position < pageCount(); ++position)
+        list.append(pictureAddressOf(position));
+    return list.join(QStringLiteral(";;"));
+}
+
+QString PageEditorConnector::insertedPagesAnnotations(int firstNewPage, int count) const
+{
+    const QDomElement tree = m_annotations ? m_annotations->pagesAnnotationsNode() : QDomElement();
+    QDomDocument document;
+    QDomElement brought = document.createElement(QStringLiteral("pagesAnnos"));
+    document.appendChild(brought);
+    for (QDomElement page = tree.firstChildElement(kPageAnnos); !page.isNull(); page = page.nextSiblingElement(kPageAnnos)) {
+        const int index = page.attribute(QStringLiteral("pageIndex")).toInt();
+        if (index >= firstNewPage && index < firstNewPage + count)
+            brought.appendChild(document.importNode(page, true));
+    }
+    return brought.hasChildNodes() ? document.toString(-1) : QString();
 }
 
 QStringList PageEditorConnector::replacementFileTypes()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/FlashPageSource.h"
+#include "pages/PageInsertionTarget.h"
 
 #include <QDomElement>
 #include <QObject>
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+class FlashOutline;
 class FlashPagesAnnotations;
 class PDFSearch;
 
@@ -22,15 +24,18 @@ class PDFSearch;
 // reason it was refused; a refused call changes nothing.
 //
 // The window owns the connector and reacts to its signals (choosing files,
-// closing); the annotations, pages and search text are the open book's own,
-// edited in place (the main window keeps copies to put back).
-class PageEditorConnector : public QObject
+// inserting pages, closing); the annotations, pages and search text are the
+// open book's own, edited in place (the main window keeps copies to put
+// back). Pages inserted meanwhile make new parts of the book, outline
+// included: bookPageParts() is the book as the editor leaves it.
+class PageEditorConnector : public QObject, public PageInsertionTarget
 {
     Q_OBJECT
 public:
     // Bits of changeFlag().
     static constexpr int kPagesDeleted = 1;
     static constexpr int kAnnotationsChanged = 2;
+    static constexpr int kPagesInserted = 4;
     // Pictures a page may be replaced by.
     static QStringList replacementFileTypes();
     static constexpr const char *kSplit = "_$Split$_";
@@ -44,6 +49,8 @@ public:
 
     void setFlashPageSource(FlashPageSourceRef source) { m_flashPageSource = std::move(source); }
     void setPdfSearch(std::shared_ptr<PDFSearch> search) { m_pdfSearch = std::move(search); }
+    void setFlashOutline(std::shared_ptr<FlashOutline> outline) { m_outline = std::move(outline); }
+    void setPageSize(const QSize &size) { m_pageSize = size; }
     QString baseFolder() const { return m_baseFolder; }
     int pageCount() const;
     // 1 after the page saved and asked to exit, otherwise 0.
@@ -85,6 +92,23 @@ public:
     // imports make pages, becomes that page.
     Q_INVOKABLE QString onReplayPage_(const QString &pathAndPosition);
 
+    // Asks the window to insert pages before or after the page the editor
+    // shows (its number, from 1), through the page insertion sheet.
+    Q_INVOKABLE QString openSelectInsertPage_(const QString &shownPage);
+
+    // What the page is told of inserted pages ("onMutilFilesSelected"): the
+    // 0-based position of the first, then the file address of each page's
+    // picture, joined by ";;".
+    QString insertedPagesList(int firstNewPage, int count) const;
+    // The objects the inserted pages brought: a `pagesAnnos` tree of their
+    // `pageAnnos`, numbered as they stand in the book; empty without any.
+    QString insertedPagesAnnotations(int firstNewPage, int count) const;
+
+    // PageInsertionTarget: the book being edited takes the inserted pages.
+    BookPageParts bookPageParts() const override;
+    QSize bookPageSize() const override { return m_pageSize; }
+    void takeInsertedPages(const BookPageParts &parts, int firstNewPage, int count) override;
+
     // Copies a picture chosen to replace a page into the editor's folder and
     // answers its path there (empty when it is no picture or cannot be copied).
     QString takeReplacementFile(const QString &path);
@@ -92,6 +116,9 @@ public:
 signals:
     void filesRequested(const QStringList &types);
     void replaceFileRequested(const QStringList &types);
+    void insertRequested(int shownPage);
+    // The book took `count` new pages from page `firstNewPage` (from 1) on.
+    void pagesInserted(int firstNewPage, int count);
     void closeRequested();
     void editorLoaded();
 
@@ -99,12 +126,15 @@ private:
     QString checkTree(const QDomElement &root) const;
     QString checkAnno(const QDomElement &anno) const;
     QString pageConfigFolder() const;
+    QString pictureAddressOf(int position) const;
     void removeAnnotationsOfPages(const QList<int> &descendingPositions);
 
     QString m_baseFolder;
     std::shared_ptr<FlashPagesAnnotations> m_annotations;
     FlashPageSourceRef m_flashPageSource;
     std::shared_ptr<PDFSearch> m_pdfSearch;
+    std::shared_ptr<FlashOutline> m_outline;
+    QSize m_pageSize;
     int m_closeMode = 0;
     int m_changeFlag = 0;
 };

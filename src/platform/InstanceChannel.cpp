@@ -44,8 +44,10 @@ InstanceChannel::InstanceChannel(const QString &folder, QObject *parent)
 InstanceChannel::~InstanceChannel()
 {
     // The socket goes before the lock: whoever takes the lock next finds
-    // nothing of ours.
+    // nothing of ours. So does the folder, when nothing else is in it.
     delete m_server;
+    if (m_hold)
+        QDir().rmdir(m_folder);
 }
 
 QString InstanceChannel::socketPath() const

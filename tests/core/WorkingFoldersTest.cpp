@@ -3,6 +3,7 @@
 #include "core/FilePermisionOper.h"
 #include "core/WorkingFolders.h"
 #include "platform/AppPaths.h"
+#include "platform/TempFolders.h"
 #include "platform/OperationQueue.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -153,6 +154,13 @@ TEST_F(WorkingFoldersTest, ClearingRemovesTheClosedTemporaryAreas)
     ASSERT_TRUE(TestFiles::writeTree(base, {{QStringLiteral("pageTemp/temp.x/tool"), "t"},
                                             {QStringLiteral("Tamberlo/Cache/c"), "c"},
                                             {QStringLiteral("Tamberlo/keep"), "k"}}));
+    // Work folders made under other names, one of them held by this process.
+    const QString downloads = TempFolders::makeUnique(QStringLiteral("downloads"));
+    const QString zip = TempFolders::makeUnique(QStringLiteral("output/zip"));
+    ASSERT_TRUE(TestFiles::writeTree(downloads, {{QStringLiteral("pages/1.pdf"), "pdf"}}));
+    ASSERT_TRUE(TestFiles::writeTree(base + QStringLiteral("/output/keep"), {{QStringLiteral("note"), "n"}}));
+    // The folder of a work folder removed earlier, left empty.
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/snap")));
     ASSERT_TRUE(TestFiles::writeTree(application, {{QStringLiteral("tmpProjectForExe/x"), "x"},
                                                    {QStringLiteral("tmpProjectForUpload/y"), "y"},
                                                    {QStringLiteral("Log.txt"), "log"}}));
@@ -170,6 +178,10 @@ TEST_F(WorkingFoldersTest, ClearingRemovesTheClosedTemporaryAreas)
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/pageTemp")));
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/Tamberlo/Cache")));
     EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/Tamberlo/keep")));
+    for (const QString &gone : {downloads, base + QStringLiteral("/downloads"), zip, base + QStringLiteral("/output/zip"),
+                                base + QStringLiteral("/snap")})
+        EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/output/keep/note"))) << "only work folders go";
     EXPECT_FALSE(QFileInfo::exists(application + QStringLiteral("/tmpProjectForExe")));
     EXPECT_FALSE(QFileInfo::exists(application + QStringLiteral("/tmpProjectForUpload")));
     EXPECT_TRUE(QFileInfo::exists(application + QStringLiteral("/Log.txt")));

@@ -48,6 +48,37 @@ TEST(DownloadConfigTest, XmlTable)
     EXPECT_EQ(DownloadConfig::percentEscaped(QStringLiteral("ä <x>\"%")), QStringLiteral("%C3%A4%20%3Cx%3E%22%25"));
 }
 
+TEST(DownloadConfigTest, WebAddressesAreEscapedOnceAndKeepTheirPlace)
+{
+    const struct
+    {
+        const char *typed;
+        const char *written;
+    } cases[] = {
+        {"https://example.com/my%20book.pdf", "https://example.com/my%20book.pdf"},
+        {"https://example.com/my book.pdf", "https://example.com/my%20book.pdf"},
+        {"https://example.com/manual.pdf#page=2", "https://example.com/manual.pdf#page=2"},
+        {"https://example.com/my%20book.pdf#page=2", "https://example.com/my%20book.pdf#page=2"},
+        {"https://example.com/get?file=a%2Fb.pdf&lang=de", "https://example.com/get?file=a%2Fb.pdf&lang=de"},
+        {"https://example.com/50%off.pdf", "https://example.com/50%25off.pdf"},
+        {"https://example.com/caf\u00e9.pdf", "https://example.com/caf%C3%A9.pdf"},
+        {"https://example.com/a.pdf#sec 2#b", "https://example.com/a.pdf#sec%202%23b"},
+        {"https://example.com/%7Euser/\"x\".pdf", "https://example.com/%7Euser/%22x%22.pdf"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DownloadConfig::addressEscaped(QString::fromUtf8(c.typed)), QLatin1String(c.written)) << c.typed;
+
+    // The book's value carries the address as typed, escaped once.
+    const QString workspace = TestEnvironment::makeScratchFolder(QStringLiteral("address"));
+    DownloadConfig config;
+    config.url = QStringLiteral("https://example.com/my%20book.pdf#page=2");
+    config.hasPDF = true;
+    config.fileType = 1;
+    ASSERT_TRUE(config.save(workspace));
+    EXPECT_EQ(DownloadConfig::xmlForWorkspace(workspace),
+              QStringLiteral("<downloadconfig><pdf>https://example.com/my%20book.pdf#page=2</pdf></downloadconfig>"));
+}
+
 TEST(DownloadConfigTest, SettingsRoundTripAndListEachAttachmentOnce)
 {
     const QString workspace = TestEnvironment::makeScratchFolder(QStringLiteral("cfg")) + QStringLiteral("/new");

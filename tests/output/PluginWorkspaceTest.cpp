@@ -39,6 +39,9 @@ TEST(PluginWorkspaceTest, PreparingAgainKeepsTheUsersFiles)
     EXPECT_TRUE(toolkit.contains(QStringLiteral("pagekit.js")));
     for (const QString &file : toolkit)
         ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/js/") + file)) << file.toStdString();
+    // And the book viewer's widget player, for the window's preview.
+    for (const char *file : {"bus.js", "widgets.js", "viewer.css"})
+        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/js/viewer/") + QLatin1String(file))) << file;
     EXPECT_EQ(TestFiles::contents(folder),
               (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "page"},
                                          {QStringLiteral("js/page.js"), "page script"},

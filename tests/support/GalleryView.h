@@ -32,13 +32,14 @@ inline bool isShown(QWebEngineView *view, const QString &elementId)
         .toBool();
 }
 
-inline bool click(QWebEngineView *view, const QString &elementId)
+inline bool click(QWebEngineView *view, const QString &elementId, int limitMs = 5000)
 {
     const QVariantList centre =
         evaluate(view, QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return null;"
                                       "var t=e.firstElementChild||e;t.scrollIntoView({block:'center'});"
                                       "var r=t.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
-                           .arg(elementId))
+                           .arg(elementId),
+                 limitMs)
             .toList();
     if (centre.size() != 2)
         return false;

@@ -39,9 +39,7 @@ diff -r "$sandbox/before" "$work" || { echo "FAIL: the close box's No changed th
 # written back whole by the page.
 expect 1 --bundle "$bundle" --workspace "$work" --test-close closebox-ok
 expected='<?xml version="1.0" encoding="utf-8"?>
-<playlist>
-  <content><![CDATA[mine]]></content>
-</playlist>'
+<playlist><content><![CDATA[mine]]></content></playlist>'
 [ "$(cat "$work/scrollerContent.xml")" = "$expected" ] || { echo "FAIL: applying wrote:"; cat "$work/scrollerContent.xml"; failures=$((failures + 1)); }
 diff -r -x scrollerContent.xml "$sandbox/before" "$work" || { echo "FAIL: applying changed other files"; failures=$((failures + 1)); }
 

@@ -25,6 +25,9 @@ async function download(page, selector, name) {
   return { target, suggested: file.suggestedFilename() };
 }
 
+// A web address typed as the browser shows it: escaped, with a place in the file.
+const ADDRESS = 'https://example.com/my%20book.pdf#page=2';
+
 describe('download button', () => {
   let browser;
   let server;
@@ -34,6 +37,7 @@ describe('download button', () => {
     writePdfBook(path.join(root, 'range'), { downloadPdf: '3-9' });
     writePdfBook(path.join(root, 'pages'), { downloadPdf: 'ALL', downloadPages: 'page-' });
     writePdfBook(path.join(root, 'none'));
+    writePdfBook(path.join(root, 'address'), { downloadUrl: ADDRESS });
     browser = await h.launch();
     server = await h.serve(root, '/books/');
   });
@@ -75,6 +79,22 @@ describe('download button', () => {
     // The third page of the manual, as pdftotext reads both.
     const words = (file, first) => execFileSync('pdftotext', ['-f', String(first), '-l', String(first), file, '-']).toString().replace(/\s+/g, ' ').trim();
     assert.equal(words(single.target, 1), words(whole.target, 3));
+    assert.deepEqual(page.errors, []);
+  });
+
+  it('opens a web address as it was typed', async () => {
+    const page = await h.newPage(browser);
+    const requested = [];
+    page.context().on('request', (request) => {
+      if (request.url().startsWith('https://example.com/')) requested.push(request.url());
+    });
+    await page.goto(`${server.base}address/mobile/index.html`);
+    await h.waitForPages(page, [1]);
+    assert.equal(await page.getAttribute('.sv-btn-download', 'href'), ADDRESS);
+    await page.click('.sv-btn-download');
+    await h.waitUntil(() => requested.length > 0, 'the address was asked for');
+    // The fragment stays in the browser; the file is asked for once escaped.
+    assert.deepEqual(requested, ['https://example.com/my%20book.pdf']);
     assert.deepEqual(page.errors, []);
   });
 

@@ -41,7 +41,8 @@ describe('page editor page', () => {
       window.sent = [];
       const answer = (name) => (value, callback) => { window.sent.push([name, value]); if (callback) callback(''); };
       window.connector = { saveFlipPageEditorXML_: answer('save'), exitWithoutSave_: answer('exit'),
-        haveReceiveSelectFiles_: answer('files'), onDeleteMultPages_: answer('delete'), onLoadEditorEnd_: answer('loaded') };
+        haveReceiveSelectFiles_: answer('files'), onDeleteMultPages_: answer('delete'), onLoadEditorEnd_: answer('loaded'),
+        openSelectInsertPage_: answer('insert') };
     });
     await page.goto(h.fileUrl(path.join(folder, 'pageEditor.html')));
     assert.equal(await page.evaluate((xml) => initBookXML(xml, 'false', '', ''), bookXML), 3);
@@ -95,6 +96,50 @@ describe('page editor page', () => {
     }, xml);
     assert.deepEqual(doc, [['1', []], ['2', ['TAnnoLink:3', 'TAnnoText:Drawn by hand']], ['3', []]]);
     assert.equal(await page.evaluate(() => NotChange('A')), 1, 'nothing is unsaved after a save');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  it("shows a link's target beside its box, never over the page's text", async () => {
+    const page = await openEditor();
+    const label = page.locator('.anno-page .label');
+    assert.equal(await label.isVisible(), false, 'nothing covers the page while the link is not chosen');
+    await page.click('.anno-page');
+    assert.equal(await label.isVisible(), true);
+    assert.equal(await label.textContent(), 'Page 3');
+    const [box, tag] = [await page.locator('.anno-page').boundingBox(), await label.boundingBox()];
+    assert.ok(tag.y + tag.height <= box.y + 1, `the label ${JSON.stringify(tag)} lies above the box ${JSON.stringify(box)}`);
+    assert.ok(await label.evaluate((node) => node.scrollWidth <= node.clientWidth), 'the label is shown whole');
+    await page.context().close();
+  });
+
+  it('inserts pages where the program put them and keeps what is not saved', async () => {
+    const page = await openEditor();
+    await page.evaluate(() => addAnnotation('text', 0.1, 0.8, 0.5, 0.1, { text: 'Not saved yet' }));
+    assert.equal(await page.isEnabled('#insertPages'), true);
+    await page.click('#insertPages');
+    assert.deepEqual(await page.evaluate(() => window.sent.filter((call) => call[0] === 'insert')), [['insert', '2']],
+      'the sheet opens at the page shown');
+    // Two pages after page 2; the second brings a link of its own (to page 1).
+    const brought = '<pagesAnnos><pageAnnos pageIndex="4"><anno annotype="' + LINK + '"><action triggerEventType="mouseDown" '
+      + 'actionType="com.teskary.zidezido.pageeditor.TAnnoActionGotoPage"><pageIndex>1</pageIndex></action>'
+      + '<location x="0.5" y="0.5" width="0.2" height="0.05"/></anno></pageAnnos></pagesAnnos>';
+    assert.equal(await page.evaluate((xml) => onMutilFilesSelected('2;;page-1.png;;page-3.png', xml), brought), 2);
+    assert.equal(await page.textContent('#pageCount'), '5');
+    assert.equal(await page.inputValue('#pageNumber'), '3', 'the first new page shows');
+    assert.equal(await page.evaluate(() => NotChange('A')), 0);
+
+    await page.keyboard.press('Control+s');
+    const saved = await page.evaluate(() => window.sent.filter((call) => call[0] === 'save').map((call) => call[1]));
+    const doc = await page.evaluate((text) => {
+      const d = new DOMParser().parseFromString(text, 'application/xml');
+      return Array.from(d.querySelectorAll('pageAnnos')).map((p) => [p.getAttribute('pageIndex'),
+        Array.from(p.querySelectorAll('anno')).map((a) => a.getAttribute('annotype').split('.').pop()
+          + ':' + (a.querySelector('text, pageIndex') || {}).textContent)]);
+    }, saved[0].split('_$Split$_')[0]);
+    // Page 2's link to the old page 3 now goes to page 5, where that page went.
+    assert.deepEqual(doc, [['1', []], ['2', ['TAnnoLink:5', 'TAnnoText:Not saved yet']], ['3', []], ['4', ['TAnnoLink:1']], ['5', []]]);
+    await h.shot(page, 'page-editor-inserted');
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });

@@ -195,7 +195,8 @@ describe('list widget settings pages', () => {
     await page.click('#list thead');
     await page.fill('#txtVideoID', '');
     await page.click('#btnAdd');
-    assert.match(page.dialogs.pop(), /The caption is null/);
+    assert.equal(page.dialogs.pop(), 'Warming:\nThe Video ID is null, please input the Video ID first!');
+    assert.deepEqual(await rows(page), [['abc'], ['def']], 'nothing was added');
     await choose(page, 1);
     await page.fill('#txtVideoID', 'XyZ_12-3');
     await page.$eval('#btnButtonsColor', (i) => { i.value = '#aabbcc'; });

@@ -3,7 +3,7 @@
 // The program calls initBookXML, onMutilFilesSelected and NotChange; the page
 // calls the connector's saveFlipPageEditorXML_, exitWithoutSave_,
 // haveReceiveSelectFiles_, onSelectReplacePage_, onReplayPage_,
-// onDeleteMultPages_ and onLoadEditorEnd_.
+// onDeleteMultPages_, openSelectInsertPage_ and onLoadEditorEnd_.
 (function () {
   'use strict';
 
@@ -106,9 +106,44 @@
     return pages.length;
   };
 
-  // Pictures the program copied into the editor's folder: placed in the middle of the page.
-  window.onMutilFilesSelected = function (list) {
-    var addresses = String(list || '').split(';;').filter(function (a) { return /^\.\/files\/pageConfig\/[^/]+$/.test(a); });
+  // Pages the program inserted into the book: `items` are the 0-based
+  // position of the first and each one's picture; `annosXML` holds the
+  // objects they brought, numbered as they stand in the book. What is not
+  // saved yet stays, moved with its pages.
+  function insertPages(items, annosXML) {
+    var position = parseInt(items[0], 10);
+    var added = items.slice(1).map(function (src) { return { src: src }; });
+    if (!(position >= 0 && position <= pages.length) || !added.length) return 0;
+    var brought = added.map(function () { return []; });
+    var doc = annosXML ? new DOMParser().parseFromString(String(annosXML), 'application/xml') : null;
+    Array.prototype.forEach.call(doc ? doc.querySelectorAll('pagesAnnos > pageAnnos') : [], function (pageNode) {
+      var index = parseInt(pageNode.getAttribute('pageIndex'), 10) - 1 - position;
+      if (!(index >= 0 && index < brought.length)) return;
+      Array.prototype.forEach.call(pageNode.querySelectorAll(':scope > anno'), function (node) {
+        var anno = readAnno(node);
+        if (anno) brought[index].push(anno);
+      });
+    });
+    // Links to the pages after the new ones follow their pages.
+    annos.forEach(function (list) {
+      list.forEach(function (anno) { if (anno.kind === 'page' && anno.page > position) anno.page += added.length; });
+    });
+    pages.splice.apply(pages, [position, 0].concat(added));
+    annos.splice.apply(annos, [position, 0].concat(brought));
+    undoStack = []; redoStack = [];
+    savedState = '';
+    goTo(position);
+    status(added.length === 1 ? 'Page ' + (position + 1) + ' inserted.'
+      : 'Pages ' + (position + 1) + ' to ' + (position + added.length) + ' inserted.');
+    return added.length;
+  }
+
+  // Pictures the program copied into the editor's folder: placed in the
+  // middle of the page. A list that starts with a number is of inserted pages.
+  window.onMutilFilesSelected = function (list, annosXML) {
+    var items = String(list || '').split(';;');
+    if (/^\d+$/.test(items[0])) return insertPages(items, annosXML);
+    var addresses = items.filter(function (a) { return /^\.\/files\/pageConfig\/[^/]+$/.test(a); });
     if (!addresses.length || !pages.length) return 0;
     record();
     addresses.forEach(function (address, i) {
@@ -249,7 +284,10 @@
         img.alt = '';
         box.appendChild(img);
       } else {
+        // The link's target shows beside its box when it is pointed at or
+        // chosen, never over the page's own text.
         var label = document.createElement('span');
+        label.className = 'label' + (anno.y < 0.06 ? ' below' : '');
         label.textContent = describe(anno);
         box.appendChild(label);
       }
@@ -286,6 +324,7 @@
     $('redo').disabled = !redoStack.length;
     $('deleteAnno').disabled = selected < 0;
     $('deletePage').disabled = pages.length < 2;
+    $('insertPages').disabled = !pages.length;
     $('prevPage').disabled = current <= 0;
     $('nextPage').disabled = current >= pages.length - 1;
   }
@@ -453,6 +492,9 @@
   $('redo').addEventListener('click', function () { restore(redoStack, undoStack); });
   $('deleteAnno').addEventListener('click', deleteSelected);
   $('deletePage').addEventListener('click', deletePage);
+  $('insertPages').addEventListener('click', function () {
+    if (connector) connector.openSelectInsertPage_(String(current + 1), function (reason) { if (reason) status(reason); });
+  });
   $('replacePage').addEventListener('click', function () {
     if (connector) connector.onSelectReplacePage_('Pictures|*.jpg;*.jpeg;*.png', function (reason) { if (reason) status(reason); });
   });

@@ -6,6 +6,8 @@
 
   var strings = {};
   var lists = [];
+  // Set while the window's preview asks for the data: nothing is asked then.
+  var quiet = false;
 
   // The bundle's text for an English key (the key itself without one).
   function t(key) {
@@ -93,7 +95,7 @@
   // them all; true when the rows were changed.
   function linkCheck(rows, key) {
     var broken = rows.some(function (row) { return checkUrl(row[key]) !== row[key]; });
-    if (!broken || !root.confirm(t('Some links may can not work!') + '\n' + t('Fix them automatically?'))) return false;
+    if (!broken || quiet || !root.confirm(t('Some links may can not work!') + '\n' + t('Fix them automatically?'))) return false;
     rows.forEach(function (row) { row[key] = checkUrl(row[key]); });
     return true;
   }
@@ -278,11 +280,33 @@
     });
   }
 
-  // False, after telling the user, when `text` is empty.
-  function captionGiven(text) {
+  // False, after telling the user `message` (the caption's by default), when `text` is empty.
+  function captionGiven(text, message) {
     if (text) return true;
-    root.alert(t('Warming:') + '\n' + t('The caption is null, please input the caption first!'));
+    root.alert(t('Warming:') + '\n' + t(message || 'The caption is null, please input the caption first!'));
     return false;
+  }
+
+  // The page's data as onSave() would give it now, for the window's
+  // preview: the user is asked nothing and the rows stay as they are.
+  function previewData() {
+    if (typeof root.onSave !== 'function') return null;
+    quiet = true;
+    try {
+      return root.onSave();
+    } finally {
+      quiet = false;
+    }
+  }
+
+  // Saves the page's data through the window at once (a page's own save
+  // button); `done` gets whether it was saved.
+  function saveNow(done) {
+    if (!root.host || !root.host.save || typeof root.onSave !== 'function') {
+      if (done) done(false);
+      return;
+    }
+    root.host.save(root.onSave(), function (saved) { if (done) done(!!saved); });
   }
 
   function escapeHtml(text) {
@@ -297,8 +321,9 @@
     textElement: textElement, checkInteger: checkInteger, checkDecimal: checkDecimal, checkUrl: checkUrl, linkCheck: linkCheck,
     numberField: numberField, toHexRgb: toHexRgb, fromHexRgb: fromHexRgb, pickFile: pickFile,
     releaseFile: releaseFile, RowList: RowList, fileButtons: fileButtons, bindFields: bindFields,
-    captionGiven: captionGiven,
+    captionGiven: captionGiven, saveNow: saveNow,
   };
+  root.previewData = previewData;
   // The host hands the bundle's texts in before the data.
   root.loadStrings = applyStrings;
 })(this);

@@ -3,9 +3,12 @@
 #include "core/AppStrings.h"
 #include "platform/AppPaths.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <optional>
 #include <variant>
@@ -68,6 +71,24 @@ bool answerOfKey(const Buttons &buttons, Qt::Key key)
     if (buttons.second.isNull())
         return true;
     return !(key == Qt::Key_Escape ? buttons.escapeGivesSecond : buttons.returnGivesSecond);
+}
+
+// Room beside the title for the title bar's icon and buttons, in lines of text.
+constexpr int kTitleBarAllowance = 10;
+
+// A box only as wide as a short message gets its title cut by the window
+// manager ("So…dio"): it is made at least as wide as its whole title needs,
+// in the bold face title bars use. Called once the box has its contents, as
+// filling it lays it out anew.
+void keepTitleWhole(QMessageBox &box)
+{
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int needed = metrics.horizontalAdvance(box.windowTitle()) + kTitleBarAllowance * metrics.height();
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
 }
 
 // The answer from the test hook when it is on.
@@ -136,6 +157,7 @@ int LogAlert::showOptionsAlert(const QString &message, const QString &text, cons
         box.setDefaultButton(added.first());
         box.setEscapeButton(added.last());
     }
+    keepTitleWhole(box);
     box.exec();
     return std::max(0, int(added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()))));
 }
@@ -189,6 +211,7 @@ bool LogAlert::run(const Request &request)
     // Return takes one button and Escape one (a lone OK takes both).
     box.setDefaultButton(buttons.returnGivesSecond ? second : first);
     box.setEscapeButton(buttons.escapeGivesSecond ? second : first);
+    keepTitleWhole(box);
     box.exec();
     return second == nullptr || box.clickedButton() != second;
 }

@@ -8,6 +8,7 @@
 #include "pages/FlashPagesAnnotations.h"
 #include "pages/OCR.h"
 #include "pages/OCROperation.h"
+#include "pages/PageEditorConnector.h"
 #include "pages/PDFSearch.h"
 #include "platform/AppPaths.h"
 #include "platform/NotificationCenter.h"
@@ -81,14 +82,17 @@ void PageTextCommands::onEditPage()
     }
     const FlashPageSourceRef pages = m_delegate.flashPageSource();
     const std::shared_ptr<PDFSearch> search = book.pdfSearch();
-    // Copies to put back when the edits are not kept.
+    // Copies to put back when the edits are not kept. Inserted pages make a
+    // new outline; the book's own stays as it is.
     const FlashPagesAnnotationsRef annotationsBackup = annotations->deepCopy();
     const std::shared_ptr<PDFSearch> searchBackup = search ? std::shared_ptr<PDFSearch>(search->deepCopy()) : nullptr;
     const FlashPageSourceRef pagesBackup = pages->deepCopy();
+    const BookPageParts backup{pagesBackup, annotationsBackup, searchBackup, book.flashOutline()};
 
     PageEditorWindowController editor(folder, annotations, m_delegate.mainWindow());
     editor.setFlashPageSource(pages);
     editor.setPdfSearch(search);
+    editor.setFlashOutline(book.flashOutline());
     const FlashTemplate *flashTemplate = m_delegate.flashTemplate();
     if (flashTemplate) {
         editor.setPageSize(QSize(flashTemplate->valueOfProperty(QStringLiteral("pageWidth"), QStringLiteral("1080")).toInt(),
@@ -106,14 +110,9 @@ void PageTextCommands::onEditPage()
                               pageTextCommandsText("Save settings", "Save settings"),
                               pageTextCommandsText("Press OK to save all modifications by Page Editor this time!",
                                    "Press OK to save all modifications by Page Editor this time!")));
-    if (keep) {
-        m_delegate.setFlashPageSource(pages);
+    m_delegate.takePageParts(keep ? editor.connector()->bookPageParts() : backup);
+    if (keep)
         markBookChanged();
-    } else {
-        m_delegate.setBookAnnotations(annotationsBackup);
-        m_delegate.setBookSearch(searchBackup);
-        m_delegate.setFlashPageSource(pagesBackup);
-    }
     m_delegate.mainWindow()->activateWindow();
 }
 
@@ -176,11 +175,18 @@ void PageTextCommands::onOCRPages()
         search = std::make_shared<PDFSearch>();
         m_delegate.setBookSearch(search);
     }
-    m_ocr = std::make_shared<OCROperation>();
-    m_ocr->setFlashPageSource(m_delegate.flashPageSource());
-    m_ocr->setPdfSearch(search);
-    m_ocr->setOcrLanguages(language);
-    m_ocr->setOcrMode(OCROperation::PagesWithoutText);
+    auto operation = std::make_shared<OCROperation>();
+    operation->setFlashPageSource(m_delegate.flashPageSource());
+    operation->setPdfSearch(search);
+    operation->setOcrLanguages(language);
+    operation->setOcrMode(OCROperation::PagesWithoutText);
+    if (operation->pagesToRecognise() == 0) {
+        LogAlert::showOKAlert(pageTextCommandsText("SorvaneAppD-There is no page to recognise", "There is no page to recognise"),
+                              pageTextCommandsText("SorvaneAppD-Every page of the book has its text already.",
+                                                   "Every page of the book has its text already."));
+        return;
+    }
+    m_ocr = operation;
     const QString message = pageTextCommandsText("SorvaneAppD-Recognising the text of the pages...", "Recognising the text of the pages...");
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(OCROperation::OCRProcessNotification), m_ocr.get(),
@@ -192,7 +198,6 @@ void PageTextCommands::onOCRPages()
         NotificationCenter::DeliveryMode::MainThread, this);
     m_loading.showLoadingTitle(pageTextCommandsText("SorvaneAppD-OCR", "OCR"), kBarMode, true, message);
     m_loading.setCancelHandler([this] { m_ocr->cancel(); });
-    const std::shared_ptr<OCROperation> operation = m_ocr;
     m_ocrWatcher.setFuture(QtConcurrent::run([operation] { operation->main(); }));
 }
 

@@ -35,6 +35,7 @@
 #include "platform/AppPaths.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
+#include "platform/RunningInstances.h"
 #include "platform/TempFolders.h"
 #include "platform/security/SecurityBridge.h"
 #include "ui/controls/LogAlert.h"
@@ -541,6 +542,7 @@ bool SorvaneAppDelegate::startUp()
     const int panelCode = runStartPanel();
     if (panelCode == ProjectPanel::quitCode) {
         step("quit at the start panel");
+        clearTemporaryFoldersWhenAlone();
         return false;
     }
 
@@ -879,13 +881,21 @@ QSize SorvaneAppDelegate::bookPageSize() const
 
 void SorvaneAppDelegate::takeInsertedPages(const BookPageParts &parts, int firstNewPage, int count)
 {
+    takePageParts(parts);
+    logSave(QStringLiteral("Pages: %1 new pages from page %2.").arg(count).arg(firstNewPage));
+    markWholeBookChanged();
+}
+
+void SorvaneAppDelegate::takePageParts(const BookPageParts &parts)
+{
     setFlashPageSource(parts.pages);
     m_openBook->setFlashPagesAnnotations(parts.annotations);
     m_openBook->setPdfSearch(parts.search);
     m_openBook->setFlashOutline(parts.outline);
     showBookOutline();
-    logSave(QStringLiteral("Pages: %1 new pages from page %2.").arg(count).arg(firstNewPage));
-    markWholeBookChanged();
+    // One narration entry per spread: the spreads follow the pages.
+    if (const std::shared_ptr<GenerateAssistant> narration = m_openBook->generateAssistant(); narration && m_flashPageSource)
+        narration->setTotalPage(int(m_flashPageSource->pages().size()));
 }
 
 void SorvaneAppDelegate::setBookAnnotations(std::shared_ptr<FlashPagesAnnotations> annotations)
@@ -1297,6 +1307,14 @@ void SorvaneAppDelegate::shutDown()
     m_loadingProgress->releaseLoadingWindow();
     m_mainWindow->close();
     unloadSvSecurityDylib();
+    clearTemporaryFoldersWhenAlone();
+}
+
+void SorvaneAppDelegate::clearTemporaryFoldersWhenAlone()
+{
+    // Other runs of the program work in these folders: the last one to quit clears them.
+    if (!RunningInstances::whenAlone(&WorkingFolders::clearTemporaryFolders))
+        logSave(QStringLiteral("Quit: another run of the program goes on; the temporary folders stay."));
 }
 
 void SorvaneAppDelegate::saveLastTemplateSettings() const

@@ -142,6 +142,10 @@ public:
     // The writer that publishes the open book into `folder` as `name`.
     std::unique_ptr<FlashBookOutput> makePublishWriter(const QString &folder, const QString &name, int kind);
     PageTextCommands *pageTextCommands() const { return m_pageTextCommands; }
+    // The book's pages with their objects, search text and outline as the
+    // page editor leaves them, or the copies it puts back; the narration
+    // counts the pages again.
+    void takePageParts(const BookPageParts &parts);
     // The page editor and the search text editor edit these in place, and
     // put copies back when their edits are not kept.
     void setBookAnnotations(std::shared_ptr<FlashPagesAnnotations> annotations);
@@ -313,6 +317,8 @@ private:
     void onApplicationStateChanged(Qt::ApplicationState state);
     bool handleMainWindowClose();
     void saveLastTemplateSettings() const;
+    // The temporary folders go at quit when no other run of the program goes on.
+    void clearTemporaryFoldersWhenAlone();
     void cleanUpBeforeQuit();
 
     // The open book's unlock, kept for the preview until another book opens;

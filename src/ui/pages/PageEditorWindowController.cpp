@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "ui/pages/ConnectorChannel.h"
 #include "ui/pages/PageEditorWebPage.h"
+#include "ui/pages/SelectInsertPage.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -64,6 +65,10 @@ PageEditorWindowController::PageEditorWindowController(const QString &baseFolder
     connect(m_connector, &PageEditorConnector::filesRequested, this, &PageEditorWindowController::onFilesRequested);
     connect(m_connector, &PageEditorConnector::replaceFileRequested, this,
             &PageEditorWindowController::onReplaceFileRequested);
+    // The sheet opens after the page's call has returned.
+    connect(m_connector, &PageEditorConnector::insertRequested, this, &PageEditorWindowController::openSelectInsertPage,
+            Qt::QueuedConnection);
+    connect(m_connector, &PageEditorConnector::pagesInserted, this, &PageEditorWindowController::onPagesInserted);
     // The page's call returns before the window goes.
     connect(m_connector, &PageEditorConnector::closeRequested, this, &PageEditorWindowController::myEditorClose,
             Qt::QueuedConnection);
@@ -75,6 +80,7 @@ PageEditorWindowController::PageEditorWindowController(const QString &baseFolder
     });
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
     resize(screen.size() * 0.9);
+    m_connector->setPageSize(m_pageSize);
 }
 
 PageEditorWindowController::~PageEditorWindowController()
@@ -105,6 +111,17 @@ void PageEditorWindowController::setFlashPageSource(FlashPageSourceRef source)
 void PageEditorWindowController::setPdfSearch(std::shared_ptr<PDFSearch> search)
 {
     m_connector->setPdfSearch(std::move(search));
+}
+
+void PageEditorWindowController::setFlashOutline(std::shared_ptr<FlashOutline> outline)
+{
+    m_connector->setFlashOutline(std::move(outline));
+}
+
+void PageEditorWindowController::setPageSize(const QSize &size)
+{
+    m_pageSize = size.isEmpty() ? QSize(1080, 1440) : size;
+    m_connector->setPageSize(m_pageSize);
 }
 
 int PageEditorWindowController::closeMode() const
@@ -177,6 +194,27 @@ void PageEditorWindowController::onReplaceFileRequested(const QStringList &types
     const QString copy = chosen.isEmpty() ? QString() : m_connector->takeReplacementFile(chosen.first());
     if (!copy.isEmpty())
         sendCommand(QStringLiteral("hasSelectedReplaceFile"), {copy});
+}
+
+void PageEditorWindowController::openSelectInsertPage(int shownPage)
+{
+    if (!m_selectInsertPage) {
+        m_selectInsertPage = new SelectInsertPage(*m_connector, this);
+        m_selectInsertPage->setWindowModality(Qt::WindowModal);
+    }
+    if (m_selectInsertPage->isVisible())
+        return;
+    m_selectInsertPage->setChosenPage(shownPage);
+    m_selectInsertPage->open();
+}
+
+void PageEditorWindowController::onPagesInserted(int firstNewPage, int count)
+{
+    // The page takes the new pages, and the objects they brought, without
+    // losing what it has not saved yet.
+    sendCommand(QStringLiteral("onMutilFilesSelected"),
+                {m_connector->insertedPagesList(firstNewPage, count),
+                 m_connector->insertedPagesAnnotations(firstNewPage, count)});
 }
 
 void PageEditorWindowController::myEditorClose()

@@ -11,11 +11,13 @@
 #include <functional>
 #include <memory>
 
+class FlashOutline;
 class FlashPagesAnnotations;
 class PDFSearch;
 class PageEditorConnector;
 class PageEditorWebPage;
 class QWebEngineView;
+class SelectInsertPage;
 
 // The page editor window: our own editing page (a local file copied into the
 // editor's work folder) in a web view, talking to the program through the
@@ -23,6 +25,9 @@ class QWebEngineView;
 // open book's annotations, pages and search text in place. The page ends the
 // window: save and exit gives closeMode() 1; anything else, also the
 // window's close button, 0. changeFlag() tells what was changed meanwhile.
+// The page's Insert button opens the page insertion sheet over the window;
+// the pages it makes go into the book before or after the page chosen there
+// and are handed to the page.
 class PageEditorWindowController : public QDialog
 {
     Q_OBJECT
@@ -40,8 +45,9 @@ public:
 
     void setFlashPageSource(FlashPageSourceRef source);
     void setPdfSearch(std::shared_ptr<PDFSearch> search);
+    void setFlashOutline(std::shared_ptr<FlashOutline> outline);
     // The book's page size in pixels (1080 x 1440 when empty).
-    void setPageSize(const QSize &size) { m_pageSize = size.isEmpty() ? QSize(1080, 1440) : size; }
+    void setPageSize(const QSize &size);
     // The page shown first (from 1).
     void setStartPage(int page) { m_startPage = page; }
     // Chooses the files to add (or the one to replace a page) for the given
@@ -59,6 +65,8 @@ public:
     int changeFlag() const;
     PageEditorConnector *connector() const { return m_connector; }
     PageEditorWebPage *page() const { return m_page; }
+    // The page insertion sheet, made when the page first asks for it.
+    SelectInsertPage *selectInsertPage() const { return m_selectInsertPage; }
 
     // Calls function `name` of the page (one of pageFunctions()) with
     // `arguments`, passed as script values, never as script text.
@@ -78,6 +86,8 @@ private:
     void onLoadFinished(bool ok);
     void onFilesRequested(const QStringList &types);
     void onReplaceFileRequested(const QStringList &types);
+    void openSelectInsertPage(int shownPage);
+    void onPagesInserted(int firstNewPage, int count);
     void myEditorClose();
 
     QString m_baseFolder;
@@ -87,6 +97,7 @@ private:
     PageEditorConnector *m_connector = nullptr;
     PageEditorWebPage *m_page = nullptr;
     QWebEngineView *m_view = nullptr;
+    SelectInsertPage *m_selectInsertPage = nullptr;
     std::function<QStringList(const QStringList &)> m_fileChooser;
     bool m_isBookHandedOver = false;
     bool m_isEditorLoaded = false;

@@ -26,3 +26,8 @@ bool PluginPageHost::releaseFile(const QString &name, const QStringList &inUse)
 {
     return m_desk.releaseFile(name, inUse);
 }
+
+bool PluginPageHost::save(const QVariant &answer)
+{
+    return m_saver && m_saver(answer);
+}

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -11,7 +12,8 @@ class QWidget;
 
 // What a settings page may ask of its window, through the page's web
 // channel ("host"): pick a picture or music file into the working folder,
-// and release one no row uses any more.
+// release one no row uses any more, and save its data at once (a page's
+// own save button).
 class PluginPageHost : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,11 @@ public:
     // working folder once copied into `subFolder`, or empty.
     Q_INVOKABLE QString pickFile(const QString &kind, const QString &subFolder);
     Q_INVOKABLE bool releaseFile(const QString &name, const QStringList &inUse);
+    // `answer` as the page's onSave() gives it; false when it was not saved.
+    Q_INVOKABLE bool save(const QVariant &answer);
+
+    // What saves the page's answer: the window's save.
+    void setSaver(std::function<bool(const QVariant &answer)> saver) { m_saver = std::move(saver); }
 
     // Tests choose without a panel.
     void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
@@ -32,4 +39,5 @@ public:
 private:
     PluginFileDesk m_desk;
     Chooser m_chooser;
+    std::function<bool(const QVariant &)> m_saver;
 };

@@ -201,6 +201,25 @@ TEST_F(LogAlertTest, AnOKAlertClosesWithReturnOrEscape)
     }
 }
 
+TEST_F(LogAlertTest, AShortAlertIsWideEnoughForItsWholeTitle)
+{
+    int width = 0;
+    int titleWidth = 0;
+    const KeyAnswer answer = answerAlert(
+        [&](QMessageBox &box) {
+            QFont titleFont = box.font();
+            titleFont.setBold(true);
+            titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
+            width = box.width();
+            box.done(0);
+        },
+        [] { LogAlert::showOKAlert(QStringLiteral("OCR"), QString()); });
+    ASSERT_TRUE(answer.shown);
+    EXPECT_GT(titleWidth, 0);
+    // The title bar also holds the window's icon and its buttons.
+    EXPECT_GE(width, titleWidth + 150) << "box " << width << ", title " << titleWidth;
+}
+
 TEST_F(LogAlertTest, TestAnswersGoToTheQuestionsInOrderWithoutShowingThem)
 {
     LogAlert::setTestAnswers({true, false});

@@ -6,8 +6,11 @@
 #include "book/OCRSettings.h"
 #include "online/OnlineSettings.h"
 #include "output/OpenBook.h"
+#include "output/GenerateAssistant.h"
 #include "pages/FlashPagesAnnotations.h"
+#include "pages/OCROperation.h"
 #include "pages/PDFSearch.h"
+#include "pages/PageInsertion.h"
 #include "ui/controls/LogAlert.h"
 #include "platform/UserDefaults.h"
 #include "platform/ZipArchive.h"
@@ -22,6 +25,7 @@
 #include "ui/pages/PDFSearchEditor.h"
 #include "ui/pages/PageEditorWebPage.h"
 #include "ui/pages/PageEditorWindowController.h"
+#include "ui/pages/SelectInsertPage.h"
 
 #include "support/ConvertedBook.h"
 #include "support/NamedControl.h"
@@ -175,6 +179,102 @@ TEST_F(PageTextWorkflow, ClosingTheEditorAfterDeletingAPageAsksAndCancelPutsTheP
     ASSERT_EQ(LogAlert::askedAlerts().size(), 2);
     EXPECT_EQ(LogAlert::askedAlerts().last().message, QStringLiteral("Save settings"));
     EXPECT_EQ(int(m_delegate.flashPageSource()->pages().size()), pages);
+}
+
+TEST_F(PageTextWorkflow, PagesDeletedInTheEditorAreCountedByTheNarration)
+{
+    importManual();
+    const int pages = int(m_delegate.flashPageSource()->pages().size());
+    ASSERT_EQ(m_delegate.openBook().generateAssistant()->totalPage(), pages);
+    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+        auto *editor = qobject_cast<PageEditorWindowController *>(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000));
+        LogAlert::setTestAnswers({true}); // delete the page
+        evaluateIn(*editor->page(), "document.getElementById('deletePage').click()");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->changeFlag() != 0; }, 30000));
+        evaluateIn(*editor->page(), "document.getElementById('saveExit').click()");
+    });
+    m_delegate.mainWindow()->editPageAction()->trigger();
+    ASSERT_EQ(int(m_delegate.flashPageSource()->pages().size()), pages - 1);
+    EXPECT_EQ(m_delegate.openBook().generateAssistant()->totalPage(), pages - 1);
+}
+
+TEST_F(PageTextWorkflow, TheEditorsInsertButtonPutsNewPagesAfterTheChosenPage)
+{
+    importManual();
+    const int pages = int(m_delegate.flashPageSource()->pages().size());
+    const QString oldThird = m_delegate.flashPageSource()->pages().at(2)->pageFilePath();
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("inserted"));
+    QStringList pictures;
+    for (const auto &[name, colour] : {std::pair{"1-red.png", Qt::red}, std::pair{"2-blue.png", Qt::blue}}) {
+        QImage picture(300, 400, QImage::Format_RGB32);
+        picture.fill(colour);
+        pictures.append(folder + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(picture.save(pictures.last()));
+    }
+    bool sheetShown = false;
+    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+        auto *editor = qobject_cast<PageEditorWindowController *>(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000));
+        QWebEnginePage &page = *editor->page();
+        evaluateIn(page, "document.getElementById('nextPage').click()");
+        // The button is on the toolbar, to be seen and pressed.
+        EXPECT_TRUE(evaluateIn(page, "(function () { var b = document.getElementById('insertPages'); var r = b.getBoundingClientRect();"
+                                     " return !b.disabled && r.width > 0 && r.height > 0 && r.top >= 0 && getComputedStyle(b).visibility === 'visible'; })()")
+                        .toBool());
+        whenShown<SelectInsertPage>([&](SelectInsertPage &sheet) {
+            sheetShown = true;
+            EXPECT_EQ(sheet.chosenPage(), 2) << "the page the editor shows";
+            sheet.setSelectType(SelectInsertPage::ImagesTag);
+            sheet.addImages(pictures);
+            sheet.setPlacement(PageInsertion::AfterChosenPage);
+            sheet.btnOK()->click();
+        });
+        evaluateIn(page, "document.getElementById('insertPages').click()");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluateIn(page, "document.getElementById('pageCount').textContent").toInt() == pages + 2; },
+                                    120000));
+        EXPECT_EQ(evaluateIn(page, "document.getElementById('pageNumber').value").toInt(), 3) << "the first new page shows";
+        evaluateIn(page, "document.getElementById('saveExit').click()");
+    });
+    m_delegate.mainWindow()->editPageAction()->trigger();
+    EXPECT_TRUE(sheetShown);
+    const FlashPageList &book = m_delegate.flashPageSource()->pages();
+    ASSERT_EQ(int(book.size()), pages + 2);
+    const auto colourOf = [&](int page) {
+        const QImage image(book.at(page - 1)->pageFilePath());
+        return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    EXPECT_GT(colourOf(3).red(), 200);
+    EXPECT_GT(colourOf(4).blue(), 200);
+    EXPECT_EQ(book.at(4)->pageFilePath(), oldThird) << "the old third page follows them";
+    EXPECT_EQ(m_delegate.openBook().generateAssistant()->totalPage(), pages + 2);
+    EXPECT_TRUE(m_delegate.isNeedChagePage());
+}
+
+TEST_F(PageTextWorkflow, RecognisingABookWhosePagesAllHaveTextSaysThereIsNothingToDo)
+{
+    importManual();
+    // Every page of the manual gets text, for those that have none.
+    const std::shared_ptr<PDFSearch> search = m_delegate.openBook().pdfSearch();
+    ASSERT_TRUE(search);
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("texts"));
+    for (const PDFTextRef &entry : search->pdfContent()) {
+        if (QFileInfo(entry->pageTextFile()).size() > 0 && QFileInfo(entry->pageRectFile()).size() > 0)
+            continue;
+        entry->setPageTextFile(folder + QStringLiteral("/%1_text.xml").arg(entry->pageIndex()));
+        entry->setPageRectFile(folder + QStringLiteral("/%1_rect.xml").arg(entry->pageIndex()));
+        ASSERT_TRUE(TestFiles::write(entry->pageTextFile(), "<text>words</text>"));
+        ASSERT_TRUE(TestFiles::write(entry->pageRectFile(), "<rects/>"));
+    }
+    ASSERT_EQ(int(search->pdfContent().size()), int(m_delegate.flashPageSource()->pages().size()));
+
+    m_delegate.mainWindow()->ocrPagesAction()->trigger();
+    EXPECT_FALSE(m_delegate.pageTextCommands()->isOCRRunning());
+    ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
+    EXPECT_EQ(LogAlert::askedAlerts().first().message, QStringLiteral("There is no page to recognise"));
+    EXPECT_EQ(LogAlert::askedAlerts().first().text, QStringLiteral("Every page of the book has its text already."));
+    const LoadingWindowProgress &loading = m_delegate.loadingProgress();
+    EXPECT_FALSE(loading.loadingWindow() && loading.loadingWindow()->isVisible());
 }
 
 TEST_F(PageTextWorkflow, TextCorrectedInTheSearchTextEditorIsWhatThePreviewSearches)

@@ -9,6 +9,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/QuitWhileWritingQuestion.h"
 
+#include "support/OtherRun.h"
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
 
@@ -55,8 +56,11 @@ TEST(SorvaneAppDelegateQuit, ShutDownRemovesOurWorkFoldersAndKeepsThoseOfLivingR
     QFile(preview + QStringLiteral("/index.html")).open(QIODevice::WriteOnly);
     delegate.setFlashPreviewFolder(preview);
     const QString abandoned = makeAbandonedFolder();
-    // Made by a run that still goes on (this process stands in for it).
+    // Made by a run that still goes on (this process stands in for it, and
+    // another run of the program keeps the shared folders from going).
     const QString living = TempFolders::makeUnique(AppPaths::appFolderName());
+    const OtherRun other;
+    ASSERT_TRUE(other.isRunning());
 
     delegate.shutDown();
 

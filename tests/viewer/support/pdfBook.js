@@ -18,11 +18,11 @@ function writer() {
 // its page at the top of the book; `template` ("Name#Style") chooses the look;
 // `scene` shows that installed scene around it; `widget` places that installed
 // widget on it; `narration` ({ assistant, texts, pause, manual }) speaks one
-// text per spread; `downloadPdf` ("ALL" or a page range) and `downloadPages`
-// (a file-name prefix) fill the download button; `qualityLevel` (0 the best
-// to 4) renders the pages at that import quality level; `env` adds to the
-// writer's environment. Returns the path of the viewer page.
-function writePdfBook(out, { pdf = PDF, password = null, users = null, openPages = 2, html5 = false, template = null, scene = null, widget = null, narration = null, downloadPdf = null, downloadPages = null, qualityLevel = null, env = {} } = {}) {
+// text per spread; `downloadPdf` ("ALL" or a page range) or `downloadUrl` (a web
+// address) and `downloadPages` (a file-name prefix) fill the download button;
+// `qualityLevel` (0 the best to 4) renders the pages at that import quality
+// level; `env` adds to the writer's environment. Returns the path of the viewer page.
+function writePdfBook(out, { pdf = PDF, password = null, users = null, openPages = 2, html5 = false, template = null, scene = null, widget = null, narration = null, downloadPdf = null, downloadUrl = null, downloadPages = null, qualityLevel = null, env = {} } = {}) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.dirname(out), { recursive: true });
   const args = ['write-book', '--pdf', pdf, '--out', out, html5 ? '--html5' : '--mobile'];
@@ -40,6 +40,7 @@ function writePdfBook(out, { pdf = PDF, password = null, users = null, openPages
   if (widget) args.push('--widget', widget);
   if (qualityLevel !== null) args.push('--quality-level', String(qualityLevel));
   if (downloadPdf !== null) args.push('--download-pdf', downloadPdf);
+  if (downloadUrl !== null) args.push('--download-url', downloadUrl);
   if (downloadPages !== null) args.push('--download-pages', downloadPages);
   if (narration) {
     args.push('--assistant', narration.assistant);

@@ -22,8 +22,9 @@ function workingFolder(name) {
 }
 
 // Opens the page of bundle `name`. `page.picks` is the list of names the
-// next file picks answer; `page.released` records releases; `page.answers`
-// the answers (true: YES/OK) of the next questions, NO when it runs out.
+// next file picks answer; `page.released` records releases; `page.saved` the
+// answers the page saved through the window at once; `page.answers` the
+// answers (true: YES/OK) of the next questions, NO when it runs out.
 async function openSettingsPage(browser, name) {
   const folder = workingFolder(name);
   const page = await h.newPage(browser, { viewport: { width: 820, height: 560 } });
@@ -38,10 +39,15 @@ async function openSettingsPage(browser, name) {
   await page.exposeFunction('svRelease', (file, inUse) => {
     (page.released = page.released || []).push({ file, inUse });
   });
+  await page.exposeFunction('svSave', (answer) => {
+    (page.saved = page.saved || []).push(answer);
+    return true;
+  });
   await page.addInitScript(() => {
     window.host = {
       pickFile: (kind, sub, done) => window.svPick().then(done),
       releaseFile: (file, inUse, done) => window.svRelease(file, inUse).then(done),
+      save: (answer, done) => window.svSave(answer).then(done),
     };
   });
   await page.goto(h.fileUrl(path.join(folder, 'index.html')));

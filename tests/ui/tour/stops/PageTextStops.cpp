@@ -13,6 +13,7 @@
 #include "ui/pages/PDFSearchEditor.h"
 #include "ui/pages/PageEditorWebPage.h"
 #include "ui/pages/PageEditorWindowController.h"
+#include "ui/pages/SelectInsertPage.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -45,7 +46,10 @@ void wait(int ms)
     loop.exec();
 }
 
-const TourStopRegistration pageEditor(QStringLiteral("page-editor"), [] {
+// The editor over the manual's pages, a link and a text box placed (the
+// link chosen, its target shown beside it).
+std::unique_ptr<PageEditorWindowController> openPageEditor()
+{
     auto editor = std::make_unique<PageEditorWindowController>(
         TestEnvironment::makeScratchFolder(QStringLiteral("tour-editor")), std::make_shared<FlashPagesAnnotations>());
     PageEditorWindowController::copyEditorFiles(editor->connector()->baseFolder());
@@ -62,6 +66,19 @@ const TourStopRegistration pageEditor(QStringLiteral("page-editor"), [] {
         "addAnnotation('text', 0.12, 0.62, 0.7, 0.08, {text: 'Read the ASN.1 chapter first', color: '0x993300', size: 0.035});"
         "addAnnotation('url', 0.2, 0.3, 0.6, 0.05, {url: 'https://www.gnu.org/software/libtasn1/'});"));
     wait(800);
+    return editor;
+}
+
+const TourStopRegistration pageEditor(QStringLiteral("page-editor"), [] { return openPageEditor(); });
+
+// The editor's Insert Pages button pressed: the insertion sheet over it.
+const TourStopRegistration pageEditorInsert(QStringLiteral("page-editor-insert"), [] {
+    std::unique_ptr<PageEditorWindowController> editor = openPageEditor();
+    editor->page()->runJavaScript(QStringLiteral("document.getElementById('nextPage').click();"
+                                                 "document.getElementById('insertPages').click();"));
+    for (int waited = 0; waited < 10000 && !(editor->selectInsertPage() && editor->selectInsertPage()->isVisible()); waited += 100)
+        wait(100);
+    wait(400);
     return editor;
 });
 

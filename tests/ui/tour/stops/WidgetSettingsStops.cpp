@@ -1,5 +1,6 @@
 // The settings windows of the shipped widgets, over fresh working folders
-// with their starting content, and the main window's widget tab.
+// with their starting content: the page, the widget's live preview and its
+// placement with the four margins. And the main window's widget tab.
 #include "TourStop.h"
 #include "TourSamples.h"
 
@@ -13,8 +14,8 @@
 #include "ui/main/SorvaneAppDelegate.h"
 #include "output/PluginWorkspace.h"
 #include "support/TestEnvironment.h"
-#include "ui/widgets/PlacementEditor.h"
 #include "ui/widgets/PluginSettingsWindow.h"
+#include "ui/widgets/WidgetPreview.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -47,10 +48,13 @@ std::unique_ptr<QWidget> settingsWindowOf(const QString &name, const QByteArray 
         TestFiles::write(folder + QLatin1Char('/') + PluginWorkspace::dataFileName(name), data);
     auto window = std::make_unique<PluginSettingsWindow>(bundle.bgPath(), folder);
     window->move(0, 0);
-    window->show();
-    // The page loads in the web engine's own process.
+    // The page and the preview load in the web engine's own process.
     QSignalSpy loaded(window.get(), &PluginSettingsWindow::pageLoaded);
+    QSignalSpy previewed(window->preview(), &WidgetPreview::widgetShown);
+    window->show();
     loaded.wait(10000);
+    if (previewed.isEmpty())
+        previewed.wait(10000);
     QTest::qWait(200);
     for (const QString &selector : choose) {
         window->pageView()->page()->runJavaScript(
@@ -112,19 +116,9 @@ const TourStopRegistration widgetTab(QStringLiteral("widget-tab"), [] {
     tab->onPanelItemApply(PluginBundle::pluginIndexIn(tab->pluginBundleList(), QStringLiteral("Arvelle")));
     return program;
 });
-const TourStopRegistration scrollerSettings(QStringLiteral("widget-scroller-settings"),
-                                            [] { return settingsWindowOf(QStringLiteral("Jorvale")); });
-// The intro slideshow's rectangle over the manual's first page.
-const TourStopRegistration placementEditor(QStringLiteral("widget-placement-editor"), [] {
-    const PluginBundle bundle = shippedBundle(QStringLiteral("Arvelle"));
-    auto editor = std::make_unique<PlacementEditor>(
-        preparedFolder(bundle), bundle.bgPath() + QStringLiteral("/Contents/Resources/data/defaultsettings.dat"));
-    const QList<QImage> pages = TourSamples::manualPages(1, 600);
-    if (!pages.isEmpty())
-        editor->setPageImage(pages.first());
-    editor->resize(640, 620);
-    editor->move(0, 0);
-    editor->show();
-    return editor;
+const TourStopRegistration scrollerSettings(QStringLiteral("widget-scroller-settings"), [] {
+    return settingsWindowOf(QStringLiteral("Jorvale"),
+                            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<playlist><content><![CDATA[New in this edition:\n\n"
+                            "  - the ASN.1 chapter, rewritten\n  - forty new examples]]></content></playlist>\n");
 });
 } // namespace

@@ -1,0 +1,54 @@
+#include "ui/main/ProgramRun.h"
+
+#include "core/AppUtility.h"
+#include "platform/InstanceChannel.h"
+#include "platform/RunningInstances.h"
+#include "ui/controls/AppIcon.h"
+#include "ui/main/ProjectPanel.h"
+#include "ui/main/SorvaneAppDelegate.h"
+
+#include <QApplication>
+#include <QFileOpenEvent>
+#include <QStyleFactory>
+
+namespace {
+void postFileOpens(const QStringList &files)
+{
+    for (const QString &file : files)
+        QCoreApplication::postEvent(qApp, new QFileOpenEvent(file));
+}
+} // namespace
+
+int ProgramRun::run(const QStringList &files)
+{
+    // Counted among the program's runs before anything is made.
+    RunningInstances::join();
+    InstanceChannel channel;
+    if (channel.handOver(files))
+        return 0;
+    // Another start may have taken the lead between the two steps.
+    if (!channel.listen() && channel.handOver(files))
+        return 0;
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Window managers and docks find the program's entry, and its icon, by this name.
+    QApplication::setDesktopFileName(QStringLiteral("sorvanestudio"));
+    QApplication::setWindowIcon(AppIcon::named(QStringLiteral("sorvanestudio")));
+
+    SorvaneAppDelegate delegate;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &SorvaneAppDelegate::shutDown);
+    QObject::connect(&channel, &InstanceChannel::pathsReceived, &delegate, [&delegate](const QStringList &paths) {
+        delegate.reopen();
+        postFileOpens(paths);
+    });
+    delegate.setStartPanelRunner([](ProjectPanel &panel) { return panel.exec(); });
+    // The first file given may be a project to open in place of the start
+    // panel; the others follow once the window is up.
+    if (!files.isEmpty())
+        delegate.setReceiveDropFile(files.first());
+    if (!delegate.startUp())
+        return 0;
+    const bool firstWasProject = !files.isEmpty() && AppUtility::isFlipProject(files.first());
+    postFileOpens(firstWasProject ? files.mid(1) : files);
+    return QApplication::exec();
+}

@@ -1,0 +1,222 @@
+// The widget settings window as its user sees it: the preview plays the
+// widget and follows the page's edits and the placement before anything is
+// saved; the four margins, transparency and layer reach "settings.dat" with
+// OK; the scrolling text is written exactly as it was typed.
+#include "ui/widgets/PluginSettingsWindow.h"
+
+#include "output/PluginBundle.h"
+#include "output/PluginPlacement.h"
+#include "output/PluginWorkspace.h"
+#include "ui/widgets/PlacementEditor.h"
+#include "ui/widgets/PlacementView.h"
+#include "ui/widgets/WidgetPreview.h"
+
+#include "support/GalleryView.h"
+#include "support/QStringPrinter.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+
+#include <QButtonGroup>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+using Edge = PluginPlacement::Edge;
+
+class PluginSettingsWindowTest : public ::testing::Test
+{
+protected:
+    // The settings window of the shipped widget `name` over a fresh working
+    // folder, shown, its page loaded.
+    void open(const QString &name, const QByteArray &data = QByteArray())
+    {
+        const QList<PluginBundle> bundles = PluginBundle::pluginBundlesInFolder();
+        m_bundle = bundles.at(std::max(0, PluginBundle::pluginIndexIn(bundles, name))).bgPath();
+        m_folder = TestEnvironment::makeScratchFolder(QStringLiteral("widget")) + QLatin1Char('/') + name;
+        ASSERT_TRUE(PluginWorkspace::prepare(m_bundle, m_folder));
+        if (!data.isEmpty()) {
+            ASSERT_TRUE(TestFiles::write(m_folder + QLatin1Char('/') + PluginWorkspace::dataFileName(name), data));
+        }
+        m_window = std::make_unique<PluginSettingsWindow>(m_bundle, m_folder);
+        QSignalSpy loaded(m_window.get(), &PluginSettingsWindow::pageLoaded);
+        m_window->show();
+        ASSERT_TRUE(loaded.wait(30000));
+        // The page's channel to the window comes up a moment after the page.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page("!!window.host").toBool(); }, 30000));
+    }
+
+    // The script's value; on a busy machine the web engine may take its time.
+    QVariant page(const QString &script) { return GalleryView::evaluate(m_window->pageView(), script, 30000); }
+    QVariant preview(const QString &script) { return GalleryView::evaluate(m_window->preview(), script, 30000); }
+    // The preview's widget rectangle: its style and classes.
+    QString previewFrame()
+    {
+        return preview(QStringLiteral("(function(){var w=document.querySelector('.sv-widget');"
+                                      "return w ? [w.style.left,w.style.top,w.style.width,w.style.height,w.style.opacity,w.className].join(' ') : '';})()"))
+            .toString();
+    }
+    // Whether the preview comes to show what `shows` tells, looked at each
+    // time it has shown the widget anew (and once at first).
+    bool previewComesTo(const std::function<bool()> &shows)
+    {
+        QSignalSpy shown(m_window->preview(), &WidgetPreview::widgetShown);
+        for (int looks = 0; looks < 60; ++looks) {
+            if (shows())
+                return true;
+            if (shown.isEmpty() && !shown.wait(30000))
+                return shows();
+            shown.clear();
+        }
+        return false;
+    }
+    QString scrollText()
+    {
+        return preview(QStringLiteral("(document.querySelector('.sv-widget-scroll')||{}).textContent")).toString();
+    }
+    void typeInto(QDoubleSpinBox *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+    QString m_bundle;
+    QString m_folder;
+    std::unique_ptr<PluginSettingsWindow> m_window;
+};
+} // namespace
+
+TEST_F(PluginSettingsWindowTest, ThePreviewPlaysTheWidgetAndFollowsTheEditsAndThePlacement)
+{
+    open(QStringLiteral("Jorvale"));
+    PlacementEditor &editor = *m_window->placementEditor();
+    ASSERT_TRUE(m_window->preview()->isVisible());
+    ASSERT_TRUE(editor.marginField(Edge::Left)->isVisible());
+    // The shipped placement and text, as the book would play them.
+    EXPECT_EQ(editor.marginField(Edge::Top)->value(), 85.0);
+    ASSERT_TRUE(previewComesTo([&] { return scrollText().contains(QStringLiteral("Welcome to our book")); }));
+    EXPECT_EQ(previewFrame(), QStringLiteral("5% 85% 90% 10% 1 sv-widget sv-widget-jorvale"));
+
+    // A text typed into the page shows before it is saved.
+    page(QStringLiteral("(function(){var t=document.getElementById('txtCaptionView');t.value='Read chapter two first';"
+                        "t.dispatchEvent(new Event('input'));})()"));
+    EXPECT_TRUE(previewComesTo([&] { return scrollText() == QStringLiteral("Read chapter two first"); })) << scrollText().toStdString();
+
+    // The margins typed, the layer and the transparency chosen.
+    typeInto(editor.marginField(Edge::Top), QStringLiteral("40"));
+    typeInto(editor.marginField(Edge::Left), QStringLiteral("20"));
+    EXPECT_EQ(editor.positionView()->placement().marginTop, 40.0) << "the rectangle on the page moves with the fields";
+    QTest::mouseClick(qobject_cast<QRadioButton *>(editor.layerChoice()->button(1)), Qt::LeftButton);
+    editor.transparencySlider()->setValue(5);
+    EXPECT_EQ(editor.transparencyField()->value(), 0.5);
+    EXPECT_TRUE(previewComesTo([&] {
+        return previewFrame() == QStringLiteral("20% 40% 75% 55% 0.5 sv-widget sv-widget-jorvale sv-widget-background");
+    })) << previewFrame().toStdString();
+    // Nothing was written meanwhile.
+    EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("/settings.dat")));
+}
+
+TEST_F(PluginSettingsWindowTest, OkWritesThePlacementDefaultOnlyShowsTheDefaultsAndCancelPutsAllBack)
+{
+    open(QStringLiteral("Galdric"));
+    PlacementEditor &editor = *m_window->placementEditor();
+    ASSERT_TRUE(TestFiles::write(m_folder + QStringLiteral("/settings.dat"), "10.0\n10.0\n10.0\n10.0\n1.0\n0"));
+    const QByteArray before = TestFiles::read(m_folder + QStringLiteral("/settings.dat"));
+
+    // A margin cannot leave the widget smaller than its smallest size.
+    typeInto(editor.marginField(Edge::Right), QStringLiteral("95"));
+    QTest::keyClick(editor.marginField(Edge::Right), Qt::Key_Tab);
+    EXPECT_EQ(editor.marginField(Edge::Right)->value(), 100.0 - editor.placement().marginLeft - PluginPlacement::kMinimumSize);
+
+    // Default shows the bundle's placement; it is written with the next save only.
+    const PluginPlacement defaults
+        = *PluginPlacement::fromSettingsFile(m_bundle + QStringLiteral("/Contents/Resources/data/defaultsettings.dat"));
+    QTest::mouseClick(m_window->defaultButton(), Qt::LeftButton);
+    EXPECT_EQ(editor.placement(), defaults);
+    const QList<double> shown{editor.marginField(Edge::Left)->value(), editor.marginField(Edge::Top)->value(),
+                              editor.marginField(Edge::Right)->value(), editor.marginField(Edge::Bottom)->value()};
+    EXPECT_EQ(shown, (QList<double>{defaults.marginLeft, defaults.marginTop, defaults.marginRight, defaults.marginBottom}));
+    EXPECT_EQ(TestFiles::read(m_folder + QStringLiteral("/settings.dat")), before);
+
+    typeInto(editor.marginField(Edge::Bottom), QStringLiteral("20"));
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->isVisible(); }, 30000));
+    EXPECT_EQ(m_window->closeMode(), 1);
+    PluginPlacement expected = defaults;
+    expected.marginBottom = 20;
+    EXPECT_EQ(PluginPlacement::fromSettingsFile(m_folder + QStringLiteral("/settings.dat")), expected);
+
+    // Cancel after edits leaves the folder as the window found it.
+    const QByteArray saved = TestFiles::read(m_folder + QStringLiteral("/settings.dat"));
+    m_window = std::make_unique<PluginSettingsWindow>(m_bundle, m_folder);
+    m_window->show();
+    typeInto(m_window->placementEditor()->marginField(Edge::Left), QStringLiteral("33"));
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    EXPECT_EQ(m_window->closeMode(), 0);
+    EXPECT_EQ(TestFiles::read(m_folder + QStringLiteral("/settings.dat")), saved);
+}
+
+TEST_F(PluginSettingsWindowTest, TheScrollingTextIsWrittenByteForByteAsTyped)
+{
+    open(QStringLiteral("Jorvale"));
+    QWebEngineView *view = m_window->pageView();
+    page(QStringLiteral("(function(){var t=document.getElementById('txtCaptionView');t.value='';"
+                        "t.dispatchEvent(new Event('input'));t.focus();})()"));
+    EXPECT_FALSE(page(QStringLiteral("(function(){var b=document.getElementById('btnModify');"
+                                     "return !b.disabled && getComputedStyle(b).visibility==='visible';})()"))
+                     .toBool())
+        << "nothing to save while the text is empty";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    view->setFocus();
+    QWidget *keys = view->focusProxy() ? view->focusProxy() : view;
+    // Typing goes where the user would type: into the text, once it has the keyboard.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        page(QStringLiteral("document.getElementById('txtCaptionView').focus()"));
+        return keys->hasFocus() && page(QStringLiteral("document.activeElement.id")).toString() == QStringLiteral("txtCaptionView");
+    }, 30000));
+    // Leading blanks, blank lines, markup characters and a letter beyond ASCII.
+    const QStringList lines{QStringLiteral("   Three blanks lead"), QString(), QString(), QStringLiteral("  <b> & ]]> stay"),
+                            QStringLiteral("Gr\u00fc\u00dfe")};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(keys, Qt::Key_Return);
+        for (const QChar c : lines.at(i)) {
+            // A letter beyond ASCII comes as the keyboard layout gives it: a key with its text.
+            if (c.unicode() < 0x80)
+                QTest::keyClick(keys, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, keys, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    const QString typed = lines.join(QLatin1Char('\n'));
+    const auto shownText = [&] { return page(QStringLiteral("document.getElementById('txtCaptionView').value")).toString(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownText() == typed; }, 30000)) << shownText().toStdString();
+    // Modify, visible and enabled now, saves at once.
+    ASSERT_TRUE(page(QStringLiteral("(function(){var b=document.getElementById('btnModify');"
+                                    "return !b.disabled && getComputedStyle(b).visibility==='visible';})()"))
+                    .toBool());
+    ASSERT_TRUE(GalleryView::click(view, QStringLiteral("btnModify"), 30000));
+    const QString file = m_folder + QStringLiteral("/scrollerContent.xml");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestFiles::read(file).contains("Three blanks"); }, 30000));
+
+    // One content element; its sections joined are the typed text, byte for byte.
+    const QByteArray written = TestFiles::read(file);
+    EXPECT_EQ(written.count("<content>"), 1);
+    QByteArray text;
+    for (qsizetype at = written.indexOf("<![CDATA["); at >= 0; at = written.indexOf("<![CDATA[", at)) {
+        at += 9;
+        const qsizetype end = written.indexOf("]]>", at);
+        text += written.mid(at, end - at);
+        at = end;
+    }
+    EXPECT_EQ(text, typed.toUtf8());
+    EXPECT_TRUE(QFileInfo::exists(m_folder + QStringLiteral("/settings.dat"))) << "the placement is saved with it";
+}
