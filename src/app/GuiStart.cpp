@@ -13,6 +13,8 @@
 #include <QFileOpenEvent>
 #include <QStyleFactory>
 
+#include <memory>
+
 #include <unistd.h>
 
 namespace {
@@ -67,11 +69,11 @@ int runGui(int argc, char **argv)
     setUpProcess(QApplication::arguments());
     const QStringList files = guiStartFiles(QApplication::arguments()).value_or(QStringList());
 
-    InstanceChannel channel;
-    if (channel.handOver(files))
+    auto channel = std::make_unique<InstanceChannel>();
+    if (channel->handOver(files))
         return 0;
     // Another start may have taken the lead between the two steps.
-    if (!channel.listen() && channel.handOver(files))
+    if (!channel->listen() && channel->handOver(files))
         return 0;
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -81,7 +83,7 @@ int runGui(int argc, char **argv)
 
     SorvaneAppDelegate delegate;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &SorvaneAppDelegate::shutDown);
-    QObject::connect(&channel, &InstanceChannel::pathsReceived, &delegate, [&delegate](const QStringList &paths) {
+    QObject::connect(channel.get(), &InstanceChannel::pathsReceived, &delegate, [&delegate](const QStringList &paths) {
         delegate.reopen();
         postFileOpens(paths);
     });
@@ -94,5 +96,12 @@ int runGui(int argc, char **argv)
         return 0;
     const bool firstWasProject = !files.isEmpty() && AppUtility::isFlipProject(files.first());
     postFileOpens(firstWasProject ? files.mid(1) : files);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (delegate.isLanguageRelaunchAsked()) {
+        // The new process would hand itself over to this one while it holds
+        // the instance lock, and end.
+        channel.reset();
+        AppLanguage::runAppWithLanguageDebug();
+    }
+    return status;
 }

@@ -51,6 +51,7 @@
 #include "ui/main/DesignArea.h"
 #include "ui/main/DisplayModeBar.h"
 #include "ui/main/LanPreviewSwitch.h"
+#include "ui/main/LanguageMenu.h"
 #include "ui/main/LoadingWindowProgress.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MainWindowFrame.h"
@@ -92,6 +93,7 @@
 #include <QSaveFile>
 #include <QFileOpenEvent>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -162,6 +164,8 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
     m_publishCommand = new PublishCommand(*this, this);
     m_onlineCommands = new OnlineCommands(*this, this);
+    window->menuBar()->insertMenu(window->helpMenu()->menuAction(),
+                                  new LanguageMenu([this] { return quitForLanguage(); }, window));
     connect(window->publishAction(), &QAction::triggered, m_publishCommand, &PublishCommand::onConvertToZideZido);
     connect(window->publishPackageAction(), &QAction::triggered, m_publishCommand,
             &PublishCommand::onPublishWebsitePackage);
@@ -1231,6 +1235,12 @@ bool SorvaneAppDelegate::requestQuit()
     emit quitting();
     QCoreApplication::quit();
     return true;
+}
+
+bool SorvaneAppDelegate::quitForLanguage()
+{
+    m_isLanguageRelaunchAsked = requestQuit();
+    return m_isLanguageRelaunchAsked;
 }
 
 bool SorvaneAppDelegate::eventFilter(QObject *watched, QEvent *event)

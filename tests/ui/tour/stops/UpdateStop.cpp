@@ -14,7 +14,8 @@ const TourStopRegistration updateWindow(QStringLiteral("update-window"), [] {
     auto owner = std::make_unique<QWidget>();
     owner->setWindowTitle(QStringLiteral("Sorvane Studio"));
     auto *layout = new QVBoxLayout(owner.get());
-    layout->addWidget(new QLabel(QStringLiteral("Main window"), owner.get()));
+    // Stands in for the main window; the product name is no interface text.
+    layout->addWidget(new QLabel(QStringLiteral("Sorvane Studio"), owner.get()));
     owner->resize(720, 480);
     owner->move(0, 0);
     owner->show();
