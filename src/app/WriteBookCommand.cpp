@@ -39,9 +39,11 @@ const QString kWriteBookCommandName = QStringLiteral("write-book");
 const char *const kUsage = "usage: sorvanestudio write-book --pdf FILE --out FOLDER [--name NAME] [--zip]"
                            " [--mobile | --html5] [(--password-file FILE | --users-file FILE) [--open-pages K]] [--widget NAME]"
                            " [--assistant CHARACTER --narrate TEXT... [--narration-pause MS] [--manual-turns]]"
-                           " [--template NAME#STYLE] [--scene NAME] [--download-pdf RANGE] [--download-pages PREFIX]\n";
-// The middle of the import quality levels.
+                           " [--template NAME#STYLE] [--scene NAME] [--download-pdf RANGE] [--download-pages PREFIX]"
+                           " [--quality-level 0-4]\n";
+// The middle of the import quality levels, unless the command names another.
 constexpr int kQualityLevel = 2;
+constexpr int kLastQualityLevel = 4;
 
 // The readers of a users file: one "name<TAB>password" per line (the
 // password may hold blanks). Nothing when the file has no such line.
@@ -155,15 +157,27 @@ int WriteBookCommand::run(const QStringList &arguments)
     const QCommandLineOption downloadPagesOption(QStringLiteral("download-pages"),
                                                  QStringLiteral("offer every page as a PDF named PREFIX<n>.pdf"),
                                                  QStringLiteral("PREFIX"));
+    // Level 0 renders pages as a new import does by default (the best level).
+    const QCommandLineOption qualityOption(QStringLiteral("quality-level"),
+                                           QStringLiteral("import quality level, 0 (best) to 4"), QStringLiteral("LEVEL"));
     parser.addOptions({pdfOption, outOption, nameOption, zipOption, mobileOption, html5Option, passwordOption,
                        usersOption, openPagesOption, widgetOption, assistantOption, narrateOption, pauseOption,
-                       manualOption, templateOption, sceneOption, downloadPdfOption, downloadPagesOption});
+                       manualOption, templateOption, sceneOption, downloadPdfOption, downloadPagesOption, qualityOption});
     parser.addPositionalArgument(kWriteBookCommandName, QString());
     if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)) || !parser.isSet(pdfOption) || !parser.isSet(outOption)
         || (parser.isSet(passwordOption) && parser.isSet(usersOption))
         || (parser.isSet(openPagesOption) && !parser.isSet(passwordOption) && !parser.isSet(usersOption))) {
         err << kUsage;
         return 2;
+    }
+    int qualityLevel = kQualityLevel;
+    if (parser.isSet(qualityOption)) {
+        bool ok = false;
+        qualityLevel = parser.value(qualityOption).toInt(&ok);
+        if (!ok || qualityLevel < 0 || qualityLevel > kLastQualityLevel) {
+            err << kUsage;
+            return 2;
+        }
     }
     std::optional<BookSecurity> security;
     if (parser.isSet(passwordOption)) {
@@ -226,8 +240,8 @@ int WriteBookCommand::run(const QStringList &arguments)
         return 1;
     }
 
-    ImportPDFOperation import(pdf, QStringLiteral("ALL"), ImageUtility::getImageDPIByLevel(kQualityLevel),
-                              ImageUtility::getImageQualityByLevel(kQualityLevel), QString());
+    ImportPDFOperation import(pdf, QStringLiteral("ALL"), ImageUtility::getImageDPIByLevel(qualityLevel),
+                              ImageUtility::getImageQualityByLevel(qualityLevel), QString());
     import.setRenderEngineType(FlashPageSourcePDF::RenderJPG);
     import.setImportBookmarks(true);
     import.setImportLinks(true);

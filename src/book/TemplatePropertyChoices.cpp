@@ -1,5 +1,8 @@
 #include "book/TemplatePropertyChoices.h"
 
+#include "book/StringUtil.h"
+#include "core/AppStrings.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -9,6 +12,13 @@ namespace TemplatePropertyChoices {
 QString titleOf(const FlashTemplateProperty &property)
 {
     return property.title().isEmpty() ? property.key() : property.title();
+}
+
+QString outlineTitleOf(const FlashTemplateProperty &property)
+{
+    if (!property.title().isEmpty())
+        return property.title();
+    return loadAppString(QStringLiteral("FlashTemplateOutlineD-(Untitled)"), QStringLiteral("(Untitled)"));
 }
 
 bool isEditableKind(qint32 propertyType)
@@ -56,16 +66,100 @@ QString labelOfValue(const FlashTemplateProperty &property)
 
 bool isSwitchedOn(const FlashTemplateProperty &property)
 {
-    const QList<Choice> choices = choicesOf(property);
-    return choices.size() == 2 && choices.first().value.compare(property.value(), Qt::CaseInsensitive) == 0;
+    return StringUtil::valueAsBool(property.value());
 }
 
-QString switchValue(const FlashTemplateProperty &property, bool on)
+QString switchValue(bool on)
 {
-    const QList<Choice> choices = choicesOf(property);
-    if (choices.size() != 2)
+    return on ? QStringLiteral("YES") : QStringLiteral("NO");
+}
+
+QString switchTitle(const FlashTemplateProperty &property)
+{
+    const QStringList labels = property.valueLableSource().split(QLatin1Char(','));
+    const QStringList values = property.valueSource().split(QLatin1Char(','));
+    const bool twoValues = values.size() == 2;
+    if (labels.size() == 2) {
+        if (!twoValues)
+            return labels.first();
+        return StringUtil::valueAsBool(values.first()) ? labels.first() : labels.last();
+    }
+    if (twoValues)
+        return StringUtil::valueAsBool(values.first()) ? values.first() : values.last();
+    return property.aTitle();
+}
+
+namespace {
+// The two listed values of a simple-mode switch; empty without exactly two.
+QStringList groupSwitchOptions(const FlashTemplateProperty &property)
+{
+    const QStringList options = property.valueSource().split(QLatin1Char(','));
+    return options.size() == 2 ? options : QStringList();
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Whether the box is turned round: an alternative title equal to the second value.
+bool isTurnedRound(const FlashTemplateProperty &property, const QStringList &options)
+{
+    return sameText(property.aTitle(), options.last());
+}
+
+// The value as one of the two options, where a "YES" or "NO" of the settings
+// tree stands for the option that reads the same.
+QString optionOfValue(const QString &value, const QStringList &options)
+{
+    if (sameText(value, options.first()) || sameText(value, options.last()))
+        return value;
+    if (!sameText(value, QStringLiteral("YES")) && !sameText(value, QStringLiteral("NO")))
+        return value;
+    const bool on = StringUtil::valueAsBool(value);
+    const bool firstReads = StringUtil::valueAsBool(options.first()) == on;
+    const bool lastReads = StringUtil::valueAsBool(options.last()) == on;
+    // Only when exactly one of the two reads so is the meaning clear.
+    if (firstReads != lastReads)
+        return firstReads ? options.first() : options.last();
+    return value;
+}
+} // namespace
+
+QString groupSwitchTitle(const FlashTemplateProperty &property)
+{
+    const QStringList options = groupSwitchOptions(property);
+    if (!options.isEmpty() && (property.aTitle().isEmpty() || property.aTitle() == options.last()))
+        return options.first();
+    return property.aTitle();
+}
+
+bool isGroupSwitchChecked(const FlashTemplateProperty &property)
+{
+    const QStringList options = groupSwitchOptions(property);
+    if (options.isEmpty())
+        return false;
+    const bool second = sameText(optionOfValue(property.value(), options), options.last());
+    return isTurnedRound(property, options) ? second : !second;
+}
+
+QString groupSwitchValue(const FlashTemplateProperty &property, bool checked)
+{
+    const QStringList options = groupSwitchOptions(property);
+    if (options.isEmpty())
         return property.value();
-    return on ? choices.first().value : choices.last().value;
+    const bool second = isTurnedRound(property, options) ? checked : !checked;
+    return second ? options.last() : options.first();
+}
+
+QString switchWordFor(const FlashTemplateProperty &property, bool on)
+{
+    const QStringList options = groupSwitchOptions(property);
+    for (const QString &option : options) {
+        if (StringUtil::valueAsBool(option) == on)
+            return option;
+    }
+    return switchValue(on);
 }
 
 NumberFormat numberFormatOf(const QString &number)

@@ -7,8 +7,8 @@
 
 // How the editors read and write a template property of each kind: the
 // choices of a list, the two states of a switch, the precision of a number.
-// Shared by the simple-mode rows and the settings tree, so both show and
-// store a value the same way.
+// Lists and numbers read the same in the simple-mode rows and the settings
+// tree; switches have a rule for each (see below).
 namespace TemplatePropertyChoices {
 
 struct Choice
@@ -19,6 +19,8 @@ struct Choice
 
 // The title shown for the property: its own, or its key when it has none.
 QString titleOf(const FlashTemplateProperty &property);
+// The title the settings tree shows: its own, or the localised "(Untitled)".
+QString outlineTitleOf(const FlashTemplateProperty &property);
 
 // Kinds a plain editor can change: text, number, colour, list and switch.
 bool isEditableKind(qint32 propertyType);
@@ -32,10 +34,30 @@ int choiceIndexOf(const FlashTemplateProperty &property);
 // The label of the property's value, or the value itself when it is not a choice.
 QString labelOfValue(const FlashTemplateProperty &property);
 
-// A switch stores the first of its two choices when on ("Yes", "Show") and the
-// second when off. Without exactly two choices it is off and keeps its value.
+// The settings tree's switch: ticked when the value reads as true ("YES",
+// "SHOW", "ENABLE" or "TRUE" in any case), and it stores "YES" or "NO"
+// whatever words the value list uses. Its title is the label (or else the
+// value) of the listed value that reads as true, when the value list and the
+// labels pair up in two; else the property's alternative title.
 bool isSwitchedOn(const FlashTemplateProperty &property);
-QString switchValue(const FlashTemplateProperty &property, bool on);
+QString switchValue(bool on);
+QString switchTitle(const FlashTemplateProperty &property);
+
+// The simple-mode group's switch, which reads its two listed values by their
+// place: titled with the first value (unless an alternative title other than
+// the second value is set, which is then the title), it is ticked while the
+// value is not the second one, and stores the first value when ticked. An
+// alternative title equal to the second value turns this round: ticked for
+// the second value, which it then stores. Letter case is ignored. A value that
+// is neither of the two but a "YES" or "NO" the settings tree stored counts
+// as the listed value that reads the same. Without exactly two values the box
+// is unticked and keeps the value.
+QString groupSwitchTitle(const FlashTemplateProperty &property);
+bool isGroupSwitchChecked(const FlashTemplateProperty &property);
+QString groupSwitchValue(const FlashTemplateProperty &property, bool checked);
+// The word of a two-way switch for on or off: the first listed value that
+// reads so, or "YES" / "NO" when the list offers none.
+QString switchWordFor(const FlashTemplateProperty &property, bool on);
 
 // How a number box shows a number text. Whole numbers step by 1 and show no
 // decimals; fractions step by 0.1 and show their digits, at least two, so one

@@ -6,22 +6,38 @@
 
 namespace TemplatePropertyEdit {
 
-bool setValue(FlashTemplate &flashTemplate, const QString &key, const QString &value)
+namespace {
+// Stores the value; true when the stored value changed.
+bool store(FlashTemplate &flashTemplate, FlashTemplateProperty &property, const QString &value)
 {
-    FlashTemplateProperty *property = flashTemplate.propertyByKey(key);
-    if (!property)
-        return false;
-    const std::optional<QString> checked = TemplatePropertyInput::checkedValue(*property, value);
+    const std::optional<QString> checked = TemplatePropertyInput::checkedValue(property, value);
     if (!checked)
         return false;
-    const QString before = property->value();
-    if (!flashTemplate.setValueOfProperty(key, *checked))
+    const QString before = property.value();
+    if (!flashTemplate.setValueOfProperty(property.key(), *checked))
         return false;
     // A null and an empty text compare equal: the viewer and the settings file
     // make no difference between them.
-    if (property->value() == before)
+    return property.value() != before;
+}
+} // namespace
+
+bool setValue(FlashTemplate &flashTemplate, const QString &key, const QString &value)
+{
+    return setValues(flashTemplate, {{key, value}});
+}
+
+bool setValues(FlashTemplate &flashTemplate, const QList<std::pair<QString, QString>> &keysAndValues)
+{
+    FlashTemplateProperty *first = nullptr;
+    for (const auto &[key, value] : keysAndValues) {
+        FlashTemplateProperty *property = flashTemplate.propertyByKey(key);
+        if (property && store(flashTemplate, *property, value) && !first)
+            first = property;
+    }
+    if (!first)
         return false;
-    NotificationCenter::defaultCenter().post(FlashTmplProValueChangedNotification, property);
+    NotificationCenter::defaultCenter().post(FlashTmplProValueChangedNotification, first);
     return true;
 }
 

@@ -2,7 +2,10 @@
 
 #include "book/FlashTmplProValueChangedNotification.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class FlashTemplate;
 
@@ -15,5 +18,9 @@ namespace TemplatePropertyEdit {
 // stored value changed. False when there is no such property, the kind or the
 // template refused the value or it stayed as it was (nothing is posted then).
 bool setValue(FlashTemplate &flashTemplate, const QString &key, const QString &value);
+// Sets several values as one change: each as setValue() does, and one
+// notification (with the first changed property) when any of them changed.
+// True when any changed.
+bool setValues(FlashTemplate &flashTemplate, const QList<std::pair<QString, QString>> &keysAndValues);
 
 } // namespace TemplatePropertyEdit

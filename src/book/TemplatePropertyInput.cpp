@@ -44,6 +44,18 @@ std::optional<QString> checkedChoice(const FlashTemplateProperty &property, cons
     return std::nullopt;
 }
 
+std::optional<QString> checkedSwitch(const FlashTemplateProperty &property, const QString &text)
+{
+    // A listed word as listed; the tree's own words as they are.
+    for (const TemplatePropertyChoices::Choice &choice : TemplatePropertyChoices::choicesOf(property)) {
+        if (choice.value == text)
+            return text;
+    }
+    if (text == TemplatePropertyChoices::switchValue(true) || text == TemplatePropertyChoices::switchValue(false))
+        return text;
+    return checkedChoice(property, text);
+}
+
 std::optional<QString> checkedFile(const FlashTemplateProperty &property, const QString &text)
 {
     // A web address or nothing passes; a local file must be of a listed kind.
@@ -99,7 +111,7 @@ std::optional<QString> checkedValue(const FlashTemplateProperty &property, const
         return templatePropertyInputCheckedColor(text);
     case FlashTemplateProperty::pt_list:
     case FlashTemplateProperty::pt_bool:
-        return checkedChoice(property, text);
+        return checkedSwitch(property, text);
     case FlashTemplateProperty::pt_file:
         return checkedFile(property, text);
     case FlashTemplateProperty::pt_composite:

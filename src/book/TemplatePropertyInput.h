@@ -9,8 +9,9 @@
 
 // What an editor may hand a template property, checked by the property's kind
 // before it reaches the template: numbers must read as numbers, colours as
-// hexadecimal RGB, a list's value must be one of its choices, a local file
-// must be of a kind the property lists, and the home address gets a scheme.
+// hexadecimal RGB, a list's value must be one of its choices (a switch also
+// takes the plain "YES" and "NO" the settings tree stores), a local file must
+// be of a kind the property lists, and the home address gets a scheme.
 namespace TemplatePropertyInput {
 
 // The file-name extensions a file property takes, from its value source

@@ -42,6 +42,7 @@ QString unknownText()
 struct TemplatePropertyModel::Row
 {
     FlashTemplateProperty *property = nullptr;
+    QStringList groups; // where a search lifted it from
     const Row *parent = nullptr;
     int row = 0;
     Rows children;
@@ -89,6 +90,7 @@ void TemplatePropertyModel::rebuildRows()
             for (const TemplatePropertySearch::Hit &hit : hits) {
                 auto row = std::make_unique<Row>();
                 row->property = hit.property;
+                row->groups = hit.groups;
                 row->parent = parent;
                 row->row = static_cast<int>(rows.size());
                 addHits(row->children, row.get(), hit.children);
@@ -99,7 +101,7 @@ void TemplatePropertyModel::rebuildRows()
         [&everything](const FlashTemplateProperty::Children &properties) {
             QList<TemplatePropertySearch::Hit> hits;
             for (const std::unique_ptr<FlashTemplateProperty> &property : properties)
-                hits.append({property.get(), everything(property->childProperties())});
+                hits.append({property.get(), everything(property->childProperties()), {}});
             return hits;
         };
     const FlashTemplateProperty::Children &top = m_flashTemplate->properties();
@@ -192,7 +194,7 @@ QVariant TemplatePropertyModel::data(const QModelIndex &index, int role) const
     }
     if (index.column() == TitleColumn) {
         if (role == Qt::DisplayRole)
-            return TemplatePropertyChoices::titleOf(*property);
+            return titleText(*rowAt(index));
         if (role == Qt::FontRole && property->propertyType() == FlashTemplateProperty::pt_composite) {
             // Groups of settings stand out from the settings themselves.
             QFont bold;
@@ -204,6 +206,17 @@ QVariant TemplatePropertyModel::data(const QModelIndex &index, int role) const
     return valueData(*property, role);
 }
 
+QString TemplatePropertyModel::titleText(const Row &row)
+{
+    const QString title = TemplatePropertyChoices::outlineTitleOf(*row.property);
+    if (row.groups.isEmpty())
+        return title;
+    // A setting found out of its group says where it belongs.
+    return title + QLatin1Char(' ')
+        + loadAppString(QStringLiteral("TemplatePropertyM-(in %@)"), QStringLiteral("(in %@)"))
+              .replace(QStringLiteral("%@"), row.groups.join(QStringLiteral(" \u203A ")));
+}
+
 QVariant TemplatePropertyModel::valueData(const FlashTemplateProperty &property, int role) const
 {
     const qint32 type = property.propertyType();
@@ -213,8 +226,9 @@ QVariant TemplatePropertyModel::valueData(const FlashTemplateProperty &property,
         case FlashTemplateProperty::pt_composite:
             return {};
         case FlashTemplateProperty::pt_list:
-        case FlashTemplateProperty::pt_bool:
             return TemplatePropertyChoices::labelOfValue(property);
+        case FlashTemplateProperty::pt_bool:
+            return TemplatePropertyChoices::switchTitle(property);
         case FlashTemplateProperty::pt_form_security:
             return property.value().isEmpty() ? QStringLiteral("No Security") : property.value();
         case FlashTemplateProperty::pt_form_language:
@@ -255,7 +269,7 @@ bool TemplatePropertyModel::setData(const QModelIndex &index, const QVariant &va
         return false;
     QString text;
     if (role == Qt::CheckStateRole && isSwitch(*property))
-        text = TemplatePropertyChoices::switchValue(*property, value.value<Qt::CheckState>() == Qt::Checked);
+        text = TemplatePropertyChoices::switchValue(value.value<Qt::CheckState>() == Qt::Checked);
     else if (role == Qt::EditRole && !isSwitch(*property))
         text = value.toString();
     else

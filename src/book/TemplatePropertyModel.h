@@ -65,6 +65,7 @@ private:
     const Row *rowAt(const QModelIndex &index) const;
     const Rows &childRows(const QModelIndex &parent) const;
     QVariant valueData(const FlashTemplateProperty &property, int role) const;
+    static QString titleText(const Row &row);
     void announceValues(const QModelIndex &parent);
 
     FlashTemplate *m_flashTemplate = nullptr;

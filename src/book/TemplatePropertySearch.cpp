@@ -3,17 +3,21 @@
 namespace TemplatePropertySearch {
 
 namespace {
-// The matches among `properties` that stay at their level; the lifted ones go to `top`.
+// The matches among `properties` that stay at their level; the lifted ones go
+// to `top`. `groups` are the titles of the properties above this level.
 QList<Hit> searchLevel(const FlashTemplateProperty::Children &properties, const QString &text, QList<Hit> &top,
-                       bool nested)
+                       bool nested, const QStringList &groups)
 {
     QList<Hit> kept;
     for (const std::unique_ptr<FlashTemplateProperty> &property : properties) {
-        QList<Hit> children = searchLevel(property->childProperties(), text, top, true);
+        const QStringList inner = groups + QStringList{property->title()};
+        QList<Hit> children = searchLevel(property->childProperties(), text, top, true, inner);
         if (matches(*property, text)) {
-            Hit hit{property.get(), std::move(children)};
+            Hit hit{property.get(), std::move(children), nested ? QStringList() : groups};
             (nested ? kept : top).append(std::move(hit));
         } else {
+            for (Hit &child : children)
+                child.groups = inner;
             top.append(children);
         }
     }
@@ -35,7 +39,7 @@ bool matches(const FlashTemplateProperty &property, const QString &text)
 QList<Hit> search(const FlashTemplateProperty::Children &properties, const QString &text)
 {
     QList<Hit> top;
-    searchLevel(properties, text, top, false);
+    searchLevel(properties, text, top, false, {});
     return top;
 }
 

@@ -104,7 +104,7 @@ EncoderInput encoderInput(const QImage &image)
 
 } // namespace
 
-QByteArray JpegEncoder::encode(const QImage &image, int quality)
+QByteArray JpegEncoder::encode(const QImage &image, int quality, Scan scan)
 {
     if (image.isNull())
         return {};
@@ -126,7 +126,7 @@ QByteArray JpegEncoder::encode(const QImage &image, int quality)
     const int status = tjCompress2(compressor.get(), input.image.constBits(), input.image.width(),
                                    int(input.image.bytesPerLine()), input.image.height(),
                                    input.pixelFormat, &jpegData, &jpegSize, subsampling,
-                                   clampedQuality, 0);
+                                   clampedQuality, scan == Scan::Progressive ? TJFLAG_PROGRESSIVE : 0);
     const std::unique_ptr<unsigned char, JpegBufferDeleter> ownedJpeg(jpegData);
     if (status != 0) {
         qWarning("JPEG encoding failed: %s", tjGetErrorStr2(compressor.get()));

@@ -1,5 +1,7 @@
 #include "core/TmplStyleItemModel.h"
 
+#include <algorithm>
+
 TmplStyleItemModel::TmplStyleItemModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -36,6 +38,7 @@ void TmplStyleItemModel::setItems(const QList<IKBTmplStyleItem> &items)
 {
     beginResetModel();
     m_entries.clear();
+    m_toolTips.clear();
     for (const IKBTmplStyleItem &item : items)
         m_entries.append(makeEntry(item));
     endResetModel();
@@ -63,6 +66,13 @@ int TmplStyleItemModel::rowOfImageID(const QString &imageID) const
     return -1;
 }
 
+void TmplStyleItemModel::setToolTips(const QStringList &tips)
+{
+    m_toolTips = tips;
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0), index(int(m_entries.size()) - 1), {Qt::ToolTipRole});
+}
+
 int TmplStyleItemModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_entries.size());
@@ -74,8 +84,11 @@ QVariant TmplStyleItemModel::data(const QModelIndex &index, int role) const
         return {};
     const Entry &entry = m_entries.at(index.row());
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        if (const QString tip = m_toolTips.value(index.row()); !tip.isEmpty())
+            return tip;
+        return entry.item.styleName();
+    case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return entry.item.styleName();
     case Qt::DecorationRole:
@@ -95,6 +108,8 @@ bool TmplStyleItemModel::removeRows(int row, int count, const QModelIndex &paren
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_entries.remove(row, count);
+    if (row < m_toolTips.size())
+        m_toolTips.remove(row, std::min(count, int(m_toolTips.size()) - row));
     endRemoveRows();
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QSize>
+#include <QStringList>
 
 // The pictures of an image picker as a list model. Each row shows the item's
 // name under a thumbnail made once when the item arrives, so a view never
@@ -31,6 +32,9 @@ public:
     IKBTmplStyleItem item(int row) const;
     // The first row whose identifier is `imageID`, or -1.
     int rowOfImageID(const QString &imageID) const;
+    // The tool tip of each row, in order (a picker's state tips); a row
+    // without one shows its name. New items start without tips.
+    void setToolTips(const QStringList &tips);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -46,5 +50,6 @@ private:
     Entry makeEntry(const IKBTmplStyleItem &item) const;
 
     QList<Entry> m_entries;
+    QStringList m_toolTips;
     QSize m_thumbnailSize{128, 128};
 };

@@ -36,8 +36,7 @@ QUrl AccountPanelText::purchaseAddress(const OnlineUserInf *user)
 {
     if (!user)
         return QUrl(OnlineSettings::appHomePage());
-    const bool vip = user->text(OnlineUserInf::UserType).toInt() == 2;
-    return QUrl(OnlineSettings::domain()
-                + (vip ? QStringLiteral("/chargeback/buyvip.php?u=") : QStringLiteral("/recharge/buypoint.php?u="))
-                + QString::fromLatin1(QUrl::toPercentEncoding(user->text(OnlineUserInf::UserEmail))));
+    const QString email = user->text(OnlineUserInf::UserEmail);
+    return user->text(OnlineUserInf::UserType).toInt() == 2 ? OnlineSettings::vipPurchasePage(email)
+                                                             : OnlineSettings::pointsPurchasePage(email);
 }

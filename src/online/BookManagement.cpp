@@ -324,8 +324,8 @@ void BookManagement::handle(int code, HttpProtocal &transport)
     case 2:
         if (transport.replyStatus() == 1) {
             OnlineAccount &account = OnlineAccount::current();
-            account.record = OnlineUserInf::userInfoWithXmlString(
-                transport.receiveXML().firstChildElement(QStringLiteral("Item")));
+            account.storeLoginRecord(OnlineUserInf::userInfoWithXmlString(
+                transport.receiveXML().firstChildElement(QStringLiteral("Item"))));
             AppSettings::shareInstance().setOnlineStatus(1);
             AppSettings::shareInstance().saveSettings();
             emit accountChanged();

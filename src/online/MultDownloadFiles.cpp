@@ -75,6 +75,23 @@ QString MultDownloadFiles::addressOfListedPath(const QString &bookURL, const QSt
     return path;
 }
 
+bool MultDownloadFiles::isFullAddress(const QString &path)
+{
+    const QUrl address(path, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !address.host().isEmpty();
+}
+
+QString MultDownloadFiles::savePathOfListedPath(const QString &path)
+{
+    if (!isFullAddress(path))
+        return path;
+    QString relative = QUrl(path, QUrl::StrictMode).path(QUrl::FullyDecoded);
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    return relative;
+}
+
 bool MultDownloadFiles::prepare()
 {
     if (!m_isProjectMode)
@@ -107,15 +124,17 @@ QVariantMap MultDownloadFiles::taskInfo(int position, int total) const
 bool MultDownloadFiles::performTask(const QVariantMap &info)
 {
     const QString path = info.value(tagDownloadFilePath).toString();
-    // The listed path names the file inside the save folder; one that would
-    // leave it is never fetched.
-    const std::optional<QString> target = ServicePath::confined(m_saveFolder, path);
-    if (!target)
+    const int mode = info.value(tagDownloadMode).toInt();
+    // The listed path (an address's path) names the file inside the save
+    // folder; one that would leave it is never fetched. Only a list of
+    // files by address may name full addresses.
+    const QString savePath = savePathOfListedPath(path);
+    const std::optional<QString> target = ServicePath::confined(m_saveFolder, savePath);
+    if (!target || (isFullAddress(path) && mode != 1))
         return false;
     HttpProtocal transport;
-    transport.setDownloadFileName(path);
+    transport.setDownloadFileName(savePath);
     UploadBook client(transport);
-    const int mode = info.value(tagDownloadMode).toInt();
     track(&transport);
     if (mode == 2)
         client.downloadFile(m_user, m_password, path);

@@ -6,8 +6,10 @@
 // time. In project mode (the default) it first asks the service for the
 // book's file list (command 10): status 2 fetches each file through command
 // 11, status 1 from the book's address (command 19); every file must match
-// its listed MD5 before it replaces anything in the save folder. Listed
-// paths are confined to the save folder: a path that would leave it is
+// its listed MD5 before it replaces anything in the save folder. A file
+// listed by address may be listed as a full http or https address, and is
+// then fetched from there. Where a file is saved is confined to the save
+// folder: a listed path (or an address's path) that would leave it is
 // never fetched. resetTaskList() gives the tasks directly and drops the
 // MD5 check.
 class MultDownloadFiles : public MultTaskOperation
@@ -33,6 +35,11 @@ public:
     // host and port with the listed path when the path lies below the book
     // address's path, else the listed path itself.
     static QString addressOfListedPath(const QString &bookURL, const QString &path);
+    // Where a listed file goes below the save folder: a full address by its
+    // path, anything else as listed (confined by the caller).
+    static QString savePathOfListedPath(const QString &path);
+    // Whether a listed path is an http or https address with a host.
+    static bool isFullAddress(const QString &path);
 
 protected:
     bool prepare() override;

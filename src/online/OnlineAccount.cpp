@@ -6,9 +6,16 @@ OnlineAccount &OnlineAccount::current()
     return account;
 }
 
+void OnlineAccount::storeLoginRecord(const OnlineUserInf &loggedIn)
+{
+    record = loggedIn;
+    setOnlineAccountType(loggedIn.value(OnlineUserInf::UserType));
+}
+
 void OnlineAccount::forget()
 {
     email.clear();
     password.clear();
     record.reset();
+    setOnlineAccountType(std::nullopt);
 }

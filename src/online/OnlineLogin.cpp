@@ -69,6 +69,16 @@ bool OnlineLogin::logInWithRemembered()
     return true;
 }
 
+bool OnlineLogin::refreshAccount()
+{
+    const OnlineAccount &account = OnlineAccount::current();
+    if (account.email.isEmpty() || account.password.isEmpty())
+        return false;
+    m_quietRefusal = false;
+    send(2, account.email, account.password);
+    return true;
+}
+
 void OnlineLogin::send(int command, const QString &email, const QString &password)
 {
     if (m_pending) {
@@ -125,8 +135,8 @@ void OnlineLogin::onReply()
     OnlineAccount &account = OnlineAccount::current();
     account.email = m_email;
     account.password = m_password;
-    account.record = OnlineUserInf::userInfoWithXmlString(
-        reply->receiveXML().firstChildElement(QStringLiteral("Item")));
+    account.storeLoginRecord(OnlineUserInf::userInfoWithXmlString(
+        reply->receiveXML().firstChildElement(QStringLiteral("Item"))));
     settings.setOnlineStatus(1);
     settings.saveSettings();
     emit loggedIn();

@@ -1,5 +1,6 @@
 #include "online/OnlineSettings.h"
 
+#include "core/ProductIdentity.h"
 #include "platform/UserDefaults.h"
 
 #include <QHostAddress>
@@ -59,7 +60,10 @@ QString OnlineSettings::webHostName()
 
 QString OnlineSettings::companyWebsite()
 {
-    QString address = text(QStringLiteral("online/companyWebsite"));
+    // The maker's site, as published books name it, unless set apart here;
+    // set empty, it turns the update check off.
+    const QString key = QStringLiteral("online/companyWebsite");
+    QString address = UserDefaults::standard().contains(key) ? text(key) : ProductIdentity::companyWebsite().trimmed();
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     return address;
@@ -73,6 +77,29 @@ QString OnlineSettings::downloadFolderAddress()
 QString OnlineSettings::appHomePage()
 {
     return text(QStringLiteral("online/appHomePage"));
+}
+
+QUrl OnlineSettings::pointsPurchasePage(const QString &email)
+{
+    return QUrl(domain() + QStringLiteral("/recharge/buypoint.php?u=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(email)));
+}
+
+QUrl OnlineSettings::vipPurchasePage(const QString &email)
+{
+    return QUrl(domain() + QStringLiteral("/chargeback/buyvip.php?u=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(email)));
+}
+
+QString OnlineSettings::aboutOnlineAddress()
+{
+    return text(QStringLiteral("online/aboutOnlineAddress"), ProductIdentity::appWebsite() + QStringLiteral("/online"));
+}
+
+QString OnlineSettings::paymentHelpAddress()
+{
+    return text(QStringLiteral("online/paymentHelpAddress"),
+                ProductIdentity::appWebsite() + QStringLiteral("/online#payment"));
 }
 
 bool OnlineSettings::isAllowedAddress(const QUrl &url)

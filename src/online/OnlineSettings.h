@@ -25,10 +25,19 @@ public:
     // The maker's web host whose reachability the update check tests first.
     static QString webHostName();
     // The product web site (its "/download/" folder answers the update
-    // check), the folder of the resource pack and the product home page.
+    // check; the maker's site unless "online/companyWebsite" is set, and no
+    // check when that is empty), the folder of the resource pack and the
+    // product home page.
     static QString companyWebsite();
     static QString downloadFolderAddress();
     static QString appHomePage();
+
+    // The service's purchase pages for the account `email`: points, and VIP.
+    static QUrl pointsPurchasePage(const QString &email);
+    static QUrl vipPurchasePage(const QString &email);
+    // The maker's pages on what the online service is and how to pay for it.
+    static QString aboutOnlineAddress();
+    static QString paymentHelpAddress();
 
     // Whether a request may go to `url`: https always, http only to a
     // loopback host or with plain HTTP allowed; nothing else.

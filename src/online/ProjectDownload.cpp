@@ -71,6 +71,13 @@ QString ProjectDownload::onlineProjectPath()
     return AppPaths::userAppFolderPath() + QStringLiteral("/onlineProject");
 }
 
+int ProjectDownload::threadLimitOfPreference(const QVariant &preference)
+{
+    bool isNumber = false;
+    const int limit = preference.toInt(&isNumber);
+    return isNumber && limit > 0 ? limit : 10;
+}
+
 std::optional<QString> ProjectDownload::packagePath(const QString &user, const OnlineBook &book) const
 {
     const QString name = book.text(OnlineBook::BookName);
@@ -108,7 +115,7 @@ bool ProjectDownload::start(const QString &user, const OnlineBook &book)
     m_operation->setSaveFolder(m_saveFolder);
     m_operation->setProjectName(QFileInfo(m_package).fileName());
     m_operation->setIdentifier(m_identifier);
-    m_operation->setMultThreadLimit(5);
+    m_operation->setMultThreadLimit(m_threadLimit);
     m_userCancelled = false;
     m_queue->addOperation(m_operation);
     return true;

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QObject>
+#include <QVariant>
 
 #include <atomic>
 #include <memory>
@@ -29,6 +30,11 @@ public:
     static QString onlineProjectPath();
     void setProjectFolder(const QString &folder) { m_projectFolder = folder; }
     QString projectFolder() const { return m_projectFolder; }
+
+    // Most files fetched at once: the preference as the user set it, 10
+    // when it holds no positive number.
+    static int threadLimitOfPreference(const QVariant &preference);
+    void setThreadLimit(int limit) { m_threadLimit = limit; }
 
     // The package of a book of the account `user`, or nothing when either
     // name is no plain file name.
@@ -64,6 +70,7 @@ private:
     QString m_package;
     QString m_saveFolder;
     QString m_bookFolder;
+    int m_threadLimit = 10;
     std::atomic<bool> m_userCancelled{false};
     NotificationCenter::Token m_progressToken = 0;
     NotificationCenter::Token m_endToken = 0;

@@ -16,30 +16,79 @@
 #include <QThread>
 #include <QXmlStreamWriter>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 constexpr int networkTries = 10;
-constexpr unsigned long networkWaitSeconds = 60;
-
-// A file fetched into a transport's cache, or nothing.
-std::optional<QByteArray> fetch(const QString &address)
-{
-    HttpProtocal transport;
-    UploadBook(transport).downloadCoverFile(address);
-    transport.waitForEnd();
-    if (transport.errorConnect() || transport.downloadedFilePath().isEmpty())
-        return std::nullopt;
-    QFile file(transport.downloadedFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
+constexpr std::chrono::seconds networkWait{60};
 } // namespace
+
+// The state a worker's check shares with the manager, which may stop it:
+// the request on its way and the wait for the network end at once.
+class UpdateManagement::CheckRun
+{
+public:
+    void cancel()
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        if (m_transport)
+            m_transport->cancel();
+        m_wake.notify_all();
+    }
+    // Waits; false when the check was stopped meanwhile.
+    bool sleep(std::chrono::seconds time)
+    {
+        std::unique_lock lock(m_mutex);
+        return !m_wake.wait_for(lock, time, [this] { return m_cancelled; });
+    }
+    // A file fetched into a transport's cache, or nothing.
+    std::optional<QByteArray> fetch(const QString &address)
+    {
+        HttpProtocal transport;
+        UploadBook(transport).downloadCoverFile(address);
+        {
+            std::lock_guard lock(m_mutex);
+            m_transport = &transport;
+            if (m_cancelled)
+                transport.cancel();
+        }
+        transport.waitForEnd();
+        {
+            std::lock_guard lock(m_mutex);
+            m_transport = nullptr;
+        }
+        if (!transport.isComplete() || transport.errorConnect() || transport.downloadedFilePath().isEmpty())
+            return std::nullopt;
+        QFile file(transport.downloadedFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_cancelled = false;
+    HttpProtocal *m_transport = nullptr;
+};
 
 UpdateManagement::UpdateManagement(const QString &recordFolder, QObject *parent)
     : QObject(parent)
     , m_recordFolder(recordFolder)
     , m_currentVersion(AppPaths::version())
 {
+}
+
+UpdateManagement::~UpdateManagement()
+{
+    if (!m_worker)
+        return;
+    m_run->cancel();
+    m_worker->wait();
+    delete m_worker;
 }
 
 QString UpdateManagement::recordFilePath() const
@@ -61,19 +110,19 @@ void UpdateManagement::start()
 {
     loadConfigFile();
     const QString website = OnlineSettings::companyWebsite();
-    if (website.isEmpty()) {
+    if (website.isEmpty() || m_worker) {
         emit checkFinished();
         return;
     }
     const QString address = updateAddress(website, m_executableName);
     const QString packAddress = OnlineSettings::downloadFolderAddress() + QStringLiteral("Stuff(MAC).zip");
     const QString packPath = stuffPackPath();
+    m_run = std::make_shared<CheckRun>();
     QPointer<UpdateManagement> self(this);
-    QThread *worker = QThread::create([self, address, packAddress, packPath] {
-        waitForNetwork();
-        const std::optional<Reply> reply = fetchReply(address);
+    m_worker = QThread::create([self, run = m_run, address, packAddress, packPath] {
+        const std::optional<Reply> reply = waitForNetwork(*run) ? fetchReply(*run, address) : std::nullopt;
         if (reply && pageEditorVersion < reply->stuff.toInt() && UploadBook::canConnectToURL(packAddress))
-            downloadPack(packAddress, packPath);
+            downloadPack(*run, packAddress, packPath);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, reply] {
             if (!self)
                 return;
@@ -82,26 +131,26 @@ void UpdateManagement::start()
             emit self->checkFinished();
         });
     });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    m_worker->start();
 }
 
-bool UpdateManagement::waitForNetwork()
+bool UpdateManagement::waitForNetwork(CheckRun &run)
 {
     if (OnlineSettings::webHostName().isEmpty())
         return true;
     for (int tries = networkTries; tries > 1; --tries) {
         if (UploadBook::isExistenceNetwork())
             return true;
-        QThread::sleep(networkWaitSeconds);
+        if (!run.sleep(networkWait))
+            return false;
     }
     // The last try goes on with the check anyway.
-    return false;
+    return true;
 }
 
-std::optional<UpdateManagement::Reply> UpdateManagement::fetchReply(const QString &address)
+std::optional<UpdateManagement::Reply> UpdateManagement::fetchReply(CheckRun &run, const QString &address)
 {
-    const std::optional<QByteArray> text = fetch(address);
+    const std::optional<QByteArray> text = run.fetch(address);
     if (!text)
         return std::nullopt;
     QDomDocument document;
@@ -122,9 +171,9 @@ std::optional<UpdateManagement::Reply> UpdateManagement::fetchReply(const QStrin
     return reply;
 }
 
-bool UpdateManagement::downloadPack(const QString &address, const QString &target)
+bool UpdateManagement::downloadPack(CheckRun &run, const QString &address, const QString &target)
 {
-    const std::optional<QByteArray> pack = fetch(address);
+    const std::optional<QByteArray> pack = run.fetch(address);
     if (!pack || !QDir().mkpath(QFileInfo(target).absolutePath()))
         return false;
     return AtomicFile::write(target, *pack);

@@ -4,7 +4,10 @@
 #include <QObject>
 #include <QString>
 
+class QThread;
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Once per start, asks the product web site (a setting; nothing happens
@@ -16,7 +19,8 @@
 // and whether the user ignores that version.
 //
 // The network part runs on a worker thread; everything the main thread
-// reads is set on this object's thread when the reply is applied.
+// reads is set on this object's thread when the reply is applied. A check
+// still running when the manager goes is stopped and waited for.
 class UpdateManagement : public QObject
 {
     Q_OBJECT
@@ -31,12 +35,10 @@ public:
     };
 
     explicit UpdateManagement(const QString &recordFolder, QObject *parent = nullptr);
+    ~UpdateManagement() override;
 
     // Reads the record and starts the check on a worker thread; checkFinished() follows.
     void start();
-    // The reply at the update address, read synchronously; nothing when it
-    // cannot be fetched or is no "product" element with children.
-    static std::optional<Reply> fetchReply(const QString &address);
     static QString updateAddress(const QString &website, const QString &executableName);
     // Takes a reply: compares the versions and applies the notice rules.
     void applyReply(const Reply &reply);
@@ -69,8 +71,12 @@ signals:
     void checkFinished();
 
 private:
-    static bool waitForNetwork();
-    static bool downloadPack(const QString &address, const QString &target);
+    class CheckRun;
+    static bool waitForNetwork(CheckRun &run);
+    // The reply at the update address, read synchronously; nothing when it
+    // cannot be fetched or is no "product" element with children.
+    static std::optional<Reply> fetchReply(CheckRun &run, const QString &address);
+    static bool downloadPack(CheckRun &run, const QString &address, const QString &target);
 
     const QString m_recordFolder;
     QString m_currentVersion;
@@ -84,4 +90,6 @@ private:
     bool m_ignoreMessage = false;
     bool m_hasShowMessage = false;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    std::shared_ptr<CheckRun> m_run;
+    QThread *m_worker = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "online/UploadPointsRule.h"
 
+#include "core/AppStrings.h"
 #include "online/OnlineUserInf.h"
 
-#include <QObject>
 #include <QStringList>
 
 UploadPointsRule::Outcome UploadPointsRule::judge(const OnlineUserInf *record, const QString &keptMD5,
@@ -51,5 +51,6 @@ QDateTime UploadPointsRule::registrationDate(const QString &text)
 
 QString UploadPointsRule::pointsText(int points)
 {
-    return (points > 1 ? QObject::tr("%1 points") : QObject::tr("%1 point")).arg(points);
+    return (points > 1 ? loadAppText("AlertS-", "%i points") : loadAppText("AlertS-", "%i point"))
+        .replace(QStringLiteral("%i"), QString::number(points));
 }

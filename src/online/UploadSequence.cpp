@@ -1,6 +1,7 @@
 #include "online/UploadSequence.h"
 
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "online/HttpProtocal.h"
 #include "online/MultUploadFile.h"
 #include "online/OnlineAccount.h"
@@ -20,6 +21,22 @@
 #include <QTimer>
 
 namespace {
+
+// The upload window's texts; the step messages are keyed by their own text.
+QString uploadText(const char *english)
+{
+    return loadAppText("UploadBookD-", english);
+}
+
+QString stepText(const char *english)
+{
+    return loadAppText("", english);
+}
+
+QString connectionTitle(int command)
+{
+    return uploadText("Connection:%i").replace(QStringLiteral("%i"), QString::number(command));
+}
 
 bool isSuccess(int status, bool accepts1111)
 {
@@ -41,14 +58,14 @@ QString uploadSequenceFileMD5(const QString &path)
 QString UploadSequence::messageOfStep(int step)
 {
     switch (step) {
-    case AccountCheck: return tr("Login the Tamberlo server !");
-    case ListBooks: return tr("Get online book list !");
-    case CreateBook: return tr("Create a new book !");
-    case CheckFiles: return tr("Check upload files !");
-    case BeginUpload: return tr("Ready to upload the book !");
-    case Transfer: return tr("Uploading...");
-    case EndUpload: return tr("Send book settings !");
-    case CancelUpload: return tr("Cancel uploading !");
+    case AccountCheck: return stepText("Login the Tamberlo server !");
+    case ListBooks: return stepText("Get online book list !");
+    case CreateBook: return stepText("Create a new book !");
+    case CheckFiles: return stepText("Check upload files !");
+    case BeginUpload: return stepText("Ready to upload the book !");
+    case Transfer: return stepText("Uploading...");
+    case EndUpload: return stepText("Send book settings !");
+    case CancelUpload: return stepText("Cancel uploading !");
     default: return {};
     }
 }
@@ -78,7 +95,7 @@ void UploadSequence::start()
     m_tryPayCount = 0;
     m_retryCount = 0;
     m_isRetry = false;
-    emit progress(0, 0, tr("Prepare to upload..."));
+    emit progress(0, 0, uploadText("Prepare to upload..."));
     // A new book always starts from a fresh account record.
     if (isNewBook())
         sendLogin();
@@ -129,14 +146,14 @@ void UploadSequence::runStep(int step, int generation)
         // Only the sequence's own work folder is emptied; the book itself is only read.
         QDir(m_folder).removeRecursively();
         if (!QDir().mkpath(m_folder) || !convert || !convert(m_folder)) {
-            emit alert(tr("Upload"), tr("The book could not be written for the upload."));
+            emit alert(uploadText("Upload"), uploadText("The book could not be written for the upload."));
             stopUpload();
             return;
         }
         QString error;
         const auto request = UploadList::checkRequest(account.email, account.password, m_bookID, m_folder, &error);
         if (!request) {
-            emit alert(tr("Upload"), error);
+            emit alert(uploadText("Upload"), error);
             stopUpload();
             return;
         }
@@ -244,10 +261,10 @@ void UploadSequence::handleReply(HttpProtocal &reply)
 {
     const int command = reply.commandCode();
     if (reply.errorConnect()) {
-        QString text = tr("Connection Failed! Please check the network connection and try again!");
+        QString text = uploadText("Connection Failed! Please check the network connection and try again!");
         if (!reply.error().isEmpty())
             text += QStringLiteral("\n\nError: ") + reply.error();
-        emit alert(tr("Connection:%1").arg(command), text);
+        emit alert(connectionTitle(command), text);
         stopUpload();
         return;
     }
@@ -259,7 +276,7 @@ void UploadSequence::handleReply(HttpProtocal &reply)
         break;
     case 3:
         if (!isSuccess(status, true)) {
-            fail(command, tr("Error! Failed to list the books on server!"));
+            fail(command, uploadText("Error! Failed to list the books on server!"));
             break;
         }
         m_bookList = OnlineBook::bookListWithXml(xml).value_or(QList<OnlineBook>());
@@ -288,7 +305,7 @@ void UploadSequence::handleReply(HttpProtocal &reply)
         break;
     case 6:
         if (!isSuccess(status, true) || reply.replyText(QStringLiteral("TaskId")).isEmpty()) {
-            fail(command, tr("Error! Failed to upload book to server!"));
+            fail(command, uploadText("Error! Failed to upload book to server!"));
             break;
         }
         m_taskID = reply.replyText(QStringLiteral("TaskId"));
@@ -296,14 +313,14 @@ void UploadSequence::handleReply(HttpProtocal &reply)
         break;
     case 5:
         if (!isSuccess(status, true)) {
-            fail(command, tr("Error! Failed to send \"verify uploaded files\" operation."));
+            fail(command, uploadText("Error! Failed to send \"verify uploaded files\" operation."));
             break;
         }
         startTransfer(xml);
         break;
     case 9:
         if (!isSuccess(status, false)) {
-            fail(command, tr("Failed to send book's setting !"));
+            fail(command, uploadText("Failed to send book's setting !"));
             break;
         }
         finishUpload(reply);
@@ -318,8 +335,8 @@ void UploadSequence::onLogin(HttpProtocal &reply, int status)
     AppSettings &settings = AppSettings::shareInstance();
     OnlineAccount &account = OnlineAccount::current();
     if (status == 1) {
-        account.record = OnlineUserInf::userInfoWithXmlString(
-            reply.receiveXML().firstChildElement(QStringLiteral("Item")));
+        account.storeLoginRecord(OnlineUserInf::userInfoWithXmlString(
+            reply.receiveXML().firstChildElement(QStringLiteral("Item"))));
         settings.setOnlineStatus(1);
         settings.saveSettings();
     } else {
@@ -341,7 +358,7 @@ void UploadSequence::startTransfer(const QDomElement &reply)
     const QString checkedID =
         reply.firstChildElement(QStringLiteral("Info")).firstChildElement(QStringLiteral("HostId")).text();
     if (checkedID != m_bookID) {
-        fail(5, tr("Error! Failed to send \"verify uploaded files\" operation."));
+        fail(5, uploadText("Error! Failed to send \"verify uploaded files\" operation."));
         return;
     }
     QString edits;
@@ -353,7 +370,7 @@ void UploadSequence::startTransfer(const QDomElement &reply)
     for (const UploadFile &file : wanted) {
         // The service listed what it saw at the check; a changed file would arrive corrupted.
         if (uploadSequenceFileMD5(m_folder + QLatin1Char('/') + file.filePath) != file.fileMD5.toUpper()) {
-            emit alert(tr("Check file MD5 failed!"), tr("Please try to upload again!"));
+            emit alert(uploadText("Check file MD5 failed!"), uploadText("Please try to upload again!"));
             stopUpload();
             return;
         }
@@ -369,7 +386,8 @@ void UploadSequence::startTransfer(const QDomElement &reply)
         queueStep(EndUpload);
         return;
     }
-    emit logLine(tr("A total of %1 files to be uploaded...").arg(wanted.size()));
+    emit logLine(uploadText("A total of %i files to be uploaded...")
+                     .replace(QStringLiteral("%i"), QString::number(wanted.size())));
     m_taskCount = int(tasks.size());
     const QString identifier = QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('.')
                                + QString::number(m_generation);
@@ -383,7 +401,7 @@ void UploadSequence::startTransfer(const QDomElement &reply)
             ++*started;
             const QString name = QFileInfo(note.userInfo.value(MultUploadFile::ikFileName).toString()).fileName();
             emit progress(*started, m_taskCount + 1,
-                          tr("[%1/%2] Uploading %3 ...").arg(*started).arg(m_taskCount).arg(name));
+                          uploadText("[%1/%2] Uploading %3 ...").arg(*started).arg(m_taskCount).arg(name));
         },
         NotificationCenter::DeliveryMode::MainThread, this);
     const OnlineAccount &account = OnlineAccount::current();
@@ -419,7 +437,7 @@ void UploadSequence::finishUpload(HttpProtocal &reply)
     ++m_generation;
     const QString address = reply.replyText(QStringLiteral("Url"));
     if (address.isEmpty()) {
-        emit logLine(tr("Not receive the book address!"));
+        emit logLine(uploadText("Not receive the book address!"));
         emit stopped();
         return;
     }
@@ -428,7 +446,7 @@ void UploadSequence::finishUpload(HttpProtocal &reply)
 
 void UploadSequence::fail(int command, const QString &text)
 {
-    emit alert(tr("Connection:%1").arg(command), text);
+    emit alert(connectionTitle(command), text);
     retry();
 }
 

@@ -1,7 +1,7 @@
 #include "output/AssistantSpeechItem.h"
 
 #include "core/AppUtility.h"
-#include "output/ProductIdentity.h"
+#include "core/ProductIdentity.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>

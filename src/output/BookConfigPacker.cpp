@@ -1,7 +1,7 @@
 #include "output/BookConfigPacker.h"
 
+#include "core/ProductIdentity.h"
 #include "core/SystemLog.h"
-#include "output/ProductIdentity.h"
 #include "platform/AtomicFile.h"
 #include "platform/ZipArchive.h"
 #include "platform/security/SecurityBridge.h"

@@ -4,8 +4,10 @@
 #include "output/BookConfigDocument.h"
 #include "output/BookFileCopy.h"
 #include "output/PhonePageScript.h"
+#include "output/ScreenPageImage.h"
 #include "pages/StopFlag.h"
 #include "platform/ParallelFor.h"
+#include "platform/WorkFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,11 +30,31 @@ int BookPageCopier::copyPages(const FlashPageList &pages, const QString &folder,
 int BookPageCopier::copyPhonePages(const FlashPageList &pages, const QString &folder,
                                    const QString &pageImageFolder) const
 {
+    const QString screenFolder = folder + QLatin1Char('/') + ScreenPageImage::folderName();
     return copyEach(pages, folder, [&](const FlashPage &page, bool isProtected) {
         const QString name = pageFileName(page);
-        return writePhoneImage(page.pageFilePath(), folder + QLatin1Char('/') + name, page.pageIndex(), isProtected,
-                               pageImageFolder.isEmpty() ? QString() : pageImageFolder + QLatin1Char('/') + name);
+        const QString image = folder + QLatin1Char('/') + name;
+        const bool copied = writePhoneImage(page.pageFilePath(), image, page.pageIndex(), isProtected,
+                                            pageImageFolder.isEmpty() ? QString() : pageImageFolder + QLatin1Char('/') + name);
+        return writeScreenCopy(page, screenFolder, isProtected, image) && copied;
     });
+}
+
+bool BookPageCopier::writeScreenCopy(const FlashPage &page, const QString &folder, bool isProtected,
+                                     const QString &phoneImage) const
+{
+    const QString source = page.pageFilePath();
+    const QString image = folder + QLatin1Char('/') + QString::number(page.pageIndex()) + QStringLiteral(".jpg");
+    if (!ScreenPageImage::isScreenSized(source))
+        return writePhoneImage(ScreenPageImage::fromFile(source), image, page.pageIndex(), isProtected);
+    // A page no larger than a screen needs is its own screen copy; a protected
+    // one shares the script just written from the same image.
+    const QString phoneScript = PhonePageScript::pathFor(phoneImage);
+    if (isProtected && BookFileCopy::isRegularFile(phoneScript)) {
+        QFile::remove(image);
+        return BookFileCopy::ensureFolder(folder) && BookFileCopy::linkOrCopy(phoneScript, PhonePageScript::pathFor(image));
+    }
+    return writePhoneImage(source, image, page.pageIndex(), isProtected, phoneImage);
 }
 
 bool BookPageCopier::writePhoneImage(const QString &source, const QString &imagePath, int pageIndex, bool isProtected,
@@ -50,6 +72,19 @@ bool BookPageCopier::writePhoneImage(const QString &source, const QString &image
     if (!twin.isEmpty() && BookFileCopy::haveSameBytes(source, twin))
         return BookFileCopy::linkOrCopy(twin, imagePath);
     return BookFileCopy::linkOrCopy(source, imagePath);
+}
+
+bool BookPageCopier::writePhoneImage(const QByteArray &image, const QString &imagePath, int pageIndex,
+                                     bool isProtected) const
+{
+    const QString script = PhonePageScript::pathFor(imagePath);
+    QFile::remove(imagePath);
+    QFile::remove(script);
+    if (image.isEmpty() || !BookFileCopy::ensureFolder(QFileInfo(imagePath).path()))
+        return false;
+    if (isProtected)
+        return PhonePageScript::writeImage(image, pageIndex, *m_security, script);
+    return WorkFile::write(imagePath, image);
 }
 
 int BookPageCopier::copyEach(const FlashPageList &pages, const QString &folder,

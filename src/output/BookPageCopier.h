@@ -25,7 +25,10 @@ public:
     // The same for phone pages, which the viewer reads as images or scripts:
     // each page goes through writePhoneImage as N.EXT. An open page with the
     // same bytes as its page image in `pageImageFolder` (may be empty)
-    // becomes a second name of that image, so the book holds it once.
+    // becomes a second name of that image, so the book holds it once. Each
+    // page also gets its screen copy (ScreenPageImage) as N.jpg in the
+    // sub-folder of that name, the same way; a page small enough is its own
+    // screen copy. A page counts as copied when both its images were written.
     int copyPhonePages(const FlashPageList &pages, const QString &folder, const QString &pageImageFolder = QString()) const;
     // Writes one image of page `pageIndex` for the phone viewer, wanted at
     // `imagePath` (any name ending in the image's extension; its folder is
@@ -39,6 +42,8 @@ public:
     // enciphered. False when nothing was written.
     bool writePhoneImage(const QString &source, const QString &imagePath, int pageIndex, bool isProtected,
                          const QString &twin = QString()) const;
+    // The same for an image made in memory.
+    bool writePhoneImage(const QByteArray &image, const QString &imagePath, int pageIndex, bool isProtected) const;
 
     // "N.EXT" of a page.
     static QString pageFileName(const FlashPage &page);
@@ -50,6 +55,10 @@ private:
     int copyEach(const FlashPageList &pages, const QString &folder,
                  const std::function<bool(const FlashPage &, bool)> &copyOne) const;
     bool copyPage(const FlashPage &page, const QString &target, bool encipher) const;
+    // The screen copy of a phone page into `folder`; `phoneImage` is where the
+    // page's phone image was wanted, which a page small enough shares (its
+    // script, when the page is protected).
+    bool writeScreenCopy(const FlashPage &page, const QString &folder, bool isProtected, const QString &phoneImage) const;
 
     std::shared_ptr<const BookSecurity> m_security;
     const StopFlag &m_stop;

@@ -26,6 +26,7 @@
 #include "output/PublishedFileName.h"
 #include "output/SceneFilesCopier.h"
 #include "output/SceneScript.h"
+#include "output/ScreenPageImage.h"
 #include "output/SearchFilesWriter.h"
 #include "output/StagedBookFolder.h"
 #include "output/TemplateCopy.h"
@@ -421,6 +422,10 @@ void FlashBookOutput::preparePhoneHTMLFilesByConfig(const QString &folder, const
     settings.pageCount = int(m_pageSource->pages().size());
     if (!phonePages.isEmpty() && phonePages.first())
         settings.pageExt = QFileInfo(phonePages.first()->pageFilePath()).suffix().toLower();
+    for (int page = 1; page <= settings.pageCount; ++page) {
+        const FlashPageRef phonePage = m_pageSource->phonePageOfIndex(page);
+        settings.pageSizes.append(phonePage ? ScreenPageImage::shownSize(phonePage->pageFilePath()) : QSize());
+    }
     settings.bookTitle = m_HTMLConfig ? m_HTMLConfig->HTMLTitle() : QString();
     settings.isHtml5Version = m_isHtml5Version;
     settings.strMobileBGColor = m_strMobileBGColor;

@@ -1,6 +1,7 @@
 #include "output/FlashScenesDelegate.h"
 
 #include "core/AppStrings.h"
+#include "core/ThumbnailStateTips.h"
 #include "platform/NotificationCenter.h"
 
 #include <QFile>
@@ -56,13 +57,7 @@ QVariant FlashScenesDelegate::data(const QModelIndex &index, int role) const
 
 QString FlashScenesDelegate::tipForRow(int row) const
 {
-    const QString noun = sceneText("scene");
-    if (row == 0) {
-        return m_selectedItemIndex != 0 ? sceneText("Double click to cancel the %@").replace(QLatin1String("%@"), noun)
-                                        : QString();
-    }
-    const char *tip = row == m_selectedItemIndex ? "The %@ have been selected" : "Double click to select the %@";
-    return sceneText(tip).replace(QLatin1String("%@"), noun);
+    return ThumbnailStateTips(QStringLiteral("FlashScenesD-"), sceneText("scene")).tipFor(row, m_selectedItemIndex, true);
 }
 
 void FlashScenesDelegate::setSelectedItemIndex(int index)

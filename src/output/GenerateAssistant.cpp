@@ -1,8 +1,8 @@
 #include "output/GenerateAssistant.h"
 
 #include "core/AppUtility.h"
+#include "core/ProductIdentity.h"
 #include "output/AssistantItem.h"
-#include "output/ProductIdentity.h"
 #include "output/VoiceGenerate.h"
 
 #include <QDateTime>

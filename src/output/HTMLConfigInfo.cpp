@@ -1,7 +1,7 @@
 #include "output/HTMLConfigInfo.h"
 
+#include "core/ProductIdentity.h"
 #include "core/TextTemplate.h"
-#include "output/ProductIdentity.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>

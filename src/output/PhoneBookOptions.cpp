@@ -4,11 +4,15 @@
 #include "book/BookSecurity.h"
 #include "book/FlashLanguageSettings.h"
 #include "book/FlashTemplate.h"
+#include "core/ProductIdentity.h"
 #include "core/ScriptEscape.h"
 #include "output/BookConfigDocument.h"
-#include "output/ProductIdentity.h"
+#include "output/ScreenPageImage.h"
 #include "pages/FlashPagesAnnotations.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -206,6 +210,53 @@ QString PhoneBookOptions::firstPageImage() const
     if (m_settings.pageCount < 1 || BookConfigDocument::isProtectedPosition(m_settings.bookSecurity, 0))
         return QString();
     return m_files + QStringLiteral("/mobile/1.") + m_settings.pageExt;
+}
+
+QString PhoneBookOptions::firstScreenImage() const
+{
+    if (firstPageImage().isEmpty())
+        return QString();
+    return screenFolder() + QStringLiteral("1.jpg");
+}
+
+QString PhoneBookOptions::firstPageImages() const
+{
+    const QSize size = m_settings.pageSizes.value(0);
+    const QSize screen = ScreenPageImage::sizeFor(size);
+    if (firstPageImage().isEmpty() || screen.isEmpty())
+        return QStringLiteral("null");
+    // A page no larger than its screen copy is always fetched as that copy,
+    // as the viewer fetches it.
+    const QJsonObject images{{QStringLiteral("full"), screen == size ? firstScreenImage() : firstPageImage()},
+                             {QStringLiteral("screen"), firstScreenImage()},
+                             {QStringLiteral("width"), screen.width()},
+                             {QStringLiteral("height"), screen.height()}};
+    return scriptData(QJsonDocument(images));
+}
+
+QString PhoneBookOptions::pageImagesScript() const
+{
+    // Per page: its width and height, then its screen copy's; zeros where not known.
+    QJsonArray sizes;
+    for (int page = 0; page < m_settings.pageCount; ++page) {
+        const QSize size = m_settings.pageSizes.value(page);
+        const QSize screen = ScreenPageImage::sizeFor(size);
+        sizes.append(size.isEmpty() ? QJsonArray{0, 0, 0, 0}
+                                    : QJsonArray{size.width(), size.height(), screen.width(), screen.height()});
+    }
+    const QJsonObject images{{QStringLiteral("sizes"), sizes}, {QStringLiteral("screenPath"), screenFolder()}};
+    return QStringLiteral("var svPageImages=") + scriptData(QJsonDocument(images)) + QStringLiteral(";\n");
+}
+
+QString PhoneBookOptions::screenFolder() const
+{
+    return m_files + QStringLiteral("/mobile/") + ScreenPageImage::folderName() + QLatin1Char('/');
+}
+
+QString PhoneBookOptions::scriptData(const QJsonDocument &document)
+{
+    // Only the writer's own paths and numbers: nothing to escape.
+    return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
 }
 
 QString PhoneBookOptions::pageWidth() const

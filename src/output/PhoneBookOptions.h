@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
 class BookMarkTabs;
+class QJsonDocument;
 class BookSecurity;
 class FlashPagesAnnotations;
 class FlashTemplate;
@@ -43,6 +46,9 @@ struct PhoneBookSettings
     QString sceneLine;
     // The narration's "narration.js" is in "files/assistant/".
     bool hasNarration = false;
+    // Each page's phone image size in pixels, page n at n - 1; invalid where
+    // it is not known.
+    QList<QSize> pageSizes;
 };
 
 // The options text the mobile viewer's "javascript/config.js" receives: for
@@ -79,11 +85,21 @@ public:
     QString otherKindOptions() const;
     // "var pageEditor =[...]": the page annotations as the script that holds them.
     QString pageEditorScript() const;
-    // Page 1's thumbnail and image as the viewer's page addresses them, for
+    // "var svPageImages={...}": each page's size, so the viewer shapes every
+    // page as its own, with its screen copy's size, and where those lie.
+    QString pageImagesScript() const;
+    // Page 1's thumbnail and images as the viewer's page addresses them, for
     // that page to fetch first; empty when page 1 is protected, or for the
     // thumbnail when the book has none.
     QString firstThumbnail() const;
     QString firstPageImage() const;
+    QString firstScreenImage() const;
+    // Page 1's images for the viewer's page to choose from before the viewer
+    // starts: a script object with "full", "screen" (both addresses; the
+    // same when the screen copy has all the page's pixels) and the screen
+    // copy's "width" and "height"; "null" when page 1 is protected or its
+    // size is not known.
+    QString firstPageImages() const;
 
 private:
     QString stringLine(const QString &key, const QString &value) const;
@@ -93,6 +109,9 @@ private:
     QString languageLine() const;
     QString pageWidth() const;
     QString pageHeight() const;
+    // Where the screen copies lie seen from the viewer's page, ending in "/".
+    QString screenFolder() const;
+    static QString scriptData(const QJsonDocument &document);
 
     PhoneBookSettings m_settings;
     QString m_files;

@@ -3,13 +3,12 @@
 #include "book/FlashOutline.h"
 #include "book/FlashTemplate.h"
 #include "core/AppUtility.h"
-#include "core/ScriptEscape.h"
+#include "core/ProductIdentity.h"
 #include "core/TextTemplate.h"
 #include "output/BookFolderNames.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/LockedPageTexts.h"
 #include "output/MobileTemplateFiles.h"
-#include "output/ProductIdentity.h"
 #include "output/SearchPositionScripts.h"
 #include "pages/PDFSearch.h"
 #include "platform/AtomicFile.h"
@@ -108,8 +107,7 @@ void PhoneHTMLFiles::setIndexItems(TextTemplate &index) const
     // shows its thumbnail.
     const PhoneBookOptions options(m_settings);
     const QString thumbnail = isFlipKind() ? options.firstThumbnail() : QString();
-    index.setItem(QStringLiteral("firstPage.image"),
-                  isFlipKind() ? escapeTextForScript(options.firstPageImage(), QLatin1Char('\'')) : QString());
+    index.setItem(QStringLiteral("firstPage.images"), isFlipKind() ? options.firstPageImages() : QStringLiteral("null"));
     index.setItem(QStringLiteral("loading.note"),
                   thumbnail.isEmpty()
                       ? QStringLiteral("&#8230;")
@@ -137,6 +135,8 @@ QString PhoneHTMLFiles::writeDataScripts()
     m_settings.hasLockedTextScript = lockedTexts && writeScript(QStringLiteral("search_locked.js"), *lockedTexts);
     m_settings.hasAnnotationScript = m_settings.annotations
         && writeScript(QStringLiteral("annotation_config.js"), PhoneBookOptions(m_settings).pageEditorScript());
+    // Read at start, before the first page is laid out (the viewer's page loads it).
+    writeScript(QStringLiteral("page_images.js"), PhoneBookOptions(m_settings).pageImagesScript());
     // The outline is small and the viewer builds its panel from it at start;
     // the index page addresses it from where it will lie.
     if (m_outline && !m_outline->items().isEmpty()

@@ -25,7 +25,15 @@ bool PhonePageScript::write(const QString &source, int pageIndex, const BookSecu
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly))
         return false;
-    const auto cipher = security.encryptData(input.readAll());
+    return writeImage(input.readAll(), pageIndex, security, target);
+}
+
+bool PhonePageScript::writeImage(const QByteArray &image, int pageIndex, const BookSecurity &security,
+                                 const QString &target)
+{
+    if (image.isEmpty())
+        return false;
+    const auto cipher = security.encryptData(image);
     if (!cipher)
         return false;
     return AtomicFile::write(target, scriptText(pageIndex, *cipher).toLatin1());

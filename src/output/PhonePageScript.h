@@ -22,4 +22,6 @@ public:
     // script to `target`. False when the source cannot be read, the cipher
     // fails or the write fails; no file is left then.
     static bool write(const QString &source, int pageIndex, const BookSecurity &security, const QString &target);
+    // The same for image bytes made in memory.
+    static bool writeImage(const QByteArray &image, int pageIndex, const BookSecurity &security, const QString &target);
 };

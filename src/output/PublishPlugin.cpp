@@ -1,8 +1,8 @@
 #include "output/PublishPlugin.h"
 
 #include "core/AppUtility.h"
+#include "core/ProductIdentity.h"
 #include "core/TextTemplate.h"
-#include "output/ProductIdentity.h"
 #include "output/PublishedFileName.h"
 #include "platform/AppPaths.h"
 #include "platform/StagedFile.h"

@@ -61,3 +61,27 @@ TEST(SimpleModeGroups, RowsThatCannotBeEditedPlainlyAreLeftOut)
               (QStringList{QStringLiteral("HardPageEnable"), QStringLiteral("isRightToLeft"),
                            QStringLiteral("enableFlipSound")}));
 }
+
+TEST(SimpleModeGroups, AChangeReachesTheOtherKeysOfItsRowInTheirOwnWords)
+{
+    FlashTemplate neat;
+    const QList<SimpleModeGroup> groups = SimpleModeGroups::groups();
+    const SimpleModeGroup &toolbar = groups.at(2);
+    using Changes = QList<std::pair<QString, QString>>;
+    // The print button is "Yes"/"No" for wide screens and "Show"/"Hide" for small ones.
+    EXPECT_EQ(SimpleModeGroups::changesFor(toolbar, neat, QStringLiteral("enablePrint"), QStringLiteral("Yes")),
+              (Changes{{QStringLiteral("enablePrint"), QStringLiteral("Yes")},
+                       {QStringLiteral("PrintButtonVisible"), QStringLiteral("Show")}}));
+    EXPECT_EQ(SimpleModeGroups::changesFor(toolbar, neat, QStringLiteral("enablePrint"), QStringLiteral("No")),
+              (Changes{{QStringLiteral("enablePrint"), QStringLiteral("No")},
+                       {QStringLiteral("PrintButtonVisible"), QStringLiteral("Hide")}}));
+    // Other kinds take the value as the shown setting keeps it.
+    EXPECT_EQ(SimpleModeGroups::changesFor(toolbar, neat, QStringLiteral("btnHomeURL"), QStringLiteral("example.org")),
+              (Changes{{QStringLiteral("btnHomeURL"), QStringLiteral("example.org")},
+                       {QStringLiteral("HomeURL"), QStringLiteral("http://example.org")}}));
+    // A template without the other key changes the shown one alone.
+    FlashTemplate mobile;
+    ASSERT_TRUE(mobile.loadTemplateXmlFile(BackgroundItem::mobileTemplateFile()));
+    EXPECT_EQ(SimpleModeGroups::changesFor(groups.at(0), mobile, QStringLiteral("HardPageEnable"), QStringLiteral("Yes")),
+              (Changes{{QStringLiteral("HardPageEnable"), QStringLiteral("Yes")}}));
+}

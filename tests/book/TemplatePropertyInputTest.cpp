@@ -65,6 +65,10 @@ TEST(TemplatePropertyInputTest, EachKindChecksWhatItTakes)
         {"FlipStyle", QStringLiteral("Roll"), std::nullopt},
         {"homeButtonVisible", QStringLiteral("Show"), QStringLiteral("Show")},
         {"homeButtonVisible", QStringLiteral("Yes"), std::nullopt},
+        {"homeButtonVisible", QStringLiteral("hide"), QStringLiteral("Hide")},
+        // The settings tree's words, whatever the switch lists.
+        {"homeButtonVisible", QStringLiteral("NO"), QStringLiteral("NO")},
+        {"enablePrint", QStringLiteral("YES"), QStringLiteral("YES")},
         {"mainbgImgUrl", picture, picture},
         {"mainbgImgUrl", note, std::nullopt},
         {"mainbgImgUrl", folder, std::nullopt},

@@ -91,9 +91,74 @@ TEST_F(TemplatePropertyModelTest, EditableKindsChangeTheTemplateAndAreAnnounced)
     ASSERT_TRUE(model.flags(spreads) & Qt::ItemIsUserCheckable);
     EXPECT_FALSE(model.flags(spreads) & Qt::ItemIsEditable);
     EXPECT_TRUE(model.setData(spreads, Qt::Unchecked, Qt::CheckStateRole));
-    EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("showDoublePage")), QStringLiteral("No"));
-    EXPECT_EQ(spreads.data().toString(), QStringLiteral("Off"));
+    EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("showDoublePage")), QStringLiteral("NO"));
+    // The box keeps its title; its tick tells the state.
+    EXPECT_EQ(spreads.data().toString(), QStringLiteral("On"));
+    EXPECT_EQ(spreads.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
     EXPECT_EQ(announced, 2);
+}
+
+TEST_F(TemplatePropertyModelTest, ASwitchIsTickedByWhatItsValueSaysInEitherOrderAndStoresYesOrNo)
+{
+    const struct
+    {
+        const char *values;
+        const char *labels;
+        const char *value;
+        Qt::CheckState shown;
+        const char *title;
+    } cases[] = {
+        {"NO,YES", "", "YES", Qt::Checked, "YES"},
+        {"NO,YES", "", "NO", Qt::Unchecked, "YES"},
+        {"YES,NO", "", "YES", Qt::Checked, "YES"},
+        {"YES,NO", "", "NO", Qt::Unchecked, "YES"},
+        {"NO,YES", "Hidden,Shown", "YES", Qt::Checked, "Shown"},
+        {"Show,Hide", "", "Hide", Qt::Unchecked, "Show"},
+    };
+    FlashTemplateProperty *print = flashTemplate.propertyByKey(QStringLiteral("enablePrint"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.values) + " " + c.value);
+        print->setValueSource(QLatin1String(c.values));
+        print->setValueLableSource(QLatin1String(c.labels));
+        print->setValue(QLatin1String(c.value));
+        const QModelIndex cell = value(QStringLiteral("enablePrint"));
+        EXPECT_EQ(cell.data(Qt::CheckStateRole).value<Qt::CheckState>(), c.shown);
+        EXPECT_EQ(cell.data().toString(), QLatin1String(c.title));
+        // A click turns it round and stores the plain word, whatever the list says.
+        const bool on = c.shown == Qt::Unchecked;
+        EXPECT_TRUE(model.setData(cell, on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
+        EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("enablePrint")), on ? QStringLiteral("YES") : QStringLiteral("NO"));
+        EXPECT_EQ(cell.data(Qt::CheckStateRole).value<Qt::CheckState>(), on ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+TEST_F(TemplatePropertyModelTest, ASettingWithoutTitleIsUntitled)
+{
+    flashTemplate.propertyByKey(QStringLiteral("enablePrint"))->setTitle(QString());
+    model.reload();
+    const QModelIndex title = templatePropertyModelFind(model, QStringLiteral("enablePrint"), TemplatePropertyModel::TitleColumn);
+    EXPECT_EQ(title.data().toString(), QStringLiteral("(Untitled)"));
+}
+
+TEST_F(TemplatePropertyModelTest, ASearchListsEachSettingOnceAndSaysWhereALiftedOneBelongs)
+{
+    // Two settings share the title: one for wide screens, one for small ones.
+    model.setFilter(QStringLiteral("centre"));
+    QStringList texts;
+    QStringList keys;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        texts.append(model.index(row, 0).data().toString());
+        keys.append(model.index(row, 0).data(TemplatePropertyModel::PropertyKeyRole).toString());
+    }
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("moveZideZidoToCenter"), QStringLiteral("retainBookCenter")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Centre the closed book (in Book)"),
+                                  QStringLiteral("Centre the closed book (in Small screens)")}));
+
+    // A setting under a matching group stays there under its own title.
+    model.setFilter(QStringLiteral("book"));
+    const QModelIndex kept = templatePropertyModelFind(model, QStringLiteral("moveZideZidoToCenter"), TemplatePropertyModel::TitleColumn);
+    ASSERT_TRUE(kept.parent().isValid());
+    EXPECT_EQ(kept.data().toString(), QStringLiteral("Centre the closed book"));
 }
 
 TEST_F(TemplatePropertyModelTest, EveryKindShowsItsValueAndTakesACheckedOne)

@@ -2,6 +2,7 @@
 #include "core/AppLanguageBundle.h"
 #include "core/AppStrings.h"
 #include "core/AppUtility.h"
+#include "core/StringTableFolder.h"
 #include "platform/AppPaths.h"
 #include "platform/security/SecurityBridge.h"
 #include "support/TestEnvironment.h"
@@ -155,4 +156,23 @@ TEST_F(AppStringsTest, TheProgramsOwnTablesAreShipped)
 {
     AppStrings strings(noBundle, AppPaths::resourcesFolder());
     EXPECT_EQ(strings.loadAppString(QStringLiteral("YES"), QStringLiteral("YES")), QStringLiteral("Ja"));
+}
+
+// German is the second shipped language: it has a text for every key the
+// English table has, so no window falls back to English in part.
+TEST_F(AppStringsTest, TheGermanTableCoversEveryEnglishKey)
+{
+    const StringTableFolder tables(AppPaths::resourcesFolder());
+    const std::optional<QHash<QString, QString>> english = tables.table(QStringLiteral("en"));
+    const std::optional<QHash<QString, QString>> german = tables.table(QStringLiteral("de"));
+    ASSERT_TRUE(english && german);
+    QStringList missing;
+    for (auto it = english->cbegin(); it != english->cend(); ++it) {
+        if (!german->contains(it.key()))
+            missing.append(it.key());
+    }
+    EXPECT_EQ(missing, QStringList());
+    AppStrings strings(noBundle, AppPaths::resourcesFolder());
+    EXPECT_EQ(strings.loadAppString(QStringLiteral("AlertS-%i points"), QStringLiteral("%i points")),
+              QStringLiteral("%i Punkte"));
 }

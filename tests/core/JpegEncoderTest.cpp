@@ -1,4 +1,5 @@
 #include "core/JpegEncoder.h"
+#include "support/JpegLayout.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -30,16 +31,6 @@ int largestChannelDifference(QRgb a, QRgb b)
                      std::abs(qBlue(a) - qBlue(b))});
 }
 
-int subsamplingOf(const QByteArray &jpeg)
-{
-    tjhandle decoder = tjInitDecompress();
-    int width = 0, height = 0, subsampling = -1, colorspace = -1;
-    tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char *>(jpeg.constData()),
-                        static_cast<unsigned long>(jpeg.size()), &width, &height, &subsampling,
-                        &colorspace);
-    tjDestroy(decoder);
-    return subsampling;
-}
 
 } // namespace
 
@@ -107,12 +98,12 @@ TEST(JpegEncoder, QualityIsClampedAndChoosesChromaSubsampling)
                          Case{90, TJSAMP_444}, Case{100, TJSAMP_444}, Case{250, TJSAMP_444}}) {
         const QByteArray jpeg = JpegEncoder::encode(picture, c.quality);
         ASSERT_FALSE(jpeg.isEmpty()) << c.quality;
-        EXPECT_EQ(subsamplingOf(jpeg), c.subsampling) << c.quality;
+        EXPECT_EQ(JpegLayout::of(jpeg).subsampling, c.subsampling) << c.quality;
     }
     EXPECT_EQ(JpegEncoder::encode(picture, -5), JpegEncoder::encode(picture, 1));
     EXPECT_EQ(JpegEncoder::encode(picture, 250), JpegEncoder::encode(picture, 100));
     EXPECT_GT(JpegEncoder::encode(picture, 100).size(), JpegEncoder::encode(picture, 30).size());
-    EXPECT_EQ(subsamplingOf(JpegEncoder::encode(picture.convertToFormat(QImage::Format_Grayscale8), 50)),
+    EXPECT_EQ(JpegLayout::of(JpegEncoder::encode(picture.convertToFormat(QImage::Format_Grayscale8), 50)).subsampling,
               TJSAMP_GRAY);
 }
 
@@ -150,12 +141,35 @@ TEST(JpegEncoder, ColourlessPagesAreStoredAsGreyscale)
     for (const Case &c : cases) {
         const QImage page = textPage(c.format, c.colourAt);
         const QByteArray jpeg = JpegEncoder::encode(page, 97);
-        EXPECT_EQ(subsamplingOf(jpeg), c.subsampling) << "format " << c.format;
+        EXPECT_EQ(JpegLayout::of(jpeg).subsampling, c.subsampling) << "format " << c.format;
         const QImage decoded = QImage::fromData(jpeg, "JPG");
         ASSERT_EQ(decoded.size(), page.size());
         for (const QPoint point : {QPoint(5, 5), QPoint(30, 20), QPoint(31, 20), QPoint(33, 40)})
             EXPECT_LE(largestChannelDifference(decoded.pixel(point), page.pixel(point)), 12)
                 << "format " << c.format << " at " << point.x() << "," << point.y();
+    }
+}
+
+TEST(JpegEncoder, ProgressiveScanIsMarkedAndShowsTheSamePicture)
+{
+    for (const QImage &picture : {smoothPicture(120, 90), smoothPicture(120, 90).convertToFormat(QImage::Format_Grayscale8)}) {
+        SCOPED_TRACE(picture.isGrayscale() ? "grey" : "colour");
+        const QByteArray baseline = JpegEncoder::encode(picture, 80);
+        const QByteArray progressive = JpegEncoder::encode(picture, 80, JpegEncoder::Scan::Progressive);
+        EXPECT_FALSE(JpegLayout::of(baseline).progressive);
+        const JpegLayout layout = JpegLayout::of(progressive);
+        ASSERT_TRUE(layout.valid);
+        EXPECT_TRUE(layout.progressive);
+        EXPECT_EQ(layout.subsampling, JpegLayout::of(baseline).subsampling);
+        // The same picture either way: only the order of its data differs.
+        const QImage one = QImage::fromData(baseline, "JPG").convertToFormat(QImage::Format_RGB32);
+        const QImage other = QImage::fromData(progressive, "JPG").convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(other.size(), picture.size());
+        int largest = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x)
+                largest = std::max(largest, largestChannelDifference(one.pixel(x, y), other.pixel(x, y)));
+        EXPECT_LE(largest, 2);
     }
 }
 

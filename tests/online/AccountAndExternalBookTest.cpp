@@ -2,6 +2,7 @@
 #include "online/AccountPanelText.h"
 #include "online/ExternalBookSubmission.h"
 #include "online/OnlineAccount.h"
+#include "online/OnlineLogin.h"
 
 #include "online/support/StandInServiceFixture.h"
 #include "support/CoverPicture.h"
@@ -106,6 +107,31 @@ TEST(AccessUserListTest, HistoryKeepsTenNewestWithoutDuplicates)
     EXPECT_TRUE(stored.endsWith(QStringLiteral("|u5@x.org")));
     EXPECT_EQ(AccessUserList::historyFromSetting(stored), history);
     EXPECT_TRUE(AccessUserList::historyFromSetting(QString()).isEmpty());
+}
+
+// A login keeps the account's type process-wide (encoded); forgetting the
+// account, as logging out does, clears it.
+using AccountTypeTest = StandInServiceFixture;
+
+TEST_F(AccountTypeTest, ALoginKeepsTheAccountTypeUntilTheAccountIsForgotten)
+{
+    setOnlineAccountType(std::nullopt);
+    for (const char *type : {"3", "1"}) {
+        service->setAccountFields(email, {{"Type", QLatin1String(type)}});
+        OnlineLogin login;
+        QSignalSpy done(&login, &OnlineLogin::loggedIn);
+        ASSERT_FALSE(login.logIn(email, password, false, false).has_value());
+        ASSERT_TRUE(done.wait(30000));
+        EXPECT_EQ(onlineAccountType(), std::optional<QString>(QLatin1String(type)));
+    }
+    // A refused login leaves the type of the last good one.
+    OnlineLogin refused;
+    QSignalSpy refusal(&refused, &OnlineLogin::refused);
+    ASSERT_FALSE(refused.logIn(email, QStringLiteral("not the password"), false, false).has_value());
+    ASSERT_TRUE(refusal.wait(30000));
+    EXPECT_EQ(onlineAccountType(), std::optional<QString>(QStringLiteral("1")));
+    OnlineAccount::current().forget();
+    EXPECT_EQ(onlineAccountType(), std::nullopt);
 }
 
 class ExternalBookSubmissionTest : public StandInServiceFixture

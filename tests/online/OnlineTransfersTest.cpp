@@ -26,21 +26,6 @@ void runToEnd(const std::shared_ptr<Operation> &operation)
     queue.addOperation(operation);
     queue.waitUntilAllOperationsAreFinished();
 }
-
-// The largest number of requests to `path` that were open at one time.
-int mostAtOnce(const QList<StandInService::LoggedRequest> &requests)
-{
-    int most = 0;
-    for (const auto &request : requests) {
-        int open = 0;
-        for (const auto &other : requests) {
-            if (other.startMs <= request.startMs && other.endMs > request.startMs)
-                ++open;
-        }
-        most = std::max(most, open);
-    }
-    return most;
-}
 } // namespace
 
 using OnlineTransfersTest = StandInServiceFixture;
@@ -198,11 +183,11 @@ TEST_F(OnlineTransfersTest, OnePartAtATimeOrEightTogether)
         const auto sent = service->requests(QStringLiteral("/fileLoad/upLoad.php"));
         ASSERT_EQ(sent.size(), 8) << limit;
         if (limit == 1) {
-            EXPECT_EQ(mostAtOnce(sent), 1);
+            EXPECT_EQ(StandInService::mostAtOnce(sent), 1);
             for (int i = 1; i < sent.size(); ++i)
                 EXPECT_GE(sent.at(i).startMs, sent.at(i - 1).endMs) << i;
         } else {
-            EXPECT_GE(mostAtOnce(sent), 4);
+            EXPECT_GE(StandInService::mostAtOnce(sent), 4);
         }
     }
 }
@@ -305,6 +290,56 @@ TEST_F(ProjectDownloadTest, AClimbingPathInTheListWritesNothing)
         EXPECT_FALSE(QFileInfo::exists(outside)) << path.toStdString();
         for (const auto &request : service->requests())
             EXPECT_NE(request.field(QStringLiteral("path")), path) << "fetched " << path.toStdString();
+    }
+}
+
+TEST_F(ProjectDownloadTest, AListOfFullAddressesIsFetchedFromThemIntoTheSaveFolder)
+{
+    service->setDownloadListStatus(1);
+    service->setDownloadListsFullAddresses(true);
+    auto operation = download();
+    runToEnd(operation);
+    EXPECT_EQ(operation->status(), MultDownloadFiles::statusAllDone);
+    EXPECT_TRUE(TestFiles::read(saveFolder + QStringLiteral("/ann/trip/files/p1.jpg")) == page);
+    EXPECT_EQ(TestFiles::read(saveFolder + QStringLiteral("/ann/trip/index.html")), QByteArray("<html/>"));
+    QStringList fetched;
+    for (const auto &request : service->requests()) {
+        if (request.method == QLatin1String("GET"))
+            fetched.append(request.path);
+    }
+    fetched.sort();
+    EXPECT_EQ(fetched, (QStringList{"/ann/trip/files/p1.jpg", "/ann/trip/index.html"}));
+
+    // Other schemes, an address that climbs out of the save folder, and a
+    // full address in a list of files through the service are never fetched.
+    const QString outside = QFileInfo(saveFolder).absolutePath() + QStringLiteral("/escaped.txt");
+    const QString host = service->address();
+    const struct
+    {
+        QString path;
+        int listStatus;
+    } refused[] = {
+        {QStringLiteral("ftp://127.0.0.1/ann/trip/escaped.txt"), 1},
+        {QStringLiteral("file:///tmp/escaped.txt"), 1},
+        {host + QStringLiteral("/ann/../../escaped.txt"), 1},
+        {host + QStringLiteral("/ann/%2E%2E/%2E%2E/escaped.txt"), 1},
+        {host + QStringLiteral("/ann/trip/index.html"), 2},
+    };
+    service->setDownloadListsFullAddresses(false);
+    for (const auto &entry : refused) {
+        SCOPED_TRACE(entry.path.toStdString());
+        service->setDownloadListStatus(entry.listStatus);
+        service->setExtraDownloadEntries({{entry.path, TestFiles::md5Hex("<html/>")}});
+        service->clearLog();
+        auto climbing = download();
+        climbing->setMultThreadLimit(1);
+        runToEnd(climbing);
+        EXPECT_EQ(climbing->status(), MultDownloadFiles::statusFailed);
+        EXPECT_FALSE(QFileInfo::exists(outside));
+        for (const auto &request : service->requests()) {
+            EXPECT_FALSE(request.path.contains(QStringLiteral("escaped"))) << request.path.toStdString();
+            EXPECT_NE(request.field(QStringLiteral("path")), entry.path);
+        }
     }
 }
 

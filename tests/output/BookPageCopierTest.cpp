@@ -3,16 +3,20 @@
 #include "output/PhonePageScript.h"
 #include "pages/StopFlag.h"
 
+#include "support/JpegLayout.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/TestRc4.h"
 #include "support/ViewerScripts.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 // The viewer's callback, collecting every call.
@@ -36,6 +40,20 @@ protected:
 
     QString out(const QString &name) const { return m_out + QLatin1Char('/') + name; }
 
+    // The image the one call of a protected page's script carries, deciphered,
+    // with the page the call names.
+    static std::pair<int, QByteArray> imageInScript(const QString &script, const BookSecurity &security)
+    {
+        const auto result = ViewerScripts::evaluate({QString::fromLatin1(TestFiles::read(script))}, QStringLiteral("pages"), kPrelude);
+        EXPECT_TRUE(result.ok) << qPrintable(result.errorText);
+        const QJsonArray calls = result.json.array();
+        EXPECT_EQ(calls.size(), 1);
+        const QJsonObject call = calls.first().toObject();
+        const QByteArray cipher = QByteArray::fromBase64(call.value(QStringLiteral("data")).toString().toLatin1(),
+                                                         QByteArray::AbortOnBase64DecodingErrors);
+        return {call.value(QStringLiteral("page")).toInt(), testRc4(cipher, security.rc4String().toUtf8())};
+    }
+
     QString m_sources;
     QString m_out;
     FlashPageList m_pages;
@@ -51,38 +69,77 @@ TEST_F(BookPageCopierTest, ProtectedPhonePagesTravelAsScriptsTheViewerCanDeciphe
     security->setPassword(QStringLiteral("secret"));
     security->setPageProtectType(BookSecurity::ExceptFrontPages);
     security->setExceptPages(QStringLiteral("1"));
-    // A plain copy from an earlier, unprotected run must not stay behind.
+    // Plain copies from an earlier, unprotected run must not stay behind.
     ASSERT_TRUE(TestFiles::write(out(QStringLiteral("2.jpg")), "old plain page"));
+    ASSERT_TRUE(TestFiles::write(out(QStringLiteral("screen/3.jpg")), "old plain screen copy"));
 
     EXPECT_EQ(BookPageCopier(security, m_stop).copyPhonePages(m_pages, m_out), 3);
 
-    EXPECT_EQ(TestFiles::tree(m_out), (QSet<QString>{QStringLiteral("1.jpg"), QStringLiteral("2.js"), QStringLiteral("3.js")}));
+    EXPECT_EQ(TestFiles::tree(m_out),
+              (QSet<QString>{QStringLiteral("1.jpg"), QStringLiteral("2.js"), QStringLiteral("3.js"), QStringLiteral("screen/"),
+                             QStringLiteral("screen/1.jpg"), QStringLiteral("screen/2.js"), QStringLiteral("screen/3.js")}));
     EXPECT_EQ(TestFiles::read(out(QStringLiteral("1.jpg"))), TestFiles::read(m_pages[0]->pageFilePath()));
+    // These pages are small enough to be their own screen copies.
+    EXPECT_EQ(TestFiles::read(out(QStringLiteral("screen/1.jpg"))), TestFiles::read(m_pages[0]->pageFilePath()));
     for (int n = 2; n <= 3; ++n) {
         SCOPED_TRACE(n);
-        const auto result = ViewerScripts::evaluate({QString::fromLatin1(TestFiles::read(out(QStringLiteral("%1.js").arg(n))))},
-                                                    QStringLiteral("pages"), kPrelude);
-        ASSERT_TRUE(result.ok) << qPrintable(result.errorText);
-        const QJsonArray calls = result.json.array();
-        ASSERT_EQ(calls.size(), 1);
-        EXPECT_EQ(calls.first().toObject().value(QStringLiteral("page")).toInt(), n);
-        const QByteArray cipher = QByteArray::fromBase64(
-            calls.first().toObject().value(QStringLiteral("data")).toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         const QByteArray jpeg = TestFiles::read(m_pages[n - 1]->pageFilePath());
-        EXPECT_NE(cipher, jpeg);
-        EXPECT_EQ(testRc4(cipher, security->rc4String().toUtf8()), jpeg);
+        EXPECT_NE(TestFiles::read(out(QStringLiteral("%1.js").arg(n))), jpeg);
+        for (const QString &script : {out(QStringLiteral("%1.js").arg(n)), out(QStringLiteral("screen/%1.js").arg(n))}) {
+            SCOPED_TRACE(qPrintable(script));
+            EXPECT_EQ(imageInScript(script, *security), std::make_pair(n, jpeg));
+        }
+        // The book holds such a script once.
+        EXPECT_TRUE(std::filesystem::equivalent(out(QStringLiteral("%1.js").arg(n)).toStdString(),
+                                                out(QStringLiteral("screen/%1.js").arg(n)).toStdString()));
     }
 }
 
 TEST_F(BookPageCopierTest, OpenPhonePagesStayImagesAndDropOldScripts)
 {
     ASSERT_TRUE(TestFiles::write(out(QStringLiteral("3.js")), "svProtectedPage(3, \"\");"));
+    ASSERT_TRUE(TestFiles::write(out(QStringLiteral("screen/3.js")), "svProtectedPage(3, \"\");"));
     for (const std::shared_ptr<BookSecurity> &security : {std::shared_ptr<BookSecurity>(), std::make_shared<BookSecurity>()}) {
         EXPECT_EQ(BookPageCopier(security, m_stop).copyPhonePages(m_pages, m_out), 3);
         EXPECT_EQ(TestFiles::tree(m_out),
-                  (QSet<QString>{QStringLiteral("1.jpg"), QStringLiteral("2.jpg"), QStringLiteral("3.jpg")}));
-        for (int n = 1; n <= 3; ++n)
+                  (QSet<QString>{QStringLiteral("1.jpg"), QStringLiteral("2.jpg"), QStringLiteral("3.jpg"), QStringLiteral("screen/"),
+                                 QStringLiteral("screen/1.jpg"), QStringLiteral("screen/2.jpg"), QStringLiteral("screen/3.jpg")}));
+        for (int n = 1; n <= 3; ++n) {
             EXPECT_EQ(TestFiles::read(out(QStringLiteral("%1.jpg").arg(n))), TestFiles::read(m_pages[n - 1]->pageFilePath()));
+            EXPECT_EQ(TestFiles::read(out(QStringLiteral("screen/%1.jpg").arg(n))), TestFiles::read(m_pages[n - 1]->pageFilePath()));
+        }
+    }
+}
+
+TEST_F(BookPageCopierTest, LargePhonePagesGetScreenCopiesOfTheirOwn)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    // Page 1 open, page 2 protected; both at the size a fine import renders a letter page.
+    FlashPageList pages;
+    for (int n = 1; n <= 2; ++n) {
+        QImage image(1836, 2376, QImage::Format_RGB32);
+        image.fill(QColor(250, 250, 240));
+        const QString path = m_sources + QStringLiteral("/large%1.jpg").arg(n);
+        ASSERT_TRUE(image.save(path, nullptr, 97));
+        pages.append(FlashPage::pageForFile(path, n));
+    }
+    auto security = std::make_shared<BookSecurity>();
+    security->setSecurityType(BookSecurity::SinglePassword);
+    security->setPassword(QStringLiteral("secret"));
+    security->setPageProtectType(BookSecurity::ExceptFrontPages);
+    security->setExceptPages(QStringLiteral("1"));
+
+    EXPECT_EQ(BookPageCopier(security, m_stop).copyPhonePages(pages, m_out), 2);
+
+    EXPECT_EQ(TestFiles::read(out(QStringLiteral("1.jpg"))), TestFiles::read(pages[0]->pageFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("screen/2.jpg"))));
+    const auto [page, protectedCopy] = imageInScript(out(QStringLiteral("screen/2.js")), *security);
+    EXPECT_EQ(page, 2);
+    for (const QByteArray &copy : {TestFiles::read(out(QStringLiteral("screen/1.jpg"))), protectedCopy}) {
+        const JpegLayout layout = JpegLayout::of(copy);
+        ASSERT_TRUE(layout.valid);
+        EXPECT_EQ(QSize(layout.width, layout.height), QSize(918, 1188));
+        EXPECT_TRUE(layout.progressive);
     }
 }
 

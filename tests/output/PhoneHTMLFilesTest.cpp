@@ -223,7 +223,8 @@ TEST_F(PhoneHTMLFilesTest, IndexPageAddressesTheViewerFromWhereItLies)
         EXPECT_EQ(TestFiles::tree(m_out + QStringLiteral("/mobile")),
                   (QSet<QString>{QStringLiteral("index.html"), QStringLiteral("javascript/"),
                                  QStringLiteral("javascript/config.js"), QStringLiteral("javascript/main.js"),
-                                 QStringLiteral("style/"), QStringLiteral("style/book.css")}));
+                                 QStringLiteral("javascript/page_images.js"), QStringLiteral("style/"),
+                                 QStringLiteral("style/book.css")}));
     }
 }
 
@@ -286,6 +287,55 @@ TEST_F(PhoneHTMLFilesTest, SearchAndOutlineScriptsOnlyWhenThereIsSomethingToSay)
     }
 }
 
+TEST_F(PhoneHTMLFilesTest, EveryPageIsListedWithItsSizeAndItsScreenCopy)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    m_settings.pageSizes = {QSize(1836, 2376), QSize(2376, 1836), QSize()};
+    struct Case
+    {
+        bool html5;
+        const char *screenPath;
+        const char *firstPage;
+    };
+    const Case cases[] = {
+        {false, "../files/mobile/screen/",
+         R"({"full":"../files/mobile/1.jpg","height":1188,"screen":"../files/mobile/screen/1.jpg","width":918})"},
+        {true, "./files/mobile/screen/",
+         R"({"full":"./files/mobile/1.jpg","height":1188,"screen":"./files/mobile/screen/1.jpg","width":918})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.screenPath);
+        m_settings.isHtml5Version = c.html5;
+        write();
+        const auto result = ViewerScripts::evaluate({QString::fromUtf8(file(QStringLiteral("mobile/javascript/page_images.js")))},
+                                                    QStringLiteral("svPageImages"));
+        ASSERT_TRUE(result.ok) << qPrintable(result.errorText);
+        const QJsonObject images = result.json.object();
+        EXPECT_EQ(images.value(QStringLiteral("screenPath")).toString(), QLatin1String(c.screenPath));
+        // Width and height, then the screen copy's; zeros for a page of unknown size.
+        EXPECT_EQ(images.value(QStringLiteral("sizes")).toArray(),
+                  (QJsonArray{QJsonArray{1836, 2376, 918, 1188}, QJsonArray{2376, 1836, 1188, 918}, QJsonArray{0, 0, 0, 0}}));
+        // The index page chooses page 1's image before the viewer starts.
+        EXPECT_TRUE(index().contains(QLatin1String(c.firstPage))) << qPrintable(index());
+    }
+
+    // A first page no larger than its screen copy comes as that copy.
+    m_settings.isHtml5Version = false;
+    m_settings.pageSizes = {QSize(1020, 1320)};
+    write();
+    EXPECT_TRUE(index().contains(QLatin1String(
+        R"({"full":"../files/mobile/screen/1.jpg","height":1320,"screen":"../files/mobile/screen/1.jpg","width":1020})")))
+        << qPrintable(index());
+
+    // A protected first page is never fetched ahead.
+    BookSecurity security;
+    security.setSecurityType(BookSecurity::SinglePassword);
+    security.setPassword(QStringLiteral("secret"));
+    m_settings.bookSecurity = &security;
+    write();
+    EXPECT_TRUE(index().contains(QLatin1String("var firstPage = null;")));
+}
+
 TEST_F(PhoneHTMLFilesTest, OtherViewersGetOneOptionsObject)
 {
     const QString other = TestEnvironment::makeScratchFolder(QStringLiteral("templates")) + QStringLiteral("/Plain");
@@ -325,7 +375,8 @@ TEST_F(PhoneHTMLFilesTest, PackedTemplateIsOpenedAndFlattened)
         EXPECT_EQ(TestFiles::tree(m_out + QStringLiteral("/mobile")),
                   (QSet<QString>{QStringLiteral("index.html"), QStringLiteral("javascript/"),
                                  QStringLiteral("javascript/config.js"), QStringLiteral("javascript/main.js"),
-                                 QStringLiteral("style/"), QStringLiteral("style/book.css")}));
+                                 QStringLiteral("javascript/page_images.js"), QStringLiteral("style/"),
+                                 QStringLiteral("style/book.css")}));
         EXPECT_TRUE(config().contains(QLatin1String("bookConfig.totalPageCount=3;")));
         EXPECT_TRUE(index().contains(QLatin1String("<script src=\"javascript/main.js\">")));
     }

@@ -226,7 +226,7 @@ describe('loading and history', () => {
     if (screenshots) await h.shot(page, 'loading-2-page');
     // Pages 2 and 3 follow page 1; once one of them is in and nothing is under
     // way, every request made so far has its timing.
-    await page.waitForFunction(() => performance.getEntriesByType('resource').some((entry) => /\/files\/mobile\/[23]\.jpg$/.test(entry.name)));
+    await page.waitForFunction(() => performance.getEntriesByType('resource').some((entry) => /\/files\/mobile\/(?:screen\/)?[23]\.jpg$/.test(entry.name)));
     await h.waitUntil(() => underWay.size === 0, 'the requests under way to end');
     const resources = await page.evaluate(() => performance.getEntriesByType('navigation')
       .concat(performance.getEntriesByType('resource'))
@@ -254,9 +254,11 @@ describe('loading and history', () => {
       t.diagnostic(`placeholder ${Math.round(load.placeholderAt)} ms after ${load.earlyBytes} bytes, page ${Math.round(load.pageAt)} ms`);
       const { resources } = load;
       assert.ok(!resources.some((entry) => /search_config\.js$/.test(entry.name)), 'the page texts wait for search');
-      const pageOne = resources.find((entry) => entry.name === 'files/mobile/1.jpg');
-      const neighbours = resources.filter((entry) => /^files\/mobile\/[23]\.jpg$/.test(entry.name));
+      // Each page as its screen copy: a desktop window needs no more.
+      const pageOne = resources.find((entry) => entry.name === 'files/mobile/screen/1.jpg');
+      const neighbours = resources.filter((entry) => /^files\/mobile\/(?:screen\/)?[23]\.jpg$/.test(entry.name));
       assert.ok(pageOne, 'page 1 was fetched');
+      assert.ok(!resources.some((entry) => /^files\/mobile\/\d+\.jpg$/.test(entry.name)), 'no page image itself');
       assert.ok(neighbours.length > 0 && neighbours.every((entry) => entry.start >= pageOne.end), 'pages 2 and 3 wait for page 1');
       assert.ok(load.pageAt >= load.placeholderAt, 'the thumbnail comes first');
       const inTime = load.placeholderAt <= 1500 && load.earlyBytes <= 200 * 1024 && load.pageAt <= 3000;
@@ -343,10 +345,11 @@ describe('loading and history', () => {
   });
 
   // A page image that does not come says so where the page would be, and
-  // the next visit to the page tries again.
+  // the next visit to the page tries again. The image is the page's screen
+  // copy, which the viewer shows in a desktop window.
   const failures = [
-    { name: 'an open page', folder: 'loading-failing-book', file: 'files/mobile/7.jpg', password: null },
-    { name: 'a protected page', folder: 'loading-failing-protected-book', file: 'files/mobile/7.js', password: 'failing pages' },
+    { name: 'an open page', folder: 'loading-failing-book', file: 'files/mobile/screen/7.jpg', password: null },
+    { name: 'a protected page', folder: 'loading-failing-protected-book', file: 'files/mobile/screen/7.js', password: 'failing pages' },
   ];
   for (const failure of failures) {
     it(`says so in place when the image of ${failure.name} fails, and shows it on the next visit`, async () => {

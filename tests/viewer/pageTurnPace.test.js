@@ -10,14 +10,16 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const h = require('./support/harness');
 const { writePdfBook } = require('./support/pdfBook');
-const { openPage, turnedTo, bookBox } = require('./support/turning');
+const { openPage, turnedTo, bookBox, watchLeafFrames, leafFrames, framesPerSecond } = require('./support/turning');
 
 describe('page turn pace', () => {
   let browser;
   let index;
 
   before(async () => {
-    index = writePdfBook(path.join(h.OUT, 'turn-pace-book'));
+    // The benchmark may ask for pages rendered at another import quality level.
+    const level = process.env.SV_VIEWER_PACE_QUALITY_LEVEL;
+    index = writePdfBook(path.join(h.OUT, 'turn-pace-book'), { qualityLevel: level === undefined ? null : Number(level) });
     browser = await h.launch();
   });
 
@@ -39,26 +41,12 @@ describe('page turn pace', () => {
       const timed = Boolean(process.env.SV_VIEWER_TIMING);
       const page = await openPage(browser, h.fileUrl(index) + '#page=10', [10, 11]);
       const box = await bookBox(page);
-      await page.evaluate(() => {
-        window.frameTimes = [];
-        const tick = (time) => {
-          if (document.querySelector('.sv-leaf')) window.frameTimes.push(time);
-          requestAnimationFrame(tick);
-        };
-        requestAnimationFrame(tick);
-      });
+      await watchLeafFrames(page);
       // The first turn of a page wakes the page-turn sound; that is not the turn's work.
       await page.keyboard.press('ArrowRight');
       await turnedTo(page, [12, 13]);
       const cdp = await page.context().newCDPSession(page);
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: pace.slowdown });
-      // The frame times of the leaf over one turn.
-      const framesOf = async (act) => {
-        await page.evaluate(() => { window.frameTimes = []; });
-        await act();
-        return page.evaluate(() => window.frameTimes);
-      };
-      const perSecond = (times) => (times.length - 1) * 1000 / (times[times.length - 1] - times[0]);
       const forward = async () => {
         await page.keyboard.press('ArrowRight');
         await turnedTo(page, [14, 15]);
@@ -79,10 +67,10 @@ describe('page turn pace', () => {
       for (let round = 1; round <= (timed ? 5 : 1) && best < pace.target; round++) {
         const rates = [];
         for (const [name, act] of Object.entries(turns)) {
-          const times = await framesOf(act);
+          const times = await leafFrames(page, act);
           assert.ok(times.length > 0, `${name}: the leaf is drawn`);
           assert.ok(times.every((time, i) => i === 0 || time > times[i - 1]), `${name}: frame after frame`);
-          rates.push(perSecond(times));
+          rates.push(framesPerSecond(times));
         }
         await backward();
         const mean = rates.reduce((sum, rate) => sum + rate, 0) / rates.length;

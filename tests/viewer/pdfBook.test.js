@@ -97,16 +97,18 @@ describe('book written from a PDF', () => {
       assert.equal(tab.url(), address);
       await tab.close();
 
-      // Zoom in shows the large pages, the book itself grown; zoom out gives the book back.
+      // Zoom in shows the pages with all their pixels (these pages are no
+      // larger than their screen copies), the book itself grown; zoom out
+      // gives the book back.
       const shown = await h.shownPages(page);
       await page.click('.sv-btn-zoom-in');
       await page.waitForFunction(() => {
         const images = Array.from(document.querySelectorAll('.sv-zoom .sv-page-image'));
         return images.length > 0 && images.every((image) => image.complete && image.naturalWidth > 0);
       });
-      const zoomed = await page.$$eval('.sv-zoom .sv-page-image', (images) => images.map((image) => [image.src, image.getBoundingClientRect().width]));
-      const large = await page.evaluate(() => new URL(bookConfig.largePath, location.href).href);
-      assert.deepEqual(zoomed.map(([src]) => src), shown.map((n) => `${large}${n}.jpg`));
+      const zoomed = await page.$$eval('.sv-zoom .sv-page-image', (images) => images.map((image) => [image.naturalWidth, image.getBoundingClientRect().width]));
+      const widths = await page.evaluate((pages) => pages.map((n) => svPageImages.sizes[n - 1][0]), shown);
+      assert.deepEqual(zoomed.map(([width]) => width), widths);
       const normalWidth = await page.$eval('.sv-book > .sv-page', (node) => node.clientWidth);
       assert.ok(zoomed[0][1] > normalWidth, 'the zoomed page is larger');
       await h.shot(page, `${place.name}-5-zoom`);

@@ -25,6 +25,8 @@ describe('single-password book', () => {
 
   it('asks for the password, refuses a wrong one and opens page 3 with the right one', async () => {
     const page = await h.newPage(browser);
+    const requested = [];
+    page.on('request', (request) => requested.push(request.url().replace(/^.*\/files\//, 'files/')));
     await page.goto(h.fileUrl(index));
     await h.waitForPages(page, [1]);
     await page.click('.sv-btn-next');
@@ -59,6 +61,13 @@ describe('single-password book', () => {
       const images = Array.from(document.querySelectorAll('.sv-zoom .sv-page-image'));
       return images.length === 2 && images.every((image) => image.src.startsWith('blob:') && image.complete && image.naturalWidth > 0);
     });
+    // The locked pages came as their screen copies' scripts, never as images.
+    for (const n of [3, 4, 5]) assert.ok(requested.includes(`files/mobile/screen/${n}.js`), `page ${n}'s screen copy`);
+    const lockedImages = requested.filter((name) => {
+      const image = name.match(/^files\/mobile\/(?:screen\/)?(\d+)\.jpg$/);
+      return image && Number(image[1]) > 2;
+    });
+    assert.deepEqual(lockedImages, []);
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });

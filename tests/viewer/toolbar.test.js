@@ -400,7 +400,7 @@ describe('toolbar and panels', () => {
       const page = await h.newPage(browser);
       let release;
       const held = new Promise((resolve) => { release = resolve; });
-      await page.route('**/files/mobile/1.jpg', async (route) => {
+      await page.route(/\/files\/mobile\/(?:screen\/)?1\.jpg$/, async (route) => {
         await held;
         await route.continue();
       });

@@ -60,7 +60,7 @@ void BackgroundSettingView::loadDispViewInf()
     m_tipLayout->addWidget(m_lblMessage);
 
     m_btnOnline = makeButton(QStringLiteral("BackgroundSettingV-Online"), QStringLiteral("Online"),
-                             QStringLiteral("internet-web-browser"));
+                             QStringLiteral("downloadLogo"));
     m_btnNew = makeButton(QStringLiteral("BackgroundSettingV-New"), QStringLiteral("New"), QStringLiteral("list-add"));
     m_btnRemove = makeButton(QStringLiteral("BackgroundSettingV-Remove"), QStringLiteral("Remove"),
                              QStringLiteral("list-remove"));

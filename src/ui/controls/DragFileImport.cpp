@@ -213,12 +213,20 @@ bool DragFileImport::passOn(QEvent *event)
         return true;
     }
     case QEvent::Wheel: {
+        // The application hands a wheel turn a widget ignores on to its
+        // parents (a label to the list that scrolls it), but only the window
+        // system's own turns: a copy made here goes up the same way by hand.
         auto *wheel = static_cast<QWheelEvent *>(event);
-        QWidget *receiver = widgetBeneath(wheel->globalPosition().toPoint());
-        QWheelEvent copy(receiver->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(),
-                         wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
-                         wheel->source(), wheel->pointingDevice());
-        QCoreApplication::sendEvent(receiver, &copy);
+        for (QWidget *receiver = widgetBeneath(wheel->globalPosition().toPoint()); receiver;
+             receiver = receiver->parentWidget()) {
+            QWheelEvent copy(receiver->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                             wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
+                             wheel->phase(), wheel->inverted(), wheel->source(), wheel->pointingDevice());
+            copy.ignore();
+            QCoreApplication::sendEvent(receiver, &copy);
+            if (copy.isAccepted() || receiver->isWindow() || receiver->testAttribute(Qt::WA_NoMousePropagation))
+                break;
+        }
         return true;
     }
     case QEvent::ContextMenu: {

@@ -3,6 +3,7 @@
 #include "book/FlashTemplateProperty.h"
 #include "core/AppStrings.h"
 #include "core/ShippedResource.h"
+#include "core/ThumbnailStateTips.h"
 #include "core/AppUtility.h"
 #include "core/TmplStyleItemModel.h"
 #include "ui/controls/PropertyEditorRunner.h"
@@ -100,9 +101,16 @@ QString FlashPreloaderDelegate::getSelectedPreloaderName()
     return m_flashPreloaderList.value(m_selectedItemIndex).prlName();
 }
 
+void FlashPreloaderDelegate::updateTips()
+{
+    const ThumbnailStateTips tips(QStringLiteral("FlashPreloaderD-"), flashPreloaderDelegateText(QStringLiteral("preloader")));
+    m_items->setToolTips(tips.tipsFor(m_items->rowCount(), m_selectedItemIndex, false));
+}
+
 void FlashPreloaderDelegate::choose(int index)
 {
     m_selectedItemIndex = index;
+    updateTips();
     m_closeMode = 1;
     done(1);
 }
@@ -113,6 +121,7 @@ void FlashPreloaderDelegate::reloadChange()
     for (const FlashTemlPreloaderItem &preloader : std::as_const(m_flashPreloaderList))
         items.append(IKBTmplStyleItem(QImage(preloader.prlShot()), preloader.prlShot(), preloader.prlName()));
     m_items->setItems(items);
+    updateTips();
     if (m_selectedItemIndex >= 0)
         m_imageView->selectionModel()->select(m_items->index(m_selectedItemIndex), QItemSelectionModel::ClearAndSelect);
 }

@@ -48,6 +48,8 @@ public:
 private:
     void choose(int index);
     void reloadChange();
+    // Over the chosen preloader "have been selected", over the others how to choose them.
+    void updateTips();
     void checkRemoveStatus();
     QList<int> selectedRows() const;
 

@@ -37,6 +37,9 @@ FlashTemplateOutlineDelegate::FlashTemplateOutlineDelegate(QTreeView &view, Temp
         if (m_view.selectionModel())
             connect(m_view.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                     &FlashTemplateOutlineDelegate::onSelectionChanged, Qt::UniqueConnection);
+        // The rows went (a search, another template) and the selection with
+        // them: the tip must not stay on a row no longer shown.
+        NotificationCenter::defaultCenter().post(UpdateFlashTmplProTipNotification, this);
     });
     if (view.selectionModel())
         connect(view.selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -74,7 +74,7 @@ void TemplateSettingsOutline::showTip()
                                         QStringLiteral("Choose a setting to read what it does.")));
         return;
     }
-    m_tipBox->setText(QStringLiteral("<b>%1</b><br>%2").arg(TemplatePropertyChoices::titleOf(*property).toHtmlEscaped(),
+    m_tipBox->setText(QStringLiteral("<b>%1</b><br>%2").arg(TemplatePropertyChoices::outlineTitleOf(*property).toHtmlEscaped(),
                                                            property->desc().toHtmlEscaped()));
 }
 

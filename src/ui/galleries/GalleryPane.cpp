@@ -55,6 +55,13 @@ GalleryPane::GalleryPane(const QString &addressKey, const QString &itemWord, Bri
     onOnlineRefresh();
 }
 
+GalleryPane::~GalleryPane()
+{
+    // The bridge goes before the view: a page that goes with its view still
+    // answers the scripts it was running, and nothing may take those answers.
+    delete m_bridge;
+}
+
 QString GalleryPane::addressOf(const QString &addressKey)
 {
     return UserDefaults::standard().value(addressKey).toString().trimmed();

@@ -20,6 +20,7 @@ public:
     using BridgeFactory = std::function<JSWebView *(QWebEngineView *view, QObject *parent)>;
     // `itemWord` names what the gallery offers in the cache message ("templates and themes").
     GalleryPane(const QString &addressKey, const QString &itemWord, BridgeFactory factory, QWidget *parent = nullptr);
+    ~GalleryPane() override;
 
     static QString addressOf(const QString &addressKey);
     bool isConfigured() const { return !m_address.isEmpty(); }

@@ -35,6 +35,8 @@ protected:
     void setOnlineTemplateStatus() override;
     void apply(int item) override;
     void waitingStep() override {}
+    // Only the page's end of loading takes the spinner away.
+    bool hidesSpinnerOnTimeOut() const override { return false; }
 
 private:
     void sendMarks();

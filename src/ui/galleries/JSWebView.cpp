@@ -7,12 +7,14 @@
 #include "platform/OperationQueue.h"
 #include "platform/UserDefaults.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/controls/ProgressSpinner.h"
 #include "ui/galleries/GalleryPageObject.h"
 #include "ui/galleries/GalleryWebPage.h"
 #include "ui/pages/ConnectorChannel.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,6 +25,7 @@
 namespace {
 constexpr int kTickMs = 300;
 constexpr int kMaxItems = 1000;
+constexpr int kSpinnerSide = 32;
 
 // Kept as the gallery pages expect them.
 const QString kInitToSelectedMode = QStringLiteral(
@@ -78,10 +81,21 @@ JSWebView::JSWebView(QWebEngineView *webView, QObject *parent)
     center.addObserver(DownloadOperation::endTemplateDownloadNotification, nullptr,
                        [this](const Notification &note) { onDownloadNotification(note, true); },
                        NotificationCenter::DeliveryMode::MainThread, this);
+    if (m_webView) {
+        // Beside the view rather than in it, so the page's own surface never covers it.
+        QWidget *holder = m_webView->parentWidget() ? m_webView->parentWidget() : m_webView.data();
+        m_connectIndictor = new ProgressSpinner(holder);
+        m_connectIndictor->setObjectName(QStringLiteral("connectIndictor"));
+        m_connectIndictor->setFixedSize(kSpinnerSide, kSpinnerSide);
+        m_connectIndictor->setAccessibleName(text(QStringLiteral("Loading the page")));
+        m_connectIndictor->hide();
+        m_webView->installEventFilter(this);
+    }
 }
 
 JSWebView::~JSWebView()
 {
+    delete m_connectIndictor;
     NotificationCenter::defaultCenter().removeObservers(this);
     // Downloads go on to their end; nobody follows them any more.
     for (const Download &download : std::as_const(m_downloads))
@@ -111,6 +125,36 @@ QString JSWebView::taggedTemplateURL(const QString &address)
     return address.left(slash + 1) + name;
 }
 
+bool JSWebView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_webView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeSpinner();
+    return QObject::eventFilter(watched, event);
+}
+
+void JSWebView::placeSpinner()
+{
+    if (!m_connectIndictor || !m_webView)
+        return;
+    QRect area = m_webView->rect();
+    if (m_connectIndictor->parentWidget() != m_webView)
+        area.moveTopLeft(m_webView->mapTo(m_connectIndictor->parentWidget(), QPoint(0, 0)));
+    QRect frame(QPoint(0, 0), m_connectIndictor->size());
+    frame.moveCenter(area.center());
+    m_connectIndictor->setGeometry(frame);
+}
+
+void JSWebView::showSpinner(bool shown)
+{
+    if (!m_connectIndictor)
+        return;
+    if (shown) {
+        placeSpinner();
+        m_connectIndictor->raise();
+    }
+    m_connectIndictor->setVisible(shown);
+}
+
 void JSWebView::loadWeb(const QString &address)
 {
     if (address.isEmpty() || !m_webView)
@@ -120,8 +164,11 @@ void JSWebView::loadWeb(const QString &address)
         m_page = new GalleryWebPage(gallery, m_webView);
         connect(m_page, &GalleryWebPage::galleryNavigation, this, [this] {
             m_didLoadedPage = m_isValiableJS = m_isInitialPage = false;
+            m_loadPageTimerOut = kLoadPageTicks;
         });
         connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            // Loaded or failed, the page no longer loads.
+            showSpinner(false);
             if (ok && !m_didLoadedPage)
                 initPage();
         });
@@ -129,6 +176,7 @@ void JSWebView::loadWeb(const QString &address)
                                   QStringLiteral("jsViewOn"));
         m_webView->setPage(m_page);
     }
+    showSpinner(true);
     const QString stamp = QString::number(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0, 'f', 6);
     m_page->load(QUrl(address + (gallery.hasQuery() ? QLatin1Char('&') : QLatin1Char('?')) + stamp));
 }
@@ -274,6 +322,8 @@ void JSWebView::onTick()
     while (!m_downloadList.isEmpty())
         processDownloadRequest(m_downloadList.takeLast());
     waitingStep();
+    if (m_loadPageTimerOut > 0 && --m_loadPageTimerOut == 0 && hidesSpinnerOnTimeOut())
+        showSpinner(false);
     if (m_didLoadedPage && !m_isValiableJS) {
         runScript(QStringLiteral("typeof window.jsViewOn === 'object' && window.jsViewOn !== null"),
                   [this](const QVariant &ready) { m_isValiableJS = m_isValiableJS || ready.toBool(); });

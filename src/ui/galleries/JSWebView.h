@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/GalleryPackage.h"
+#include "ui/controls/ProgressSpinner.h"
 
 #include <QHash>
 #include <QObject>
@@ -26,9 +27,12 @@ struct Notification;
 // own functions, downloads the packages behind the page's download buttons
 // with DownloadOperation and installs them as data (GalleryPackage). Script
 // calls run asynchronously; every argument goes into the page as a JSON
-// literal. A repeating 0.3 s tick does the queued work. This class serves the
+// literal. A repeating 0.3 s tick does the queued work. While a page loads a
+// spinner turns over the view; this class hides it also when the page has
+// not finished 120 ticks after the last navigation. This class serves the
 // template gallery (templates with their themes); the background and scene
-// galleries override the click, download and mark steps.
+// galleries override the click, download and mark steps, and keep the
+// spinner until the page's load has ended.
 class JSWebView : public QObject
 {
     Q_OBJECT
@@ -43,6 +47,13 @@ public:
     void setIsChange(bool change) { m_isChange = change; }
     // Empties the download folder; refused (false, nothing deleted) while a download is queued.
     bool ClearCache();
+
+    // The spinner over the view while its page loads (null without a view).
+    ProgressSpinner *connectIndictor() const { return m_connectIndictor; }
+    // Ticks left until the spinner gives up on a page that does not finish.
+    int loadPageTimerOut() const { return m_loadPageTimerOut; }
+    void setLoadPageTimerOut(int ticks) { m_loadPageTimerOut = ticks; }
+    static constexpr int kLoadPageTicks = 120;
 
     bool didLoadedPage() const { return m_didLoadedPage; }
     bool isValiableJS() const { return m_isValiableJS; }
@@ -82,6 +93,8 @@ protected:
     virtual void setOnlineTemplateStatus();
     virtual void apply(int item);
     virtual void waitingStep();
+    // Whether the spinner goes when the ticks after a navigation ran out.
+    virtual bool hidesSpinnerOnTimeOut() const { return true; }
 
     // Queues a download of `address` for the request; false when that address is already queued.
     bool startDownload(const QString &address, const QVariantMap &request, int fileType);
@@ -107,6 +120,8 @@ protected:
     bool m_isInitialPage = false; // the installed marks were sent since the page loaded
     bool m_isChange = false;      // the marks must be renewed at the next tick
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Download
     {
@@ -119,6 +134,8 @@ private:
     void onClick(const QVariantMap &click);
     void onDownloadNotification(const Notification &note, bool ended);
     void cancelRequest(const QString &identifier);
+    void showSpinner(bool shown);
+    void placeSpinner();
 
     QPointer<QWebEngineView> m_webView;
     QPointer<GalleryWebPage> m_page;
@@ -127,6 +144,8 @@ private:
     std::unique_ptr<OperationQueue> m_iQueue;
     QList<Download> m_downloads;
     QList<QVariantMap> m_downloadList;
+    QPointer<ProgressSpinner> m_connectIndictor;
+    int m_loadPageTimerOut = kLoadPageTicks;
     bool m_didLoadedPage = false;
     bool m_isValiableJS = false;
 };

@@ -1,7 +1,7 @@
 #include "ui/main/AboutWindowController.h"
 
 #include "core/AppStrings.h"
-#include "output/ProductIdentity.h"
+#include "core/ProductIdentity.h"
 #include "platform/AppPaths.h"
 #include "ui/controls/WindowUtility.h"
 #include "ui/main/AboutView.h"

@@ -40,14 +40,12 @@ void BackgroundThemeTabs::addTabs()
 {
     MainTabView *tabs = m_delegate.mainWindow()->tabView();
 
-    m_backgroundSettingView = new CatalogueSettingView(backgroundThemeTabsText(QStringLiteral("background")));
+    m_backgroundSettingView = new CatalogueSettingView(backgroundThemeTabsText(QStringLiteral("background")), true);
     m_backgroundSettingView->setObjectName(QStringLiteral("backgroundSettingView"));
     m_backgroundSettingView->loadDispViewInf();
     m_backgroundSettingView->btnNew()->setText(backgroundThemeTabsText(QStringLiteral("Custom background")));
     m_backgroundSettingView->btnNew()->setToolTip(
         backgroundThemeTabsText(QStringLiteral("Select an image as background(*.png|*.jpg), and apply to project.")));
-    // The online galleries come with the gallery service.
-    m_backgroundSettingView->btnOnline()->hide();
     connect(m_backgroundSettingView->btnNew(), &QAbstractButton::clicked, this, &BackgroundThemeTabs::onCustomBackground);
     connect(m_backgroundSettingView->btnRemove(), &QAbstractButton::clicked, this, &BackgroundThemeTabs::onRemoveBackgrounds);
     connect(m_backgroundSettingView, &CatalogueSettingView::itemApplied, this, &BackgroundThemeTabs::applyBackground);
@@ -59,12 +57,14 @@ void BackgroundThemeTabs::addTabs()
     background->setView(m_backgroundSettingView);
     tabs->addItem(background);
 
-    m_themeSettingView = new CatalogueSettingView(backgroundThemeTabsText(QStringLiteral("theme")));
+    m_themeSettingView = new CatalogueSettingView(backgroundThemeTabsText(QStringLiteral("theme")), false);
     m_themeSettingView->setObjectName(QStringLiteral("themeSettingView"));
     m_themeSettingView->loadDispViewInf();
     m_themeSettingView->btnNew()->setText(backgroundThemeTabsText(QStringLiteral("Import Theme")));
     m_themeSettingView->btnNew()->setToolTip(backgroundThemeTabsText(QStringLiteral("Installed a selected theme,and apply to project")));
-    m_themeSettingView->btnOnline()->hide();
+    // The themes' gallery is the template picker's.
+    m_themeSettingView->btnOnline()->setObjectName(QStringLiteral("btnOnlineThemes"));
+    connect(m_themeSettingView->btnOnline(), &QPushButton::clicked, &m_commands, &TemplateCommands::onSelectOnlineTemplate);
     connect(m_themeSettingView->btnNew(), &QAbstractButton::clicked, &m_commands, &TemplateCommands::onImportThem);
     connect(m_themeSettingView->btnRemove(), &QAbstractButton::clicked, this, &BackgroundThemeTabs::onRemoveThemes);
     connect(m_themeSettingView, &CatalogueSettingView::itemApplied, this, &BackgroundThemeTabs::applyTheme);
@@ -74,16 +74,46 @@ void BackgroundThemeTabs::addTabs()
     theme->setLabel(loadAppString(QStringLiteral("SorvaneAppD-Theme1"), QStringLiteral("Theme")));
     theme->setView(m_themeSettingView);
     tabs->addItem(theme);
+    // The tips tell the book's own background and theme, whatever changed them.
+    connect(&m_delegate, &SorvaneAppDelegate::undoStateChanged, this, &BackgroundThemeTabs::updateTips);
+    updateTips();
+}
+
+void BackgroundThemeTabs::updateTips()
+{
+    const FlashTemplate *book = m_delegate.flashTemplate();
+    if (!book || !m_backgroundSettingView || !m_themeSettingView)
+        return;
+    const QList<BackgroundItem> backgrounds = m_backgroundSettingView->imageList();
+    const QString background = book->valueOfProperty(kBackgroundKey);
+    // A picture of the user's own, not in the list: none is chosen, but it can be cancelled.
+    int chosen = background.isEmpty() ? 0 : int(backgrounds.size());
+    for (int row = 1; row < backgrounds.size() && !background.isEmpty(); ++row) {
+        if (QDir::cleanPath(backgrounds.at(row).shotFilePath()) == QDir::cleanPath(background))
+            chosen = row;
+    }
+    m_backgroundSettingView->updateTips(chosen);
+
+    const QString style = QDir::cleanPath(FlashTemplate::stylePathOfTemplate(book->tmplName(), book->styleName()));
+    const QList<BackgroundItem> themes = m_themeSettingView->imageList();
+    int theme = -1;
+    for (int row = 0; row < themes.size(); ++row) {
+        if (QDir::cleanPath(themes.at(row).bgPath()) == style)
+            theme = row;
+    }
+    m_themeSettingView->updateTips(theme);
 }
 
 void BackgroundThemeTabs::reloadBackgrounds()
 {
     m_backgroundSettingView->setImageList(BackgroundItem::collectFlashBackgroundList());
+    updateTips();
 }
 
 void BackgroundThemeTabs::reloadThemes()
 {
     m_themeSettingView->setImageList(BackgroundItem::collectFlashThemeList());
+    updateTips();
 }
 
 void BackgroundThemeTabs::setBackground(const QString &path)

@@ -12,8 +12,10 @@ class TemplateCommands;
 // The main window's "background" and "theme" tabs: a double click puts a
 // background picture behind the book ("mainbgImgUrl", the first entry takes
 // it away) or loads a theme (its template with that style). The background
-// tab also takes a picture of the user's own; the theme tab imports theme
-// files. Only the user's own entries can be removed, after a question.
+// tab also takes a picture of the user's own and opens the background
+// gallery; the theme tab imports theme files and opens the template picker at
+// its gallery. Only the user's own entries can be removed, after a question.
+// The thumbnails' tips name the book's background and theme.
 class BackgroundThemeTabs : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
     void onRemoveThemes();
     void reloadBackgrounds();
     void reloadThemes();
+    // Renews the thumbnails' tips from the book's background and theme.
+    void updateTips();
 
     // Tests choose the custom picture without a panel.
     void setPictureChooser(std::function<QString()> chooser) { m_pictureChooser = std::move(chooser); }

@@ -2,13 +2,15 @@
 
 #include "core/AppStrings.h"
 #include "core/ShippedResource.h"
+#include "core/ThumbnailStateTips.h"
 #include "core/TmplStyleItemModel.h"
 
 #include <QImage>
 
-CatalogueSettingView::CatalogueSettingView(const QString &tabID, QWidget *parent)
+CatalogueSettingView::CatalogueSettingView(const QString &tabID, bool noneFirst, QWidget *parent)
     : BackgroundSettingView(parent)
     , m_tabID(tabID)
+    , m_noneFirst(noneFirst)
 {
 }
 
@@ -23,6 +25,13 @@ void CatalogueSettingView::loadDispViewInf()
         loadAppString(QStringLiteral("BlackGroundSettingV-Double click to apply %@."), QStringLiteral("Double click to apply %1."))
             .replace(QStringLiteral("%@"), QStringLiteral("%1"))
             .arg(m_tabID));
+    const auto withWord = [this](const char *english) {
+        return loadAppText("BlackGroundSettingV-", english).replace(QStringLiteral("%@"), m_tabID);
+    };
+    btnOnline()->setText(withWord("%@ online"));
+    btnOnline()->setAccessibleName(btnOnline()->text());
+    btnOnline()->setToolTip(withWord("Your can get more %@ online"));
+    btnRemove()->setToolTip(withWord("Remove the selected %@"));
     btnRemove()->setEnabled(false);
     connect(imageView(), &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         if (index.row() < 0 || index.row() >= m_imageList.size())
@@ -56,6 +65,15 @@ QList<int> CatalogueSettingView::removableSelection() const
     }
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+void CatalogueSettingView::updateTips(int chosen)
+{
+    const QString word = m_tabID.isEmpty()
+        ? loadAppString(QStringLiteral("BlackGroundSettingV-background"), QStringLiteral("background"))
+        : m_tabID;
+    itemModel()->setToolTips(ThumbnailStateTips(QStringLiteral("BlackGroundSettingV-"), word)
+                                 .tipsFor(int(m_imageList.size()), chosen, m_noneFirst));
 }
 
 void CatalogueSettingView::checkRemoveStatus()

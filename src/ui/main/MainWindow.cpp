@@ -2,8 +2,8 @@
 
 #include "core/AppStrings.h"
 #include "core/PageThumbnailModel.h"
+#include "core/ProductIdentity.h"
 #include "core/ToolbarConfigurationFile.h"
-#include "output/ProductIdentity.h"
 #include "platform/AppPaths.h"
 #include "ui/controls/AppIcon.h"
 #include "ui/controls/DragFileImport.h"

@@ -3,6 +3,7 @@
 #include "book/BookSecurity.h"
 #include "book/ConvertParament.h"
 #include "book/FlashTemplate.h"
+#include "core/AppLog.h"
 #include "core/AppSettings.h"
 #include "core/AppStrings.h"
 #include "online/OnlineAccount.h"
@@ -11,6 +12,7 @@
 #include "output/FlashBookOutput.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/OutputOperation.h"
+#include "pages/ConvertFailure.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SorvaneAppDelegate.h"
@@ -26,6 +28,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 
 namespace {
 QString onlineCommandsText(const char *english)
@@ -82,6 +85,11 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     if (!OnlineSettings::serviceAddress().isEmpty()) {
         m_autoLogin = new OnlineLogin(this);
         connect(m_autoLogin, &OnlineLogin::loggedIn, this, &OnlineCommands::refreshTitles);
+        // The remembered account was refused: said once, the user logs in
+        // from the menu when he wants to.
+        connect(m_autoLogin, &OnlineLogin::refused, this, [] {
+            LogAlert::showOKAlert(loadAppText("UploadBookD-", "Failed to login online server!"), QString());
+        });
         m_autoLogin->logInWithRemembered();
     }
 }
@@ -137,6 +145,19 @@ bool OnlineCommands::writeBookForUpload(const QString &folder, const QString &sh
     para.setIsConvertBasicHtml(1);
     para.setLoadType(AppSettings::shareInstance().outputMobileVersion() != 0 ? OutputOperation::FlashThenHtml5
                                                                             : OutputOperation::FlashOnly);
+    m_delegate.setIsWritingBook(true);
+    const auto done = qScopeGuard([this] { m_delegate.setIsWritingBook(false); });
+    if (para.loadType() != OutputOperation::FlashOnly) {
+        // The mobile version shows the phone pages: a book that lacks some
+        // has them drawn before the writer takes the book's pages.
+        try {
+            m_delegate.flashPageSource()->generatePhonePages();
+        } catch (const ConvertFailure &failure) {
+            logSave(QStringLiteral("Upload: the phone pages could not be drawn: %1")
+                        .arg(QString::fromUtf8(failure.what())));
+            return false;
+        }
+    }
     OutputOperation operation(para);
     const std::unique_ptr<FlashBookOutput> writer =
         m_delegate.makePublishWriter(folder, para.strOutputName(), para.iOutputType());
@@ -147,10 +168,7 @@ bool OnlineCommands::writeBookForUpload(const QString &folder, const QString &sh
         writer->setHTMLConfig(std::move(config));
     }
     writer->setShotFile(shotFile);
-    m_delegate.setIsWritingBook(true);
-    const bool written = operation.main(*writer);
-    m_delegate.setIsWritingBook(false);
-    return written;
+    return operation.main(*writer);
 }
 
 void OnlineCommands::onUploadOnline()
@@ -163,6 +181,10 @@ void OnlineCommands::onUploadOnline()
     m_uploadWindow = window;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setPageCount(int(m_delegate.flashPageSource()->pages().size()));
+    // The first page's thumbnail is the cover shot until the user picks another.
+    const FlashPageList &thumbs = m_delegate.flashPageSource()->thumbPages();
+    if (!thumbs.isEmpty() && thumbs.first())
+        window->setShotFile(thumbs.first()->pageFilePath());
     window->setConverter([this, window](const QString &folder) {
         return writeBookForUpload(folder, window->shotFile(), window->sequence().bookUrl());
     });

@@ -2,6 +2,7 @@
 
 #include "ui_PreferencesDelegate.h"
 
+#include "book/ConvertParament.h"
 #include "core/AppLog.h"
 #include "core/AppSettings.h"
 #include "core/AppStrings.h"
@@ -11,9 +12,14 @@
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/SWFAdvancedDelegate.h"
 #include "ui/controls/SvPanel.h"
+#include "ui/batch/BatchFlashTemplateSettings.h"
+#include "ui/features/FlashLanguageWindowController.h"
+#include "ui/output/BatchAdvancedSetting.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QToolBar>
@@ -215,7 +221,8 @@ void PreferencesDelegate::localiseTexts()
     }
     for (QGroupBox *group : findChildren<QGroupBox *>())
         group->setTitle(localised(group->title()));
-    QList<QAbstractButton *> buttons{m_ui->btnSWFAdvanced, m_ui->btnBrowse};
+    QList<QAbstractButton *> buttons{m_ui->btnSWFAdvanced, m_ui->btnBrowse, m_ui->btnFlashLanguage,
+                                     m_ui->btnFlashTemplate, m_ui->btnAdvanced};
     for (QCheckBox *box : findChildren<QCheckBox *>())
         buttons.append(box);
     for (QRadioButton *radio : findChildren<QRadioButton *>())
@@ -231,6 +238,9 @@ void PreferencesDelegate::localiseTexts()
     }
     m_ui->lblFlashLanguage->setAccessibleName(withoutColon(m_ui->lblFlashLanguageTitle->text()));
     m_ui->lblFlashTemplate->setAccessibleName(withoutColon(m_ui->lblFlashTemplateTitle->text()));
+    // Both say "Change…"; their names tell them apart.
+    m_ui->btnFlashLanguage->setAccessibleName(localised(QStringLiteral("Change the book languages")));
+    m_ui->btnFlashTemplate->setAccessibleName(localised(QStringLiteral("Change the template and theme")));
     m_ui->dwpView->setAccessibleName(m_ui->grpWidePages->title());
 
     const struct
@@ -270,6 +280,9 @@ void PreferencesDelegate::connectControls()
     connect(m_ui->importQuality, &QComboBox::currentIndexChanged, this, &PreferencesDelegate::onSelectedQualityIndex);
     connect(m_ui->btnSWFAdvanced, &QPushButton::clicked, this, &PreferencesDelegate::onRenderAdvanced);
     connect(m_ui->btnBrowse, &QPushButton::clicked, this, &PreferencesDelegate::onSelectFolder);
+    connect(m_ui->btnFlashLanguage, &QPushButton::clicked, this, &PreferencesDelegate::onSelectLanguage);
+    connect(m_ui->btnFlashTemplate, &QPushButton::clicked, this, &PreferencesDelegate::onSelectTemplate);
+    connect(m_ui->btnAdvanced, &QPushButton::clicked, this, &PreferencesDelegate::onAdvanced);
     connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &PreferencesDelegate::accept);
     connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &PreferencesDelegate::reject);
     connect(m_ui->buttonBox->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
@@ -407,6 +420,70 @@ void PreferencesDelegate::onReloadSettings()
     takeStoredValues();
     value(Item::strSaveIdentifier) = pane;
     loadPreferencesSettings();
+}
+
+void PreferencesDelegate::onSelectLanguage()
+{
+    const QString languages = text(Item::strFlashLanguage);
+    FlashLanguageWindowController editor(languages.isEmpty() ? QStringLiteral("English") : languages, this);
+    const int result = editor.exec();
+    // The order of the languages is the editor's own; it stays however it closed.
+    editor.saveLanguageOrder();
+    if (result != 1)
+        return;
+    value(Item::strFlashLanguage) = editor.checkedLanguageValue();
+    m_ui->lblFlashLanguage->setText(shortLanguageName(text(Item::strFlashLanguage)));
+    m_ui->lblFlashLanguage->setToolTip(text(Item::strFlashLanguage));
+}
+
+void PreferencesDelegate::onSelectTemplate()
+{
+    QStringList parts = text(Item::strFlashTheme).split(QLatin1Char('#'));
+    if (parts.size() != 2)
+        parts = {QStringLiteral("Neat"), QStringLiteral("Black")};
+    BatchFlashTemplateSettings picker(this);
+    picker.setIsModel(true);
+    picker.setDefaultTmplateName(parts.first().isEmpty() ? QStringLiteral("Neat") : parts.first());
+    if (picker.exec() != 1)
+        return;
+    const QString style = picker.selectedStyle();
+    if (style.isEmpty())
+        return;
+    value(Item::strFlashTheme) = QStringLiteral("%1#%2").arg(BatchFlashTemplateSettings::templateNameOfStyle(style),
+                                                             QDir(BatchFlashTemplateSettings::styleFolderOfStyle(style)).dirName());
+    m_ui->lblFlashTemplate->setText(text(Item::strFlashTheme));
+}
+
+void PreferencesDelegate::onAdvanced()
+{
+    ConvertParament para;
+    para.setStrTitle(m_ui->txtTitle->text());
+    para.setStrKeywords(text(Item::strKeywords));
+    para.setStrDecription(text(Item::strDescription));
+    para.setStrScripts(text(Item::strScripts));
+    para.setStrAppVersion(text(Item::strAppVersion));
+    para.setStrAppIdentifier(text(Item::strAppIdentifier));
+    para.setStrAppIconFile(text(Item::strAppIconFile));
+    para.setStrAppSize(text(Item::strAppSize));
+    para.setStrExeIconFile(text(Item::strExeIconFile));
+    para.setStrExeSize(text(Item::strExeSize));
+    {
+        BatchAdvancedSetting dialog(para, this);
+        dialog.setOutputType(m_ui->popOutputType->currentData().toInt());
+        dialog.loadFromParament();
+        dialog.exec();
+    }
+    // The dialog changed the parameters only on its OK.
+    m_ui->txtTitle->setText(para.strTitle());
+    value(Item::strKeywords) = para.strKeywords();
+    value(Item::strDescription) = para.strDecription();
+    value(Item::strScripts) = para.strScripts();
+    value(Item::strAppVersion) = para.strAppVersion();
+    value(Item::strAppIdentifier) = para.strAppIdentifier();
+    value(Item::strAppIconFile) = para.strAppIconFile();
+    value(Item::strAppSize) = para.strAppSize();
+    value(Item::strExeIconFile) = para.strExeIconFile();
+    value(Item::strExeSize) = para.strExeSize();
 }
 
 void PreferencesDelegate::onSelectFolder()

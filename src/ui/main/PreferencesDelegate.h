@@ -21,9 +21,10 @@ namespace Ui {
 class PreferencesDelegate;
 }
 
-// The preferences window: how the program starts, the defaults of new
-// imports and outputs, and the online and FTP accounts, each on a pane chosen
-// from the tool bar. It shows the preferences as the store holds them when
+// The preferences window: how the program starts, the defaults of new books
+// (languages, template and theme), imports and outputs (with the keywords,
+// scripts and program options of the advanced output dialog), and the online
+// and FTP accounts, each on a pane chosen from the tool bar. It shows the preferences as the store holds them when
 // the window opens and edits a copy: OK writes every item back, saves the
 // store and writes or removes the login start entry; Cancel leaves the store
 // and the entry as they were. Run it modally with exec(); closeMode() then
@@ -82,6 +83,11 @@ private:
 
     void onRestoreDefaults();
     void onReloadSettings();
+    // The defaults of a new book: its interface languages, its template and
+    // theme, and the output settings the advanced dialog edits.
+    void onSelectLanguage();
+    void onSelectTemplate();
+    void onAdvanced();
     void onSelectFolder();
     void onRenderAdvanced();
     void onSelectedQualityIndex(int level);

@@ -5,7 +5,7 @@
 #include "core/AppStrings.h"
 #include "core/AppUtility.h"
 #include "core/ImageUtility.h"
-#include "output/ProductIdentity.h"
+#include "core/ProductIdentity.h"
 #include "output/RecentBookEntry.h"
 #include "platform/AppPaths.h"
 #include "ui/controls/AppIcon.h"

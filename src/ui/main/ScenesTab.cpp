@@ -63,6 +63,12 @@ ScenesTab::ScenesTab(std::function<void()> markChanged, QObject *parent)
     connect(m_view->imageView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { m_model->selectionDidChange(selectedRows()); });
     m_makerRunner.setOwner(m_view->window());
+    // The model's tips follow the chosen scene.
+    connect(m_model.get(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &, const QModelIndex &,
+                                                                         const QList<int> &roles) {
+        if (roles.contains(Qt::ToolTipRole))
+            updateTips();
+    });
     reloadScenes();
 }
 
@@ -90,9 +96,18 @@ void ScenesTab::fillView()
         items.append(IKBTmplStyleItem(QImage(shot), shot, index.data(Qt::DisplayRole).toString()));
     }
     m_view->itemModel()->setItems(items);
+    updateTips();
     const QModelIndex chosen = m_view->itemModel()->index(m_model->selectedItemIndex(), 0);
     if (chosen.isValid())
         m_view->imageView()->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
+}
+
+void ScenesTab::updateTips()
+{
+    QStringList tips;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        tips.append(m_model->index(row).data(Qt::ToolTipRole).toString());
+    m_view->itemModel()->setToolTips(tips);
 }
 
 void ScenesTab::reloadScenes()

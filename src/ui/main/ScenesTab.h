@@ -64,6 +64,8 @@ private:
     void chooseRow(int row);
     QList<int> selectedRows() const;
     void fillView();
+    // The thumbnails' tips, as the scene model words them.
+    void updateTips();
 
     std::function<void()> m_markChanged;
     std::shared_ptr<FlashScenesDelegate> m_model;

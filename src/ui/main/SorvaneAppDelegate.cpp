@@ -23,6 +23,7 @@
 #include "core/PreferencesSettings.h"
 #include "core/PreferencesToSettings.h"
 #include "core/WorkingFolders.h"
+#include "online/OnlineUserInf.h"
 #include "output/BookProject.h"
 #include "output/FlashBookOutput.h"
 #include "output/HTMLConfigInfo.h"
@@ -81,6 +82,7 @@
 #include "ui/main/PreviewConnector.h"
 #include "ui/main/PreviewPane.h"
 #include "ui/main/PreviewUnlock.h"
+#include "ui/main/UpdateNotice.h"
 #include "server/DemoServer.h"
 #include "ui/main/QuitWhileWritingQuestion.h"
 #include "ui/main/TemplateUndoButtons.h"
@@ -166,6 +168,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     m_onlineCommands = new OnlineCommands(*this, this);
     window->menuBar()->insertMenu(window->helpMenu()->menuAction(),
                                   new LanguageMenu([this] { return quitForLanguage(); }, window));
+    m_updateNotice = new UpdateNotice(window, AppPaths::userAppFolderPath(), this);
     connect(window->publishAction(), &QAction::triggered, m_publishCommand, &PublishCommand::onConvertToZideZido);
     connect(window->publishPackageAction(), &QAction::triggered, m_publishCommand,
             &PublishCommand::onPublishWebsitePackage);
@@ -534,7 +537,6 @@ bool SorvaneAppDelegate::startUp()
     skipStep("ocr program", "OCR runs the system's tesseract, which is installed with the program's packages");
     skipStep("reader application", "there is no reader application to install on this system");
     skipStep("swf snapshot program", "there is no SWF snapshot program on this system");
-    skipStep("online account", "the online service is not part of this version");
 
     step("preferences");
     PreferencesSettings &preferences = PreferencesSettings::shareInstance();
@@ -570,7 +572,8 @@ bool SorvaneAppDelegate::startUp()
     m_isNeedChagePage = true;
     m_previewChangeFlag = allPreviewParts;
     openByStartPanelCode(panelCode);
-    skipStep("update check", "updates come with the system's packages");
+    step("update check");
+    m_updateNotice->start();
 
     step("running");
     m_isApplicationRun = true;
@@ -638,6 +641,7 @@ void SorvaneAppDelegate::loadSettings()
     settings.loadSettings();
     settings.setOnlineStatus(0);
     settings.saveSettings();
+    setOnlineAccountType(std::nullopt);
     applyMobileSettings();
 }
 
@@ -1039,6 +1043,7 @@ void SorvaneAppDelegate::onRefreshTimer()
         requestPreviewRebuild();
         return;
     }
+    m_updateNotice->tick();
     m_loadingProgress->raiseIfVisible();
 }
 

@@ -50,6 +50,7 @@ class DesignArea;
 class MainWindow;
 class TemplateSettingsHistory;
 class TemplateUndoButtons;
+class UpdateNotice;
 
 // The spine of the program: it holds the open book (template, pages, work
 // folders), starts the program and shuts it down, keeps the main window's
@@ -138,6 +139,7 @@ public:
     ProjectCommands *projectCommands() const { return m_projectCommands; }
     PublishCommand *publishCommand() const { return m_publishCommand; }
     OnlineCommands *onlineCommands() const { return m_onlineCommands; }
+    UpdateNotice *updateNotice() const { return m_updateNotice; }
     TemplateCommands *templateCommands() const { return m_templateCommands; }
     BackgroundThemeTabs *backgroundThemeTabs() const { return m_backgroundThemeTabs; }
     // Loads another template (or style) into the book's template, keeping the
@@ -348,6 +350,7 @@ private:
     ProjectCommands *m_projectCommands = nullptr;
     PublishCommand *m_publishCommand = nullptr;
     OnlineCommands *m_onlineCommands = nullptr;
+    UpdateNotice *m_updateNotice = nullptr;
     TemplateCommands *m_templateCommands = nullptr;
     BackgroundThemeTabs *m_backgroundThemeTabs = nullptr;
     PageTextCommands *m_pageTextCommands = nullptr;

@@ -3,7 +3,7 @@
 #include "book/FlashTemplate.h"
 #include "book/FlashTemplateStyle.h"
 #include "core/AppStrings.h"
-#include "output/ProductIdentity.h"
+#include "core/ProductIdentity.h"
 #include "platform/TempFolders.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/design/SelectTemplateWindowDelegate.h"

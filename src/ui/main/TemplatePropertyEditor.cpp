@@ -8,6 +8,7 @@
 #include "ui/controls/AppIcon.h"
 #include "ui/controls/CellButton.h"
 #include "ui/controls/ColorPanelDelegate.h"
+#include "ui/controls/ListGropButtonView.h"
 #include "ui/controls/PropertyEditorRunner.h"
 #include "ui/controls/RoundButtonCell.h"
 #include "ui/design/ChooseFileDelegate.h"
@@ -25,15 +26,24 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 constexpr int kSwatchSide = 24;
+constexpr int kToggleRowHeight = 40;
+
+QStringList listValues(const FlashTemplateProperty &property)
+{
+    return property.valueSource().split(QLatin1Char(','));
+}
 } // namespace
 
 TemplatePropertyEditor::TemplatePropertyEditor(FlashTemplate &flashTemplate, const FlashTemplateProperty &property,
-                                               QWidget *parent)
+                                               const SimpleModeGroup &group, QWidget *parent)
     : QWidget(parent)
     , m_flashTemplate(flashTemplate)
     , m_key(property.key())
+    , m_group(group)
 {
     build(property);
     m_control->setAccessibleName(TemplatePropertyChoices::titleOf(property));
@@ -47,9 +57,9 @@ QString TemplatePropertyEditor::key() const
     return m_key;
 }
 
-bool TemplatePropertyEditor::showsOwnTitle() const
+bool TemplatePropertyEditor::takesLabel() const
 {
-    return m_checkBox != nullptr;
+    return m_toggleRow == nullptr;
 }
 
 void TemplatePropertyEditor::build(const FlashTemplateProperty &property)
@@ -70,15 +80,30 @@ void TemplatePropertyEditor::build(const FlashTemplateProperty &property)
         break;
     }
     case FlashTemplateProperty::pt_bool:
-        m_checkBox = new QCheckBox(TemplatePropertyChoices::titleOf(property), this);
+        m_checkBox = new QCheckBox(TemplatePropertyChoices::groupSwitchTitle(property), this);
         connect(m_checkBox, &QCheckBox::toggled, this, [this](bool on) {
             if (const FlashTemplateProperty *current = m_flashTemplate.propertyByKey(m_key))
-                apply(TemplatePropertyChoices::switchValue(*current, on));
+                apply(TemplatePropertyChoices::groupSwitchValue(*current, on));
         });
         layout->addWidget(m_checkBox);
         m_control = m_checkBox;
         break;
     case FlashTemplateProperty::pt_list:
+        if (m_group.style == 1) {
+            m_toggleRow = new ListGropButtonView(this);
+            const QStringList values = listValues(property);
+            m_toggleRow->setValues(QVariantList(values.cbegin(), values.cend()));
+            m_toggleRow->setTitles(m_group.aliasDict.value(property.valueSource(), property.valueSource()).split(QLatin1Char(',')));
+            m_toggleRow->setIdentifier(m_key);
+            m_toggleRow->setFixedHeight(kToggleRowHeight);
+            m_toggleRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            m_toggleRow->setMinimumWidth(0);
+            connect(m_toggleRow, &ListGropButtonView::onListGroupSelected, this,
+                    [this](ListGropButtonView *row) { apply(row->selectedValue().toString()); });
+            layout->addWidget(m_toggleRow, 1);
+            m_control = m_toggleRow;
+            break;
+        }
         m_comboBox = new QComboBox(this);
         for (const TemplatePropertyChoices::Choice &choice : TemplatePropertyChoices::choicesOf(property))
             m_comboBox->addItem(choice.label, choice.value);
@@ -126,7 +151,10 @@ void TemplatePropertyEditor::refresh()
         m_colorText->setText(value);
     } else if (m_checkBox) {
         const QSignalBlocker blocker(m_checkBox);
-        m_checkBox->setChecked(TemplatePropertyChoices::isSwitchedOn(*property));
+        m_checkBox->setChecked(TemplatePropertyChoices::isGroupSwitchChecked(*property));
+    } else if (m_toggleRow) {
+        // A value that is not among the buttons shows the first one chosen.
+        m_toggleRow->setSelectedIndex(std::max(0, int(listValues(*property).indexOf(value))));
     } else if (m_comboBox) {
         const QSignalBlocker blocker(m_comboBox);
         int index = TemplatePropertyChoices::choiceIndexOf(*property);
@@ -198,7 +226,7 @@ QIcon TemplatePropertyEditor::logoForFile(const QString &path)
 
 void TemplatePropertyEditor::apply(const QString &value)
 {
-    TemplatePropertyEdit::setValue(m_flashTemplate, m_key, value);
+    TemplatePropertyEdit::setValues(m_flashTemplate, SimpleModeGroups::changesFor(m_group, m_flashTemplate, m_key, value));
     // Show what the template kept (a colour normalised, a refused value undone).
     refresh();
 }

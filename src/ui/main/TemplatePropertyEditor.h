@@ -1,5 +1,7 @@
 #pragma once
 
+#include "book/SimpleModeGroups.h"
+
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
@@ -13,14 +15,17 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ListGropButtonView;
 class PropertyEditorRunner;
 
 // The control of one template property in the simple mode, chosen by the
 // property's kind: a colour swatch with its hex text, a check box, a choice
-// list, a number box, a text field or a file button (the file's picture and
-// name; it opens the file or address chooser). Every change goes to the template
-// through TemplatePropertyEdit (so it is announced); refresh() reads the
-// value again after a change made elsewhere (undo, another view).
+// list (a row of toggle buttons in a group of style 1), a number box, a text
+// field or a file button (the file's picture and name; it opens the file or
+// address chooser). Every change goes to the template through
+// TemplatePropertyEdit as one change with the keys that follow the property
+// in its group (so it is announced once); refresh() reads the value again
+// after a change made elsewhere (undo, another view).
 class TemplatePropertyEditor : public QWidget
 {
     Q_OBJECT
@@ -30,11 +35,11 @@ public:
     // a template that loaded another tree meanwhile is never read through a
     // stale node (a key it no longer has leaves the editor as it is).
     TemplatePropertyEditor(FlashTemplate &flashTemplate, const FlashTemplateProperty &property,
-                           QWidget *parent = nullptr);
+                           const SimpleModeGroup &group, QWidget *parent = nullptr);
 
     QString key() const;
-    // A switch carries its title itself; the others need a label beside them.
-    bool showsOwnTitle() const;
+    // A row of toggle buttons stands alone; the others need a label beside them.
+    bool takesLabel() const;
     void refresh();
 
     // The control that takes the focus and the edits.
@@ -46,6 +51,7 @@ public:
     void chooseFile();
     void setEditorRunner(PropertyEditorRunner *runner) { m_runner = runner; }
     QPushButton *fileButton() const { return m_fileButton; }
+    ListGropButtonView *toggleRow() const { return m_toggleRow; }
     // The picture a file button shows: the folder's or file type's icon, the
     // picture itself for an image, a placeholder for a path that is not there.
     static QIcon logoForFile(const QString &path);
@@ -56,6 +62,7 @@ private:
 
     FlashTemplate &m_flashTemplate;
     const QString m_key;
+    const SimpleModeGroup m_group;
     QWidget *m_control = nullptr;
     CellButton *m_swatch = nullptr;
     QLabel *m_colorText = nullptr;
@@ -64,5 +71,6 @@ private:
     QDoubleSpinBox *m_spinBox = nullptr;
     QLineEdit *m_lineEdit = nullptr;
     QPushButton *m_fileButton = nullptr;
+    ListGropButtonView *m_toggleRow = nullptr;
     PropertyEditorRunner *m_runner = nullptr;
 };

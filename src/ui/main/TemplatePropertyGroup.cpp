@@ -68,12 +68,13 @@ void TemplatePropertyGroup::setFlashTemplate(FlashTemplate *flashTemplate)
     m_labels.clear();
     if (flashTemplate) {
         for (FlashTemplateProperty *property : SimpleModeGroups::propertiesOf(m_description, *flashTemplate)) {
-            auto *editor = new TemplatePropertyEditor(*flashTemplate, *property, m_body);
+            auto *editor = new TemplatePropertyEditor(*flashTemplate, *property, m_description, m_body);
             editor->setEditorRunner(m_runner);
-            if (editor->showsOwnTitle()) {
-                m_rows->addRow(QString(), editor);
+            if (!editor->takesLabel()) {
+                m_rows->addRow(editor);
             } else {
-                auto *label = new QLabel(TemplatePropertyChoices::titleOf(*property) + QLatin1Char(':'), m_body);
+                const QString title = TemplatePropertyChoices::titleOf(*property) + QLatin1Char(':');
+                auto *label = new QLabel(m_description.aliasDict.value(property->title(), title), m_body);
                 label->setBuddy(editor->control());
                 label->setToolTip(property->desc());
                 m_rows->addRow(label, editor);

@@ -32,6 +32,7 @@ QString updateDelegateText(const char *english)
 UpdateDelegate::UpdateDelegate(QWidget *parent)
     : QDialog(parent)
 {
+    setObjectName(QStringLiteral("updateWindow"));
     setWindowTitle(updateDelegateText("Update %@").replace(QStringLiteral("%@"), productName()));
     m_imageView = new QLabel(this);
     m_imageView->setPixmap(QIcon(AppPaths::resourcePath(QStringLiteral("icons/sorvanestudio.svg"))).pixmap(64, 64));
@@ -50,6 +51,7 @@ UpdateDelegate::UpdateDelegate(QWidget *parent)
     m_btnUpdate = new QPushButton(updateDelegateText("Go to the download page"), this);
     m_btnUpdate->setDefault(true);
     m_btnClose = new QPushButton(updateDelegateText("Close"), this);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(m_btnUpdate, QDialogButtonBox::AcceptRole);
     buttons->addButton(m_btnClose, QDialogButtonBox::RejectRole);

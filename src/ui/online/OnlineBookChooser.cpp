@@ -1,5 +1,6 @@
 #include "ui/online/OnlineBookChooser.h"
 
+#include "core/AppStrings.h"
 #include "online/HttpProtocal.h"
 #include "online/OnlineAccount.h"
 #include "online/OnlineSettings.h"
@@ -17,6 +18,16 @@
 #include <QVBoxLayout>
 
 namespace {
+QString chooserText(const char *english)
+{
+    return loadAppText("ViewBooksOnlineD-", english);
+}
+
+// Readable on light and dark windows alike.
+const QColor kGreen(46, 158, 62);
+const QColor kRed(208, 49, 45);
+const QColor kGrey(128, 128, 128);
+
 const std::array<OnlineBook::Field, 6> kColumns = {OnlineBook::BookID, OnlineBook::BookTitle,
                                                    OnlineBook::BookCreateTime, OnlineBook::BookStatus,
                                                    OnlineBook::BookURL, OnlineBook::BookDescription};
@@ -26,27 +37,43 @@ OnlineBookChooser::OnlineBookChooser(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("onlineBookChooser"));
-    setWindowTitle(tr("Books Online"));
+    setWindowTitle(chooserText("Books Online"));
     setMinimumSize(640, 400);
-    auto *tip = new QLabel(tr("Please select a book to be replaced by this upload."));
+    auto *tip = new QLabel(chooserText("Please select a book to be overrided.\nIf you want to manage the books (add a new "
+                                       "book , pused a book, restart a book and so on) , please login in to\n")
+                           + OnlineSettings::domain());
+    tip->setObjectName(QStringLiteral("lblBookListTip"));
     tip->setWordWrap(true);
+    // The account's own panel on the service, where its books are managed.
+    m_manageBook = new QLabel;
+    m_manageBook->setObjectName(QStringLiteral("txtManageBook"));
+    m_manageBook->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    m_manageBook->setText(
+        QStringLiteral("<a href=\"panel\">%1</a>").arg(chooserText("Manage my books online").toHtmlEscaped()));
+    connect(m_manageBook, &QLabel::linkActivated, this, [] {
+        const OnlineAccount &account = OnlineAccount::current();
+        const QUrl panel = UploadBook::getOpenURLWithUser(account.email, account.password);
+        if (OnlineSettings::isAllowedAddress(panel))
+            QDesktopServices::openUrl(panel);
+    });
     m_list = new QTreeWidget;
     m_list->setObjectName(QStringLiteral("bookList"));
     m_list->setRootIsDecorated(false);
     m_list->setAlternatingRowColors(true);
-    m_list->setHeaderLabels({tr("ID"), tr("Title"), tr("Created"), tr("Status"), tr("Address"), tr("Description")});
+    m_list->setHeaderLabels({chooserText("ID"), chooserText("Title"), chooserText("Created"), chooserText("Status"),
+                             chooserText("Address"), chooserText("Description")});
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->header()->setStretchLastSection(true);
     m_state = new QLabel;
     m_state->setObjectName(QStringLiteral("chooserState"));
     m_state->setWordWrap(true);
 
-    m_refresh = new QPushButton(tr("Refresh"));
+    m_refresh = new QPushButton(chooserText("Refresh"));
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
-    m_view = new QPushButton(tr("View"));
+    m_view = new QPushButton(chooserText("View"));
     m_view->setObjectName(QStringLiteral("viewButton"));
-    auto *cancel = new QPushButton(tr("Cancel"));
-    m_select = new QPushButton(tr("Select"));
+    auto *cancel = new QPushButton(chooserText("Cancel"));
+    m_select = new QPushButton(chooserText("Select"));
     m_select->setObjectName(QStringLiteral("selectButton"));
     m_select->setDefault(true);
     auto *buttons = new QHBoxLayout;
@@ -57,6 +84,7 @@ OnlineBookChooser::OnlineBookChooser(QWidget *parent)
     buttons->addWidget(m_select);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tip);
+    layout->addWidget(m_manageBook);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_state);
     layout->addLayout(buttons);
@@ -88,12 +116,30 @@ OnlineBookChooser::OnlineBookChooser(QWidget *parent)
 QString OnlineBookChooser::statusWord(const QString &status)
 {
     if (status == QStringLiteral("0"))
-        return tr("Disabled");
+        return loadAppText("BookListOutlineD-", "Disabled");
     if (status == QStringLiteral("1"))
-        return tr("Enabled");
+        return loadAppText("BookListOutlineD-", "Enabled");
     if (status == QStringLiteral("2"))
-        return tr("Suspended");
-    return tr("Processing");
+        return loadAppText("BookListOutlineD-", "Suspended");
+    return loadAppText("BookListOutlineD-", "Processing");
+}
+
+std::optional<QColor> OnlineBookChooser::titleColour(const QString &type)
+{
+    if (type == QStringLiteral("1"))
+        return kGreen;
+    if (type == QStringLiteral("2"))
+        return kRed;
+    return std::nullopt;
+}
+
+std::optional<QColor> OnlineBookChooser::statusColour(const QString &status)
+{
+    if (status == QStringLiteral("1"))
+        return kGreen;
+    if (status == QStringLiteral("0") || status == QStringLiteral("2"))
+        return kGrey;
+    return std::nullopt;
 }
 
 void OnlineBookChooser::refresh()
@@ -103,7 +149,7 @@ void OnlineBookChooser::refresh()
     if (!OnlineAccount::current().isLoggedIn()) {
         LoginWindow login(this);
         if (login.exec() != QDialog::Accepted) {
-            m_state->setText(tr("Log in to see the books of your account."));
+            m_state->setText(chooserText("Log in to see the books of your account."));
             return;
         }
     }
@@ -119,7 +165,7 @@ void OnlineBookChooser::setFetching(bool fetching)
     m_refresh->setEnabled(!fetching);
     if (fetching) {
         m_list->clearSelection();
-        m_state->setText(tr("Reading the list of your books..."));
+        m_state->setText(chooserText("Reading the list of your books..."));
     }
 }
 
@@ -132,13 +178,13 @@ void OnlineBookChooser::onReply()
     reply->deleteLater();
     setFetching(false);
     if (reply->errorConnect()) {
-        m_state->setText(tr("Connection Failed! Please check the network connection and try again!")
+        m_state->setText(chooserText("Connection Failed! Please check the network connection and try again!")
                          + (reply->error().isEmpty() ? QString() : QStringLiteral("\n") + reply->error()));
         return;
     }
     const int status = reply->replyStatus();
     if (status != 1 && status != 1111) {
-        m_state->setText(tr("Illegal operation!"));
+        m_state->setText(chooserText("Illegal operation!"));
         return;
     }
     m_books = OnlineBook::bookListWithXml(reply->receiveXML()).value_or(QList<OnlineBook>());
@@ -152,10 +198,16 @@ void OnlineBookChooser::showList()
         QStringList texts;
         for (const OnlineBook::Field field : kColumns)
             texts.append(field == OnlineBook::BookStatus ? statusWord(book.text(field)) : book.text(field));
-        m_list->addTopLevelItem(new QTreeWidgetItem(texts));
+        auto *item = new QTreeWidgetItem(texts);
+        if (const std::optional<QColor> colour = titleColour(book.text(OnlineBook::BookType)))
+            item->setForeground(1, *colour);
+        if (const std::optional<QColor> colour = statusColour(book.text(OnlineBook::BookStatus)))
+            item->setForeground(3, *colour);
+        m_list->addTopLevelItem(item);
     }
-    m_state->setText(m_books.isEmpty() ? tr("This account hosts no book yet.")
-                                       : tr("%n book(s) online.", nullptr, int(m_books.size())));
+    m_state->setText(m_books.isEmpty() ? chooserText("This account hosts no book yet.")
+                                       : chooserText("Books online: %i")
+                                             .replace(QStringLiteral("%i"), QString::number(m_books.size())));
     emit listShown();
 }
 

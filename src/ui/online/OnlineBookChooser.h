@@ -2,7 +2,10 @@
 
 #include "online/OnlineBook.h"
 
+#include <QColor>
 #include <QDialog>
+
+#include <optional>
 
 class HttpProtocal;
 class QLabel;
@@ -21,6 +24,11 @@ public:
 
     // The word shown for a hosted book's status.
     static QString statusWord(const QString &status);
+    // The colour of a book's title by its type (1 green, 2 red) and of its
+    // status word (green enabled, grey disabled or suspended); none keeps
+    // the text colour.
+    static std::optional<QColor> titleColour(const QString &type);
+    static std::optional<QColor> statusColour(const QString &status);
 
     QString selectedID() const { return m_selectedID; }
     QList<OnlineBook> bookList() const { return m_books; }
@@ -41,6 +49,7 @@ private:
     QString m_selectedID;
     HttpProtocal *m_request = nullptr;
     QTreeWidget *m_list = nullptr;
+    QLabel *m_manageBook = nullptr;
     QLabel *m_state = nullptr;
     QPushButton *m_refresh = nullptr;
     QPushButton *m_view = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/online/OnlineBookManagement.h"
 
+#include "core/PreferencesSettings.h"
 #include "online/BookFilter.h"
 #include "online/BookGroupTreeModel.h"
 #include "online/BookManagement.h"
@@ -11,6 +12,7 @@
 #include "platform/AppPaths.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/online/AddExternOnlineBook.h"
+#include "ui/online/AlertSpot.h"
 #include "ui/online/DownloadProjectDelegate.h"
 #include "ui/online/LoginWindow.h"
 #include "ui/online/ManagerIcons.h"
@@ -738,9 +740,13 @@ void OnlineBookManagement::onDisplayBook(const OnlineBook &book)
     } else if (status == QLatin1String("-1")) {
         LogAlert::showOKAlert(tr("The book uploading wasn't finished."), tr("Finish uploading first before Enable the book."));
     } else if (status != QLatin1String("1")) {
-        LogAlert::showOKAlert(tr("The system has stopped the service for the book as you don't have points in your "
-                                 "account now. Please order points and then Enable the book later."),
-                              QString());
+        // The points notice with the reason in place of the points left;
+        // after a purchase the list shows what the service made of it.
+        AlertSpot notice(OnlineAccount::current().record.value_or(OnlineUserInf()), this);
+        notice.setMyMessage(tr("The system has stopped the service for the book as you don't have points in your "
+                               "account now. Please order points and then Enable the book later."));
+        if (notice.exec() == 1)
+            m_management->refresh();
     }
 }
 
@@ -884,6 +890,8 @@ void OnlineBookManagement::onDownloadBook(const OnlineBook &book)
         }
         QFile::remove(*package);
     }
+    m_download->setThreadLimit(ProjectDownload::threadLimitOfPreference(
+        PreferencesSettings::shareInstance().valueAtIndex(PreferencesSettings::Item::MultThreadLimit)));
     if (m_download->start(user, book))
         m_sheet->open();
 }

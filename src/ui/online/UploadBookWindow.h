@@ -6,7 +6,9 @@
 
 #include <functional>
 
+class OnlineLogin;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -15,11 +17,13 @@ class QPushButton;
 class QTextEdit;
 class UploadReport;
 
-// Sends the open book to the hosting service: title, description, cover
-// shot, mobile version, and either a new hosted book or one chosen to be
-// replaced. While the upload runs it shows progress and a log; Cancel stops
-// it (the service drops the task) and Upload can start again. After success
-// the report shows the address and the window closes.
+// Sends the open book to the hosting service: title, mobile version with
+// its template, and either a new hosted book or one chosen to be replaced;
+// the "More" area adds the description and the cover shot. While the
+// upload runs it shows progress and a log; Cancel stops it (the service
+// drops the task) and Upload can start again. After success the report
+// shows the address and the window closes. Each opening reads the account
+// record anew.
 class UploadBookWindow : public QDialog
 {
     Q_OBJECT
@@ -43,6 +47,7 @@ public:
     UploadSequence &sequence() { return m_sequence; }
     QString logText() const;
     static QString defaultWorkFolder();
+    bool isDetailView() const { return m_isDetailView; }
 
     void startUpload();
     void cancelOrClose();
@@ -50,8 +55,15 @@ public:
 signals:
     void uploaded(const QString &address);
 
+protected:
+    void done(int result) override;
+
 private:
+    void refreshOnlineUserInfo();
     void setUploading(bool uploading);
+    void enableButtons(bool idle);
+    void onMoreClick();
+    void onMoreFewerSwitch();
     void addLog(const QString &line);
     void onOverrideToggled(bool on);
     void chooseShot();
@@ -59,18 +71,24 @@ private:
     void onSucceeded(const QString &address);
 
     UploadSequence m_sequence;
+    OnlineLogin *m_refresh = nullptr;
     int m_pageCount = 0;
+    bool m_isDetailView = false;
+    bool m_isUploading = false;
     QString m_shotFile;
     QString m_overrideID;
     ReportRunner m_reportRunner;
     BookChooser m_chooser;
     QLineEdit *m_title = nullptr;
+    QWidget *m_detailView = nullptr;
     QTextEdit *m_description = nullptr;
     QPushButton *m_shot = nullptr;
     QCheckBox *m_mobile = nullptr;
+    QComboBox *m_mobileTemplate = nullptr;
     QCheckBox *m_override = nullptr;
     QLabel *m_overrideName = nullptr;
     QPushButton *m_choose = nullptr;
+    QPushButton *m_more = nullptr;
     QWidget *m_progressArea = nullptr;
     QLabel *m_progressText = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/output/PPDetailView.h"
 
 #include "core/AppStrings.h"
-#include "output/ProductIdentity.h"
+#include "core/ProductIdentity.h"
 #include "ui/controls/WindowUtility.h"
 
 #include <QComboBox>

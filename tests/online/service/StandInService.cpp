@@ -104,6 +104,20 @@ QStringList StandInService::LoggedRequest::fieldKeys() const
     return keys;
 }
 
+int StandInService::mostAtOnce(const QList<LoggedRequest> &requests)
+{
+    int most = 0;
+    for (const auto &request : requests) {
+        int open = 0;
+        for (const auto &other : requests) {
+            if (other.startMs <= request.startMs && other.endMs > request.startMs)
+                ++open;
+        }
+        most = std::max(most, open);
+    }
+    return most;
+}
+
 QString StandInService::LoggedRequest::field(const QString &key) const
 {
     for (const auto &field : fields) {
@@ -144,6 +158,7 @@ public:
     QString sort;
     int nextId = 100;
     int downloadListStatus = 2;
+    bool downloadListsFullAddresses = false;
     QList<QPair<QString, QString>> extraEntries;
     QHash<QString, StandInService::Fault> faults;
     QList<StandInService::LoggedRequest> log;
@@ -634,7 +649,9 @@ private:
                 reply.text(QStringLiteral("Status"), status(0, fault));
             } else {
                 reply.text(QStringLiteral("Status"), status(downloadListStatus, fault));
-                const QString prefix = accounts.at(book->owner).second + QLatin1Char('/') + book->hostName + QLatin1Char('/');
+                QString prefix = accounts.at(book->owner).second + QLatin1Char('/') + book->hostName + QLatin1Char('/');
+                if (downloadListsFullAddresses)
+                    prefix = QStringLiteral("http://127.0.0.1:%1/").arg(port()) + prefix;
                 QList<QPair<QString, QString>> entries;
                 for (const auto &[path, md5] : filesOf(bookFolder(*book)))
                     entries.append({prefix + path, md5});
@@ -1030,6 +1047,12 @@ void StandInService::setDownloadListStatus(int status)
 {
     std::lock_guard lock(m_worker->mutex);
     m_worker->downloadListStatus = status;
+}
+
+void StandInService::setDownloadListsFullAddresses(bool full)
+{
+    std::lock_guard lock(m_worker->mutex);
+    m_worker->downloadListsFullAddresses = full;
 }
 
 void StandInService::setExtraDownloadEntries(const QList<QPair<QString, QString>> &pathAndMD5)

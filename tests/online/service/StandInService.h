@@ -100,6 +100,10 @@ public:
     // The Status of the download-information reply: 2 (files through the
     // download script, the default) or 1 (files by address).
     void setDownloadListStatus(int status);
+    // Whether the download information names the book's files by their full
+    // addresses ("http://127.0.0.1:<port>/<user>/<book>/<file>") rather than
+    // by their paths below the service.
+    void setDownloadListsFullAddresses(bool full);
     // Entries listed by the download information besides the book's files.
     void setExtraDownloadEntries(const QList<QPair<QString, QString>> &pathAndMD5);
     void setFault(const QString &path, const Fault &fault);
@@ -107,6 +111,8 @@ public:
 
     QList<LoggedRequest> requests() const;
     QList<LoggedRequest> requests(const QString &path) const;
+    // The largest number of these requests that were open at one time.
+    static int mostAtOnce(const QList<LoggedRequest> &requests);
     void clearLog();
 
 private:

@@ -8,7 +8,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -213,6 +220,50 @@ TEST_F(DragFileImportTest, ADoubleClickThroughItReachesTheListBeneath)
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onRow);
     EXPECT_EQ(activated.size(), 1);
     EXPECT_EQ(list->currentItem(), list->item(1));
+}
+
+TEST_F(DragFileImportTest, TheWheelAndTheScrollBarScrollAnAreaBeneath)
+{
+    // A scrolling list of labels, as the simple mode of the design area has.
+    auto *area = new QScrollArea(&window);
+    area->setGeometry(window.rect());
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    for (int i = 0; i < 30; ++i)
+        column->addWidget(new QLabel(QStringLiteral("Setting %1:").arg(i)));
+    area->setWidget(content);
+    DragFileImport view(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    // The wheel turned over a label, which takes no wheel itself: the area
+    // holding it scrolls, as it does without the drop target.
+    QLabel *label = content->findChildren<QLabel *>().at(2);
+    const QPoint over = label->mapTo(&window, label->rect().center());
+    ASSERT_EQ(window.childAt(over), &view);
+    QWheelEvent wheel(QPointF(over), QPointF(window.mapToGlobal(over)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    EXPECT_GT(bar->value(), 0);
+
+    // The scroll bar's handle dragged to the end.
+    bar->setValue(0);
+    QStyleOptionSlider handle;
+    handle.initFrom(bar);
+    handle.orientation = Qt::Vertical;
+    handle.minimum = bar->minimum();
+    handle.maximum = bar->maximum();
+    handle.pageStep = bar->pageStep();
+    handle.singleStep = bar->singleStep();
+    const QPoint grip = bar->mapTo(&window, bar->style()->subControlRect(QStyle::CC_ScrollBar, &handle, QStyle::SC_ScrollBarSlider, bar).center());
+    const QPoint end = bar->mapTo(&window, QPoint(bar->width() / 2, bar->height() - 1));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(window.windowHandle(), QPoint(grip.x(), (grip.y() + end.y()) / 2));
+    QTest::mouseMove(window.windowHandle(), end);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, end);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(DragFileImportTest, ItCoversItsWidgetAsThatResizes)

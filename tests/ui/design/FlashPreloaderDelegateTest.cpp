@@ -8,6 +8,7 @@
 #include "core/AppUtility.h"
 #include "platform/AppPaths.h"
 #include "support/NamedControl.h"
+#include "support/ShownToolTip.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "ui/controls/LogAlert.h"
@@ -75,6 +76,22 @@ TEST_F(FlashPreloaderDelegateTest, StartsAtTheNamedPreloaderAndAnswersTheFirstWi
     PropertyEditorRunner runner;
     runner.setRun([](QDialog &) { return 0; });
     EXPECT_EQ(FlashPreloaderDelegate::launch(property, runner), QStringLiteral("Default"));
+}
+
+TEST_F(FlashPreloaderDelegateTest, TheThumbnailsTipsTellTheChosenPreloader)
+{
+    const QString movie = scratch + QStringLiteral("/Sparkle.swf");
+    ASSERT_TRUE(TestFiles::write(movie, "FWS movie"));
+    FlashPreloaderDelegate picker(QStringLiteral("Default"));
+    add(picker, movie, picture);
+    picker.show();
+    auto *view = control<QListView>(picker, "imageView");
+    ASSERT_NE(view, nullptr);
+    const auto tip = [&](const QString &name) {
+        return shownToolTip(*view, view->model()->index(picker.preloaderNamed(name), 0));
+    };
+    EXPECT_EQ(tip(QStringLiteral("Default")), QStringLiteral("The preloader have been selected"));
+    EXPECT_EQ(tip(QStringLiteral("Sparkle")), QStringLiteral("Double click to select the preloader"));
 }
 
 TEST_F(FlashPreloaderDelegateTest, AddingInstallsTheFilesAndOnlyNewNamesAreListed)

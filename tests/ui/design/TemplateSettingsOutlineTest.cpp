@@ -238,16 +238,77 @@ TEST_F(TemplateSettingsOutlineTest, ATextRowEditsWhenSelectedAndACheckBoxRowTogg
     EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("btnHomeURL")), QStringLiteral("http://example.org"));
     EXPECT_EQ(announced, 1);
 
-    // A switch that says "Show" and "Hide" stores its own words.
+    // A switch that says "Show" and "Hide" stores the plain words all switches store here.
     const QModelIndex homeButton = value(QStringLiteral("homeButtonVisible"));
     view()->scrollTo(homeButton);
     EXPECT_EQ(homeButton.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
     view()->setCurrentIndex(homeButton);
     QTest::keyClick(view(), Qt::Key_Space);
-    EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("homeButtonVisible")), QStringLiteral("Show"));
+    EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("homeButtonVisible")), QStringLiteral("YES"));
     QTest::keyClick(view(), Qt::Key_Space);
-    EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("homeButtonVisible")), QStringLiteral("Hide"));
+    EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("homeButtonVisible")), QStringLiteral("NO"));
     EXPECT_EQ(announced, 3);
+}
+
+TEST_F(TemplateSettingsOutlineTest, ACheckBoxShowsWhatItsValueSaysInEitherOrderAndAClickStoresYesOrNo)
+{
+    const struct
+    {
+        const char *values;
+        const char *value;
+        bool ticked;
+    } cases[] = {
+        {"NO,YES", "YES", true},
+        {"NO,YES", "NO", false},
+        {"YES,NO", "YES", true},
+        {"YES,NO", "NO", false},
+    };
+    FlashTemplateProperty *print = flashTemplate.propertyByKey(QStringLiteral("enablePrint"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.values) + " " + c.value);
+        print->setValueSource(QLatin1String(c.values));
+        print->setValueLableSource(QString());
+        print->setValue(QLatin1String(c.value));
+        outline.setFlashTemplate(&flashTemplate);
+        const QModelIndex box = value(QStringLiteral("enablePrint"));
+        ASSERT_TRUE(view()->visualRect(box).isValid());
+        EXPECT_EQ(box.data(Qt::CheckStateRole).value<Qt::CheckState>(), c.ticked ? Qt::Checked : Qt::Unchecked);
+        // The title names the state that reads as true, whatever the order.
+        EXPECT_EQ(box.data().toString(), QStringLiteral("YES"));
+        click(OutlineCells::checkBoxOf(outline, QStringLiteral("enablePrint")));
+        EXPECT_EQ(flashTemplate.valueOfProperty(QStringLiteral("enablePrint")), c.ticked ? QStringLiteral("NO") : QStringLiteral("YES"));
+        EXPECT_EQ(value(QStringLiteral("enablePrint")).data(Qt::CheckStateRole).value<Qt::CheckState>(),
+                  c.ticked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+TEST_F(TemplateSettingsOutlineTest, ASettingWithoutTitleShowsUntitled)
+{
+    flashTemplate.propertyByKey(QStringLiteral("enablePrint"))->setTitle(QString());
+    outline.setFlashTemplate(&flashTemplate);
+    const QModelIndex title = value(QStringLiteral("enablePrint")).siblingAtColumn(TemplatePropertyModel::TitleColumn);
+    EXPECT_EQ(title.data().toString(), QStringLiteral("(Untitled)"));
+    view()->setCurrentIndex(title);
+    EXPECT_TRUE(outline.tipBox()->text().contains(QLatin1String("(Untitled)")));
+}
+
+TEST_F(TemplateSettingsOutlineTest, ASearchListsEachSettingOnceAndTheTipLeavesARowNoLongerShown)
+{
+    const QModelIndex homeButton = value(QStringLiteral("homeButtonVisible"));
+    view()->setCurrentIndex(homeButton.siblingAtColumn(TemplatePropertyModel::TitleColumn));
+    ASSERT_TRUE(outline.tipBox()->text().contains(QLatin1String("Home button")));
+
+    QTest::keyClicks(outline.searchField(), QStringLiteral("centre"));
+    QStringList shown;
+    for (int row = 0; row < outline.model()->rowCount(); ++row)
+        shown.append(outline.model()->index(row, TemplatePropertyModel::TitleColumn).data().toString());
+    // Two settings of that title, for wide and for small screens, each once and told apart.
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.removeDuplicates(), 0) << qPrintable(shown.join(QLatin1Char('|')));
+    EXPECT_TRUE(shown.last().contains(QLatin1String("Small screens"))) << qPrintable(shown.last());
+    // The home button is no longer listed, so the tip does not speak of it.
+    EXPECT_FALSE(outline.tipBox()->text().contains(QLatin1String("Home button")));
+    EXPECT_TRUE(outline.tipBox()->text().contains(QLatin1String("Choose a setting")));
 }
 
 TEST_F(TemplateSettingsOutlineTest, TheSearchFieldFiltersAndAnEditMadeWhileSearchingReachesTheTemplate)

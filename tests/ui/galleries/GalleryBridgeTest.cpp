@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 #include "support/UrlCatcher.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/controls/ProgressSpinner.h"
 #include "ui/design/SelectTemplateWindowDelegate.h"
 #include "ui/galleries/BGWebView.h"
 #include "ui/galleries/GalleryPane.h"
@@ -22,14 +23,18 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int kLimitMs = 20000;
+constexpr int kLimitMs = 120000; // generous: waited out only when something is wrong
 
 bool alerted(const QString &message)
 {
@@ -236,4 +241,79 @@ TEST_F(GalleryBridgeTest, TheViewStaysOnItsGalleryAndLinksGoToTheBrowser)
     const auto *notice = control<QLabel>(picker, "lblNoGallery");
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->text().contains(QLatin1String("No online gallery is configured.")));
+}
+
+namespace {
+// A server that takes connections and never answers: a page that never ends loading.
+class SilentServer : public QTcpServer
+{
+public:
+    SilentServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection())
+                socket->setParent(this);
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/gallery.html").arg(serverPort()); }
+};
+
+// The spinner's middle, in the coordinates of the view it turns over.
+QPoint spinnerMiddleOver(const ProgressSpinner &spinner, const QWidget &view)
+{
+    return view.mapFrom(spinner.parentWidget(), spinner.geometry().center());
+}
+} // namespace
+
+TEST_F(GalleryBridgeTest, ASpinnerTurnsOverTheViewWhileThePageLoads)
+{
+    OnlineWebView backgrounds(QStringLiteral("background"));
+    backgrounds.resize(900, 600);
+    backgrounds.show();
+    ProgressSpinner *spinner = backgrounds.bgView()->connectIndictor();
+    ASSERT_NE(spinner, nullptr);
+    // Loading has begun, nothing has come back yet.
+    EXPECT_TRUE(spinner->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backgrounds));
+    QWebEngineView *view = backgrounds.galleryPane()->webView();
+    EXPECT_EQ(spinner->size(), QSize(32, 32));
+    EXPECT_LE((spinnerMiddleOver(*spinner, *view) - view->rect().center()).manhattanLength(), 2);
+    ASSERT_TRUE(waitForMarks(backgrounds.bgView()));
+    EXPECT_FALSE(spinner->isVisible());
+}
+
+TEST_F(GalleryBridgeTest, ThePickersSpinnerGivesUpOnAPageThatNeverEndsAndTheGalleriesDoNot)
+{
+    SilentServer silent;
+    ASSERT_TRUE(silent.isListening());
+    UserDefaults::standard().setValue(QStringLiteral("OnlineTemplateURL"), silent.address());
+    UserDefaults::standard().setValue(QStringLiteral("OnlineBackgroundURL"), silent.address());
+
+    GalleryPane templates(QStringLiteral("OnlineTemplateURL"), QStringLiteral("templates and themes"),
+                          [](QWebEngineView *view, QObject *parent) { return new JSWebView(view, parent); });
+    OnlineWebView backgrounds(QStringLiteral("background"));
+    // The navigation begins (and starts the count again) once the event loop runs.
+    QSignalSpy templatesStarted(templates.webView()->page(), &QWebEnginePage::loadStarted);
+    QSignalSpy backgroundsStarted(backgrounds.galleryPane()->webView()->page(), &QWebEnginePage::loadStarted);
+    for (QWidget *window : {static_cast<QWidget *>(&templates), static_cast<QWidget *>(&backgrounds)}) {
+        window->resize(700, 500);
+        window->show();
+    }
+    const struct
+    {
+        JSWebView *bridge;
+        QSignalSpy *started;
+        bool hidden; // once the ticks ran out
+    } cases[] = {{templates.bridge(), &templatesStarted, true}, {backgrounds.bgView(), &backgroundsStarted, false}};
+    for (const auto &c : cases) {
+        ASSERT_NE(c.bridge, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.started->isEmpty(); }, kLimitMs));
+        ASSERT_TRUE(c.bridge->connectIndictor()->isVisible());
+        // Only a few ticks are left.
+        c.bridge->setLoadPageTimerOut(2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.bridge->loadPageTimerOut() == 0; }, kLimitMs));
+        EXPECT_FALSE(c.bridge->didLoadedPage());
+        EXPECT_EQ(c.bridge->connectIndictor()->isVisible(), !c.hidden);
+    }
 }

@@ -1,7 +1,7 @@
 #include "ui/main/AboutWindowController.h"
 #include "ui/main/AboutView.h"
 
-#include "output/ProductIdentity.h"
+#include "core/ProductIdentity.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 

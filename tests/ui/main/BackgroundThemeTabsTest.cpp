@@ -7,17 +7,23 @@
 #include "core/AppUtility.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/MainTabView.h"
+#include "ui/design/SelectTemplateWindowDelegate.h"
+#include "ui/galleries/OnlineWebView.h"
 #include "ui/main/CatalogueSettingView.h"
+#include "ui/controls/MainTabViewItem.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/TemplateCommands.h"
 
 #include "support/ShownProgramTest.h"
+#include "support/ShownToolTip.h"
+#include "support/WhenShown.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
 #include <QImage>
 #include <QListView>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -49,6 +55,23 @@ protected:
     }
 
     QString background() const { return m_delegate.flashTemplate()->valueOfProperty(QStringLiteral("mainbgImgUrl")); }
+
+    // Brings the main window's tab `identifier` to the front, as a click on its header does.
+    void showTab(const QString &identifier)
+    {
+        MainTabView *tabs = m_delegate.mainWindow()->tabView();
+        for (int index = 0; index < tabs->itemCount(); ++index) {
+            if (tabs->item(index)->identifier() == identifier)
+                tabs->selectItem(index);
+        }
+    }
+
+    static QString tipOf(CatalogueSettingView &view, const QString &name)
+    {
+        const int row = rowNamed(view, name);
+        return row < 0 ? QStringLiteral("(no entry %1)").arg(name)
+                       : shownToolTip(*view.imageView(), view.imageView()->model()->index(row, 0));
+    }
 };
 } // namespace
 
@@ -129,4 +152,55 @@ TEST_F(BackgroundThemeTabsTest, AThemeLoadsItsTemplateAndImportedThemesAreListed
     tabs().onRemoveThemes();
     EXPECT_EQ(rowNamed(view, QStringLiteral("Shelf - Evening")), -1);
     EXPECT_GE(rowNamed(view, QStringLiteral("Shelf - Forest")), 0);
+}
+
+TEST_F(BackgroundThemeTabsTest, TheOnlineButtonsShowAndOpenTheirGalleries)
+{
+    showTab(QStringLiteral("background"));
+    SdButton *backgrounds = tabs().backgroundSettingView()->btnOnline();
+    ASSERT_TRUE(backgrounds->isVisible());
+    ASSERT_TRUE(backgrounds->isEnabled());
+    EXPECT_EQ(backgrounds->text(), QStringLiteral("background online"));
+    QString shownWindow;
+    whenShown<OnlineWebView>([&](OnlineWebView &gallery) {
+        shownWindow = gallery.windowID();
+        gallery.reject();
+    });
+    QTest::mouseClick(backgrounds, Qt::LeftButton);
+    EXPECT_EQ(shownWindow, QStringLiteral("background"));
+
+    showTab(QStringLiteral("theme"));
+    SdButton *themes = tabs().themeSettingView()->btnOnline();
+    ASSERT_TRUE(themes->isVisible());
+    ASSERT_TRUE(themes->isEnabled());
+    EXPECT_EQ(themes->text(), QStringLiteral("theme online"));
+    QTest::mouseClick(themes, Qt::LeftButton);
+    // The themes' gallery is the template picker's own tab.
+    SelectTemplateWindowDelegate *picker = m_delegate.templateCommands()->selectTemplateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->isVisible(); }));
+    EXPECT_EQ(picker->tmplTabView()->currentWidget()->objectName(), QStringLiteral("online"));
+    picker->onCancel();
+}
+
+TEST_F(BackgroundThemeTabsTest, TheThumbnailsTipsNameTheBooksBackgroundAndTheme)
+{
+    showTab(QStringLiteral("background"));
+    CatalogueSettingView &backgrounds = *tabs().backgroundSettingView();
+    const QString none = backgrounds.imageList().first().bgName();
+    EXPECT_FALSE(tipOf(backgrounds, none).startsWith(QLatin1String("Double click"))) << "nothing to cancel yet";
+    EXPECT_EQ(tipOf(backgrounds, QStringLiteral("Harbour")), QStringLiteral("Double click to select the background"));
+
+    apply(backgrounds, rowNamed(backgrounds, QStringLiteral("Harbour")));
+    EXPECT_EQ(tipOf(backgrounds, QStringLiteral("Harbour")), QStringLiteral("The background have been selected"));
+    EXPECT_EQ(tipOf(backgrounds, none), QStringLiteral("Double click to cancel the background"));
+    EXPECT_EQ(tipOf(backgrounds, QStringLiteral("Dawn")), QStringLiteral("Double click to select the background"));
+
+    showTab(QStringLiteral("theme"));
+    CatalogueSettingView &themes = *tabs().themeSettingView();
+    const QString book = m_delegate.flashTemplate()->tmplName() + QStringLiteral(" - ") + m_delegate.flashTemplate()->styleName();
+    EXPECT_EQ(tipOf(themes, book), QStringLiteral("The theme have been selected"));
+    EXPECT_EQ(tipOf(themes, QStringLiteral("Shelf - Forest")), QStringLiteral("Double click to select the theme"));
+    apply(themes, rowNamed(themes, QStringLiteral("Shelf - Forest")));
+    EXPECT_EQ(tipOf(themes, QStringLiteral("Shelf - Forest")), QStringLiteral("The theme have been selected"));
+    EXPECT_EQ(tipOf(themes, book), QStringLiteral("Double click to select the theme"));
 }

@@ -14,6 +14,9 @@
 #include "ui/main/PreviewBuild.h"
 #include "ui/main/PreviewPane.h"
 #include "ui/main/PreviewWebPage.h"
+#include "ui/main/SimpleModeView.h"
+#include "ui/main/TemplatePropertyEditor.h"
+#include "ui/main/TemplatePropertyGroup.h"
 #include "ui/main/ProjectCommands.h"
 
 #include "support/PreviewScript.h"
@@ -23,6 +26,10 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -142,7 +149,7 @@ TEST_F(DesignPanelPreviewTest, FiveKindsOfSettingsChangedInThePanelReachThePrevi
     EXPECT_EQ(book.valueOfProperty(QStringLiteral("mainbgImgUrl")), picture);
     EXPECT_EQ(book.valueOfProperty(QStringLiteral("FlipStyle")), QStringLiteral("Slide"));
     EXPECT_EQ(book.valueOfProperty(QStringLiteral("totalPageNumberCaptionStr")), QStringLiteral("of {total}"));
-    EXPECT_EQ(book.valueOfProperty(QStringLiteral("showDoublePage")), QStringLiteral("No"));
+    EXPECT_EQ(book.valueOfProperty(QStringLiteral("showDoublePage")), QStringLiteral("NO"));
     // The changes wait for Apply.
     EXPECT_TRUE(m_delegate.isApplyPending());
     ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
@@ -168,4 +175,29 @@ TEST_F(DesignPanelPreviewTest, FiveKindsOfSettingsChangedInThePanelReachThePrevi
     EXPECT_EQ(book.valueOfProperty(QStringLiteral("showDoublePage")), QStringLiteral("Yes"));
     EXPECT_EQ(value(QStringLiteral("showDoublePage")).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
     EXPECT_EQ(book.valueOfProperty(QStringLiteral("totalPageNumberCaptionStr")), QStringLiteral("of {total}"));
+}
+
+TEST_F(DesignPanelPreviewTest, ThePrintTickOfTheSimpleModeGivesTheBookItsPrintButton)
+{
+    const char *printButton = "document.querySelector('[data-action=\"print\"]') !== null";
+    ASSERT_FALSE(evaluate(printButton).toBool());
+    DesignArea *area = m_delegate.designArea();
+    if (!area->isSimpleMode())
+        area->topView()->button()->click();
+    QCheckBox *print = nullptr;
+    for (TemplatePropertyGroup *group : area->groups()) {
+        if (TemplatePropertyEditor *editor = group->editorOf(QStringLiteral("enablePrint")))
+            print = qobject_cast<QCheckBox *>(editor->control());
+    }
+    ASSERT_NE(print, nullptr);
+    area->simpleModeView()->collectView()->ensureWidgetVisible(print);
+    ASSERT_TRUE(QTest::qWaitFor([print] { return print->isVisible() && !print->visibleRegion().isEmpty(); }));
+    ASSERT_FALSE(print->isChecked());
+    QStyleOptionButton option;
+    option.initFrom(print);
+    option.text = print->text();
+    QTest::mouseClick(print, Qt::LeftButton, {}, print->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, print).center());
+    ASSERT_TRUE(print->isChecked());
+    ASSERT_NO_FATAL_FAILURE(rebuildAndLoad());
+    EXPECT_TRUE(evaluate(printButton).toBool());
 }

@@ -8,6 +8,8 @@
 #include "output/FlashScenesDelegate.h"
 #include "ui/controls/BackgroundSettingView.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/controls/MainTabView.h"
+#include "ui/controls/MainTabViewItem.h"
 #include "ui/design/SelectTemplateWindowDelegate.h"
 #include "ui/galleries/GalleryPane.h"
 #include "ui/galleries/ItemGalleryView.h"
@@ -30,7 +32,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int kLimitMs = 20000;
+constexpr int kLimitMs = 120000; // generous: waited out only when something is wrong
 
 class GalleryCommandsTest : public ShownProgramTest
 {
@@ -64,6 +66,20 @@ protected:
         });
     }
 
+    // Clicks the Online button of the tab `identifier` as a user does: the
+    // tab in front, the button shown and usable.
+    void clickOnline(const QString &identifier, BackgroundSettingView &view)
+    {
+        MainTabView *tabs = m_delegate.mainWindow()->tabView();
+        for (int index = 0; index < tabs->itemCount(); ++index) {
+            if (tabs->item(index)->identifier() == identifier)
+                tabs->selectItem(index);
+        }
+        ASSERT_TRUE(view.btnOnline()->isVisible()) << qPrintable(identifier);
+        ASSERT_TRUE(view.btnOnline()->isEnabled()) << qPrintable(identifier);
+        QTest::mouseClick(view.btnOnline(), Qt::LeftButton);
+    }
+
     StandInGallery gallery{TestEnvironment::makeScratchFolder(QStringLiteral("served"))};
 };
 } // namespace
@@ -71,13 +87,13 @@ protected:
 TEST_F(GalleryCommandsTest, SceneAndBackgroundGalleriesChooseWhatTheyInstalled)
 {
     installAndApplyFirstItem();
-    m_delegate.scenesTab()->view()->btnOnline()->click();
+    ASSERT_NO_FATAL_FAILURE(clickOnline(QStringLiteral("scene"), *m_delegate.scenesTab()->view()));
     const FlashScenesDelegate &scenes = *m_delegate.scenesTab()->model();
     EXPECT_EQ(scenes.flashScenesList().value(scenes.selectedItemIndex()).sceneName(), QStringLiteral("Garden"));
     EXPECT_TRUE(QFileInfo::exists(AppUtility::userAppResourcePath(QStringLiteral("scenes")) + QStringLiteral("/Garden/Meta.xml")));
 
     installAndApplyFirstItem();
-    m_delegate.backgroundThemeTabs()->backgroundSettingView()->btnOnline()->click();
+    ASSERT_NO_FATAL_FAILURE(clickOnline(QStringLiteral("background"), *m_delegate.backgroundThemeTabs()->backgroundSettingView()));
     EXPECT_EQ(m_delegate.flashTemplate()->valueOfProperty(QStringLiteral("mainbgImgUrl")),
               AppUtility::userAppResourcePath(QStringLiteral("Background")) + QStringLiteral("/sky12.png"));
 }

@@ -32,6 +32,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,7 +85,13 @@ QString uploadOpenBook(OnlineCommands &online, const QString &title,
     QLineEdit *field = control<QLineEdit>(*window, "titleField");
     field->clear();
     QTest::keyClicks(field, title);
-    control<QCheckBox>(*window, "mobileBox")->setChecked(mobileVersion);
+    QCheckBox *mobile = control<QCheckBox>(*window, "mobileBox");
+    EXPECT_TRUE(mobile->isVisible() && mobile->isEnabled());
+    if (mobile->isChecked() != mobileVersion)
+        QTest::mouseClick(mobile, Qt::LeftButton, {}, QPoint(5, mobile->height() / 2));
+    EXPECT_EQ(mobile->isChecked(), mobileVersion);
+    // The mobile template is chosen only for a mobile version.
+    EXPECT_EQ(control<QComboBox>(*window, "mobileTemplateBox")->isEnabled(), mobileVersion);
     QSignalSpy uploaded(window, &UploadBookWindow::uploaded);
     QTest::mouseClick(control<QPushButton>(*window, "uploadButton"), Qt::LeftButton);
     const bool ended = uploaded.wait(120000);
@@ -228,6 +236,34 @@ TEST_F(OnlineWorkflow, TheUploadedBookOpensInTheBrowserUnderItsNewTitle)
         EXPECT_TRUE(shown.value(QStringLiteral("errors")).toArray().isEmpty())
             << QJsonDocument(shown).toJson().toStdString();
     }
+}
+
+// A book read back without its phone pages still uploads a whole mobile
+// version: the pages are drawn for it, and it opens in the browser.
+TEST_F(OnlineWorkflow, TheMobileVersionOfABookWithoutPhonePagesGetsThemDrawn)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("1-2")));
+    if (IsSkipped())
+        return;
+    delegateHolder->flashPageSource()->phonePages().clear();
+    const QString address = uploadOpenBook(*online, QStringLiteral("Pocket edition"), [](UploadReport &) {}, true);
+    ASSERT_FALSE(address.isEmpty());
+    const QString hosted = serviceHolder->bookFolder(kEmail, address.section(QLatin1Char('/'), -2, -2));
+    ASSERT_TRUE(QFileInfo(hosted + QStringLiteral("/mobile/index.html")).isFile());
+    for (int page = 1; page <= 2; ++page) {
+        const QImage phonePage(hosted + QStringLiteral("/files/mobile/%1.jpg").arg(page));
+        EXPECT_FALSE(phonePage.isNull()) << page;
+    }
+    EXPECT_EQ(delegateHolder->flashPageSource()->phonePages().size(), 2);
+
+    if (!BookInBrowser::isAvailable())
+        GTEST_SKIP() << "Chromium or playwright-core (npm ci) is missing: the browser check did not run";
+    QString problem;
+    const QJsonObject shown = BookInBrowser::open(address + QStringLiteral("mobile/index.html"), QString(), &problem);
+    ASSERT_FALSE(shown.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(shown.value(QStringLiteral("title")).toString(), QStringLiteral("Pocket edition"));
+    EXPECT_EQ(shown.value(QStringLiteral("pages")).toArray(), QJsonArray{1});
+    EXPECT_TRUE(shown.value(QStringLiteral("errors")).toArray().isEmpty()) << QJsonDocument(shown).toJson().toStdString();
 }
 
 // Two books uploaded from the window, then managed from the Online menu:

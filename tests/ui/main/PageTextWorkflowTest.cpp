@@ -141,12 +141,14 @@ TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
     ASSERT_TRUE(previewLoaded());
     QWebEnginePage &preview = *m_delegate.previewPane()->page();
     // A build the refresh timer started while the editor was open may load
-    // first: the one with the editor's text follows it.
+    // first, and the page may reload between two looks: the text and its
+    // being alone on the page are read in one look.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return evaluateIn(preview, "(document.querySelector('.sv-page[data-page=\"1\"] .sv-anno-text') || {}).textContent").toString()
-               == QStringLiteral("Checked by the editor");
+        return evaluateIn(preview, "(function () {"
+                                   "  const texts = document.querySelectorAll('.sv-page[data-page=\"1\"] .sv-anno-text');"
+                                   "  return texts.length === 1 && texts[0].textContent === 'Checked by the editor';"
+                                   "})()").toBool();
     }, 30000));
-    EXPECT_EQ(evaluateIn(preview, "document.querySelectorAll('.sv-page[data-page=\"1\"] .sv-anno-text').length").toInt(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return evaluateIn(preview, "document.querySelectorAll('.sv-page[data-page=\"1\"] a.sv-link[href=\"https://www.gnu.org/software/libtasn1/\"]').length").toInt() == 1;
     }, 30000));

@@ -5,6 +5,10 @@
 #include "platform/UserDefaults.h"
 #include "support/NamedControl.h"
 #include "support/TestEnvironment.h"
+#include "support/WhenShown.h"
+#include "ui/batch/BatchFlashTemplateSettings.h"
+#include "ui/features/FlashLanguageWindowController.h"
+#include "ui/output/BatchAdvancedSetting.h"
 #include "ui/controls/DWPView.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/SWFAdvancedDelegate.h"
@@ -21,6 +25,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -67,6 +73,15 @@ protected:
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClicks(field, text);
+    }
+    // Clicks a button that opens a window of its own, once it is shown and usable.
+    static void clickShown(const QWidget &window, const char *buttonName)
+    {
+        auto *button = control<QAbstractButton>(window, buttonName);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible()) << buttonName;
+        ASSERT_TRUE(button->isEnabled()) << buttonName;
+        QTest::mouseClick(button, Qt::LeftButton);
     }
     static void choosePane(const QWidget &window, const QString &identifier)
     {
@@ -444,6 +459,93 @@ TEST_F(PreferencesDelegateTest, RestoreDefaultsAndReloadAskFirstAndTouchOnlyTheW
     click(*window, "btnOK");
     EXPECT_EQ(preferences.strTitle(), QStringLiteral("Demo"));
     EXPECT_EQ(preferences.valueAtIndex(Item::isImportLinks).toInt(), 1);
+}
+
+TEST_F(PreferencesDelegateTest, ANewBooksLanguagesAndThemeAreChosenInTheirOwnWindows)
+{
+    auto window = openWindow();
+    choosePane(*window, QStringLiteral("General"));
+    // Cancelled, the languages stay.
+    whenShown<FlashLanguageWindowController>([](FlashLanguageWindowController &editor) {
+        editor.setCheckedLanguageValues(QStringLiteral("German"));
+        editor.reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(clickShown(*window, "btnFlashLanguage"));
+    EXPECT_EQ(control<QLabel>(*window, "lblFlashLanguage")->text(), QStringLiteral("English"));
+
+    whenShown<FlashLanguageWindowController>([](FlashLanguageWindowController &editor) {
+        editor.setCheckedLanguageValues(QStringLiteral("French;German;English"));
+        editor.accept();
+    });
+    ASSERT_NO_FATAL_FAILURE(clickShown(*window, "btnFlashLanguage"));
+    const QString languages = control<QLabel>(*window, "lblFlashLanguage")->toolTip();
+    EXPECT_EQ(languages.split(QLatin1Char(';')).size(), 3) << qPrintable(languages);
+    EXPECT_TRUE(languages.contains(QLatin1String("French")));
+    EXPECT_EQ(control<QLabel>(*window, "lblFlashLanguage")->text(), PreferencesDelegate::shortLanguageName(languages));
+
+    whenShown<BatchFlashTemplateSettings>([](BatchFlashTemplateSettings &picker) {
+        picker.prepairToTmpl(QStringLiteral("Shelf"));
+        auto *themes = picker.findChild<QListView *>(QStringLiteral("iImgBrowserView"));
+        for (int row = 0; themes && row < themes->model()->rowCount(); ++row) {
+            if (themes->model()->index(row, 0).data().toString() == QLatin1String("Forest"))
+                themes->setCurrentIndex(themes->model()->index(row, 0));
+        }
+        picker.onOK();
+    });
+    ASSERT_NO_FATAL_FAILURE(clickShown(*window, "btnFlashTemplate"));
+    EXPECT_EQ(control<QLabel>(*window, "lblFlashTemplate")->text(), QStringLiteral("Shelf#Forest"));
+
+    // Nothing reaches the store before OK.
+    EXPECT_EQ(preferences.strFlashTheme(), QStringLiteral("Neat#Black"));
+    click(*window, "btnOK");
+    EXPECT_EQ(preferences.strFlashTheme(), QStringLiteral("Shelf#Forest"));
+    EXPECT_EQ(preferences.strFlashLanguage(), languages);
+}
+
+TEST_F(PreferencesDelegateTest, TheAdvancedOutputDialogEditsKeywordsScriptsAndProgramOptions)
+{
+    const auto typeInto = [](QLineEdit *field, const QString &text) {
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    auto window = openWindow();
+    choosePane(*window, QStringLiteral("Output"));
+    auto *kinds = control<QComboBox>(*window, "popOutputType");
+    // A book folder: the dialog offers the index page's settings.
+    kinds->setCurrentIndex(kinds->findData(0));
+    whenShown<BatchAdvancedSetting>([&](BatchAdvancedSetting &dialog) {
+        typeInto(dialog.txtPageWords(), QStringLiteral("birds, moors"));
+        typeInto(dialog.txtPageDescription(), QStringLiteral("A guide to moorland birds"));
+        dialog.txtScriptInput()->setPlainText(QStringLiteral("<script>count();</script>"));
+        QTest::mouseClick(dialog.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ASSERT_NO_FATAL_FAILURE(clickShown(*window, "btnAdvanced"));
+    // A Mac application: the dialog offers the program's options.
+    kinds->setCurrentIndex(kinds->findData(1));
+    whenShown<BatchAdvancedSetting>([&](BatchAdvancedSetting &dialog) {
+        typeInto(dialog.txtAppVersion(), QStringLiteral("2.1"));
+        typeInto(dialog.txtAppIdentifier(), QStringLiteral("org.moors.guide"));
+        QTest::mouseClick(dialog.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ASSERT_NO_FATAL_FAILURE(clickShown(*window, "btnAdvanced"));
+    EXPECT_EQ(preferences.strKeywords(), QString()) << "the store changes only on OK";
+    click(*window, "btnOK");
+    EXPECT_EQ(preferences.strKeywords(), QStringLiteral("birds, moors"));
+    EXPECT_EQ(preferences.strDescription(), QStringLiteral("A guide to moorland birds"));
+    EXPECT_EQ(preferences.strScripts(), QStringLiteral("<script>count();</script>"));
+    EXPECT_EQ(preferences.strAppVersion(), QStringLiteral("2.1"));
+    EXPECT_EQ(preferences.strAppIdentifier(), QStringLiteral("org.moors.guide"));
+
+    // Cancelled, the dialog leaves them as they were.
+    window = openWindow();
+    choosePane(*window, QStringLiteral("Output"));
+    whenShown<BatchAdvancedSetting>([&](BatchAdvancedSetting &dialog) {
+        typeInto(dialog.txtPageWords(), QStringLiteral("changed"));
+        QTest::mouseClick(dialog.buttons()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    ASSERT_NO_FATAL_FAILURE(clickShown(*window, "btnAdvanced"));
+    click(*window, "btnOK");
+    EXPECT_EQ(preferences.strKeywords(), QStringLiteral("birds, moors"));
 }
 
 TEST_F(PreferencesDelegateTest, OKWritesOrRemovesTheLoginStartEntry)

@@ -191,6 +191,9 @@ TEST_F(PreviewBuildTest, AnotherProtectionOfThePagesWritesThemAgain)
     EXPECT_EQ(bytesOf(phone + QStringLiteral("1.jpg")), bytesOf(m_source.phonePages().at(0)->pageFilePath()));
     for (int page : {2, 3}) {
         EXPECT_FALSE(QFileInfo::exists(phone + QStringLiteral("%1.jpg").arg(page))) << page;
+        // Nor a plain screen copy: it too travels as a script.
+        EXPECT_FALSE(QFileInfo::exists(phone + QStringLiteral("screen/%1.jpg").arg(page))) << page;
+        EXPECT_TRUE(QFileInfo::exists(phone + QStringLiteral("screen/%1.js").arg(page))) << page;
         EXPECT_EQ(imageInPageScript(phone + QStringLiteral("%1.js").arg(page), m_security),
                   bytesOf(m_source.phonePages().at(page - 1)->pageFilePath()))
             << page;

@@ -514,75 +514,80 @@ bool openWithBookmarksShown(SorvaneAppDelegate &delegate, const QString &path, c
     showBookmarksTab(delegate);
     return true;
 }
+
+// The manual's project is saved with its outline, reopened (the Bookmarks tab
+// shows the same outline), given one more item, saved, and reopened again.
+void reopenTheOutlineAndAddAnItem(const QString &password)
+{
+    const QString book = outlinedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    const QString name = password.isEmpty() ? QStringLiteral("unprotected") : QStringLiteral("protected");
+    ProgramHome::makeFresh();
+    LogAlert::setTestAnswers({});
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("outline-%1").arg(name));
+    const QString project = folder + QStringLiteral("/Manual.zip");
+    QList<OutlineRow> outline;
+    {
+        // The project: the manual's book with its outline, saved once.
+        SorvaneAppDelegate delegate;
+        startAndSettle(delegate);
+        ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, book));
+        ASSERT_NE(delegate.openBook().flashOutline(), nullptr);
+        outline = rowsOf(*delegate.openBook().flashOutline());
+        if (!password.isEmpty())
+            protectWithPassword(delegate, password);
+        ASSERT_EQ(delegate.projectCommands()->saveProjectZip(QStringLiteral("Manual.zip"), folder), QString());
+        delegate.shutDown();
+    }
+    ASSERT_GE(outline.size(), 3) << "the manual's outline";
+    ASSERT_TRUE(std::any_of(outline.begin(), outline.end(), [](const OutlineRow &row) { return row.depth > 0; }));
+
+    {
+        SorvaneAppDelegate delegate;
+        ASSERT_TRUE(openWithBookmarksShown(delegate, project, password));
+        EXPECT_EQ(shownRows(delegate), outline);
+
+        // One more item after the first top-level one, then Apply and Save.
+        BookmarkOutlinePanel *panel = delegate.bookmarksPanel();
+        QTreeView *view = panel->outlineView();
+        const QModelIndex first = view->model()->index(0, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+        QTest::mouseClick(control<QPushButton>(*panel, "btnAddNode"), Qt::LeftButton);
+        auto *title = control<QLineEdit>(*panel, "TextBookmarkTitle");
+        ASSERT_TRUE(title->hasFocus());
+        QTest::keyClicks(title, QStringLiteral("Reader's notes"));
+        auto *page = control<QLineEdit>(*panel, "TextBookmarkPage");
+        page->selectAll();
+        QTest::keyClicks(page, QStringLiteral("3"));
+        QTest::keyClick(page, Qt::Key_Return);
+        const qsizetype firstSubtree = 1 + std::find_if(outline.begin() + 1, outline.end(), [](const OutlineRow &row) {
+                                               return row.depth == 0;
+                                           }) - (outline.begin() + 1);
+        QList<OutlineRow> edited = outline;
+        edited.insert(firstSubtree, {QStringLiteral("Reader's notes"), 3, 0});
+        EXPECT_EQ(shownRows(delegate), edited);
+        delegate.mainWindow()->applyAction()->trigger();
+        delegate.mainWindow()->saveProjectAction()->trigger();
+        EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
+        delegate.shutDown();
+        outline = edited;
+    }
+    {
+        SorvaneAppDelegate delegate;
+        ASSERT_TRUE(openWithBookmarksShown(delegate, project, password));
+        EXPECT_EQ(shownRows(delegate), outline);
+        EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
+        delegate.shutDown();
+    }
+}
 } // namespace
 
 TEST_F(ProjectOpening, TheBookmarksTabShowsTheReopenedOutlineAndAnAddedItemKeepsTheRest)
 {
-    const QString book = outlinedBookFolder();
-    ASSERT_FALSE(book.isEmpty());
-    struct Case
-    {
-        const char *name;
-        QString password;
-    };
-    for (const Case &c : {Case{"unprotected", QString()}, Case{"protected", QStringLiteral("lantern 7")}}) {
-        SCOPED_TRACE(c.name);
-        ProgramHome::makeFresh();
-        LogAlert::setTestAnswers({});
-        const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("outline-%1").arg(QLatin1String(c.name)));
-        const QString project = folder + QStringLiteral("/Manual.zip");
-        QList<OutlineRow> outline;
-        {
-            // The project: the manual's book with its outline, saved once.
-            SorvaneAppDelegate delegate;
-            startAndSettle(delegate);
-            ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, book));
-            ASSERT_NE(delegate.openBook().flashOutline(), nullptr);
-            outline = rowsOf(*delegate.openBook().flashOutline());
-            if (!c.password.isEmpty())
-                protectWithPassword(delegate, c.password);
-            ASSERT_EQ(delegate.projectCommands()->saveProjectZip(QStringLiteral("Manual.zip"), folder), QString());
-            delegate.shutDown();
-        }
-        ASSERT_GE(outline.size(), 3) << "the manual's outline";
-        ASSERT_TRUE(std::any_of(outline.begin(), outline.end(), [](const OutlineRow &row) { return row.depth > 0; }));
+    reopenTheOutlineAndAddAnItem(QString());
+}
 
-        {
-            SorvaneAppDelegate delegate;
-            ASSERT_TRUE(openWithBookmarksShown(delegate, project, c.password));
-            EXPECT_EQ(shownRows(delegate), outline);
-
-            // One more item after the first top-level one, then Apply and Save.
-            BookmarkOutlinePanel *panel = delegate.bookmarksPanel();
-            QTreeView *view = panel->outlineView();
-            const QModelIndex first = view->model()->index(0, 0);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
-            QTest::mouseClick(control<QPushButton>(*panel, "btnAddNode"), Qt::LeftButton);
-            auto *title = control<QLineEdit>(*panel, "TextBookmarkTitle");
-            ASSERT_TRUE(title->hasFocus());
-            QTest::keyClicks(title, QStringLiteral("Reader's notes"));
-            auto *page = control<QLineEdit>(*panel, "TextBookmarkPage");
-            page->selectAll();
-            QTest::keyClicks(page, QStringLiteral("3"));
-            QTest::keyClick(page, Qt::Key_Return);
-            const qsizetype firstSubtree = 1 + std::find_if(outline.begin() + 1, outline.end(), [](const OutlineRow &row) {
-                                                   return row.depth == 0;
-                                               }) - (outline.begin() + 1);
-            QList<OutlineRow> edited = outline;
-            edited.insert(firstSubtree, {QStringLiteral("Reader's notes"), 3, 0});
-            EXPECT_EQ(shownRows(delegate), edited);
-            delegate.mainWindow()->applyAction()->trigger();
-            delegate.mainWindow()->saveProjectAction()->trigger();
-            EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
-            delegate.shutDown();
-            outline = edited;
-        }
-        {
-            SorvaneAppDelegate delegate;
-            ASSERT_TRUE(openWithBookmarksShown(delegate, project, c.password));
-            EXPECT_EQ(shownRows(delegate), outline);
-            EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
-            delegate.shutDown();
-        }
-    }
+TEST_F(ProjectOpening, AProtectedProjectsReopenedOutlineAndAnAddedItemKeepTheRest)
+{
+    reopenTheOutlineAndAddAnItem(QStringLiteral("lantern 7"));
 }

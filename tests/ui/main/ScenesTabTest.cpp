@@ -18,6 +18,7 @@
 #include "ui/scenes/ScenesMaker.h"
 
 #include "support/ShownProgramTest.h"
+#include "support/ShownToolTip.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -77,9 +78,17 @@ TEST_F(ScenesTabTest, DoubleClickChoosesTheBooksSceneAndNoneClearsIt)
     EXPECT_TRUE(m_delegate.previewChangeFlag() & FlashBookOutput::ScenesFlag);
     EXPECT_TRUE(m_delegate.isNeedChagePage());
 
+    // The thumbnails' tips tell the chosen scene from the others.
+    QListView *view = tab().view()->imageView();
+    const auto tip = [&](int index) { return shownToolTip(*view, view->model()->index(index, 0)); };
+    EXPECT_EQ(tip(row(QStringLiteral("Night Sky"))), QStringLiteral("The scene have been selected"));
+    EXPECT_EQ(tip(row(QStringLiteral("Meadow"))), QStringLiteral("Double click to select the scene"));
+    EXPECT_EQ(tip(0), QStringLiteral("Double click to cancel the scene"));
+
     m_delegate.setPreviewChangeFlag(0);
     apply(0);
     EXPECT_EQ(model().selectedItemIndex(), 0);
+    EXPECT_EQ(tip(row(QStringLiteral("Night Sky"))), QStringLiteral("Double click to select the scene"));
     EXPECT_TRUE(model().sceneXML().isNull());
     EXPECT_TRUE(m_delegate.previewChangeFlag() & FlashBookOutput::ScenesFlag);
 }

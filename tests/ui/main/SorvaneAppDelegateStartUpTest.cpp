@@ -6,11 +6,24 @@
 #include "platform/AppPaths.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MainWindowFrame.h"
+#include "ui/main/PreferencesDelegate.h"
+#include "ui/main/PublishCommand.h"
+#include "ui/batch/BatchFlashTemplateSettings.h"
+#include "ui/features/FlashLanguageWindowController.h"
+#include "ui/output/BatchAdvancedSetting.h"
 
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
+#include "support/WhenShown.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,7 +39,7 @@ const QStringList kStartUpOrder{
     QStringLiteral("settings"),             QStringLiteral("interface language"),
     QStringLiteral("ocr settings"),         QStringLiteral("skip ocr program"),
     QStringLiteral("skip reader application"), QStringLiteral("skip swf snapshot program"),
-    QStringLiteral("skip online account"),  QStringLiteral("preferences"),
+    QStringLiteral("preferences"),
     QStringLiteral("start panel"),          QStringLiteral("main window"),
     QStringLiteral("backup project"),       QStringLiteral("demo pages"),
     QStringLiteral("template"),             QStringLiteral("undo history"),
@@ -35,7 +48,7 @@ const QStringList kStartUpOrder{
     QStringLiteral("page size"),            QStringLiteral("refresh timer"),
     QStringLiteral("resource data"),        QStringLiteral("book security"),
     QStringLiteral("notifications"),        QStringLiteral("preview requested"),
-    QStringLiteral("open the start choice"), QStringLiteral("skip update check"),    QStringLiteral("running"),
+    QStringLiteral("open the start choice"), QStringLiteral("update check"),    QStringLiteral("running"),
 };
 
 QRect availableArea()
@@ -53,8 +66,7 @@ TEST(SorvaneAppDelegateStartUp, FirstRunOpensTheDemoBookWithTheDefaultsInOrder)
     EXPECT_EQ(delegate.startUpSteps(), kStartUpOrder);
     EXPECT_TRUE(delegate.isApplicationRun());
     // Each step this system lacks left exactly one line in the new log.
-    for (const char *name : {"flash player", "ocr program", "reader application", "swf snapshot program",
-                                "online account", "update check"})
+    for (const char *name : {"flash player", "ocr program", "reader application", "swf snapshot program"})
         EXPECT_EQ(ProgramHome::logLinesContaining(QStringLiteral("Start-up: %1 skipped").arg(QLatin1String(name))), 1) << name;
 
     const FlashTemplate *tmpl = delegate.flashTemplate();
@@ -146,5 +158,64 @@ TEST(SorvaneAppDelegateStartUp, WindowTitleNamesTheProductAndVersion)
     SorvaneAppDelegate delegate;
     delegate.startUp();
     EXPECT_EQ(delegate.mainWindow()->windowTitle(), QStringLiteral("Sorvane Studio - ") + AppPaths::version());
+    delegate.shutDown();
+}
+
+TEST(SorvaneAppDelegateStartUp, ANewBookTakesWhatThePreferencesWindowChose)
+{
+    ProgramHome::makeFresh();
+    {
+        SorvaneAppDelegate delegate;
+        ASSERT_TRUE(delegate.startUp());
+        delegate.mainWindow()->show();
+        // The user chooses the new books' languages, theme and keywords, and
+        // lets the preferences lead.
+        whenShown<PreferencesDelegate>([](PreferencesDelegate &window) {
+            const auto clickShown = [&window](const char *name) {
+                auto *button = window.findChild<QAbstractButton *>(QLatin1String(name));
+                if (button && button->isVisible() && button->isEnabled())
+                    QTest::mouseClick(button, Qt::LeftButton);
+                else
+                    ADD_FAILURE() << name << " is not shown";
+            };
+            window.showPane(QStringLiteral("General"));
+            window.findChild<QCheckBox *>(QStringLiteral("btnPriorityPreferences"))->setChecked(true);
+            whenShown<FlashLanguageWindowController>([](FlashLanguageWindowController &editor) {
+                editor.setCheckedLanguageValues(QStringLiteral("German"));
+                editor.accept();
+            });
+            clickShown("btnFlashLanguage");
+            whenShown<BatchFlashTemplateSettings>([](BatchFlashTemplateSettings &picker) {
+                picker.prepairToTmpl(QStringLiteral("Shelf"));
+                auto *themes = picker.findChild<QListView *>(QStringLiteral("iImgBrowserView"));
+                for (int row = 0; row < themes->model()->rowCount(); ++row) {
+                    if (themes->model()->index(row, 0).data().toString() == QLatin1String("Forest"))
+                        themes->setCurrentIndex(themes->model()->index(row, 0));
+                }
+                picker.onOK();
+            });
+            clickShown("btnFlashTemplate");
+            window.showPane(QStringLiteral("Output"));
+            whenShown<BatchAdvancedSetting>([](BatchAdvancedSetting &dialog) {
+                dialog.txtPageWords()->setText(QStringLiteral("birds, moors"));
+                QTest::mouseClick(dialog.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            });
+            clickShown("btnAdvanced");
+            clickShown("btnOK");
+        });
+        delegate.mainWindow()->preferencesAction()->trigger();
+        // The next book to be published starts with the keywords.
+        EXPECT_EQ(PublishCommand::paramentFromSettings().strKeywords(), QStringLiteral("birds, moors"));
+        delegate.shutDown();
+    }
+    // The next start makes its new book with the chosen theme and languages.
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    EXPECT_EQ(delegate.flashTemplate()->tmplName(), QStringLiteral("Shelf"));
+    EXPECT_EQ(delegate.flashTemplate()->styleName(), QStringLiteral("Forest"));
+    const QString languages = delegate.flashTemplate()->valueOfProperty(QStringLiteral("languageSetting"));
+    EXPECT_TRUE(languages.split(QLatin1Char(';')).contains(QStringLiteral("German"))) << qPrintable(languages);
+    EXPECT_EQ(languages, PreferencesSettings::shareInstance().strFlashLanguage());
+    EXPECT_EQ(PublishCommand::paramentFromSettings().strKeywords(), QStringLiteral("birds, moors"));
     delegate.shutDown();
 }

@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "ui/controls/CellButton.h"
 #include "ui/controls/ColorButtonCell.h"
+#include "ui/controls/ListGropButtonView.h"
 #include "ui/controls/PropertyEditorRunner.h"
 #include "ui/design/ChooseFileDelegate.h"
 #include "support/TestEnvironment.h"
@@ -25,6 +26,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,40 @@ protected:
         return nullptr;
     }
     QString valueOf(const QString &key) const { return flashTemplate.valueOfProperty(key); }
+    // The label in front of a row's control, or null.
+    QLabel *labelOf(const QString &key) const
+    {
+        for (QLabel *label : window.findChildren<QLabel *>()) {
+            if (label->buddy() && label->buddy() == control<QWidget>(key))
+                return label;
+        }
+        return nullptr;
+    }
+    // Clicks a check box where it takes clicks: its box and its title.
+    static void clickBox(QCheckBox *box)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }));
+        ASSERT_TRUE(box->isEnabled());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        QTest::mouseClick(box, Qt::LeftButton, {},
+                          box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box).center());
+    }
+    // Clicks the toggle button titled `title` of the row of `key`, as a user does.
+    void chooseToggle(const QString &key, const QString &title)
+    {
+        auto *row = control<ListGropButtonView>(key);
+        ASSERT_NE(row, nullptr);
+        for (CellButton *button : row->buttons()) {
+            if (button->text() == title) {
+                ASSERT_TRUE(button->isVisible() && button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        FAIL() << "no button " << qPrintable(title);
+    }
 
     FlashTemplate flashTemplate;
     BackupSettings steps;
@@ -102,16 +139,13 @@ TEST_F(TemplatePropertyGroupTest, EachKindGetsItsEditorWithTheTemplatesValue)
     EXPECT_EQ(book->itemCount(), 5);
     EXPECT_EQ(book->header()->text(), QStringLiteral("Book"));
 
+    // A switch is titled with the first of its two values, its label beside it.
     auto *spreads = control<QCheckBox>(QStringLiteral("showDoublePage"));
     ASSERT_NE(spreads, nullptr);
-    EXPECT_EQ(spreads->text(), QStringLiteral("Two-page spreads"));
+    EXPECT_EQ(spreads->text(), QStringLiteral("Yes"));
+    EXPECT_EQ(spreads->accessibleName(), QStringLiteral("Two-page spreads"));
     EXPECT_EQ(spreads->isChecked(), valueOf(QStringLiteral("showDoublePage")) == QStringLiteral("Yes"));
-
-    auto *flip = control<QComboBox>(QStringLiteral("FlipStyle"));
-    ASSERT_NE(flip, nullptr);
-    EXPECT_EQ(flip->count(), 2);
-    EXPECT_EQ(flip->itemText(0), QStringLiteral("Curl"));
-    EXPECT_EQ(flip->currentData().toString(), valueOf(QStringLiteral("FlipStyle")));
+    ASSERT_NE(labelOf(QStringLiteral("showDoublePage")), nullptr);
 
     auto *swatch = control<CellButton>(QStringLiteral("mainColor"));
     ASSERT_NE(swatch, nullptr);
@@ -127,10 +161,116 @@ TEST_F(TemplatePropertyGroupTest, EachKindGetsItsEditorWithTheTemplatesValue)
     auto *home = control<QLineEdit>(QStringLiteral("btnHomeURL"));
     ASSERT_NE(home, nullptr);
     // The field's label names it and leads to it.
-    bool labelled = false;
-    for (QLabel *label : window.findChildren<QLabel *>())
-        labelled |= label->buddy() == home && label->text() == QStringLiteral("Home address:");
-    EXPECT_TRUE(labelled);
+    ASSERT_NE(labelOf(QStringLiteral("btnHomeURL")), nullptr);
+    EXPECT_EQ(labelOf(QStringLiteral("btnHomeURL"))->text(), QStringLiteral("Home address:"));
+}
+
+TEST_F(TemplatePropertyGroupTest, AGroupOfTheFirstStyleShowsListsAsToggleButtonsAndItsAliasLabels)
+{
+    // The book group: the page turning as a row of buttons with their own titles, no label.
+    auto *flip = control<ListGropButtonView>(QStringLiteral("FlipStyle"));
+    ASSERT_NE(flip, nullptr);
+    EXPECT_TRUE(flip->isVisible());
+    EXPECT_EQ(flip->titles(), (QStringList{QStringLiteral("Curl"), QStringLiteral("Slide")}));
+    EXPECT_EQ(flip->selectedValue().toString(), valueOf(QStringLiteral("FlipStyle")));
+    EXPECT_EQ(labelOf(QStringLiteral("FlipStyle")), nullptr);
+    chooseToggle(QStringLiteral("FlipStyle"), QStringLiteral("Slide"));
+    EXPECT_EQ(valueOf(QStringLiteral("FlipStyle")), QStringLiteral("Slide"));
+    EXPECT_TRUE(flip->buttons().at(1)->isChecked());
+    EXPECT_EQ(announced, 1);
+
+    // Labels the group renames, and one it does not.
+    const struct
+    {
+        const char *key;
+        const char *label;
+    } labels[] = {{"showDoublePage", "Spreads:"}, {"enablePrint", "Print:"}, {"isHardCover", "Hard cover:"}};
+    for (const auto &c : labels) {
+        QLabel *label = labelOf(QLatin1String(c.key));
+        ASSERT_NE(label, nullptr) << c.key;
+        EXPECT_EQ(label->text(), QLatin1String(c.label));
+        EXPECT_TRUE(label->isVisible());
+    }
+
+    // A value the buttons do not offer shows the first one chosen.
+    flashTemplate.propertyByKey(QStringLiteral("linkOpenedWindow"))->setValue(QStringLiteral("_top"));
+    groups.at(3)->refreshValues();
+    auto *links = control<ListGropButtonView>(QStringLiteral("linkOpenedWindow"));
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->titles(), (QStringList{QStringLiteral("New window"), QStringLiteral("Same window")}));
+    EXPECT_EQ(links->selectedIndex(), 0);
+
+    // In a group of another style a list is a pop-up.
+    SimpleModeGroup plain{QStringLiteral("SimpleModeV-Lists"), QStringLiteral("Lists"), {QStringList{QStringLiteral("FlipStyle")}}, 0, {}};
+    TemplatePropertyGroup popups(plain, &window);
+    popups.setFlashTemplate(&flashTemplate);
+    auto *list = qobject_cast<QComboBox *>(popups.editorOf(QStringLiteral("FlipStyle"))->control());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("Curl"));
+    EXPECT_EQ(list->currentData().toString(), QStringLiteral("Slide"));
+}
+
+TEST_F(TemplatePropertyGroupTest, ACheckBoxReadsItsTwoValuesByPlaceInEitherOrder)
+{
+    const struct
+    {
+        const char *values;
+        const char *aTitle;
+        const char *value;
+        const char *title;
+        bool checked;
+        const char *stored; // after a click
+    } cases[] = {
+        {"YES,NO", "", "YES", "YES", true, "NO"},
+        {"YES,NO", "", "NO", "YES", false, "YES"},
+        // The other order: the box says "NO" and is ticked while the value is not YES.
+        {"NO,YES", "", "YES", "NO", false, "NO"},
+        {"NO,YES", "", "NO", "NO", true, "YES"},
+        // An alternative title equal to the second value turns the box round.
+        {"YES,NO", "NO", "NO", "YES", true, "YES"},
+        // Any other alternative title names the box.
+        {"YES,NO", "Visible", "YES", "Visible", true, "NO"},
+    };
+    FlashTemplateProperty *print = flashTemplate.propertyByKey(QStringLiteral("enablePrint"));
+    TemplatePropertyGroup *toolbar = groups.at(2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.values) + " " + c.aTitle + " " + c.value);
+        print->setValueSource(QLatin1String(c.values));
+        print->setATitle(QLatin1String(c.aTitle));
+        print->setValue(QLatin1String(c.value));
+        toolbar->setFlashTemplate(&flashTemplate);
+        auto *box = control<QCheckBox>(QStringLiteral("enablePrint"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QLatin1String(c.title));
+        EXPECT_EQ(box->isChecked(), c.checked);
+        clickBox(box);
+        EXPECT_EQ(valueOf(QStringLiteral("enablePrint")), QLatin1String(c.stored));
+        EXPECT_EQ(box->isChecked(), !c.checked);
+    }
+}
+
+TEST_F(TemplatePropertyGroupTest, ATickReachesTheSameSettingForSmallScreensInOneStep)
+{
+    ASSERT_EQ(valueOf(QStringLiteral("enablePrint")), QStringLiteral("No"));
+    ASSERT_EQ(valueOf(QStringLiteral("PrintButtonVisible")), QStringLiteral("Hide"));
+    auto *print = control<QCheckBox>(QStringLiteral("enablePrint"));
+    ASSERT_NE(print, nullptr);
+    clickBox(print);
+    // Each in its own words; one change, one undo step.
+    EXPECT_EQ(valueOf(QStringLiteral("enablePrint")), QStringLiteral("Yes"));
+    EXPECT_EQ(valueOf(QStringLiteral("PrintButtonVisible")), QStringLiteral("Show"));
+    EXPECT_EQ(announced, 1);
+    history.onUnDoSetting();
+    EXPECT_EQ(valueOf(QStringLiteral("enablePrint")), QStringLiteral("No"));
+    EXPECT_EQ(valueOf(QStringLiteral("PrintButtonVisible")), QStringLiteral("Hide"));
+    EXPECT_FALSE(print->isChecked());
+
+    // Other kinds take the value itself.
+    auto *home = control<QLineEdit>(QStringLiteral("btnHomeURL"));
+    home->setFocus();
+    QTest::keyClicks(home, QStringLiteral("https://example.org"));
+    QTest::keyClick(home, Qt::Key_Return);
+    EXPECT_EQ(valueOf(QStringLiteral("HomeURL")), QStringLiteral("https://example.org"));
 }
 
 TEST_F(TemplatePropertyGroupTest, EditsChangeTheTemplateAndAreAnnounced)
@@ -138,9 +278,7 @@ TEST_F(TemplatePropertyGroupTest, EditsChangeTheTemplateAndAreAnnounced)
     control<QCheckBox>(QStringLiteral("isHardCover"))->click();
     EXPECT_EQ(valueOf(QStringLiteral("isHardCover")), QStringLiteral("Yes"));
 
-    auto *flip = control<QComboBox>(QStringLiteral("FlipStyle"));
-    flip->setFocus();
-    QTest::keyClick(flip, Qt::Key_Down);
+    chooseToggle(QStringLiteral("FlipStyle"), QStringLiteral("Slide"));
     EXPECT_EQ(valueOf(QStringLiteral("FlipStyle")), QStringLiteral("Slide"));
 
     auto *strength = control<QDoubleSpinBox>(QStringLiteral("linkOverColorAlpha"));
@@ -186,21 +324,20 @@ TEST_F(TemplatePropertyGroupTest, TheColourDialogSetsTheColour)
 TEST_F(TemplatePropertyGroupTest, EditorsFollowUndoAndRedo)
 {
     const QString flipBefore = valueOf(QStringLiteral("FlipStyle"));
-    auto *flip = control<QComboBox>(QStringLiteral("FlipStyle"));
+    auto *flip = control<ListGropButtonView>(QStringLiteral("FlipStyle"));
     auto *print = control<QCheckBox>(QStringLiteral("enablePrint"));
-    flip->setFocus();
-    QTest::keyClick(flip, Qt::Key_Down);
+    chooseToggle(QStringLiteral("FlipStyle"), QStringLiteral("Slide"));
     const bool printBefore = print->isChecked();
     print->click();
 
     history.onUnDoSetting();
     EXPECT_EQ(print->isChecked(), printBefore);
-    EXPECT_EQ(flip->currentData().toString(), QStringLiteral("Slide"));
+    EXPECT_EQ(flip->selectedValue().toString(), QStringLiteral("Slide"));
     history.onUnDoSetting();
-    EXPECT_EQ(flip->currentData().toString(), flipBefore);
+    EXPECT_EQ(flip->selectedValue().toString(), flipBefore);
     history.onReDoSetting();
     history.onReDoSetting();
-    EXPECT_EQ(flip->currentData().toString(), QStringLiteral("Slide"));
+    EXPECT_EQ(flip->selectedValue().toString(), QStringLiteral("Slide"));
     EXPECT_EQ(print->isChecked(), !printBefore);
     // Following the history is no edit: nothing more was announced.
     EXPECT_EQ(announced, 2);

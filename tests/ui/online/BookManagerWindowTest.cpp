@@ -1,5 +1,6 @@
 #include "StandInSamples.h"
 #include "StandInService.h"
+#include "core/PreferencesSettings.h"
 #include "online/BookGroupTreeModel.h"
 #include "online/BookManagement.h"
 #include "online/OnlineAccount.h"
@@ -10,6 +11,7 @@
 #include "platform/security/SecurityBridge.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/online/AddExternOnlineBook.h"
+#include "ui/online/AlertSpot.h"
 #include "ui/online/DownloadProjectDelegate.h"
 #include "ui/online/ModifyBook.h"
 #include "ui/online/ModifyGroup.h"
@@ -433,6 +435,85 @@ TEST_F(BookManagerWindowTest, ABookHostedElsewhereIsAddedFromTheToolbarAndListed
     EXPECT_EQ(listed.text(OnlineBook::BookTitle), QStringLiteral("Catalogue elsewhere"));
     const QImage shown(*books().coverPath(listed));
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::darkCyan));
+}
+
+// A book the service stopped for want of points cannot be shown again: the
+// points notice says why, with the purchases; closing it changes nothing.
+TEST_F(BookManagerWindowTest, ShowingABookStoppedForPointsOpensThePointsNotice)
+{
+    std::optional<OnlineBook> stopped;
+    for (const OnlineBook &listed : books().books()) {
+        if (listed.text(OnlineBook::BookStatus) == QStringLiteral("2"))
+            stopped = listed;
+    }
+    ASSERT_TRUE(stopped);
+    bool shown = false;
+    whenShown<AlertSpot>([&](AlertSpot &notice) {
+        shown = true;
+        EXPECT_TRUE(notice.messageText().startsWith(QStringLiteral("The system has stopped the service for the book")))
+            << notice.messageText().toStdString();
+        for (const char *buy : {"btnStandardBuy", "btnVIPBuy"}) {
+            QPushButton *button = control<QPushButton>(notice, buy);
+            EXPECT_TRUE(button->isVisible() && button->isEnabled()) << buy;
+        }
+        QTest::mouseClick(control<QPushButton>(notice, "btnClose"), Qt::LeftButton);
+    });
+    service->clearLog();
+    window->onDisplayBook(*stopped);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(service->requests().isEmpty());
+}
+
+// The preference says how many files come at once; without a usable
+// number ten do. The service holds its answers until that many wait (far
+// longer than the test waits otherwise), so the download ends only when
+// the program asked for that many together, and never for more.
+TEST_F(BookManagerWindowTest, AProjectDownloadFetchesAsManyFilesAtOnceAsThePreferenceSays)
+{
+    const QString projects = TestEnvironment::makeScratchFolder(QStringLiteral("projects"));
+    auto *download = window->findChild<ProjectDownload *>();
+    ASSERT_NE(download, nullptr);
+    download->setProjectFolder(projects);
+    QList<StandInService::BookFile> files{{QStringLiteral("index.html"), "<html/>"}};
+    for (int page = 1; page < 30; ++page)
+        files.append({QStringLiteral("files/page%1.jpg").arg(page), QByteArray(2000, char('A' + page))});
+    service->addBook(email, QStringLiteral("pages"), QStringLiteral("Many pages"), files);
+    window->management().refresh();
+    ASSERT_TRUE(settle());
+    std::optional<OnlineBook> book;
+    for (const OnlineBook &listed : books().books()) {
+        if (listed.text(OnlineBook::BookTitle) == QStringLiteral("Many pages"))
+            book = listed;
+    }
+    ASSERT_TRUE(book);
+    PreferencesSettings &preferences = PreferencesSettings::shareInstance();
+    const QVariant kept = preferences.valueAtIndex(PreferencesSettings::Item::MultThreadLimit);
+    const struct
+    {
+        int preference;
+        int atOnce;
+    } cases[] = {{3, 3}, {0, 10}};
+    DownloadProjectDelegate *sheet = window->downloadSheet();
+    for (const auto &run : cases) {
+        SCOPED_TRACE(run.preference);
+        ASSERT_TRUE(preferences.setValue(run.preference, PreferencesSettings::Item::MultThreadLimit));
+        StandInService::Fault held;
+        held.holdUntilWaiting = run.atOnce;
+        held.delayMs = 120000;
+        service->setFault(QStringLiteral("download/downloadfile.php"), held);
+        service->clearLog();
+        QFile::remove(projects + QStringLiteral("/ann_pages.svapp"));
+        window->onDownloadBook(*book);
+        ASSERT_TRUE(sheet->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->face() != DownloadProjectDelegate::Progress; }, 60000));
+        EXPECT_EQ(sheet->face(), DownloadProjectDelegate::Finished);
+        EXPECT_TRUE(QFileInfo::exists(projects + QStringLiteral("/ann_pages.svapp")));
+        const auto fetched = service->requests(QStringLiteral("/download/downloadfile.php"));
+        EXPECT_EQ(fetched.size(), 30);
+        EXPECT_LE(StandInService::mostAtOnce(fetched), run.atOnce);
+    }
+    preferences.setValue(kept, PreferencesSettings::Item::MultThreadLimit);
+    service->clearFaults();
 }
 
 TEST_F(BookManagerWindowTest, ADownloadedBookBecomesASealedPackageThatOpens)

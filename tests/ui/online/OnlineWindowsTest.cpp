@@ -1,19 +1,24 @@
 #include "StandInService.h"
 #include "online/OnlineAccount.h"
 #include "online/OnlineSettings.h"
+#include "online/UploadBook.h"
 #include "platform/UserDefaults.h"
 #include "ui/online/OnlineBookChooser.h"
 #include "ui/online/UploadReport.h"
 
 #include "support/NamedControl.h"
 #include "support/TestEnvironment.h"
+#include "support/UrlCatcher.h"
 
+#include <QDesktopServices>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +53,7 @@ TEST(OnlineBookChooserTest, ListsTheAccountsBooksAndReturnsTheChosenOne)
     OnlineBookChooser chooser;
     QSignalSpy shown(&chooser, &OnlineBookChooser::listShown);
     chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
     ASSERT_TRUE(shown.wait(30000));
     auto *list = control<QTreeWidget>(chooser, "bookList");
     ASSERT_EQ(list->topLevelItemCount(), 2);
@@ -58,6 +64,16 @@ TEST(OnlineBookChooserTest, ListsTheAccountsBooksAndReturnsTheChosenOne)
         EXPECT_TRUE(list->topLevelItem(row)->text(4).startsWith(service.address()));
     }
     EXPECT_EQ(titles, (QStringList{"Trip", "Manual"}));
+    // The account's panel on the service is a link away.
+    UrlCatcher urls;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &urls, "open");
+    QLabel *panel = control<QLabel>(chooser, "txtManageBook");
+    ASSERT_TRUE(panel->isVisible());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(4, panel->height() / 2));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    ASSERT_EQ(urls.opened.size(), 1);
+    EXPECT_EQ(urls.opened.first(), UploadBook::getOpenURLWithUser(email, QStringLiteral("secret1")));
+    EXPECT_TRUE(control<QLabel>(chooser, "lblBookListTip")->text().endsWith(service.address()));
     auto *select = control<QPushButton>(chooser, "selectButton");
     EXPECT_FALSE(select->isEnabled());
     list->setCurrentItem(list->topLevelItem(titles.indexOf(QStringLiteral("Manual"))));
@@ -68,6 +84,65 @@ TEST(OnlineBookChooserTest, ListsTheAccountsBooksAndReturnsTheChosenOne)
     EXPECT_NE(first, second);
     account.forget();
     UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
+}
+
+// Each sharing button, Help and the example link open their page in the
+// browser, with the book's address in the sharing page's query.
+TEST(UploadReportTest, SharingAndHelpOpenTheirPages)
+{
+    UrlCatcher urls;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &urls, "open");
+    const QString address = QStringLiteral("https://books.example.org/ann/book7/?from=upload&x=1");
+    UploadReport report(address, QStringLiteral("Congratulations! uploaded successfully"));
+    report.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+    const struct
+    {
+        const char *button;
+        const char *host;
+        const char *path;
+        const char *addressKey;
+    } pages[] = {
+        {"btnFacebook", "www.facebook.com", "/sharer.php", "u"},
+        {"btnTwitter", "twitter.com", "/intent/tweet", "text"},
+        {"btnGooglePlus", "www.google.com", "/bookmarks/mark", "bkmk"},
+        {"btnMore", "www.addthis.com", "/bookmark.php", "url"},
+    };
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.button);
+        QPushButton *button = control<QPushButton>(report, page.button);
+        ASSERT_TRUE(button->isVisible() && button->isEnabled());
+        urls.opened.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(urls.opened.size(), 1);
+        const QUrl opened = urls.opened.first();
+        EXPECT_EQ(opened.scheme(), QStringLiteral("https"));
+        EXPECT_EQ(opened.host(), QLatin1String(page.host));
+        EXPECT_EQ(opened.path(), QLatin1String(page.path));
+        EXPECT_EQ(QUrlQuery(opened).queryItemValue(QLatin1String(page.addressKey), QUrl::FullyDecoded), address);
+    }
+    // A site moved elsewhere is a setting away.
+    UserDefaults::standard().setValue(QStringLiteral("online/shareHost/facebook"),
+                                      QStringLiteral("https://share.example.net/"));
+    urls.opened.clear();
+    QTest::mouseClick(control<QPushButton>(report, "btnFacebook"), Qt::LeftButton);
+    ASSERT_EQ(urls.opened.size(), 1);
+    EXPECT_EQ(urls.opened.first().host(), QStringLiteral("share.example.net"));
+    UserDefaults::standard().remove(QStringLiteral("online/shareHost/facebook"));
+
+    urls.opened.clear();
+    QPushButton *help = control<QPushButton>(report, "btnHelp");
+    ASSERT_TRUE(help->isVisible() && help->isEnabled());
+    QTest::mouseClick(help, Qt::LeftButton);
+    QLabel *example = control<QLabel>(report, "lblEmbedDemo");
+    ASSERT_TRUE(example->isVisible());
+    QTest::mouseClick(example, Qt::LeftButton, {}, QPoint(4, example->height() / 2));
+    ASSERT_EQ(urls.opened.size(), 2);
+    EXPECT_EQ(urls.opened.at(0), UploadReportLinks::embedDemoAddress());
+    EXPECT_EQ(urls.opened.at(1), UploadReportLinks::embedDemoAddress());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 TEST(UploadReportTest, TheEmbedCodeFollowsTheSize)
@@ -85,6 +160,70 @@ TEST(UploadReportTest, TheEmbedCodeFollowsTheSize)
     // An address cannot break out of the attribute.
     EXPECT_TRUE(UploadReport::embedCode(QStringLiteral("https://x.org/\"><script>"), 1, 1)
                     .contains(QStringLiteral("&quot;&gt;&lt;script&gt;")));
+}
+
+// Titles coloured by the book's type, status words by the status; the
+// words a book in processing shows keep the text colour.
+TEST(OnlineBookChooserTest, TitlesAndStatusWordsAreColoured)
+{
+    StandInService service(TestEnvironment::makeScratchFolder(QStringLiteral("service")));
+    ASSERT_TRUE(service.start());
+    const QString email = QStringLiteral("ann@example.org");
+    service.addAccount(email, QStringLiteral("secret1"), QStringLiteral("ann"));
+    const struct
+    {
+        const char *title;
+        const char *type;
+        const char *status;
+        const char *word;
+        std::optional<QColor> titleColour;
+        std::optional<QColor> statusColour;
+    } books[] = {
+        {"Sold", "1", "1", "Enabled", OnlineBookChooser::titleColour("1"), OnlineBookChooser::statusColour("1")},
+        {"Private", "2", "0", "Disabled", OnlineBookChooser::titleColour("2"), OnlineBookChooser::statusColour("0")},
+        {"Stopped", "0", "2", "Suspended", std::nullopt, OnlineBookChooser::statusColour("2")},
+        {"New", "0", "-1", "Processing", std::nullopt, std::nullopt},
+    };
+    for (const auto &book : books) {
+        const QString id = service.addBook(email, QString::fromLatin1(book.title).toLower(), QLatin1String(book.title),
+                                           {{QStringLiteral("index.html"), "<html/>"}});
+        service.setBookValue(id, QStringLiteral("Type"), QLatin1String(book.type));
+        service.setBookValue(id, QStringLiteral("Status"), QLatin1String(book.status));
+    }
+    // Green and red for the titles; green and grey for the words.
+    EXPECT_EQ(books[0].titleColour->green() > books[0].titleColour->red(), true);
+    EXPECT_EQ(books[1].titleColour->red() > books[1].titleColour->green(), true);
+    EXPECT_EQ(books[0].statusColour, books[0].titleColour);
+    EXPECT_EQ(books[1].statusColour->red(), books[1].statusColour->green());
+    EXPECT_EQ(books[2].statusColour, books[1].statusColour);
+    UserDefaults::standard().setValue(OnlineSettings::serviceAddressKey, service.address());
+    OnlineSettings::resetDomain();
+    OnlineAccount &account = OnlineAccount::current();
+    account.email = email;
+    account.password = QStringLiteral("secret1");
+    account.record = OnlineUserInf();
+
+    OnlineBookChooser chooser;
+    QSignalSpy shown(&chooser, &OnlineBookChooser::listShown);
+    chooser.show();
+    ASSERT_TRUE(shown.wait(30000));
+    auto *list = control<QTreeWidget>(chooser, "bookList");
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        const auto &book = books[row];
+        SCOPED_TRACE(book.title);
+        const QTreeWidgetItem *item = list->topLevelItem(row);
+        ASSERT_EQ(item->text(1), QLatin1String(book.title));
+        EXPECT_EQ(item->text(3), QLatin1String(book.word));
+        const auto shownColour = [item](int column) -> std::optional<QColor> {
+            const QBrush brush = item->foreground(column);
+            return brush.style() == Qt::NoBrush ? std::nullopt : std::optional<QColor>(brush.color());
+        };
+        EXPECT_EQ(shownColour(1), book.titleColour);
+        EXPECT_EQ(shownColour(3), book.statusColour);
+    }
+    account.forget();
+    UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
 }
 
 } // namespace

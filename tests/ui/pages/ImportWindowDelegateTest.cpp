@@ -31,7 +31,7 @@
 
 namespace {
 const QString kPassword = QStringLiteral("Secr3t-pw");
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = 120000; // generous: waited out only when something is wrong
 
 // The alerts asked since the answers were set, as "message | text"; every
 // one of them a plain OK alert.

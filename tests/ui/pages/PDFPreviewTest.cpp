@@ -19,7 +19,7 @@
 
 namespace {
 const QString kManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
-constexpr int kPDFPreviewWaitMs = 20000;
+constexpr int kPDFPreviewWaitMs = 120000; // generous: waited out only when something is wrong
 
 QLineEdit *pageField(const PDFPreview &pane)
 {

@@ -4,6 +4,7 @@
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { pathToFileURL } = require('node:url');
 const { chromium } = require('playwright-core');
 
@@ -20,10 +21,12 @@ async function launch() {
 
 // A page whose requests never leave this machine: outside addresses get an
 // empty answer, so a link opening a web address is seen without going out.
-// `hasTouch` makes it a phone's page: touch events and a coarse pointer.
+// `hasTouch` makes it a phone's page: touch events and a coarse pointer;
+// `deviceScaleFactor` gives the screen that many device pixels per CSS pixel.
 async function newPage(browser, options = {}) {
   const context = await browser.newContext({ viewport: options.viewport || { width: 1280, height: 800 },
-    reducedMotion: options.reducedMotion || 'reduce', hasTouch: !!options.hasTouch, isMobile: !!options.hasTouch });
+    reducedMotion: options.reducedMotion || 'reduce', hasTouch: !!options.hasTouch, isMobile: !!options.hasTouch,
+    deviceScaleFactor: options.deviceScaleFactor || 1 });
   await context.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) =>
     route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' }));
   const page = await context.newPage();
@@ -38,7 +41,9 @@ async function newPage(browser, options = {}) {
 }
 
 // Serves `root` on 127.0.0.1 under `prefix`; resolves to the base address.
-function serve(root, prefix = '/') {
+// With `compress`, text goes out gzipped to a browser that takes it, as web
+// servers commonly send it.
+function serve(root, prefix = '/', { compress = false } = {}) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     let relative = decodeURIComponent(url.pathname);
@@ -52,7 +57,13 @@ function serve(root, prefix = '/') {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    const type = TYPES[path.extname(file)] || 'application/octet-stream';
+    if (compress && /^text\//.test(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      response.writeHead(200, { 'Content-Type': type, 'Content-Encoding': 'gzip' });
+      fs.createReadStream(file).pipe(zlib.createGzip()).pipe(response);
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': type });
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {

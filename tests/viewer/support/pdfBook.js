@@ -19,9 +19,10 @@ function writer() {
 // `scene` shows that installed scene around it; `widget` places that installed
 // widget on it; `narration` ({ assistant, texts, pause, manual }) speaks one
 // text per spread; `downloadPdf` ("ALL" or a page range) and `downloadPages`
-// (a file-name prefix) fill the download button; `env` adds to the writer's
-// environment. Returns the path of the viewer page.
-function writePdfBook(out, { pdf = PDF, password = null, users = null, openPages = 2, html5 = false, template = null, scene = null, widget = null, narration = null, downloadPdf = null, downloadPages = null, env = {} } = {}) {
+// (a file-name prefix) fill the download button; `qualityLevel` (0 the best
+// to 4) renders the pages at that import quality level; `env` adds to the
+// writer's environment. Returns the path of the viewer page.
+function writePdfBook(out, { pdf = PDF, password = null, users = null, openPages = 2, html5 = false, template = null, scene = null, widget = null, narration = null, downloadPdf = null, downloadPages = null, qualityLevel = null, env = {} } = {}) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.dirname(out), { recursive: true });
   const args = ['write-book', '--pdf', pdf, '--out', out, html5 ? '--html5' : '--mobile'];
@@ -37,6 +38,7 @@ function writePdfBook(out, { pdf = PDF, password = null, users = null, openPages
     args.push('--users-file', file, '--open-pages', String(openPages));
   }
   if (widget) args.push('--widget', widget);
+  if (qualityLevel !== null) args.push('--quality-level', String(qualityLevel));
   if (downloadPdf !== null) args.push('--download-pdf', downloadPdf);
   if (downloadPages !== null) args.push('--download-pages', downloadPages);
   if (narration) {

@@ -28,4 +28,26 @@ async function bookBox(page) {
   return page.locator('.sv-book').boundingBox();
 }
 
-module.exports = { openPage, turnedTo, bookBox, settle };
+// From now on the page keeps the times of the frames it draws while a leaf
+// moves, for leafFrames.
+function watchLeafFrames(page) {
+  return page.evaluate(() => {
+    window.frameTimes = [];
+    const tick = (time) => {
+      if (document.querySelector('.sv-leaf')) window.frameTimes.push(time);
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+}
+
+// The times of the frames a leaf moved in while `act` ran (see watchLeafFrames).
+async function leafFrames(page, act) {
+  await page.evaluate(() => { window.frameTimes = []; });
+  await act();
+  return page.evaluate(() => window.frameTimes);
+}
+
+const framesPerSecond = (times) => (times.length - 1) * 1000 / (times[times.length - 1] - times[0]);
+
+module.exports = { openPage, turnedTo, bookBox, settle, watchLeafFrames, leafFrames, framesPerSecond };

@@ -6,6 +6,8 @@
 #include "ui/design/TemplateSettingsOutline.h"
 
 #include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
 
@@ -39,6 +41,21 @@ inline QPoint buttonOf(TemplateSettingsOutline &outline, const QString &key)
     const FlashTmplCellGeometry::Shape shape =
         outline.cells()->shapeOf(index).value_or(FlashTmplCellGeometry::Shape::Button);
     return FlashTmplCellGeometry::layout(shape, cell, {metrics.horizontalAdvance(text), metrics.height()}).button.center();
+}
+
+// The middle of the check box of the switch cell of `key`, scrolled into view.
+inline QPoint checkBoxOf(TemplateSettingsOutline &outline, const QString &key)
+{
+    QTreeView *view = outline.view();
+    const QModelIndex index = valueOf(*outline.model(), key);
+    view->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = index.data().toString();
+    option.checkState = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view).center();
 }
 
 inline void click(TemplateSettingsOutline &outline, const QPoint &point)

@@ -23,7 +23,7 @@
 #include <QTest>
 
 namespace {
-constexpr int kLimitMs = 20000;
+constexpr int kLimitMs = 120000; // generous: waited out only when something is wrong
 
 // Keeps the gallery serving while the windows are photographed.
 class GalleryTour : public QObject

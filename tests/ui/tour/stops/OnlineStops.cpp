@@ -21,6 +21,7 @@
 #include "ui/online/AccountPanel.h"
 #include "ui/online/AccountSettingDelegate.h"
 #include "ui/online/AddExternOnlineBook.h"
+#include "ui/online/AlertSpot.h"
 #include "ui/online/DownloadWindowCtrl.h"
 #include "ui/online/LoginWindow.h"
 #include "ui/online/OnlineBookChooser.h"
@@ -38,6 +39,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTest>
 
 namespace {
@@ -108,8 +110,39 @@ const TourStopRegistration loginStop(QStringLiteral("online-login"), [] {
     return program;
 });
 
+// With the "More" area open: the description and the cover shot.
 const TourStopRegistration uploadStop(QStringLiteral("online-upload"), [] {
     std::unique_ptr<QObject> program = openUploadWindow(12);
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    if (UploadBookWindow *window = delegate->onlineCommands()->uploadWindow()) {
+        window->findChild<QCheckBox *>(QStringLiteral("mobileBox"))->setChecked(true);
+        window->findChild<QTextEdit *>(QStringLiteral("descriptionField"))
+            ->setPlainText(QStringLiteral("The reference manual of the ASN.1 library, for readers on the road."));
+        if (!window->isDetailView())
+            window->findChild<QPushButton *>(QStringLiteral("moreButton"))->click();
+        QTest::qWait(300);
+        window->raise();
+    }
+    return program;
+});
+
+// An account with three points left, over the upload window.
+const TourStopRegistration pointsNoticeStop(QStringLiteral("online-points-notice"), [] {
+    std::unique_ptr<QObject> program = openUploadWindow(12);
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    UploadBookWindow *window = delegate->onlineCommands()->uploadWindow();
+    if (!window)
+        return program;
+    OnlineUserInf record = OnlineAccount::current().record.value_or(OnlineUserInf());
+    record.setValue(OnlineUserInf::UserSpot, QStringLiteral("3"));
+    record.setValue(OnlineUserInf::UserType, QStringLiteral("1"));
+    auto *notice = new AlertSpot(record, window);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->open();
+    if (!QTest::qWaitForWindowExposed(notice))
+        qWarning("online-points-notice: the notice was not shown");
+    QTest::qWait(300);
+    notice->raise();
     return program;
 });
 
@@ -153,11 +186,29 @@ const TourStopRegistration reportStop(QStringLiteral("online-report"), [] {
     return program;
 });
 
-// The account's books, after one upload and with one more hosted book.
+// The account's books in each state: for sale (green title), private (red
+// title), enabled, disabled, suspended and still processing.
 const TourStopRegistration chooserStop(QStringLiteral("online-book-chooser"), [] {
     StandInService &running = service();
-    running.addBook(kOnlineEmail, QStringLiteral("trip"), QStringLiteral("Summer trip"),
-                    {{QStringLiteral("index.html"), "<html/>"}});
+    const struct
+    {
+        const char *host;
+        const char *title;
+        const char *type;
+        const char *status;
+    } books[] = {{"trip", "Summer trip", "0", "1"},
+                 {"catalogue", "Spring catalogue", "1", "1"},
+                 {"minutes", "Board minutes", "2", "0"},
+                 {"atlas", "City atlas", "0", "2"},
+                 {"draft", "Annual report (draft)", "0", "-1"}};
+    for (const auto &book : books) {
+        const QString id = running.addBook(kOnlineEmail, QLatin1String(book.host), QLatin1String(book.title),
+                                           {{QStringLiteral("index.html"), "<html/>"}});
+        running.setBookValue(id, QStringLiteral("Type"), QLatin1String(book.type));
+        running.setBookValue(id, QStringLiteral("Status"), QLatin1String(book.status));
+        running.setBookValue(id, QStringLiteral("NewTime"),
+                             QStringLiteral("2026-11-0%1 10:15").arg(int(&book - books) + 1));
+    }
     std::unique_ptr<QObject> program = TourSamples::openProgramWithManual(6);
     logIn();
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());

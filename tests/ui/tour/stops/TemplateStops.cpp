@@ -20,7 +20,10 @@
 #include "ui/main/TemplateCommands.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QListView>
+#include <QTimer>
 
 namespace {
 const TourStopRegistration templatePicker(QStringLiteral("template-picker"), [] {
@@ -86,6 +89,22 @@ const TourStopRegistration backgroundTab(QStringLiteral("background-tab"),
                                          [] { return showTab(QStringLiteral("background"), QStringLiteral("Harbour")); });
 const TourStopRegistration themeTab(QStringLiteral("theme-tab"),
                                     [] { return showTab(QStringLiteral("theme"), QStringLiteral("Airy - Mist")); });
+
+// The background tab after a double click on "Harbour", the pointer resting
+// on it: its tip says it is the book's background.
+const TourStopRegistration backgroundTip(QStringLiteral("background-tab-tip"), [] {
+    std::unique_ptr<QObject> program = showTab(QStringLiteral("background"), QStringLiteral("Harbour"));
+    auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
+    QListView *view = delegate->backgroundThemeTabs()->backgroundSettingView()->imageView();
+    emit view->activated(view->currentIndex());
+    // Once the window has painted, as the pointer would rest there.
+    QTimer::singleShot(200, view, [view] {
+        const QPoint at = view->visualRect(view->currentIndex()).center();
+        QHelpEvent event(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+    });
+    return program;
+});
 
 // The preloader picker over the design panel, with its add dialog open.
 const TourStopRegistration preloaderPicker(QStringLiteral("preloader-picker"), [] {

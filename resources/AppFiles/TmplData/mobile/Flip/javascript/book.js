@@ -75,6 +75,36 @@
     });
   };
 
+  // Each page's own width and height, and its screen copy's, as the writer
+  // lists them; where the screen copies lie.
+  function pageImages(total) {
+    var images = window.svPageImages && typeof window.svPageImages === 'object' ? window.svPageImages : {};
+    var listed = Array.isArray(images.sizes) ? images.sizes : [];
+    var screenPath = typeof images.screenPath === 'string' && images.screenPath ? folder(images.screenPath) : null;
+    var sizes = [];
+    var screens = [];
+    for (var page = 1; page <= total; page++) {
+      var size = Array.isArray(listed[page - 1]) ? listed[page - 1].map(Number) : [];
+      sizes.push(size[0] > 0 && size[1] > 0 ? { width: size[0], height: size[1] } : null);
+      screens.push(screenPath && sizes[page - 1] && size[2] > 0 && size[3] > 0 ? { width: size[2], height: size[3] } : null);
+    }
+    return { sizes: sizes, screens: screens, screenPath: screenPath };
+  }
+
+  // The shape most pages share (the first page's among equals): the book's
+  // pages take it, and a page of another shape sits inside it.
+  function commonRatio(sizes) {
+    var counts = {};
+    var best = null;
+    sizes.forEach(function (size) {
+      if (!size) return;
+      var key = (size.width / size.height).toFixed(2);
+      counts[key] = (counts[key] || 0) + 1;
+      if (!best || counts[key] > counts[best]) best = key;
+    });
+    return best ? parseFloat(best) : null;
+  }
+
   function flipStyle(value) {
     return /^slide$/i.test(String(value || '')) ? 'slide' : 'flip';
   }
@@ -95,8 +125,10 @@
   SV.readBook = function () {
     var c = config();
     var total = Math.max(0, parseInt(c.totalPageCount, 10) || 0);
-    var width = number(c.largePageWidth, number(c.pageWidth, 600));
     var height = number(c.largePageHeight, number(c.pageHeight, 800));
+    var images = pageImages(total);
+    // In the template's units (the fold shadows are given in them).
+    var width = height * (commonRatio(images.sizes) || number(c.largePageWidth, number(c.pageWidth, 600)) / height);
     var securityType = parseInt(c.securityType, 10) || 0;
     var book = {
       total: total,
@@ -104,6 +136,10 @@
       pageHeight: height,
       title: typeof c.bookTitle === 'string' ? c.bookTitle : '',
       ext: /^[a-z0-9]+$/i.test(String(c.pageExt || '')) ? c.pageExt : 'jpg',
+      // Page n's size and its screen copy's at n - 1 (null where not known).
+      sizes: images.sizes,
+      screenSizes: images.screens,
+      screenPath: images.screenPath,
       normalPath: folder(c.normalPath, '../files/mobile/'),
       largePath: folder(c.largePath || c.normalPath, '../files/mobile/'),
       thumbPath: folder(c.thumbPath, '../files/thumb/'),
@@ -199,6 +235,10 @@
       annotationsScript: dataScript(c.annotationsJS),
       isProtected: function (page) {
         return securityType !== 0 && page > this.security.openPages;
+      },
+      // A page's own shape: its size, or the book's page size where not known.
+      shapeOf: function (page) {
+        return this.sizes[page - 1] || { width: this.pageWidth, height: this.pageHeight };
       },
       looks: looks(c)
     };

@@ -2,7 +2,10 @@
 // ones (the cover alone on the right, or on the left in a right-to-left book),
 // and the turn between views: a leaf folded over from the corner that the
 // pointer holds ("Flip", drawn by leaf.js), or a sideways slide ("Slide").
-// Only the pages of the current view are built.
+// Every page keeps its own shape: the book's pages take the shape most pages
+// share, and a page of another shape lies inside its place, against the
+// spine. Only the pages of the current view are built; the images of the
+// views either side are fetched and decoded ahead, so a turn finds them ready.
 (function (SV) {
   'use strict';
 
@@ -13,7 +16,6 @@
   var turning = null;        // the turn in progress, if any
   var built = {};            // page -> element, for the pages on the stage
   var DURATION = 760;        // a whole turn, in milliseconds
-  var fitted = false;        // the page shape was checked against a page image
 
   function viewOfPage(page) {
     return mode === 'double' ? Math.floor(page / 2) : page;
@@ -43,6 +45,25 @@
     return (page % 2 === 0) !== !!book.rightToLeft ? 'left' : 'right';
   }
 
+  // The part of its place that a page takes, as shares of the place's width
+  // and height: the whole of it in the book's own shape, else the largest box
+  // of the page's shape, against the spine and in the middle of the height.
+  function boxOf(page, slot) {
+    var shape = book.shapeOf(page);
+    var ratio = (shape.width / shape.height) / (book.pageWidth / book.pageHeight);
+    var w = Math.min(1, ratio);
+    var h = Math.min(1, 1 / ratio);
+    var x = slot === 'left' ? 1 - w : slot === 'right' ? 0 : (1 - w) / 2;
+    return { x: x, y: (1 - h) / 2, w: w, h: h };
+  }
+
+  // The page's size on the stage, in CSS pixels, zoomed.
+  function pixelsOf(page) {
+    var box = boxOf(page, 'single');
+    var zoom = SV.zoom ? SV.zoom.scale() : 1;
+    return { width: box.w * size.w * zoom, height: box.h * size.h * zoom };
+  }
+
   function buildPage(page) {
     var element = SV.el('div', { className: 'sv-page', 'data-page': page, role: 'group', 'aria-label': SV.t('pageLabel') + ' ' + page });
     var image = SV.el('img', { className: 'sv-page-image', alt: '', draggable: 'false' });
@@ -55,34 +76,47 @@
       element.appendChild(lock);
     } else {
       element.classList.add('sv-loading-page');
-      SV.loader.fill(element, image, page, function () {
+      SV.loader.fill(element, image, page, pixelsOf(page), function () {
         element.classList.remove('sv-loading-page');
-        fitToImage(image);
+        learnShape(element, image, page);
       });
     }
     SV.bus.emit('page-built', { element: element, page: page, locked: locked });
     return element;
   }
 
-  // The page images know their shape best: a book whose stated page size
-  // differs from them takes the images' shape instead of stretching them.
-  function fitToImage(image) {
-    if (fitted || !image.naturalWidth || !image.naturalHeight) return;
-    fitted = true;
-    var ratio = image.naturalWidth / image.naturalHeight;
-    if (Math.abs(ratio / (book.pageWidth / book.pageHeight) - 1) < 0.02) return;
-    book.pageWidth = book.pageHeight * ratio;
-    layout();
+  // A page whose size the book does not list takes its image's shape.
+  function learnShape(element, image, page) {
+    if (book.sizes[page - 1] || !image.naturalWidth || !image.naturalHeight) return;
+    book.sizes[page - 1] = { width: image.naturalWidth, height: image.naturalHeight };
+    var slot = /\bsv-slot-(\w+)\b/.exec(element.className);
+    if (slot) place(element, slot[1]);
   }
 
   function place(element, slot) {
     element.className = element.className.replace(/\bsv-slot-\w+\b/g, '').trim() + ' sv-slot-' + slot;
+    var box = boxOf(parseInt(element.getAttribute('data-page'), 10), slot);
+    element.style.setProperty('--fx', box.x.toFixed(4));
+    element.style.setProperty('--fy', box.y.toFixed(4));
+    element.style.setProperty('--fw', box.w.toFixed(4));
+    element.style.setProperty('--fh', box.h.toFixed(4));
   }
 
   // The page element, made once and reused while the page stays near the view.
   function pageElement(page) {
     if (!built[page]) built[page] = buildPage(page);
     return built[page];
+  }
+
+  // Once the shown pages are in, fetches the images of the views either side
+  // and decodes the next view's, the one a reader turns to most.
+  function prepareBeside() {
+    if (view < 0) return;
+    var wanted = function (v) {
+      if (v < firstView() || v > lastView()) return [];
+      return pagesOfView(v).map(function (page) { return { page: page, box: pixelsOf(page) }; });
+    };
+    SV.loader.prepare(wanted(view + 1), wanted(view - 1));
   }
 
   function dropPage(page) {
@@ -130,6 +164,13 @@
     if (resized) cancelTurn();
     bookEl.style.setProperty('--pw', size.w + 'px');
     bookEl.style.setProperty('--ph', size.h + 'px');
+    // A larger window may need more of a page than its screen copy has.
+    if (resized) {
+      Object.keys(built).forEach(function (page) {
+        var image = built[page].querySelector('.sv-page-image');
+        if (image) SV.loader.sharpen(image, parseInt(page, 10), pixelsOf(parseInt(page, 10)));
+      });
+    }
     bookEl.classList.toggle('sv-double', newMode === 'double');
     bookEl.classList.toggle('sv-single', newMode !== 'double');
     if (newMode !== mode) {
@@ -390,6 +431,7 @@
       else window.addEventListener('resize', layout);
       layout();
       SV.bus.on('unlocked', function () { SV.view.rebuild(); });
+      SV.bus.on('view-ready', prepareBeside);
     },
 
     bookElement: function () {

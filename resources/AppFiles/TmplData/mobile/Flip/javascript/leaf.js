@@ -56,17 +56,27 @@
     layer.appendChild(gloss);
     setup.book.appendChild(layer);
 
-    // Draws `element`, laid out `left` pixels into the book, through the plane
-    // map `map` (its own pixels to the book's), cut to `outline` given in the
-    // leaf's frame (none: the whole element).
+    // Where each drawn element lies in the book when untouched: a page of
+    // another shape than the book's lies inside its place, not at its corner.
+    var laidOut = new Map();
+    function placeOf(element) {
+      if (!laidOut.has(element)) laidOut.set(element, F.point(element.offsetLeft, element.offsetTop));
+      return laidOut.get(element);
+    }
+
+    // Draws `element`, whose place starts `left` pixels into the book, through
+    // the plane map `map` (the place's pixels to the book's), cut to `outline`
+    // given in the leaf's frame (none: the whole element).
     function draw(element, left, map, outline) {
+      var at = placeOf(element);
+      var inPlace = F.translate(at.x - left, at.y);
       element.style.visibility = 'visible';
-      element.style.transform = matrixText(F.chain(F.translate(-left), map));
+      element.style.transform = matrixText(F.chain(F.translate(-at.x, -at.y), map, inPlace));
       if (!outline) {
         element.style.clipPath = 'none';
         return;
       }
-      var toLocal = F.chain(F.invert(map), toBook);
+      var toLocal = F.chain(F.invert(inPlace), F.invert(map), toBook);
       element.style.clipPath = polygonText(outline.map(function (p) { return F.apply(toLocal, p); }));
     }
 

@@ -5,16 +5,24 @@
 // page. A protected page's texts and word boxes are sealed under the page
 // key and a salt of their own, and are opened only after the password.
 //
+// Each page has two images: its screen copy, sized for screens, and the page
+// image itself, fetched only where the screen copy would show enlarged (a
+// large screen, or zoomed in).
+//
 // The shown pages come first: each is painted at once from its thumbnail and
-// swapped for the page image when that arrives. Only then are the
-// neighbouring pages and the page links fetched, and the page texts only when
-// search is first used. Images of pages the reader has left are let go, so
-// memory stays bounded however far the reader turns.
+// swapped for its image when that arrives. Only then are the neighbouring
+// pages (see the view) and the page links fetched, and the page texts only
+// when search is first used. Images of pages the reader has left are let go,
+// so memory stays bounded however far the reader turns.
 (function (SV) {
   'use strict';
 
   var KEEP_NEAR = 4;       // deciphered pages kept this far from the view
   var EMPTY_IMAGE = 'data:,';
+  // A screen copy is shown at most this many times enlarged; beyond, the page
+  // image itself is fetched (the viewer's page chooses page 1's the same way).
+  var ENLARGE_LIMIT = 1 / 0.9;
+  var DECODE_AFTER = 300;  // ms on a view before the next one's images are decoded
   var MIME = { jpg: 'image/jpeg', jpeg: 'image/jpeg', png: 'image/png', webp: 'image/webp', gif: 'image/gif' };
 
   // Data scripts answer by calling a global callback with their page number;
@@ -47,11 +55,14 @@
   var book = null;
   var blobs = {};          // image script's address -> {page, url}: a deciphered image
   var imageRequests = new ScriptRequests();
+  var imageTypes = {};     // image script's address -> the type of the image it holds
   var positions = {};      // page -> word boxes, or null when there are none
   var positionRequests = new ScriptRequests();
   var arriving = [];       // images of shown pages still on their way
   var afterShown = null;   // work that waits for them
-  var warming = [];        // pages fetched ahead of being shown
+  var warming = [];        // images fetched ahead of being shown
+  var decoding = null;     // the timer that decodes some of them
+  var wholePages = {};     // pages whose page image was fetched: it serves at every size
   var dataScripts = {};    // address -> callbacks waiting, or true once run
   var lockedTextsIn = false;
 
@@ -60,14 +71,19 @@
     blobs[address] = { page: page, url: url };
   }
 
-  // The view moved: deciphered pages far from it are let go.
+  // The view moved: deciphered pages far from it are let go, and pages far
+  // from it go back to their screen copies.
   function forgetFar(pages) {
+    var far = function (page) {
+      return !pages.some(function (shown) { return Math.abs(shown - page) <= KEEP_NEAR; });
+    };
     Object.keys(blobs).forEach(function (address) {
-      var page = blobs[address].page;
-      var near = pages.some(function (shown) { return Math.abs(shown - page) <= KEEP_NEAR; });
-      if (near) return;
+      if (!far(blobs[address].page)) return;
       URL.revokeObjectURL(blobs[address].url);
       delete blobs[address];
+    });
+    Object.keys(wholePages).forEach(function (page) {
+      if (far(parseInt(page, 10))) delete wholePages[page];
     });
   }
 
@@ -76,11 +92,27 @@
     return new URL(src, document.baseURI).href;
   }
 
-  // A protected page's image from its script at `src`, once unlocked.
-  function lockedImage(src, callback) {
+  // A protected page's image, of type `ext`, from its script at `src`, once
+  // unlocked.
+  function lockedImage(src, ext, callback) {
     var address = absolute(src);
-    if (blobs[address]) callback(blobs[address].url);
-    else imageRequests.ask(address, address, callback);
+    if (blobs[address]) {
+      callback(blobs[address].url);
+      return;
+    }
+    if (!imageRequests.isWaiting(address)) imageTypes[address] = MIME[ext.toLowerCase()] || 'image/jpeg';
+    imageRequests.ask(address, address, callback);
+  }
+
+  // Calls back with the address of page `page`'s image in `folder` (the
+  // image "N.<ext>", `ext` the book's page images' unless given, or for a
+  // protected page its script "N.js"), or with null while the page is locked
+  // or when its script failed. Every image of a page is asked for here. Open
+  // pages answer at once.
+  function pageImage(folder, page, callback, ext) {
+    if (!book.isProtected(page)) callback(folder + page + '.' + (ext || book.ext));
+    else if (!SV.protection.isUnlocked()) callback(null);
+    else lockedImage(folder + page + '.js', ext || book.ext, callback);
   }
 
   // A sealed piece of a protected page's data, parsed; null when it does not open.
@@ -117,17 +149,51 @@
     return image;
   }
 
-  function warm(pages) {
-    warming = pages.filter(function (page) {
-      return page >= 1 && page <= book.total && !book.isProtected(page);
-    }).map(function (page) {
-      return fetchImage(book.normalPath + page + '.' + book.ext, 'low');
-    });
+  // The size in pixels of a page's screen copy, or null when the book has
+  // none for it (then only the page image serves); `whole` when it has all
+  // the page image's pixels.
+  function screenSize(page) {
+    var screen = book.screenSizes[page - 1];
+    var size = book.sizes[page - 1];
+    if (!screen || !size) return null;
+    return { width: screen.width, height: screen.height, whole: screen.width >= size.width && screen.height >= size.height };
+  }
+
+  // How many times a screen copy shown `across` CSS pixels wide for `pixels`
+  // of its own is enlarged on this screen.
+  function enlargement(across, pixels) {
+    return across * (window.devicePixelRatio || 1) / pixels;
+  }
+
+  // Which image of `page` shows it in a box of `box` CSS pixels: its screen
+  // copy while that is not enlarged past ENLARGE_LIMIT, else the page image
+  // ("whole"), which keeps serving once fetched.
+  function sizeFor(page, box) {
+    var screen = screenSize(page);
+    if (!screen) return 'whole';
+    if (screen.whole) return 'screen';
+    if (wholePages[page]) return 'whole';
+    var enlarged = Math.max(enlargement(box.width, screen.width), enlargement(box.height, screen.height));
+    return enlarged > ENLARGE_LIMIT ? 'whole' : 'screen';
+  }
+
+  // The page's image of `size`, as pageImage gives it.
+  function imageOf(page, size, callback) {
+    if (size === 'screen') pageImage(book.screenPath, page, callback, 'jpg');
+    else pageImage(book.normalPath, page, callback);
+  }
+
+  // `shape` grown or shrunk to fill `box`.
+  function fitted(shape, box) {
+    var scale = Math.min(box.width / shape.width, box.height / shape.height);
+    return { width: shape.width * scale, height: shape.height * scale };
   }
 
   // The start page begins to load while the rest of the viewer arrives; the
-  // browser hands the same image to the page when it is built. The loading
-  // note shows page 1's thumbnail: a link to another page gets that page's.
+  // browser hands the same image to the page when it is built. It is at most
+  // as large as the window, as the viewer's page reckons when it fetches page
+  // 1 even earlier. The loading note shows page 1's thumbnail: a link to
+  // another page gets that page's.
   function fetchStartPage() {
     book = SV.readBook();
     var page = SV.history.startPage();
@@ -139,7 +205,11 @@
       else splash.remove();
     }
     document.documentElement.classList.remove('sv-deep-link');
-    if (open) warming = [fetchImage(book.normalPath + page + '.' + book.ext, 'high')];
+    if (!open) return;
+    var screen = screenSize(page);
+    var size = screen ? sizeFor(page, fitted(screen, { width: innerWidth, height: innerHeight })) : 'whole';
+    if (size === 'whole') wholePages[page] = true;
+    imageOf(page, size, function (url) { warming = [fetchImage(url, 'high')]; });
   }
 
   // A thumbnail to paint while the page image is on its way, when the book
@@ -205,7 +275,7 @@
     var url = null;
     try {
       var bytes = SV.crypto.rc4(SV.crypto.base64ToBytes(data), SV.protection.pageKey());
-      url = URL.createObjectURL(new Blob([bytes], { type: MIME[book.ext.toLowerCase()] || 'image/jpeg' }));
+      url = URL.createObjectURL(new Blob([bytes], { type: imageTypes[address] }));
       remember(address, parseInt(page, 10), url);
     } catch (error) {
       url = null;
@@ -247,34 +317,21 @@
       SV.bus.on('view', function (view) {
         forgetFar(view.pages);
         whenShown(function () {
-          var neighbours = [view.pages[0] - 1, view.pages[view.pages.length - 1] + 1];
-          if (view.mode === 'double') neighbours.push(neighbours[0] - 1, neighbours[1] + 1);
-          warm(neighbours);
+          SV.bus.emit('view-ready', view);
           SV.loader.annotations(function () {});
         });
       });
     },
 
-    // Calls back with the address of page `page`'s image in `folder` (the
-    // image "N.<ext>", or for a protected page its script "N.js"), or with
-    // null while the page is locked or when its script failed. Every image
-    // of a page is asked for here. Open pages answer at once.
-    image: function (folder, page, callback) {
-      if (!book.isProtected(page)) callback(folder + page + '.' + book.ext);
-      else if (!SV.protection.isUnlocked()) callback(null);
-      else lockedImage(folder + page + '.js', callback);
-    },
+    // See pageImage.
+    image: pageImage,
 
-    // The page image the book shows.
-    page: function (page, callback) {
-      SV.loader.image(book.normalPath, page, callback);
-    },
-
-    // Shows page `page` in `image` inside `element`: its thumbnail at once,
-    // then the page image; `onLoaded` once the page image is in. A page
-    // image that cannot be had says so in the page; the page element built
-    // on the next visit tries again.
-    fill: function (element, image, page, onLoaded) {
+    // Shows page `page` in `image` inside `element`, a box of `box` CSS
+    // pixels: its thumbnail at once, then the page's image of the size the
+    // box needs (see sizeFor); `onLoaded` once that is in. A page image that
+    // cannot be had says so in the page; the page element built on the next
+    // visit tries again.
+    fill: function (element, image, page, box, onLoaded) {
       var thumb = placeholderOf(page);
       var placeholder = null;
       if (thumb) {
@@ -291,16 +348,19 @@
         element.classList.add('sv-failed-page');
         element.appendChild(SV.el('p', { className: 'sv-page-failed', role: 'status' }, SV.t('pageFailed')));
       }
-      SV.loader.page(page, function (url) {
+      var size = sizeFor(page, box);
+      imageOf(page, size, function (url) {
         if (arriving.indexOf(image) < 0) return;   // let go meanwhile
         if (!url) {
           failed();
           return;
         }
         image.addEventListener('load', function () {
+          image.setAttribute('data-size', size);
           if (placeholder) placeholder.remove();
           settle(image);
           onLoaded();
+          if (image.svWanted) SV.loader.sharpen(image, page, image.svWanted);
         }, { once: true });
         image.addEventListener('error', function () {
           if (arriving.indexOf(image) >= 0) failed();
@@ -309,26 +369,77 @@
       });
     },
 
+    // Fetches the images of pages that may be shown next, each { page, box }
+    // as for `fill`, behind the shown ones. Those `ahead` are also decoded
+    // once the reader stays on the view a moment, so that a turn to them
+    // waits neither for the network nor for decoding; decoded images take
+    // much memory, so pages turned past quickly, and those `behind`, are not.
+    prepare: function (ahead, behind) {
+      warming = [];
+      clearTimeout(decoding);
+      var fetch = function (wanted, decode) {
+        if (book.isProtected(wanted.page) && !SV.protection.isUnlocked()) return;
+        imageOf(wanted.page, sizeFor(wanted.page, wanted.box), function (url) {
+          if (!url) return;
+          var image = fetchImage(url, 'low');
+          image.svDecode = decode;
+          warming.push(image);
+        });
+      };
+      ahead.forEach(function (wanted) { fetch(wanted, true); });
+      behind.forEach(function (wanted) { fetch(wanted, false); });
+      decoding = setTimeout(function () {
+        warming.forEach(function (image) {
+          if (image.svDecode) image.decode().catch(function () { /* fetched again when its page is built */ });
+        });
+      }, DECODE_AFTER);
+    },
+
+    // Gives a page shown in a box of `box` CSS pixels (zoomed, or in a larger
+    // window) its page image when its screen copy would be enlarged too much;
+    // the copy stays until the page image is in.
+    sharpen: function (image, page, box) {
+      if (!image.getAttribute('data-size')) image.svWanted = box;   // once its first image is in
+      if (image.getAttribute('data-size') !== 'screen' || image.svSharpening || sizeFor(page, box) !== 'whole') return;
+      image.svSharpening = true;
+      wholePages[page] = true;
+      imageOf(page, 'whole', function (url) {
+        if (!url || image.svLetGo) return;
+        var whole = new Image();
+        whole.onload = function () {
+          if (image.svLetGo) return;
+          image.src = url;
+          image.setAttribute('data-size', 'whole');
+        };
+        // The screen copy stays; the next zoom or resize tries again.
+        whole.onerror = function () { image.svSharpening = false; };
+        whole.src = url;
+      });
+    },
+
     // Lets the images of a page that left the stage go. An image whose src
     // is removed while it loads stays alive in Chromium, with its page; an
     // empty address ends the load instead.
     release: function (element) {
       element.querySelectorAll('img').forEach(function (image) {
+        image.svLetGo = true;
         settle(image);
         image.src = EMPTY_IMAGE;
       });
     },
 
-    // The large page for the zoomed view.
+    // The large page, for printing.
     large: function (page, callback) {
       SV.loader.image(book.largePath, page, callback);
     },
 
     // A thumbnail address, or null for a protected page not yet deciphered.
+    // A book without thumbnails of their own shows the screen copies.
     thumb: function (page) {
-      if (!book.isProtected(page)) return book.thumbPath + page + '.' + book.ext;
-      var address = Object.keys(blobs).filter(function (key) { return blobs[key].page === page; })[0];
-      return address ? blobs[address].url : null;
+      var screen = book.thumbPath === book.normalPath && screenSize(page);
+      if (!book.isProtected(page)) return screen ? book.screenPath + page + '.jpg' : book.thumbPath + page + '.' + book.ext;
+      var addresses = Object.keys(blobs).filter(function (key) { return blobs[key].page === page; });
+      return addresses.length ? blobs[addresses[0]].url : null;
     },
 
     positions: function (page, callback) {

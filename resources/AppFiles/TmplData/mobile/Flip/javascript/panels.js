@@ -74,7 +74,9 @@
         tabindex: here && page === shown[0] ? '0' : '-1' });
       if (here) button.setAttribute('aria-current', 'page');
       var image = SV.el('img', { alt: '', draggable: 'false' });
-      image.style.aspectRatio = book.pageWidth + ' / ' + book.pageHeight;
+      // Each thumbnail in its page's own shape, before and after it loads.
+      var shape = book.shapeOf(page);
+      image.style.aspectRatio = 'auto ' + shape.width + ' / ' + shape.height;
       button.appendChild(image);
       button.appendChild(SV.el('span', { className: 'sv-thumb-number', 'aria-hidden': 'true' }, page));
       item.appendChild(button);

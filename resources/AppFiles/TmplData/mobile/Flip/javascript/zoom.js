@@ -62,21 +62,13 @@
     bar.hidden = false;
     scale = 1;
     arrange();
-    sharpenShown();
   }
 
-  // The zoomed book shows the large page images where the book has them.
+  // A page zoomed past what its screen copy holds shows the page image.
   function sharpen(element, page) {
     var image = element.querySelector('.sv-page-image');
-    if (!image || !image.getAttribute('src') || element.classList.contains('sv-locked')) return;
-    SV.loader.large(page, function (url) {
-      var address = url && new URL(url, document.baseURI).href;
-      if (!address || address === image.src) return;
-      // Swapped once loaded, so the page never shows blank meanwhile.
-      var large = new Image();
-      large.onload = function () { if (image.isConnected) image.src = address; };
-      large.src = address;
-    });
+    if (!image || element.classList.contains('sv-locked')) return;
+    SV.loader.sharpen(image, page, { width: element.offsetWidth * scale, height: element.offsetHeight * scale });
   }
 
   function sharpenShown() {
@@ -100,6 +92,7 @@
     var bookY = (scroller.scrollTop + point.y - offset.y) / scale;
     scale = next;
     arrange();
+    sharpenShown();
     scroller.scrollLeft = bookX * scale + offset.x - point.x;
     scroller.scrollTop = bookY * scale + offset.y - point.y;
     level.textContent = Math.round(scale * 100) + '%';
@@ -245,12 +238,11 @@
       } else {
         window.addEventListener('resize', rearrange);
       }
-      SV.bus.on('page-built', function (built) {
-        if (zoomed()) sharpen(built.element, built.page);
-      });
       // A new view starts at its top, across where the last one was read.
       SV.bus.on('view', function () {
-        if (zoomed()) scroller.scrollTop = 0;
+        if (!zoomed()) return;
+        scroller.scrollTop = 0;
+        sharpenShown();
       });
     },
 

@@ -1,4 +1,4 @@
-#include "output/ProductIdentity.h"
+#include "core/ProductIdentity.h"
 
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"

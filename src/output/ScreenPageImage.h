@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+// The copy of a page image that the viewer shows on screens: the page image
+// brought down to a long side a screen needs, JPEG at quality kQuality,
+// progressive, greyscale for pages without colour. A page image not much
+// larger (a long side up to kLargestKept) serves as its own screen copy;
+// larger ones are brought down by eighths, the steps a JPEG decodes at
+// cheaply, to the largest long side up to kLongSide. The page image itself
+// stays in the book for zooming and for restoring the book.
+class ScreenPageImage
+{
+public:
+    static constexpr int kLongSide = 1280;
+    static constexpr int kLargestKept = 1400;
+    static constexpr int kQuality = 80;
+
+    // The folder beside the phone pages that holds the screen copies.
+    static QString folderName();
+    // The size of the screen copy of a page image of `pageSize`.
+    static QSize sizeFor(const QSize &pageSize);
+    // The size an image file is shown at, read from its header; invalid when
+    // the file is not an image.
+    static QSize shownSize(const QString &path);
+    // Whether the page image itself serves as its screen copy: a JPEG whose
+    // screen copy would have its size.
+    static bool isScreenSized(const QString &path);
+    // JPEG bytes of the screen copy of the image file `path`; empty when the
+    // file is not an image.
+    static QByteArray fromFile(const QString &path);
+
+private:
+    // The eighths a picture of `pageSize` is brought down to; 8 when it is kept.
+    static int eighthsFor(const QSize &pageSize);
+};

@@ -1,0 +1,99 @@
+#include "output/ScreenPageImage.h"
+
+#include "support/JpegLayout.h"
+#include "support/TestEnvironment.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+// A page of `size`: black lines on white, with a red band when `coloured`.
+QImage pagePicture(const QSize &size, bool coloured)
+{
+    QImage page(size, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    for (int y = 40; y < size.height() - 40; y += 24)
+        painter.fillRect(40, y, size.width() - 80, 6, Qt::black);
+    if (coloured)
+        painter.fillRect(0, 0, size.width(), size.height() / 8, QColor(200, 30, 30));
+    return page;
+}
+
+QString saved(const QImage &image, const QString &name)
+{
+    const QString path = TestEnvironment::makeScratchFolder(QStringLiteral("screen")) + QLatin1Char('/') + name;
+    return image.save(path, nullptr, 95) ? path : QString();
+}
+} // namespace
+
+TEST(ScreenPageImage, ScreenCopiesKeepTheShapeAndStayWithinTheLongSide)
+{
+    struct Case
+    {
+        QSize page;
+        QSize screen;
+    };
+    // Brought down by eighths (rounded up) to the largest long side up to 1280.
+    for (const Case &c : {Case{{1836, 2376}, {918, 1188}}, Case{{2376, 1836}, {1188, 918}},
+                          Case{{1401, 1000}, {1226, 875}}, Case{{10000, 6000}, {1250, 750}},
+                          // Not much larger than a screen needs: kept as it is.
+                          Case{{1020, 1320}, {1020, 1320}}, Case{{1400, 1000}, {1400, 1000}},
+                          Case{{300, 400}, {300, 400}}, Case{{}, {}}}) {
+        SCOPED_TRACE(c.page.width());
+        EXPECT_EQ(ScreenPageImage::sizeFor(c.page), c.screen);
+    }
+}
+
+TEST(ScreenPageImage, LargePagesAreBroughtDownAsProgressiveJpegs)
+{
+    struct Case
+    {
+        const char *name;
+        bool coloured;
+        int subsampling;
+    };
+    for (const Case &c : {Case{"colour.jpg", true, TJSAMP_420}, Case{"text.png", false, TJSAMP_GRAY}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = saved(pagePicture({1836, 2376}, c.coloured), QLatin1String(c.name));
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(ScreenPageImage::shownSize(path), QSize(1836, 2376));
+        EXPECT_FALSE(ScreenPageImage::isScreenSized(path));
+        const QByteArray copy = ScreenPageImage::fromFile(path);
+        const JpegLayout layout = JpegLayout::of(copy);
+        ASSERT_TRUE(layout.valid);
+        EXPECT_EQ(QSize(layout.width, layout.height), QSize(918, 1188));
+        EXPECT_TRUE(layout.progressive);
+        EXPECT_EQ(layout.subsampling, c.subsampling);
+        // Still the page: its lines, dark on white, and its red band on top.
+        const QImage shown = QImage::fromData(copy, "JPG");
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = 600; y < 640; ++y) {
+            darkest = std::min(darkest, qGray(shown.pixel(500, y)));
+            lightest = std::max(lightest, qGray(shown.pixel(500, y)));
+        }
+        EXPECT_LT(darkest, 80);
+        EXPECT_GT(lightest, 220);
+        if (c.coloured) {
+            EXPECT_GT(qRed(shown.pixel(500, 40)), 150);
+            EXPECT_LT(qGreen(shown.pixel(500, 40)), 90);
+        }
+    }
+}
+
+TEST(ScreenPageImage, SmallJpegPagesAreTheirOwnScreenCopies)
+{
+    const QString jpeg = saved(pagePicture({600, 800}, true), QStringLiteral("small.jpg"));
+    const QString png = saved(pagePicture({600, 800}, true), QStringLiteral("small.png"));
+    EXPECT_TRUE(ScreenPageImage::isScreenSized(jpeg));
+    // Another kind of image is written as a JPEG of its own size.
+    EXPECT_FALSE(ScreenPageImage::isScreenSized(png));
+    const JpegLayout layout = JpegLayout::of(ScreenPageImage::fromFile(png));
+    EXPECT_EQ(QSize(layout.width, layout.height), QSize(600, 800));
+    EXPECT_TRUE(ScreenPageImage::fromFile(TestEnvironment::makeScratchFolder(QStringLiteral("none")) + QStringLiteral("/x.jpg"))
+                    .isEmpty());
+    EXPECT_FALSE(ScreenPageImage::shownSize(QStringLiteral("/nonexistent/page.jpg")).isValid());
+}
