@@ -1,6 +1,7 @@
 #include "app/ProcessSetup.h"
 
 #include "core/AppLanguage.h"
+#include "core/QtTranslation.h"
 #include "pages/PdfReaderMessages.h"
 #include "platform/AppPaths.h"
 
@@ -13,4 +14,5 @@ void setUpProcess(const QStringList &arguments)
     PdfReaderMessages::sendToLog();
     const QString code = AppLanguage::languageCodeFromArguments(arguments);
     AppLanguage::setDefaultLanguageCode(code.isEmpty() ? QStringLiteral("en") : code);
+    QtTranslation::install(AppLanguage::languageCodeOrEnglish());
 }

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// What a result code of the conversion engine means, in plain English, for
-// a report or the command line.
+// What a result code of the conversion engine means, in the interface
+// language, for a report or the command line.
 class BatchResult
 {
 public:

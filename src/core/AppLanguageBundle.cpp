@@ -10,7 +10,9 @@
 namespace {
 const QString kBundleName = QStringLiteral("SorvaneLanguage.bundle");
 const QString kPackage = QStringLiteral("dataFiles/app.lngs");
-const QString kBundleVersion = QStringLiteral("1");
+// An installed bundle wins over the program's own tables and is replaced
+// only by a newer version: raise it whenever the shipped tables change.
+const QString kBundleVersion = QStringLiteral("2");
 } // namespace
 
 QString AppLanguageBundle::languageBundlePath()

@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 // The language whose table a folder falls back to when it has none for the
@@ -76,4 +77,18 @@ QString loadAppText(const char *prefix, const char *english)
 {
     const QString source = QString::fromUtf8(english);
     return loadAppString(QString::fromUtf8(prefix) + source, source);
+}
+
+QString fillAppText(QString text, const QStringList &values)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[@id]"));
+    qsizetype from = 0;
+    for (const QString &value : values) {
+        const QRegularExpressionMatch match = placeholder.match(text, from);
+        if (!match.hasMatch())
+            break;
+        text.replace(match.capturedStart(), match.capturedLength(), value);
+        from = match.capturedStart() + value.size();
+    }
+    return text;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <mutex>
@@ -47,3 +48,6 @@ private:
 QString loadAppString(const QString &key, const QString &defaultText);
 // The text of the key `prefix` + `english` (UTF-8), defaulting to `english`.
 QString loadAppText(const char *prefix, const char *english);
+// `text` with its "%@", "%i" and "%d" placeholders filled, in turn, with
+// `values` (table texts keep the placeholders of their English form).
+QString fillAppText(QString text, const QStringList &values);

@@ -40,7 +40,7 @@ QVariant FlashScenesDelegate::data(const QModelIndex &index, int role) const
     const FlashScenes &scene = m_flashScenesList.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return scene.xmlFilePath().isEmpty() ? QStringLiteral("None")
+        return scene.xmlFilePath().isEmpty() ? sceneText("None")
                                              : QFileInfo(scene.sceneFilePath()).fileName();
     case Qt::DecorationRole:
         return QImage(scene.shotFilePath());

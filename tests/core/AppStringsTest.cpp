@@ -1,8 +1,10 @@
 #include "core/AppLanguage.h"
 #include "core/AppLanguageBundle.h"
 #include "core/AppStrings.h"
+#include "core/AppUtility.h"
 #include "core/StringTableFolder.h"
 #include "platform/AppPaths.h"
+#include "platform/security/SecurityBridge.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -131,6 +133,23 @@ TEST_F(AppStringsTest, TheShippedPackageIsInstalledOnceAndServesTheTexts)
     AppStrings bundleOnly(bundle, folderWith({}));
     EXPECT_EQ(bundleOnly.loadAppString(QStringLiteral("Cancel"), QStringLiteral("Cancel")), QStringLiteral("Abbrechen"));
     EXPECT_EQ(loadAppString(QStringLiteral("NO"), QStringLiteral("NO")), QStringLiteral("Nein"));
+}
+
+TEST_F(AppStringsTest, ABundleOfAnEarlierProgramGivesWayToTheShippedTables)
+{
+    // What an earlier program installed: a table of a few keys, version 1.
+    const QString bundle = AppLanguageBundle::languageBundlePath();
+    const QString folder = QFileInfo(bundle).path();
+    ASSERT_TRUE(TestFiles::write(bundle + QStringLiteral("/de.lproj/PellinLocale.json"),
+                                 tableJson({{QStringLiteral("Cancel"), QStringLiteral("Abbrechen")}})));
+    loadSvSecurityDylib();
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/.ver"),
+                                 securityEncodeText(QStringLiteral("1")).value_or(QString()).toUtf8()));
+    ASSERT_FALSE(AppUtility::isNeedInstallPKGToPath(folder, QStringLiteral("1")));
+
+    EXPECT_TRUE(AppLanguageBundle::installAppLanguage());
+    AppStrings strings(bundle, folderWith({}));
+    EXPECT_EQ(strings.loadAppString(QStringLiteral("batchD-Start"), QStringLiteral("Start")), QStringLiteral("Starten"));
 }
 
 TEST_F(AppStringsTest, TheProgramsOwnTablesAreShipped)

@@ -5,6 +5,7 @@
 #include "book/ConvertParament.h"
 #include "book/ImportParament.h"
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "output/FlashScenes.h"
 #include "output/FlashScenesDelegate.h"
 #include "ui/batch/BatchListModel.h"
@@ -42,6 +43,11 @@
 #include <algorithm>
 
 namespace {
+QString batchDelegateText(const char *english)
+{
+    return loadAppText("batchD-", english);
+}
+
 bool isPdf(const QString &path)
 {
     return QFileInfo(path).isFile() && QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
@@ -59,16 +65,19 @@ BatchDelegate::BatchDelegate(QWidget *parent)
     : QDialog(parent), m_runner(std::make_unique<PropertyEditorRunner>()),
       m_dialogs(std::make_unique<BatchRowDialogs>(*m_runner)), m_defaultItem(std::make_unique<ItemForBatchView>()),
       m_model(new BatchListModel(this)), m_run(new BatchRun(this)), m_nameFields(new OutputNameFields),
-      m_btnApply(new QPushButton(tr("Apply to All"))), m_outlineBatch(new QTableView),
-      m_btnBatchImport(new QPushButton(tr("Add Files..."))), m_btnAddFolder(new QPushButton(tr("Add Folder..."))),
-      m_btnRemove(new QPushButton(tr("Remove"))), m_btnClearAll(new QPushButton(tr("Clear All"))),
-      m_btnMoveUp(new QPushButton(tr("Move Up"))), m_btnMoveDown(new QPushButton(tr("Move Down"))),
-      m_btnOptions(new QPushButton(tr("Settings..."))),
-      m_btnBookMerger(new QCheckBox(tr("Merge all books into one book"))), m_infoView(new QWidget),
-      m_prgBar(new QProgressBar), m_lblInfo(new QLabel), m_btnStartBatch(new QPushButton(tr("Start"))),
-      m_btnCancel(new QPushButton(tr("Close")))
+      m_btnApply(new QPushButton(batchDelegateText("Apply to All"))), m_outlineBatch(new QTableView),
+      m_btnBatchImport(new QPushButton(batchDelegateText("Add Files..."))),
+      m_btnAddFolder(new QPushButton(batchDelegateText("Add Folder..."))),
+      m_btnRemove(new QPushButton(batchDelegateText("Remove"))),
+      m_btnClearAll(new QPushButton(batchDelegateText("Clear All"))),
+      m_btnMoveUp(new QPushButton(batchDelegateText("Move Up"))),
+      m_btnMoveDown(new QPushButton(batchDelegateText("Move Down"))),
+      m_btnOptions(new QPushButton(batchDelegateText("Settings..."))),
+      m_btnBookMerger(new QCheckBox(batchDelegateText("Merge all books into one book"))), m_infoView(new QWidget),
+      m_prgBar(new QProgressBar), m_lblInfo(new QLabel), m_btnStartBatch(new QPushButton(batchDelegateText("Start"))),
+      m_btnCancel(new QPushButton(batchDelegateText("Close")))
 {
-    setWindowTitle(tr("Batch Conversion"));
+    setWindowTitle(batchDelegateText("Batch Conversion"));
     setObjectName(QStringLiteral("batchDelegate"));
     setMinimumSize(722, 500);
     resize(1000, 620);
@@ -84,8 +93,8 @@ BatchDelegate::BatchDelegate(QWidget *parent)
     m_run->setPasswordPrompt(std::make_shared<DialogBatchPasswordPrompt>(this));
     m_run->setMergerQuestion([](int failed) {
         return LogAlert::showOKCancelAlert(
-            tr("%1 PDF file(s) failed to convert!").arg(failed),
-            tr("Press OK to ignore the failed files and continue merger, otherwise,abandon merger!"));
+            fillAppText(batchDelegateText("%i PDF file(s) failed to convert!"), {QString::number(failed)}),
+            batchDelegateText("Press OK to ignore the failed files and continue merger, otherwise,abandon merger!"));
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -134,7 +143,7 @@ BatchDelegate::BatchDelegate(QWidget *parent)
     m_infoView->hide();
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(tr("Drop PDF files or folders here to add them.")));
+    buttons->addWidget(new QLabel(batchDelegateText("Drop PDF files or folders here to add them.")));
     buttons->addStretch();
     buttons->addWidget(m_btnCancel);
     buttons->addWidget(m_btnStartBatch);
@@ -218,7 +227,7 @@ int BatchDelegate::addFiles(const QStringList &paths)
     for (const auto &row : m_model->rows())
         next = std::max(next, row->index());
     m_infoView->show();
-    m_lblInfo->setText(tr("Adding %1 PDF file(s)...").arg(pdfs.size()));
+    m_lblInfo->setText(batchDelegateText("Adding %1 PDF file(s)...").arg(pdfs.size()));
     for (int i = 0; i < pdfs.size(); ++i) {
         m_model->appendRow(
             std::make_shared<ItemForBatchView>(QFileInfo(pdfs.at(i)).absoluteFilePath(), next + i + 1, range,
@@ -255,17 +264,20 @@ void BatchDelegate::autoSizeBatchColumn()
 void BatchDelegate::onBatchImport()
 {
     const QStringList files = QFileDialog::getOpenFileNames(
-        this, tr("Select PDF files"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        tr("PDF files (*.pdf *.PDF)"));
+        this, batchDelegateText("Select PDF files"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        batchDelegateText("PDF files (*.pdf *.PDF)"));
     addFiles(files);
 }
 
 void BatchDelegate::onAddFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, tr("Select a folder of PDF files"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        this, batchDelegateText("Select a folder of PDF files"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (!folder.isEmpty() && addFiles({folder}) == 0)
-        LogAlert::showOKAlert(tr("No PDF files were added."), tr("The folder \"%1\" holds no PDF file.").arg(folder));
+        LogAlert::showOKAlert(batchDelegateText("No PDF files were added."),
+                              batchDelegateText("The folder \"%1\" holds no PDF file.").arg(folder));
 }
 
 QList<int> BatchDelegate::selectedPositions() const
@@ -373,7 +385,7 @@ void BatchDelegate::onBatchConvert()
     m_lastReport.clear();
     m_model->setIsProcess(true);
     m_infoView->show();
-    m_lblInfo->setText(tr("Converting..."));
+    m_lblInfo->setText(batchDelegateText("Converting..."));
     setButtonsStatus(false);
     m_run->start(m_model->rows(), m_btnBookMerger->isChecked());
 }
@@ -394,7 +406,7 @@ void BatchDelegate::onRowChanged(ItemForBatchView *row)
 void BatchDelegate::onProgress(int done, int total)
 {
     m_prgBar->setValue(total > 0 ? int(1000.0 * done / total) : 0);
-    m_lblInfo->setText(tr("%1 of %2").arg(done).arg(total));
+    m_lblInfo->setText(batchDelegateText("%1 of %2").arg(done).arg(total));
 }
 
 void BatchDelegate::onFinished(int converted, int failed)
@@ -408,15 +420,16 @@ void BatchDelegate::onFinished(int converted, int failed)
 void BatchDelegate::onAlertFinished(int converted, int failed)
 {
     QString text = failed == 0
-                       ? tr("Congratulation! All the files have been converted successfully!")
-                       : tr("Have Converted: %1\nConvert Failed:%2\n").arg(converted).arg(failed);
+                       ? batchDelegateText("Congratulation! All the files have been converted successfully!")
+                       : fillAppText(batchDelegateText("Have Converted: %i\nConvert Failed:%i\n"),
+                                     {QString::number(converted), QString::number(failed)});
     if (!m_run->mergedBookPath().isEmpty())
-        text += tr("\nThe merged book: %1").arg(m_run->mergedBookPath());
+        text += QLatin1Char('\n') + batchDelegateText("The merged book: %1").arg(m_run->mergedBookPath());
     else if (!m_run->mergerError().isEmpty())
-        text += tr("\nNo merged book was written: %1").arg(m_run->mergerError());
+        text += QLatin1Char('\n') + batchDelegateText("No merged book was written: %1").arg(m_run->mergerError());
     m_lastReport = text;
     m_infoView->hide();
-    LogAlert::showOKAlert(tr("The batch process has finished!"), text);
+    LogAlert::showOKAlert(batchDelegateText("The batch process has finished!"), text);
 }
 
 void BatchDelegate::setButtonsStatus(bool enabled)
@@ -431,7 +444,7 @@ void BatchDelegate::setButtonsStatus(bool enabled)
         if (QWidget *buttons = m_outlineBatch->indexWidget(m_model->index(position, BatchListModel::OptionsColumn)))
             buttons->setEnabled(enabled);
     }
-    m_btnStartBatch->setText(enabled ? tr("Start") : tr("Stop"));
+    m_btnStartBatch->setText(enabled ? batchDelegateText("Start") : batchDelegateText("Stop"));
     // While rows convert, Start has become Stop: a second Stop would only confuse.
     m_btnCancel->setVisible(enabled);
     if (enabled) {

@@ -2,6 +2,7 @@
 
 #include "batch/BatchResult.h"
 #include "batch/ItemForBatchView.h"
+#include "core/AppStrings.h"
 
 #include <QBrush>
 #include <QColor>
@@ -12,6 +13,11 @@
 const QString BatchListModel::rowMimeType = QStringLiteral("application/x-sorvane-batch-rows");
 
 namespace {
+QString batchListText(const char *english)
+{
+    return loadAppText("batchD-", english);
+}
+
 constexpr int kConverted = 1;
 constexpr int kFailed = 2;
 } // namespace
@@ -112,7 +118,9 @@ QVariant BatchListModel::data(const QModelIndex &index, int role) const
         return QStringLiteral("%1%").arg(item->status());
     case ResultColumn:
         if (state == 0)
-            return !m_isProcess ? QString() : item->status() > 0 ? tr("Converting") : tr("Waiting");
+            return !m_isProcess           ? QString()
+                   : item->status() > 0 ? batchListText("Converting")
+                                        : batchListText("Waiting");
         return QStringLiteral("%1: %2").arg(item->returnCode()).arg(BatchResult::description(item->returnCode()));
     default:
         return {};
@@ -123,8 +131,9 @@ QVariant BatchListModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const QStringList titles = {tr("No."),    tr("File"),   tr("Pages"), tr("Range"),
-                                       tr("Settings"), tr("Status"), tr("Result")};
+    const QStringList titles = {batchListText("No."),      batchListText("File"),   batchListText("Pages"),
+                                batchListText("Range"),    batchListText("Settings"), batchListText("Status"),
+                                batchListText("Result")};
     return titles.value(section);
 }
 

@@ -1,9 +1,17 @@
 #include "ui/batch/BatchRowButtons.h"
 
+#include "core/AppStrings.h"
 #include "ui/controls/AppIcon.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
+
+namespace {
+QString batchRowButtonText(const char *english)
+{
+    return loadAppText("batchD-", english);
+}
+} // namespace
 
 BatchRowButtons::BatchRowButtons(ItemForBatchView *row, QWidget *parent) : QWidget(parent), m_row(row)
 {
@@ -11,11 +19,11 @@ BatchRowButtons::BatchRowButtons(ItemForBatchView *row, QWidget *parent) : QWidg
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(2);
     const QList<std::pair<QString, QString>> buttons = {
-        {QStringLiteral("batchSceneSettings"), tr("Scene")},
-        {QStringLiteral("languageLogo"), tr("Languages")},
-        {QStringLiteral("batchTemplateSetting"), tr("Template and theme")},
-        {QStringLiteral("batchConvertSetting"), tr("Output settings")},
-        {QStringLiteral("import"), tr("Import settings")}};
+        {QStringLiteral("batchSceneSettings"), batchRowButtonText("Scene")},
+        {QStringLiteral("languageLogo"), batchRowButtonText("Languages")},
+        {QStringLiteral("batchTemplateSetting"), batchRowButtonText("Template and theme")},
+        {QStringLiteral("batchConvertSetting"), batchRowButtonText("Output settings")},
+        {QStringLiteral("import"), batchRowButtonText("Import settings")}};
     for (int setting = 0; setting < buttons.size(); ++setting) {
         auto *button = new QToolButton;
         button->setIcon(AppIcon::named(buttons.at(setting).first));

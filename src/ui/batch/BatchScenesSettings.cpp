@@ -1,5 +1,6 @@
 #include "ui/batch/BatchScenesSettings.h"
 
+#include "core/AppStrings.h"
 #include "output/FlashScenes.h"
 #include "output/FlashScenesDelegate.h"
 #include "platform/NotificationCenter.h"
@@ -10,16 +11,21 @@
 #include <QVBoxLayout>
 
 namespace {
+QString batchScenesSettingsText(const char *english)
+{
+    return loadAppText("BatchScenesS-", english);
+}
+
 const QString kApplyNotification = QStringLiteral("FlashBackgroundApplayNotification");
 } // namespace
 
 BatchScenesSettings::BatchScenesSettings(QWidget *parent)
     : QDialog(parent), m_flashScenesDelegate(new FlashScenesDelegate(this)), m_sceneInfoView(new QListView)
 {
-    setWindowTitle(tr("Scenes"));
+    setWindowTitle(batchScenesSettingsText("Scenes"));
     resize(600, 400);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Double-click a scene to use it.")));
+    layout->addWidget(new QLabel(batchScenesSettingsText("Double-click a scene to use it.")));
     m_flashScenesDelegate->loadScenesFromFolders(FlashScenes::sceneFoldersWithExtraFolder(QString()));
     m_sceneInfoView->setObjectName(QStringLiteral("sceneInfoView"));
     m_sceneInfoView->setViewMode(QListView::IconMode);

@@ -5,6 +5,7 @@
 #include "book/FlashLanguage.h"
 #include "book/FlashTemplate.h"
 #include "book/ImportParament.h"
+#include "core/AppStrings.h"
 #include "core/ColorText.h"
 #include "output/FlashScenes.h"
 #include "output/FlashScenesDelegate.h"
@@ -27,27 +28,38 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace {
+QString batchSettingsText(const char *english)
+{
+    return loadAppText("BatchS-", english);
+}
+} // namespace
+
 BatchSettings::BatchSettings(ItemForBatchView &defaultItem, const BatchRowDialogs &dialogs, QWidget *parent)
     : QDialog(parent), m_defaultItem(defaultItem), m_dialogs(dialogs), m_importForm(new ImportSettingsForm),
       m_mOutputType(new QButtonGroup(this)), m_exFileName(new QLabel),
-      m_btnMakeMobileVersion(new QCheckBox(tr("Make the mobile version"))),
-      m_btnBasicHtml(new QCheckBox(tr("Also write basic HTML pages"))), m_mbSettingView(new MobileSettingView),
+      m_btnMakeMobileVersion(new QCheckBox(batchSettingsText("Make the mobile version"))),
+      m_btnBasicHtml(new QCheckBox(batchSettingsText("Also write basic HTML pages"))),
+      m_mbSettingView(new MobileSettingView),
       m_nameFields(new OutputNameFields), m_lblLanguage(new QLabel), m_lblFlashTemplate(new QLabel),
       m_lblFlashScene(new QLabel)
 {
-    setWindowTitle(tr("Batch Settings"));
+    setWindowTitle(batchSettingsText("Batch Settings"));
     auto *layout = new QVBoxLayout(this);
-    auto *importBox = new QGroupBox(tr("Import"));
+    auto *importBox = new QGroupBox(batchSettingsText("Import"));
     (new QVBoxLayout(importBox))->addWidget(m_importForm);
     layout->addWidget(importBox);
 
-    auto *outputBox = new QGroupBox(tr("Output"));
+    auto *outputBox = new QGroupBox(batchSettingsText("Output"));
     auto *output = new QGridLayout(outputBox);
     auto *kinds = new QHBoxLayout;
     const QList<std::pair<int, QString>> kindTitles = {
-        {ConvertParament::HtmlFolder, tr("HTML")},         {ConvertParament::MacApplication, tr("Mac App")},
-        {ConvertParament::ZipArchive, tr("ZIP")},          {ConvertParament::WindowsExecutable, tr("EXE")},
-        {ConvertParament::Html5Book, tr("HTML5")},         {ConvertParament::SealedOfflineBook, tr("Offline book")}};
+        {ConvertParament::HtmlFolder, batchSettingsText("HTML")},
+        {ConvertParament::MacApplication, batchSettingsText("Mac App")},
+        {ConvertParament::ZipArchive, batchSettingsText("ZIP")},
+        {ConvertParament::WindowsExecutable, batchSettingsText("EXE")},
+        {ConvertParament::Html5Book, batchSettingsText("HTML5")},
+        {ConvertParament::SealedOfflineBook, batchSettingsText("Offline book")}};
     for (const auto &[kind, title] : kindTitles) {
         auto *radio = new QRadioButton(title);
         m_mOutputType->addButton(radio, kind);
@@ -55,7 +67,7 @@ BatchSettings::BatchSettings(ItemForBatchView &defaultItem, const BatchRowDialog
     }
     kinds->addWidget(m_exFileName);
     kinds->addStretch();
-    auto *advanced = new QPushButton(tr("Advanced..."));
+    auto *advanced = new QPushButton(batchSettingsText("Advanced..."));
     advanced->setObjectName(QStringLiteral("btnAdvanced"));
     kinds->addWidget(advanced);
     output->addLayout(kinds, 0, 0, 1, 2);
@@ -65,11 +77,11 @@ BatchSettings::BatchSettings(ItemForBatchView &defaultItem, const BatchRowDialog
     output->addWidget(m_nameFields, 3, 0, 1, 2);
     layout->addWidget(outputBox);
 
-    auto *bookBox = new QGroupBox(tr("Book"));
+    auto *bookBox = new QGroupBox(batchSettingsText("Book"));
     auto *book = new QGridLayout(bookBox);
-    auto *language = new QPushButton(tr("Languages..."));
-    auto *flashTemplate = new QPushButton(tr("Template..."));
-    auto *scene = new QPushButton(tr("Scene..."));
+    auto *language = new QPushButton(batchSettingsText("Languages..."));
+    auto *flashTemplate = new QPushButton(batchSettingsText("Template..."));
+    auto *scene = new QPushButton(batchSettingsText("Scene..."));
     book->addWidget(language, 0, 0);
     book->addWidget(m_lblLanguage, 0, 1);
     book->addWidget(flashTemplate, 1, 0);
@@ -80,9 +92,9 @@ BatchSettings::BatchSettings(ItemForBatchView &defaultItem, const BatchRowDialog
     layout->addWidget(bookBox);
 
     auto *buttons = new QHBoxLayout;
-    auto *defaults = new QPushButton(tr("Default"));
-    auto *cancel = new QPushButton(tr("Cancel"));
-    auto *apply = new QPushButton(tr("Apply"));
+    auto *defaults = new QPushButton(batchSettingsText("Default"));
+    auto *cancel = new QPushButton(batchSettingsText("Cancel"));
+    auto *apply = new QPushButton(batchSettingsText("Apply"));
     apply->setObjectName(QStringLiteral("btnApply"));
     apply->setDefault(true);
     buttons->addWidget(defaults);
@@ -140,12 +152,13 @@ void BatchSettings::showChoices()
     const FlashTemplate &flashTemplate = m_defaultItem.flashTemplate();
     m_lblFlashTemplate->setText(!flashTemplate.tmplName().isEmpty() && !flashTemplate.styleName().isEmpty()
                                     ? flashTemplate.tmplName() + QLatin1Char('#') + flashTemplate.styleName()
-                                    : tr("(the default template)"));
+                                    : batchSettingsText("(the default template)"));
     const FlashScenesDelegate &scenes = m_defaultItem.flashScenesDelegate();
     const int scene = scenes.selectedItemIndex();
-    m_lblFlashScene->setText(scene >= 0 && scene < scenes.flashScenesList().size()
+    // The first scene is none at all.
+    m_lblFlashScene->setText(scene > 0 && scene < scenes.flashScenesList().size()
                                  ? scenes.flashScenesList().at(scene).sceneName()
-                                 : FlashScenes::noneItem().sceneName());
+                                 : batchSettingsText("None"));
 }
 
 void BatchSettings::saveSettings()

@@ -1,6 +1,7 @@
 #include "ui/batch/ConvertSettings.h"
 
 #include "book/ConvertParament.h"
+#include "core/AppStrings.h"
 #include "core/AppUtility.h"
 #include "core/ColorText.h"
 #include "ui/output/BatchAdvancedSetting.h"
@@ -16,24 +17,29 @@
 #include <QStandardPaths>
 
 namespace {
+QString convertSettingsText(const char *english)
+{
+    return loadAppText("ConvertSettings-", english);
+}
+
 constexpr int kLastKind = 5;
 } // namespace
 
 ConvertSettings::ConvertSettings(QWidget *parent)
     : OutputWindowDelegate(parent), m_convertPara(std::make_unique<ConvertParament>())
 {
-    setWindowTitle(tr("Output Settings"));
-    addOutputType(ConvertParament::HtmlFolder, tr("HTML"));
-    addOutputType(ConvertParament::MacApplication, tr("Mac App"));
-    addOutputType(ConvertParament::ZipArchive, tr("ZIP"));
-    addOutputType(ConvertParament::WindowsExecutable, tr("EXE"));
-    addOutputType(ConvertParament::Html5Book, tr("HTML5"));
-    addOutputType(ConvertParament::SealedOfflineBook, tr("Offline book"));
+    setWindowTitle(convertSettingsText("Output Settings"));
+    addOutputType(ConvertParament::HtmlFolder, convertSettingsText("HTML"));
+    addOutputType(ConvertParament::MacApplication, convertSettingsText("Mac App"));
+    addOutputType(ConvertParament::ZipArchive, convertSettingsText("ZIP"));
+    addOutputType(ConvertParament::WindowsExecutable, convertSettingsText("EXE"));
+    addOutputType(ConvertParament::Html5Book, convertSettingsText("HTML5"));
+    addOutputType(ConvertParament::SealedOfflineBook, convertSettingsText("Offline book"));
     initMobileSettingView();
     prgBar()->hide();
     lblInfo()->hide();
     btnOpen()->hide();
-    btnPublic()->setText(tr("OK"));
+    btnPublic()->setText(convertSettingsText("OK"));
     btnMobileTmplName()->addItems(AppUtility::detectMobileTemplateName());
     connect(btnPublic(), &QPushButton::clicked, this, &ConvertSettings::onSaveSettings);
     connect(btnCancel(), &QPushButton::clicked, this, &ConvertSettings::onCancel);

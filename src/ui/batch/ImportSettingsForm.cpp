@@ -1,6 +1,7 @@
 #include "ui/batch/ImportSettingsForm.h"
 
 #include "book/ImportParament.h"
+#include "core/AppStrings.h"
 #include "ui/controls/DWPView.h"
 
 #include <QButtonGroup>
@@ -14,17 +15,25 @@
 
 #include <algorithm>
 
+namespace {
+QString importSettingsFormText(const char *english)
+{
+    return loadAppText("ImportSettings-", english);
+}
+} // namespace
+
 ImportSettingsForm::ImportSettingsForm(QWidget *parent)
     : QWidget(parent), m_pageRangeType(new QButtonGroup(this)), m_txtPageRange(new QLineEdit),
       m_importQuality(new QComboBox), m_renderEngineType(new QButtonGroup(this)),
-      m_btnImportBookMark(new QCheckBox(tr("Import bookmarks"))), m_btnImportLinks(new QCheckBox(tr("Import links"))),
-      m_btnImportSearch(new QCheckBox(tr("Import search text"))), m_dwpView(new DWPView)
+      m_btnImportBookMark(new QCheckBox(importSettingsFormText("Import bookmarks"))),
+      m_btnImportLinks(new QCheckBox(importSettingsFormText("Import links"))),
+      m_btnImportSearch(new QCheckBox(importSettingsFormText("Import search text"))), m_dwpView(new DWPView)
 {
     auto *form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     auto *range = new QHBoxLayout;
-    auto *all = new QRadioButton(tr("All pages"));
-    auto *typed = new QRadioButton(tr("Pages:"));
+    auto *all = new QRadioButton(importSettingsFormText("All pages"));
+    auto *typed = new QRadioButton(importSettingsFormText("Pages:"));
     m_pageRangeType->addButton(all, 0);
     m_pageRangeType->addButton(typed, 1);
     m_txtPageRange->setObjectName(QStringLiteral("txtPageRange"));
@@ -32,27 +41,29 @@ ImportSettingsForm::ImportSettingsForm(QWidget *parent)
     range->addWidget(all);
     range->addWidget(typed);
     range->addWidget(m_txtPageRange, 1);
-    form->addRow(tr("Range:"), range);
+    form->addRow(importSettingsFormText("Range:"), range);
     m_importQuality->setObjectName(QStringLiteral("importQuality"));
-    m_importQuality->addItems({tr("Best"), tr("High"), tr("Medium"), tr("Low"), tr("Lowest")});
-    form->addRow(tr("Quality:"), m_importQuality);
+    m_importQuality->addItems({importSettingsFormText("Best"), importSettingsFormText("High"),
+                               importSettingsFormText("Medium"), importSettingsFormText("Low"),
+                               importSettingsFormText("Lowest")});
+    form->addRow(importSettingsFormText("Quality:"), m_importQuality);
     auto *engine = new QHBoxLayout;
-    auto *swf = new QRadioButton(tr("SWF"));
-    auto *image = new QRadioButton(tr("Image"));
+    auto *swf = new QRadioButton(importSettingsFormText("SWF"));
+    auto *image = new QRadioButton(importSettingsFormText("Image"));
     m_renderEngineType->addButton(swf, 0);
     m_renderEngineType->addButton(image, 1);
     engine->addWidget(swf);
     engine->addWidget(image);
     engine->addStretch();
-    form->addRow(tr("Page format:"), engine);
+    form->addRow(importSettingsFormText("Page format:"), engine);
     auto *imports = new QHBoxLayout;
     imports->addWidget(m_btnImportBookMark);
     imports->addWidget(m_btnImportLinks);
     imports->addWidget(m_btnImportSearch);
     imports->addStretch();
-    form->addRow(tr("Take:"), imports);
+    form->addRow(importSettingsFormText("Take:"), imports);
     m_dwpView->setObjectName(QStringLiteral("dwpView"));
-    form->addRow(tr("Wide pages:"), m_dwpView);
+    form->addRow(importSettingsFormText("Wide pages:"), m_dwpView);
     connect(m_pageRangeType, &QButtonGroup::idClicked, this, &ImportSettingsForm::checkPageRange);
 }
 

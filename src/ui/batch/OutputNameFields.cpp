@@ -2,6 +2,7 @@
 
 #include "batch/ItemForBatchView.h"
 #include "book/ConvertParament.h"
+#include "core/AppStrings.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -15,6 +16,11 @@
 #include <QStandardPaths>
 
 namespace {
+QString outputNameFieldsText(const char *english)
+{
+    return loadAppText("batchD-", english);
+}
+
 const QStringList kNameMacros = {QStringLiteral("{File Name}"),         QStringLiteral("{PDF Title}"),
                                  QStringLiteral("{PDF Author}"),        QStringLiteral("{PDF Subject}"),
                                  QStringLiteral("{PDF CreationDate}"),  QStringLiteral("{PDF ModificationDate}"),
@@ -52,23 +58,23 @@ OutputNameFields::OutputNameFields(QWidget *parent)
                                  QStringLiteral("comOutputFolder"))),
       m_comOutputName(macroBox(kNameMacros, QStringLiteral("comOutputName"))),
       m_comTitle(macroBox(kNameMacros, QStringLiteral("comTitle"))),
-      m_btnBrowseOutputFolder(new QPushButton(tr("Browse...")))
+      m_btnBrowseOutputFolder(new QPushButton(outputNameFieldsText("Browse...")))
 {
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel(tr("Output folder:")), 0, 0);
-    m_mxToPDFFolder = choice(this, grid, 0, QString(), tr("The PDF's folder"));
+    grid->addWidget(new QLabel(outputNameFieldsText("Output folder:")), 0, 0);
+    m_mxToPDFFolder = choice(this, grid, 0, QString(), outputNameFieldsText("The PDF's folder"));
     grid->addWidget(m_comOutputFolder, 0, 2);
     grid->addWidget(m_btnBrowseOutputFolder, 0, 4);
-    grid->addWidget(new QLabel(tr("Book name:")), 1, 0);
-    m_mxNameFromPDF = choice(this, grid, 1, QString(), tr("The PDF's file name"));
+    grid->addWidget(new QLabel(outputNameFieldsText("Book name:")), 1, 0);
+    m_mxNameFromPDF = choice(this, grid, 1, QString(), outputNameFieldsText("The PDF's file name"));
     grid->addWidget(m_comOutputName, 1, 2);
-    grid->addWidget(new QLabel(tr("Title:")), 2, 0);
-    m_mxTitleFromPDF = choice(this, grid, 2, QString(), tr("The PDF's title"));
+    grid->addWidget(new QLabel(outputNameFieldsText("Title:")), 2, 0);
+    m_mxTitleFromPDF = choice(this, grid, 2, QString(), outputNameFieldsText("The PDF's title"));
     grid->addWidget(m_comTitle, 2, 2);
     grid->setColumnStretch(2, 1);
     for (QButtonGroup *group : {m_mxToPDFFolder, m_mxNameFromPDF, m_mxTitleFromPDF}) {
-        group->button(0)->setAccessibleName(tr("Typed"));
+        group->button(0)->setAccessibleName(outputNameFieldsText("Typed"));
         connect(group, &QButtonGroup::idClicked, this, [this] {
             followChoices();
             emit changed();
@@ -117,7 +123,8 @@ void OutputNameFields::onBrowseOutputFolder()
                               ? typed
                               : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString chosen = m_chooser ? m_chooser(start)
-                                     : QFileDialog::getExistingDirectory(this, tr("Choose folder"), start);
+                                     : QFileDialog::getExistingDirectory(
+                                           this, outputNameFieldsText("Choose folder"), start);
     if (chosen.isEmpty())
         return;
     m_comOutputFolder->setCurrentText(QDir::cleanPath(chosen));

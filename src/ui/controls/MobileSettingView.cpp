@@ -37,16 +37,6 @@ MobileSettingView::MobileSettingView(QWidget *parent)
     setupView();
 }
 
-QStringList MobileSettingView::flipStyleTitles()
-{
-    return {QStringLiteral("Flip"), QStringLiteral("Slide")};
-}
-
-QStringList MobileSettingView::doubleSlideTitles()
-{
-    return {QStringLiteral("Yes"), QStringLiteral("No")};
-}
-
 QLabel *MobileSettingView::labelOne(const QString &title, QWidget *parent)
 {
     auto *label = new QLabel(title, parent);
@@ -54,10 +44,11 @@ QLabel *MobileSettingView::labelOne(const QString &title, QWidget *parent)
     return label;
 }
 
-QComboBox *MobileSettingView::popUpWithItems(const QStringList &titles, QWidget *parent)
+QComboBox *MobileSettingView::popUpWithItems(const QList<std::pair<QString, QString>> &choices, QWidget *parent)
 {
     auto *popUp = new QComboBox(parent);
-    popUp->addItems(titles);
+    for (const auto &[value, title] : choices)
+        popUp->addItem(title, value);
     popUp->setMinimumSize(kPopUpSize);
     return popUp;
 }
@@ -88,14 +79,15 @@ void MobileSettingView::setupView()
     form->addRow(colorLabel, m_btnColor);
     connect(m_btnColor, &CellButton::clicked, this, &MobileSettingView::onChangeColor);
 
-    m_popFlipStyle = popUpWithItems(flipStyleTitles(), rows);
+    m_popFlipStyle =
+        popUpWithItems({{QStringLiteral("Flip"), text("Flip")}, {QStringLiteral("Slide"), text("Slide")}}, rows);
     m_popFlipStyle->setObjectName(QStringLiteral("popFlipStyle"));
     QLabel *flipLabel = labelOne(text("Flip Style:"), rows);
     flipLabel->setBuddy(m_popFlipStyle);
     form->addRow(flipLabel, m_popFlipStyle);
     connect(m_popFlipStyle, &QComboBox::activated, this, &MobileSettingView::onFlipStyleChange);
 
-    m_popDoubleSlide = popUpWithItems(doubleSlideTitles(), rows);
+    m_popDoubleSlide = popUpWithItems({{QStringLiteral("Yes"), text("Yes")}, {QStringLiteral("No"), text("No")}}, rows);
     m_popDoubleSlide->setObjectName(QStringLiteral("popDoubleSlide"));
     QLabel *slideLabel = labelOne(text("Double page slide:"), rows);
     slideLabel->setBuddy(m_popDoubleSlide);
@@ -120,15 +112,15 @@ void MobileSettingView::setNeedsDisplay(bool needsDisplay)
     if (m_mainColor.isValid())
         m_btnColor->cellAs<RoundButtonCell>()->setBackgroundColor(m_mainColor);
     if (!m_mbFlipStyle.isNull()) {
-        int index = m_popFlipStyle->findText(m_mbFlipStyle);
+        int index = m_popFlipStyle->findData(m_mbFlipStyle);
         if (index < 0) {
             index = 0;
-            m_mbFlipStyle = m_popFlipStyle->itemText(0);
+            m_mbFlipStyle = m_popFlipStyle->itemData(0).toString();
         }
         m_popFlipStyle->setCurrentIndex(index);
     }
     if (!m_mbDoubleSlide.isNull()) {
-        const int index = m_popDoubleSlide->findText(m_mbDoubleSlide);
+        const int index = m_popDoubleSlide->findData(m_mbDoubleSlide);
         if (index >= 0)
             m_popDoubleSlide->setCurrentIndex(index);
     }
@@ -154,12 +146,12 @@ void MobileSettingView::onChangeColor()
 
 void MobileSettingView::onFlipStyleChange()
 {
-    m_mbFlipStyle = m_popFlipStyle->currentText();
+    m_mbFlipStyle = m_popFlipStyle->currentData().toString();
     emit valueEdited();
 }
 
 void MobileSettingView::onDoubleSlideChange()
 {
-    m_mbDoubleSlide = m_popDoubleSlide->currentText();
+    m_mbDoubleSlide = m_popDoubleSlide->currentData().toString();
     emit valueEdited();
 }

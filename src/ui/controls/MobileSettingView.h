@@ -20,10 +20,6 @@ class MobileSettingView : public QWidget
 public:
     explicit MobileSettingView(QWidget *parent = nullptr);
 
-    // The pop-up titles, in their order.
-    static QStringList flipStyleTitles();
-    static QStringList doubleSlideTitles();
-
     // Setting a value leaves the controls as they are until setNeedsDisplay(true).
     QColor mainColor() const { return m_mainColor; }
     void setMainColor(const QColor &color) { m_mainColor = color; }
@@ -35,7 +31,7 @@ public:
 
     // With true, brings the controls in line with the values first: a style
     // the pop-up does not offer becomes its first ("Flip"); an unknown
-    // double-slide title changes nothing.
+    // double-slide value changes nothing.
     void setNeedsDisplay(bool needsDisplay);
 
     CellButton *btnColor() const { return m_btnColor; }
@@ -52,7 +48,8 @@ private:
     void onFlipStyleChange();
     void onDoubleSlideChange();
     static QLabel *labelOne(const QString &text, QWidget *parent);
-    static QComboBox *popUpWithItems(const QStringList &titles, QWidget *parent);
+    // The values are stored ("Flip", "Yes"); the titles shown are the interface language's.
+    static QComboBox *popUpWithItems(const QList<std::pair<QString, QString>> &choices, QWidget *parent);
 
     CellButton *m_btnColor = nullptr;
     QComboBox *m_popFlipStyle = nullptr;

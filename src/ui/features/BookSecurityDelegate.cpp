@@ -21,6 +21,11 @@
 #include <QVBoxLayout>
 
 namespace {
+QString securityText(const char *english)
+{
+    return loadAppText("BookSecurityD-", english);
+}
+
 const QString kGeneratorFile = QStringLiteral("sp.pgSettings");
 
 // The leading integer of a text in decimal; 0 without leading digits.
@@ -46,12 +51,12 @@ BookSecurityDelegate::BookSecurityDelegate(BookSecurity &security, PropertyEdito
     , m_runner(runner)
     , m_matSecurityType(new QButtonGroup(this))
     , m_txtSinglePassword(new QLineEdit(this))
-    , m_btnRefreshSP(new QPushButton(tr("Generate"), this))
-    , m_btnPGSettings(new QPushButton(tr("Settings..."), this))
+    , m_btnRefreshSP(new QPushButton(securityText("Generate"), this))
+    , m_btnPGSettings(new QPushButton(securityText("Settings..."), this))
     , m_matProtectRange(new QButtonGroup(this))
     , m_txtExdudeFrontPages(new QLineEdit(this))
     , m_lblUserInfo(new QLabel(this))
-    , m_btnEditUserInfo(new QPushButton(tr("Edit User List..."), this))
+    , m_btnEditUserInfo(new QPushButton(securityText("Edit User List..."), this))
 {
     PasswordGeneratorSettings(kGeneratorFile).load(m_generator);
     buildLayout();
@@ -62,32 +67,32 @@ BookSecurityDelegate::~BookSecurityDelegate() = default;
 
 void BookSecurityDelegate::buildLayout()
 {
-    setWindowTitle(tr("Book Protection"));
+    setWindowTitle(securityText("Book Protection"));
     setObjectName(QStringLiteral("BookSecurityDelegate"));
 
-    auto *modeBox = new QGroupBox(tr("Protection"), this);
+    auto *modeBox = new QGroupBox(securityText("Protection"), this);
     modeBox->setObjectName(QStringLiteral("matSecurityType"));
     auto *modes = new QGridLayout(modeBox);
     auto *modeColumn = new QVBoxLayout;
-    addChoice(m_matSecurityType, modeColumn, tr("No protection"), BookSecurity::NoSecurity, "securityNone");
-    addChoice(m_matSecurityType, modeColumn, tr("One password for every reader"), BookSecurity::SinglePassword,
+    addChoice(m_matSecurityType, modeColumn, securityText("No protection"), BookSecurity::NoSecurity, "securityNone");
+    addChoice(m_matSecurityType, modeColumn, securityText("One password for every reader"), BookSecurity::SinglePassword,
               "securitySingle");
-    addChoice(m_matSecurityType, modeColumn, tr("A list of readers with their own passwords"),
+    addChoice(m_matSecurityType, modeColumn, securityText("A list of readers with their own passwords"),
               BookSecurity::UsersList, "securityUsers");
     modes->addLayout(modeColumn, 0, 0, 1, 4);
 
     m_txtSinglePassword->setObjectName(QStringLiteral("txtSinglePassword"));
-    m_txtSinglePassword->setAccessibleName(tr("Password"));
+    m_txtSinglePassword->setAccessibleName(securityText("Password"));
     m_txtSinglePassword->setEchoMode(QLineEdit::Password);
     m_txtSinglePassword->setMinimumWidth(220);
-    auto *show = new QCheckBox(tr("Show"), modeBox);
+    auto *show = new QCheckBox(securityText("Show"), modeBox);
     show->setObjectName(QStringLiteral("showPassword"));
     connect(show, &QCheckBox::toggled, this, [this](bool shown) {
         m_txtSinglePassword->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     });
     m_btnRefreshSP->setObjectName(QStringLiteral("btnRefreshSP"));
     m_btnPGSettings->setObjectName(QStringLiteral("btnPGSettings"));
-    auto *passwordLabel = new QLabel(tr("Password:"), modeBox);
+    auto *passwordLabel = new QLabel(securityText("Password:"), modeBox);
     passwordLabel->setBuddy(m_txtSinglePassword);
     modes->addWidget(passwordLabel, 1, 0);
     modes->addWidget(m_txtSinglePassword, 1, 1);
@@ -100,29 +105,31 @@ void BookSecurityDelegate::buildLayout()
     modes->addWidget(m_lblUserInfo, 3, 0);
     modes->addWidget(m_btnEditUserInfo, 3, 1, 1, 3, Qt::AlignLeft);
 
-    auto *pagesBox = new QGroupBox(tr("Protected pages"), this);
+    auto *pagesBox = new QGroupBox(securityText("Protected pages"), this);
     pagesBox->setObjectName(QStringLiteral("matProtectRange"));
     auto *pages = new QVBoxLayout(pagesBox);
-    addChoice(m_matProtectRange, pages, tr("All pages"), BookSecurity::AllPages, "protectAll");
+    addChoice(m_matProtectRange, pages, securityText("All pages"), BookSecurity::AllPages, "protectAll");
     auto *frontRow = new QHBoxLayout;
-    addChoice(m_matProtectRange, frontRow, tr("All but the first"), BookSecurity::ExceptFrontPages, "protectExcept");
+    addChoice(m_matProtectRange, frontRow, securityText("All but the first"), BookSecurity::ExceptFrontPages,
+              "protectExcept");
     m_txtExdudeFrontPages->setObjectName(QStringLiteral("txtExdudeFrontPages"));
-    m_txtExdudeFrontPages->setAccessibleName(tr("Open front pages"));
+    m_txtExdudeFrontPages->setAccessibleName(securityText("Open front pages"));
     m_txtExdudeFrontPages->setMaximumWidth(80);
     frontRow->addWidget(m_txtExdudeFrontPages);
-    frontRow->addWidget(new QLabel(tr("pages"), pagesBox));
+    frontRow->addWidget(new QLabel(securityText("pages"), pagesBox));
     frontRow->addStretch(1);
     pages->addLayout(frontRow);
 
-    auto *note = new QLabel(tr("The protection keeps casual readers out, not determined ones: anyone with the "
-                               "published files and time can recover the pages. Do not use it for secrets."),
+    auto *note = new QLabel(securityText("The protection keeps casual readers out, not determined ones: anyone with "
+                                         "the published files and time can recover the pages. Do not use it for "
+                                         "secrets."),
                             this);
     note->setObjectName(QStringLiteral("protectionNote"));
     note->setWordWrap(true);
 
-    auto *btnSaveAsDefault = new QPushButton(tr("Save as Default"), this);
+    auto *btnSaveAsDefault = new QPushButton(securityText("Save as Default"), this);
     btnSaveAsDefault->setObjectName(QStringLiteral("btnSaveAsDefault"));
-    auto *btnDefault = new QPushButton(tr("Defaults"), this);
+    auto *btnDefault = new QPushButton(securityText("Defaults"), this);
     btnDefault->setObjectName(QStringLiteral("btnDefault"));
     auto *defaults = new QHBoxLayout;
     defaults->addWidget(btnSaveAsDefault);

@@ -33,19 +33,19 @@ BookmarkOutlinePanel::BookmarkOutlinePanel(QWidget *parent)
     : QWidget(parent)
     , m_model(new FlashOutlineDelegate(this))
     , m_view(new QTreeView(this))
-    , m_btnAddNode(new QPushButton(tr("Add"), this))
-    , m_btnAddChild(new QPushButton(tr("Add Child"), this))
-    , m_btnMoveUp(new QPushButton(tr("Up"), this))
-    , m_btnMoveDown(new QPushButton(tr("Down"), this))
-    , m_btnDelete(new QPushButton(tr("Delete"), this))
-    , m_btnImport(new QPushButton(tr("Import..."), this))
-    , m_btnExport(new QPushButton(tr("Export..."), this))
+    , m_btnAddNode(new QPushButton(localised("Add"), this))
+    , m_btnAddChild(new QPushButton(localised("Add Child"), this))
+    , m_btnMoveUp(new QPushButton(localised("Up"), this))
+    , m_btnMoveDown(new QPushButton(localised("Down"), this))
+    , m_btnDelete(new QPushButton(localised("Delete"), this))
+    , m_btnImport(new QPushButton(localised("Import..."), this))
+    , m_btnExport(new QPushButton(localised("Export..."), this))
     , m_textTitle(new QLineEdit(this))
     , m_textPage(new QLineEdit(this))
     , m_textUrl(new QLineEdit(this))
-    , m_saveTitle(new QPushButton(tr("Save"), this))
-    , m_savePage(new QPushButton(tr("Save"), this))
-    , m_saveUrl(new QPushButton(tr("Save"), this))
+    , m_saveTitle(new QPushButton(localised("Save"), this))
+    , m_savePage(new QPushButton(localised("Save"), this))
+    , m_saveUrl(new QPushButton(localised("Save"), this))
     , m_actionType(new QButtonGroup(this))
 {
     buildLayout();
@@ -79,32 +79,37 @@ void BookmarkOutlinePanel::buildLayout()
     {
         QPushButton *button;
         const char *name;
-        const char *tip;
+        QString tip;
         void (BookmarkOutlinePanel::*action)();
     } buttons[] = {
-        {m_btnAddNode, "btnAddNode", "Add an item after the selected one", &BookmarkOutlinePanel::onAddNode},
-        {m_btnAddChild, "btnAddChild", "Add a child to the selected item", &BookmarkOutlinePanel::onAddChild},
-        {m_btnMoveUp, "btnMoveBookmarkUp", "Move the item up among its siblings", &BookmarkOutlinePanel::onMoveUpItem},
-        {m_btnMoveDown, "btnMoveBookmarkDown", "Move the item down among its siblings",
+        {m_btnAddNode, "btnAddNode", localised("Add an item after the selected one"),
+         &BookmarkOutlinePanel::onAddNode},
+        {m_btnAddChild, "btnAddChild", localised("Add a child to the selected item"),
+         &BookmarkOutlinePanel::onAddChild},
+        {m_btnMoveUp, "btnMoveBookmarkUp", localised("Move the item up among its siblings"),
+         &BookmarkOutlinePanel::onMoveUpItem},
+        {m_btnMoveDown, "btnMoveBookmarkDown", localised("Move the item down among its siblings"),
          &BookmarkOutlinePanel::onMoveDownItem},
-        {m_btnDelete, "btnDeleteBookmark", "Delete the item with its children", &BookmarkOutlinePanel::onDeleteBookmark},
-        {m_btnImport, "btnImportBookmark", "Import a bookmark file (*.xml)", &BookmarkOutlinePanel::onImportBookmark},
-        {m_btnExport, "btnExportBookmark", "Export the bookmarks as a file (*.xml)",
+        {m_btnDelete, "btnDeleteBookmark", localised("Delete the item with its children"),
+         &BookmarkOutlinePanel::onDeleteBookmark},
+        {m_btnImport, "btnImportBookmark", localised("Import a bookmark file (*.xml)"),
+         &BookmarkOutlinePanel::onImportBookmark},
+        {m_btnExport, "btnExportBookmark", localised("Export the bookmarks as a file (*.xml)"),
          &BookmarkOutlinePanel::onExportBookmark},
     };
     auto *buttonRow = new QGridLayout;
     int column = 0;
     for (const auto &entry : buttons) {
         entry.button->setObjectName(QLatin1String(entry.name));
-        entry.button->setToolTip(tr(entry.tip));
+        entry.button->setToolTip(entry.tip);
         connect(entry.button, &QPushButton::clicked, this, entry.action);
         buttonRow->addWidget(entry.button, column / 4, column % 4);
         ++column;
     }
 
-    auto *pageLink = new QRadioButton(tr("Page:"), this);
+    auto *pageLink = new QRadioButton(localised("Page:"), this);
     pageLink->setObjectName(QStringLiteral("linkToPage"));
-    auto *urlLink = new QRadioButton(tr("Web address:"), this);
+    auto *urlLink = new QRadioButton(localised("Web address:"), this);
     urlLink->setObjectName(QStringLiteral("linkToUrl"));
     m_actionType->addButton(pageLink, PageLink);
     m_actionType->addButton(urlLink, UrlLink);
@@ -119,7 +124,7 @@ void BookmarkOutlinePanel::buildLayout()
         QPushButton *save;
         const char *name;
         const char *saveName;
-    } rows[] = {{new QLabel(tr("Title:"), this), m_textTitle, m_saveTitle, "TextBookmarkTitle", "SaveBookmarkTitle"},
+    } rows[] = {{new QLabel(localised("Title:"), this), m_textTitle, m_saveTitle, "TextBookmarkTitle", "SaveBookmarkTitle"},
                 {pageLink, m_textPage, m_savePage, "TextBookmarkPage", "SaveBookmarkPage"},
                 {urlLink, m_textUrl, m_saveUrl, "TextBookmarkURL", "SaveBookmarkURL"}};
     int row = 0;
@@ -131,7 +136,7 @@ void BookmarkOutlinePanel::buildLayout()
             label->setBuddy(entry.field);
         entry.field->setAccessibleName(qobject_cast<QAbstractButton *>(entry.label)
                                            ? qobject_cast<QAbstractButton *>(entry.label)->text().remove(QLatin1Char(':'))
-                                           : tr("Title"));
+                                           : localised("Title"));
         fields->addWidget(entry.label, row, 0);
         fields->addWidget(entry.field, row, 1);
         fields->addWidget(entry.save, row, 2);
@@ -294,7 +299,7 @@ void BookmarkOutlinePanel::showSaveButton(QPushButton *button, bool shown)
     // The button keeps its place so the fields never jump.
     button->setEnabled(shown);
     button->setFlat(!shown);
-    button->setText(shown ? tr("Save") : QString());
+    button->setText(shown ? localised("Save") : QString());
 }
 
 bool BookmarkOutlinePanel::importBookmarkFromFile(const QString &path)
@@ -329,7 +334,7 @@ bool BookmarkOutlinePanel::exportBookmarkToFile(const QString &path)
 void BookmarkOutlinePanel::onImportBookmark()
 {
     const QString path = QFileDialog::getOpenFileName(this, localised("Choose bookmark file(*.xml)"), QDir::homePath(),
-                                                      tr("Bookmark files (*.xml)"));
+                                                      localised("Bookmark files (*.xml)"));
     if (!path.isEmpty())
         importBookmarkFromFile(path);
 }
@@ -338,7 +343,7 @@ void BookmarkOutlinePanel::onExportBookmark()
 {
     const QString path = QFileDialog::getSaveFileName(this, localised("Save bookmark file(*.xml)"),
                                                       QDir::home().filePath(QStringLiteral("bookmark.xml")),
-                                                      tr("Bookmark files (*.xml)"));
+                                                      localised("Bookmark files (*.xml)"));
     if (!path.isEmpty())
         exportBookmarkToFile(path);
 }

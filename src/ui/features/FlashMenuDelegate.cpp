@@ -79,7 +79,8 @@ FlashMenuDelegate::FlashMenuDelegate(QWidget *parent)
 
     m_popTypes = new QComboBox(this);
     m_popTypes->setObjectName(QStringLiteral("popTypes"));
-    m_popTypes->addItems(FlashMenuDispNames);
+    for (const QString &name : FlashMenuDispNames)
+        m_popTypes->addItem(loadAppString(name, name));
     m_txtCaption = new QLineEdit(this);
     m_txtCaption->setObjectName(QStringLiteral("txtCaption"));
     m_txtPageIndex = new QLineEdit(this);
@@ -92,11 +93,13 @@ FlashMenuDelegate::FlashMenuDelegate(QWidget *parent)
     m_tabView = new QStackedWidget(this);
     m_tabView->setObjectName(QStringLiteral("tabView"));
     m_tabView->addWidget(new QWidget(m_tabView));
-    for (auto [label, field] : {std::pair{"Page:", m_txtPageIndex}, std::pair{"Address:", m_txtUrlAddr}}) {
+    for (const auto &[label, field] :
+         {std::pair{flashMenuDelegateText("Page:"), m_txtPageIndex},
+          std::pair{flashMenuDelegateText("Address:"), m_txtUrlAddr}}) {
         auto *page = new QWidget(m_tabView);
         auto *row = new QFormLayout(page);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addRow(flashMenuDelegateText(label), field);
+        row->addRow(label, field);
         m_tabView->addWidget(page);
     }
 

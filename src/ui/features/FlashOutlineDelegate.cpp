@@ -9,6 +9,11 @@
 #include <QMimeData>
 
 namespace {
+QString flashOutlineDelegateText(const char *english)
+{
+    return loadAppText("FlashOutlineD-", english);
+}
+
 // Item drags carry the dragged item's row path; they stay within this model.
 const QString kFlashOutlineDelegateDragType = QStringLiteral("application/x-sorvane-outline-item");
 const QList<FlashOutlineItemRef> kNoItems;
@@ -94,7 +99,7 @@ QVariant FlashOutlineDelegate::data(const QModelIndex &index, int role) const
     if (role == Qt::EditRole)
         return item->caption();
     if (role == Qt::ToolTipRole)
-        return item->pageUrl().isEmpty() ? tr("Page %1").arg(item->pageIndex()) : item->pageUrl();
+        return item->pageUrl().isEmpty() ? flashOutlineDelegateText("Page %1").arg(item->pageIndex()) : item->pageUrl();
     return {};
 }
 

@@ -41,10 +41,11 @@ void InputUserPassword::buildLayout()
     const struct
     {
         QWidget *field;
-        const char *label;
-    } rows[] = {{m_comBox, "User name:"}, {m_txtPassword, "Password:"}};
+        QString label;
+    } rows[] = {{m_comBox, inputUserPasswordLocalised(QStringLiteral("User name:"))},
+                {m_txtPassword, inputUserPasswordLocalised(QStringLiteral("Password:"))}};
     for (const auto &row : rows) {
-        auto *label = new QLabel(inputUserPasswordLocalised(QLatin1String(row.label)), this);
+        auto *label = new QLabel(row.label, this);
         label->setBuddy(row.field);
         QString name = label->text();
         row.field->setAccessibleName(name.remove(QLatin1Char(':')));

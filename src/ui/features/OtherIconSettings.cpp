@@ -98,10 +98,10 @@ OtherIconSettings::OtherIconSettings(QWidget *parent)
     m_tabView->setObjectName(QStringLiteral("tabView"));
 
     auto *types = new QHBoxLayout;
-    for (auto [id, word] : {std::pair{int(OtherIconItem::GoToPage), "Go to page"},
-             std::pair{int(OtherIconItem::OpenLink), "Open a link"},
-             std::pair{int(OtherIconItem::CallJS), "Call a script function"}}) {
-        auto *button = new QRadioButton(otherIconSettingsText(word), this);
+    for (const auto &[id, title] : {std::pair{int(OtherIconItem::GoToPage), otherIconSettingsText("Go to page")},
+             std::pair{int(OtherIconItem::OpenLink), otherIconSettingsText("Open a link")},
+             std::pair{int(OtherIconItem::CallJS), otherIconSettingsText("Call a script function")}}) {
+        auto *button = new QRadioButton(title, this);
         button->setObjectName(QStringLiteral("type%1").arg(id));
         m_matType->addButton(button, id);
         types->addWidget(button);

@@ -55,6 +55,7 @@ QVariant OtherIconsListModel::headerData(int section, Qt::Orientation orientatio
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return {};
-    static const char *const titles[] = {"Icon", "Action", "Content"};
-    return otherIconsListModelText(titles[section]);
+    const QString titles[] = {otherIconsListModelText("Icon"), otherIconsListModelText("Action"),
+                              otherIconsListModelText("Content")};
+    return titles[section];
 }

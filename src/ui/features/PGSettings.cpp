@@ -1,6 +1,7 @@
 #include "ui/features/PGSettings.h"
 
 #include "book/PasswordGenerator.h"
+#include "core/AppStrings.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/OKCancelButtonBox.h"
 
@@ -12,6 +13,11 @@
 #include <QVBoxLayout>
 
 namespace {
+QString pgSettingsText(const char *english)
+{
+    return loadAppText("PGS-", english);
+}
+
 constexpr int kStepperMax = 100;
 constexpr int kRecommendedLength = 8;
 } // namespace
@@ -19,10 +25,10 @@ constexpr int kRecommendedLength = 8;
 PGSettings::PGSettings(PasswordGenerator &generator, QWidget *parent)
     : QDialog(parent)
     , m_generator(generator)
-    , m_btnBigLettes(new QCheckBox(tr("Upper-case letters"), this))
-    , m_btnSmallLettes(new QCheckBox(tr("Lower-case letters"), this))
-    , m_btnNumbers(new QCheckBox(tr("Digits"), this))
-    , m_btnSymbols(new QCheckBox(tr("Symbols"), this))
+    , m_btnBigLettes(new QCheckBox(pgSettingsText("Upper-case letters"), this))
+    , m_btnSmallLettes(new QCheckBox(pgSettingsText("Lower-case letters"), this))
+    , m_btnNumbers(new QCheckBox(pgSettingsText("Digits"), this))
+    , m_btnSymbols(new QCheckBox(pgSettingsText("Symbols"), this))
     , m_txtLength(new QSpinBox(this))
     , m_txtExcludeSymbols(new QLineEdit(this))
 {
@@ -40,21 +46,21 @@ PGSettings::PGSettings(PasswordGenerator &generator, QWidget *parent)
 
 void PGSettings::buildLayout()
 {
-    setWindowTitle(tr("Password Generator Settings"));
+    setWindowTitle(pgSettingsText("Password Generator Settings"));
     m_btnBigLettes->setObjectName(QStringLiteral("btnBigLettes"));
-    m_btnBigLettes->setToolTip(QStringLiteral("UpperCase Letters:A-Z"));
+    m_btnBigLettes->setToolTip(pgSettingsText("UpperCase Letters:A-Z"));
     m_btnSmallLettes->setObjectName(QStringLiteral("btnSmallLettes"));
-    m_btnSmallLettes->setToolTip(QStringLiteral("LowerCase Letters:a-z"));
+    m_btnSmallLettes->setToolTip(pgSettingsText("LowerCase Letters:a-z"));
     m_btnNumbers->setObjectName(QStringLiteral("btnNumbers"));
-    m_btnNumbers->setToolTip(QStringLiteral("Digits:0-9"));
+    m_btnNumbers->setToolTip(pgSettingsText("Digits:0-9"));
     m_btnSymbols->setObjectName(QStringLiteral("btnSymbols"));
-    m_btnSymbols->setToolTip(QStringLiteral("Symbols:%1").arg(PasswordGenerator::symbols()));
+    m_btnSymbols->setToolTip(pgSettingsText("Symbols:%1").arg(PasswordGenerator::symbols()));
     m_txtLength->setObjectName(QStringLiteral("txtLength"));
     m_txtLength->setRange(0, kStepperMax);
-    m_txtLength->setAccessibleName(tr("Password length"));
+    m_txtLength->setAccessibleName(pgSettingsText("Password length"));
     m_txtExcludeSymbols->setObjectName(QStringLiteral("txtExcludeSymbols"));
-    m_txtExcludeSymbols->setAccessibleName(tr("Symbols never used"));
-    m_txtExcludeSymbols->setPlaceholderText(tr("for example %1").arg(QStringLiteral("'\"`")));
+    m_txtExcludeSymbols->setAccessibleName(pgSettingsText("Symbols never used"));
+    m_txtExcludeSymbols->setPlaceholderText(pgSettingsText("for example %1").arg(QStringLiteral("'\"`")));
     // Letters, digits and blanks cannot be excluded: only symbols stay.
     connect(m_txtExcludeSymbols, &QLineEdit::textEdited, this, [this](const QString &text) {
         const QString kept = symbolsFilter(text);
@@ -66,9 +72,9 @@ void PGSettings::buildLayout()
     auto *classes = new QVBoxLayout;
     for (QCheckBox *box : {m_btnBigLettes, m_btnSmallLettes, m_btnNumbers, m_btnSymbols})
         classes->addWidget(box);
-    form->addRow(tr("Characters:"), classes);
-    form->addRow(tr("Length:"), m_txtLength);
-    form->addRow(tr("Never use:"), m_txtExcludeSymbols);
+    form->addRow(pgSettingsText("Characters:"), classes);
+    form->addRow(pgSettingsText("Length:"), m_txtLength);
+    form->addRow(pgSettingsText("Never use:"), m_txtExcludeSymbols);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(new OKCancelButtonBox(this));

@@ -3,6 +3,7 @@
 #include "book/BookSecurity.h"
 #include "book/PasswordGeneratorSettings.h"
 #include "book/UserListPackage.h"
+#include "core/AppStrings.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/PropertyEditorRunner.h"
 #include "ui/features/PGSettings.h"
@@ -20,6 +21,11 @@
 #include <QVBoxLayout>
 
 namespace {
+QString usersText(const char *english)
+{
+    return loadAppText("UsersListS-", english);
+}
+
 const QString kUsersListSecurityGeneratorFile = QStringLiteral(".pgSettings");
 enum Column { UserColumn = 0, PasswordColumn = 1 };
 
@@ -39,13 +45,13 @@ UsersListSecurity::UsersListSecurity(BookSecurity &security, PropertyEditorRunne
     , m_security(security)
     , m_runner(runner)
     , m_tableView(new QTableWidget(0, 2, this))
-    , m_btnAdd(new QPushButton(tr("Add"), this))
-    , m_btnRemove(new QPushButton(tr("Remove"), this))
-    , m_btnMoveUp(new QPushButton(tr("Move Up"), this))
-    , m_btnMoveDown(new QPushButton(tr("Move Down"), this))
-    , m_btnExport(new QPushButton(tr("Export..."), this))
-    , m_btnImport(new QPushButton(tr("Import..."), this))
-    , m_btnPGSeting(new QPushButton(tr("Password Settings..."), this))
+    , m_btnAdd(new QPushButton(usersText("Add"), this))
+    , m_btnRemove(new QPushButton(usersText("Remove"), this))
+    , m_btnMoveUp(new QPushButton(usersText("Move Up"), this))
+    , m_btnMoveDown(new QPushButton(usersText("Move Down"), this))
+    , m_btnExport(new QPushButton(usersText("Export..."), this))
+    , m_btnImport(new QPushButton(usersText("Import..."), this))
+    , m_btnPGSeting(new QPushButton(usersText("Password Settings..."), this))
 {
     PasswordGeneratorSettings(kUsersListSecurityGeneratorFile).load(m_generator);
     buildLayout();
@@ -56,10 +62,10 @@ UsersListSecurity::~UsersListSecurity() = default;
 
 void UsersListSecurity::buildLayout()
 {
-    setWindowTitle(tr("User List"));
+    setWindowTitle(usersText("User List"));
     setAcceptDrops(true);
     m_tableView->setObjectName(QStringLiteral("tableView"));
-    m_tableView->setHorizontalHeaderLabels({tr("User"), tr("Password")});
+    m_tableView->setHorizontalHeaderLabels({usersText("User"), usersText("Password")});
     m_tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tableView->setMinimumSize(460, 280);
@@ -233,8 +239,8 @@ bool UsersListSecurity::importFrom(const QString &path)
     QString why;
     const auto users = UserListPackage::readSealedList(path, &why);
     if (!users) {
-        LogAlert::showOKAlert(tr("The user list was not imported."),
-                              tr("%1: %2. The list stays as it was.").arg(QFileInfo(path).fileName(), why));
+        LogAlert::showOKAlert(usersText("The user list was not imported."),
+                              usersText("%1: %2. The list stays as it was.").arg(QFileInfo(path).fileName(), why));
         return false;
     }
     m_security.setUsersList(*users);
@@ -244,16 +250,17 @@ bool UsersListSecurity::importFrom(const QString &path)
 
 void UsersListSecurity::onExportUserList()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export User List"), UserListPackage::defaultFileName(),
-                                                      tr("Zip archives (*.zip)"));
+    const QString path = QFileDialog::getSaveFileName(this, usersText("Export User List"),
+                                                      UserListPackage::defaultFileName(),
+                                                      usersText("Zip archives (*.zip)"));
     if (!path.isEmpty())
         exportTo(path);
 }
 
 void UsersListSecurity::onImportUserList()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Import User List"), QString(),
-                                                      tr("User lists (*.scsd *.SCSD *.zip)"));
+    const QString path = QFileDialog::getOpenFileName(this, usersText("Import User List"), QString(),
+                                                      usersText("User lists (*.scsd *.SCSD *.zip)"));
     if (!path.isEmpty())
         importFrom(path);
 }

@@ -30,24 +30,34 @@
 #include <QMenuBar>
 #include <QScopeGuard>
 
+namespace {
+QString onlineCommandsText(const char *english)
+{
+    return loadAppText("SorvaneAppD-", english);
+}
+} // namespace
+
 OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
     : QObject(parent)
     , m_delegate(delegate)
 {
     MainWindow *window = m_delegate.mainWindow();
-    m_loginAction = new QAction(tr("Log In..."), this);
+    m_loginAction = new QAction(onlineCommandsText("Log In..."), this);
     m_loginAction->setObjectName(QStringLiteral("onlineLoginAction"));
-    m_logoutAction = new QAction(tr("Log Out"), this);
+    m_logoutAction = new QAction(onlineCommandsText("Log Out"), this);
     m_logoutAction->setObjectName(QStringLiteral("onlineLogoutAction"));
-    m_uploadAction = new QAction(tr("Upload Online..."), this);
+    m_uploadAction = new QAction(
+        loadAppString(QStringLiteral("SorvaneAppD-Upload Online"), QStringLiteral("Upload Online...")), this);
     m_uploadAction->setObjectName(QStringLiteral("uploadOnlineAction"));
     m_uploadAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
     connect(m_loginAction, &QAction::triggered, this, &OnlineCommands::onLogin);
     connect(m_uploadAction, &QAction::triggered, this, &OnlineCommands::onUploadOnline);
-    m_uploadFtpAction = new QAction(tr("Upload by FTP..."), this);
+    m_uploadFtpAction = new QAction(
+        loadAppString(QStringLiteral("SorvaneAppD-Upload FTP"), QStringLiteral("Upload by FTP...")), this);
     m_uploadFtpAction->setObjectName(QStringLiteral("uploadFtpAction"));
     connect(m_uploadFtpAction, &QAction::triggered, this, &OnlineCommands::onUploadFtp);
-    m_manageAction = new QAction(tr("Manage Books Online..."), this);
+    m_manageAction = new QAction(
+        loadAppString(QStringLiteral("SorvaneAppD-Book Managemant"), QStringLiteral("Manage Books Online...")), this);
     m_manageAction->setObjectName(QStringLiteral("manageBooksOnlineAction"));
     connect(m_manageAction, &QAction::triggered, this, &OnlineCommands::onManageBooks);
     m_userInfoPanel = new UserInfoPanelPresenter(window);
@@ -58,7 +68,7 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
         AppSettings::shareInstance().saveSettings();
         refreshTitles();
     });
-    auto *menu = new QMenu(tr("&Online"), window);
+    auto *menu = new QMenu(loadAppString(QStringLiteral("SorvaneAppD-Online"), QStringLiteral("&Online")), window);
     menu->setObjectName(QStringLiteral("onlineMenu"));
     menu->addAction(m_loginAction);
     menu->addAction(m_logoutAction);
@@ -87,8 +97,8 @@ OnlineCommands::OnlineCommands(SorvaneAppDelegate &delegate, QObject *parent)
 void OnlineCommands::refreshTitles()
 {
     const OnlineAccount &account = OnlineAccount::current();
-    m_loginAction->setText(account.isLoggedIn() ? tr("Logged in as %1 (change...)").arg(account.email)
-                                                : tr("Log In..."));
+    m_loginAction->setText(account.isLoggedIn() ? onlineCommandsText("Logged in as %1 (change...)").arg(account.email)
+                                                : onlineCommandsText("Log In..."));
     m_logoutAction->setEnabled(account.isLoggedIn());
 }
 
@@ -96,8 +106,8 @@ bool OnlineCommands::hasService()
 {
     if (!OnlineSettings::serviceAddress().isEmpty())
         return true;
-    LogAlert::showOKAlert(tr("No online service is set up."),
-                          tr("Give the service address in the settings (online/serviceAddress)."));
+    LogAlert::showOKAlert(onlineCommandsText("No online service is set up."),
+                          onlineCommandsText("Give the service address in the settings (online/serviceAddress)."));
     return false;
 }
 

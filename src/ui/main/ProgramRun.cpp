@@ -1,5 +1,6 @@
 #include "ui/main/ProgramRun.h"
 
+#include "core/AppLanguage.h"
 #include "core/AppUtility.h"
 #include "platform/InstanceChannel.h"
 #include "platform/RunningInstances.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <QStyleFactory>
+
+#include <memory>
 
 namespace {
 void postFileOpens(const QStringList &files)
@@ -23,11 +26,11 @@ int ProgramRun::run(const QStringList &files)
 {
     // Counted among the program's runs before anything is made.
     RunningInstances::join();
-    InstanceChannel channel;
-    if (channel.handOver(files))
+    auto channel = std::make_unique<InstanceChannel>();
+    if (channel->handOver(files))
         return 0;
     // Another start may have taken the lead between the two steps.
-    if (!channel.listen() && channel.handOver(files))
+    if (!channel->listen() && channel->handOver(files))
         return 0;
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -37,7 +40,7 @@ int ProgramRun::run(const QStringList &files)
 
     SorvaneAppDelegate delegate;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &SorvaneAppDelegate::shutDown);
-    QObject::connect(&channel, &InstanceChannel::pathsReceived, &delegate, [&delegate](const QStringList &paths) {
+    QObject::connect(channel.get(), &InstanceChannel::pathsReceived, &delegate, [&delegate](const QStringList &paths) {
         delegate.reopen();
         postFileOpens(paths);
     });
@@ -50,5 +53,12 @@ int ProgramRun::run(const QStringList &files)
         return 0;
     const bool firstWasProject = !files.isEmpty() && AppUtility::isFlipProject(files.first());
     postFileOpens(firstWasProject ? files.mid(1) : files);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (delegate.isLanguageRelaunchAsked()) {
+        // The new process would hand itself over to this one while it holds
+        // the instance lock, and end.
+        channel.reset();
+        AppLanguage::runAppWithLanguageDebug();
+    }
+    return status;
 }

@@ -53,6 +53,7 @@
 #include "ui/main/DesignArea.h"
 #include "ui/main/DisplayModeBar.h"
 #include "ui/main/LanPreviewSwitch.h"
+#include "ui/main/LanguageMenu.h"
 #include "ui/main/LoadingWindowProgress.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MainWindowFrame.h"
@@ -95,6 +96,7 @@
 #include <QSaveFile>
 #include <QFileOpenEvent>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -165,6 +167,8 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     m_projectCommands = new ProjectCommands(*this, *m_loadingProgress, this);
     m_publishCommand = new PublishCommand(*this, this);
     m_onlineCommands = new OnlineCommands(*this, this);
+    window->menuBar()->insertMenu(window->helpMenu()->menuAction(),
+                                  new LanguageMenu([this] { return quitForLanguage(); }, window));
     m_updateNotice = new UpdateNotice(window, AppPaths::userAppFolderPath(), this);
     connect(window->publishAction(), &QAction::triggered, m_publishCommand, &PublishCommand::onConvertToZideZido);
     connect(window->publishPackageAction(), &QAction::triggered, m_publishCommand,
@@ -1246,6 +1250,12 @@ bool SorvaneAppDelegate::requestQuit()
     emit quitting();
     QCoreApplication::quit();
     return true;
+}
+
+bool SorvaneAppDelegate::quitForLanguage()
+{
+    m_isLanguageRelaunchAsked = requestQuit();
+    return m_isLanguageRelaunchAsked;
 }
 
 bool SorvaneAppDelegate::eventFilter(QObject *watched, QEvent *event)

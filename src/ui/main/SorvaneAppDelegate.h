@@ -101,6 +101,13 @@ public:
     void shutDown();
     // Shows the main window again after it was closed into hiding.
     void reopen();
+    // Quits so that the program starts again in the interface language just
+    // chosen (the language menu's restart); false when the user keeps it running.
+    bool quitForLanguage();
+    // The program is quitting to start again in another language: whoever
+    // runs the event loop starts the new process once this one let go of its
+    // instance lock (AppLanguage::runAppWithLanguageDebug).
+    bool isLanguageRelaunchAsked() const { return m_isLanguageRelaunchAsked; }
 
     // --- The open book
     // Takes the parts of a project read back into the open book; with
@@ -376,5 +383,6 @@ private:
     bool m_isWritingBook = false;
     bool m_isQuitting = false;
     bool m_isShutDown = false;
+    bool m_isLanguageRelaunchAsked = false;
     std::function<void()> m_stopBookWriting;
 };

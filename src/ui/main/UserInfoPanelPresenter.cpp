@@ -1,6 +1,7 @@
 #include "ui/main/UserInfoPanelPresenter.h"
 
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "online/OnlineAccount.h"
 #include "ui/controls/AppIcon.h"
 #include "ui/controls/LogAlert.h"
@@ -11,14 +12,21 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace {
+QString userInfoPanelText(const char *english)
+{
+    return loadAppText("SorvaneAppD-", english);
+}
+} // namespace
+
 UserInfoPanelPresenter::UserInfoPanelPresenter(QWidget *mainWindow)
     : QObject(mainWindow)
     , m_window(mainWindow)
     , m_panel(new AccountPanel(mainWindow))
-    , m_showAction(new QAction(tr("Show User Information"), this))
+    , m_showAction(new QAction(userInfoPanelText("Show User Information"), this))
 {
     m_showAction->setObjectName(QStringLiteral("showUserInformationAction"));
-    m_showAction->setIconText(tr("Account"));
+    m_showAction->setIconText(userInfoPanelText("Account"));
     m_showAction->setIcon(AppIcon::named(QStringLiteral("userInfo")));
     connect(m_showAction, &QAction::triggered, this, &UserInfoPanelPresenter::showUserInfo, Qt::QueuedConnection);
     m_panel->hide();

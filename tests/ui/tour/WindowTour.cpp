@@ -1,21 +1,34 @@
 // The window tour: opens each window of the program with sample content on a
 // real X server and saves a picture of it, for people to look at.
-//   ui_tour <picture folder> [--shard K/N] [name...]
+//   ui_tour <picture folder> [--shard K/N] [--language CODE [--check-texts]] [name...]
 // Every stop when no name is given; with --shard, only every N-th stop from
 // the K-th (1-based), so a long tour can run as several tests side by side.
+// With --language the program speaks that interface language; --check-texts
+// then also fails on any text a window shows that is not from that
+// language's string table.
 // Run it under scripts/with-xvfb. It fails when a window cannot be opened or its
 // picture comes out blank.
+#include "ShownTexts.h"
 #include "TourStop.h"
 
+#include "core/AppLanguage.h"
+#include "core/AppUtility.h"
+#include "core/LanguageTable.h"
+#include "core/QtTranslation.h"
+#include "core/StringTableFolder.h"
+#include "output/VoiceAttributes.h"
+#include "platform/AppPaths.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <set>
@@ -83,7 +96,145 @@ QWidget *firstShownWindow()
     return nullptr;
 }
 
-bool visit(const TourStop &stop, const QDir &folder)
+// These stops show the shared controls with sample captions of the tour's
+// own; the program's windows that use them are checked at their own stops.
+const std::set<QString> kToursOwnTexts = {QStringLiteral("controls-gallery")};
+
+// The windows of these stops still show texts through Qt's tr(); they move
+// onto the string table next, and their texts are not checked until then.
+const std::set<QString> kTextsNotYetFromTheTable = {
+    QStringLiteral("online-login"),
+    QStringLiteral("online-upload"),
+    QStringLiteral("online-upload-running"),
+    QStringLiteral("online-report"),
+    QStringLiteral("online-book-chooser"),
+    QStringLiteral("online-account-panel"),
+    QStringLiteral("online-account-settings"),
+    QStringLiteral("online-external-book"),
+    QStringLiteral("online-external-book-access"),
+    QStringLiteral("online-component-download"),
+    QStringLiteral("online-component-download-failed"),
+    QStringLiteral("book-manager"),
+    QStringLiteral("book-manager-group"),
+    QStringLiteral("book-manager-properties"),
+    QStringLiteral("book-manager-download"),
+    QStringLiteral("ftp-settings"),
+    QStringLiteral("ftp-window"),
+    QStringLiteral("ftp-window-uploading"),
+    QStringLiteral("widget-intro-settings"),
+    QStringLiteral("widget-photo-slideshow-settings"),
+    QStringLiteral("widget-news-ticker-settings"),
+    QStringLiteral("widget-vertical-news-settings"),
+    QStringLiteral("widget-video-banner-settings"),
+    QStringLiteral("widget-image-banner-settings"),
+    QStringLiteral("widget-mp3-playlist-settings"),
+    QStringLiteral("widget-music-player-settings"),
+    QStringLiteral("widget-news-rotator-settings"),
+    QStringLiteral("widget-scroller-settings"),
+    QStringLiteral("widget-placement-editor"),
+};
+
+// The sub-folder names of a resource folder: names that come from data.
+QStringList folderNames(const QString &relative, int depth = 1)
+{
+    QStringList names;
+    const QDir folder(AppPaths::resourcePath(relative));
+    for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        names.append(name);
+        if (depth > 1)
+            names += folderNames(relative + QLatin1Char('/') + name, depth - 1);
+    }
+    return names;
+}
+
+// The texts a template brings for its settings: their titles, descriptions
+// and the names of their choices (the template's, in its own words).
+QStringList templateTexts()
+{
+    static const QStringList elements = {QStringLiteral("title"), QStringLiteral("aTitle"), QStringLiteral("desc"),
+                                         QStringLiteral("valueLableSource")};
+    QStringList texts;
+    const QString templates = AppPaths::resourcePath(QStringLiteral("AppFiles/Templates"));
+    for (const QString &name : QDir(templates).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(templates + QLatin1Char('/') + name + QStringLiteral("/flashTemplate.xml"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader reader(&file);
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (!reader.isStartElement() || !elements.contains(reader.name().toString()))
+                continue;
+            const bool choices = reader.name() == QLatin1String("valueLableSource");
+            const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+            texts += choices ? text.split(QLatin1Char(',')) : QStringList{text};
+        }
+    }
+    return texts;
+}
+
+// The names of the book languages the program ships ("English", "Deutsch"):
+// the books' own, shown as they are.
+QStringList bookLanguageNames()
+{
+    QStringList names;
+    const QString folder = AppPaths::resourcePath(QStringLiteral("AppFiles/lang/value"));
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader reader(&file);
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == QLatin1String("name")) {
+                names.append(reader.attributes().value(QLatin1String("display")).toString());
+                names.append(reader.readElementText());
+            }
+        }
+    }
+    return names;
+}
+
+// Names the windows show that come from data, not from the program's texts.
+QStringList namesFromData()
+{
+    QStringList names = {AppPaths::appName().trimmed()};
+    for (int row = 0; row < LanguageTable::rowCount; ++row)
+        names.append(LanguageTable::appLanguageFullName(row));
+    names += folderNames(QStringLiteral("AppFiles/Templates"));
+    names += folderNames(QStringLiteral("AppFiles/Styles"), 2);
+    names += folderNames(QStringLiteral("AppFiles/scenes"));
+    names += templateTexts();
+    names += bookLanguageNames();
+    names += AppUtility::detectMobileTemplateName();
+    // The speech engine's voices, by name and as the narration window lists them.
+    for (const VoiceAttributes &voice : VoiceAttributes::installedVoices())
+        names += {voice.name(), QStringLiteral("%1(%2)").arg(voice.name(), voice.locale())};
+    // What the tour's samples are called: the manuals, readers, services and
+    // the languages of a sample book.
+    names += {QStringLiteral("libtasn1"), QStringLiteral("Libtasn1"), QStringLiteral("maria.keller"),
+              QStringLiteral("tom"), QStringLiteral("reader-with-a-longer-name"), QStringLiteral("Español"),
+              QStringLiteral("WordPress"), QStringLiteral("Joomla"), QStringLiteral("Drupal")};
+    names.removeAll(QString());
+    return names;
+}
+
+// The texts of the windows on screen that are not from the string table of
+// the process's language, each as "where: text".
+QStringList textsNotFromTheTable()
+{
+    static const TableTextCheck check(
+        StringTableFolder(AppPaths::resourcesFolder()).table(AppLanguage::languageCodeOrEnglish()).value_or(QHash<QString, QString>()),
+        namesFromData());
+    QStringList faults;
+    for (const ShownText &shown : ShownTexts::ofShownWindows()) {
+        const QString fault = shown.where + QStringLiteral(": \"") + shown.text + QLatin1Char('"');
+        if (!check.isFromTable(shown.text) && !faults.contains(fault))
+            faults.append(fault);
+    }
+    return faults;
+}
+
+bool visit(const TourStop &stop, const QDir &folder, bool checkTexts)
 {
     std::unique_ptr<QObject> opened = stop.open();
     if (auto *window = qobject_cast<QWidget *>(opened.get()); window && !window->isVisible())
@@ -98,6 +249,13 @@ bool visit(const TourStop &stop, const QDir &folder)
         return false;
     }
     const QImage picture = pictureOfShownWindows();
+    bool textsFromTable = true;
+    if (checkTexts && !kTextsNotYetFromTheTable.count(stop.name) && !kToursOwnTexts.count(stop.name)) {
+        for (const QString &fault : textsNotFromTheTable()) {
+            std::fprintf(stderr, "ui_tour: %s: not from the string table: %s\n", qPrintable(stop.name), qPrintable(fault));
+            textsFromTable = false;
+        }
+    }
     opened.reset();
     QApplication::processEvents();
     const QString file = folder.filePath(stop.name + QStringLiteral(".png"));
@@ -107,22 +265,30 @@ bool visit(const TourStop &stop, const QDir &folder)
     }
     std::printf("ui_tour: %s: %dx%d -> %s\n", qPrintable(stop.name), picture.width(), picture.height(),
                 qPrintable(file));
-    return true;
+    return textsFromTable;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: ui_tour <picture folder> [--shard K/N] [name...]\n");
+        std::fprintf(stderr, "usage: ui_tour <picture folder> [--shard K/N] [--language CODE [--check-texts]] [name...]\n");
         return 2;
     }
     TestEnvironment::setUp();
+    // The language is the process's from the start, as the command line makes it for the program.
+    bool checkTexts = false;
+    for (int i = 2; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--language") == 0 && i + 1 < argc)
+            AppLanguage::setDefaultLanguageCode(QString::fromLocal8Bit(argv[i + 1]));
+        checkTexts = checkTexts || qstrcmp(argv[i], "--check-texts") == 0;
+    }
     // The preview pane's web engine runs as root only without its sandbox.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     int failures = 0;
     {
         QApplication app(argc, argv);
+        QtTranslation::install(AppLanguage::languageCodeOrEnglish());
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         const QDir folder(QString::fromLocal8Bit(argv[1]));
         if (!folder.mkpath(QStringLiteral("."))) {
@@ -144,6 +310,12 @@ int main(int argc, char **argv)
                 }
                 continue;
             }
+            if (argument == QStringLiteral("--language")) {
+                ++i;
+                continue;
+            }
+            if (argument == QStringLiteral("--check-texts"))
+                continue;
             wanted.insert(argument);
         }
         const std::vector<TourStop> &stops = TourStops::all();
@@ -153,7 +325,7 @@ int main(int argc, char **argv)
                 continue;
             if (!wanted.empty() && !wanted.count(stop.name))
                 continue;
-            if (!visit(stop, folder))
+            if (!visit(stop, folder, checkTexts))
                 ++failures;
         }
     }

@@ -11,7 +11,8 @@ const TourStopRegistration aboutBox(QStringLiteral("about-box"), [] {
     auto owner = std::make_unique<QWidget>();
     owner->setWindowTitle(QStringLiteral("Sorvane Studio"));
     auto *layout = new QVBoxLayout(owner.get());
-    auto *note = new QLabel(QStringLiteral("Main window"), owner.get());
+    // Stands in for the main window; the product name is no interface text.
+    auto *note = new QLabel(QStringLiteral("Sorvane Studio"), owner.get());
     note->setAlignment(Qt::AlignCenter);
     layout->addWidget(note);
     owner->resize(720, 480);

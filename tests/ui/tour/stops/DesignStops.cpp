@@ -8,6 +8,7 @@
 #include "book/BookSecurity.h"
 #include "book/FlashOutline.h"
 #include "book/FlashTemplate.h"
+#include "core/AppStrings.h"
 #include "book/TemplatePropertyInput.h"
 #include "support/TestEnvironment.h"
 #include "ui/controls/CellButton.h"
@@ -143,6 +144,8 @@ const TourStopRegistration designPanelColour(QStringLiteral("design-panel-colour
     QObject::connect(dialog, &QColorDialog::currentColorChanged, panel.outline,
                      [cells = panel.outline->cells(), color](const QColor &chosen) { cells->setLiveColor(color, chosen); });
     dialog->setCurrentColor(QColor(0x3c, 0x6e, 0x9a));
+    // Titled as the design panel titles it.
+    dialog->setWindowTitle(loadAppString(QStringLiteral("ColorPanelD-Colors"), QStringLiteral("Colors")));
     panel.outline->outlineDelegate()->runner().place(*dialog);
     dialog->show();
     return std::move(panel.program);

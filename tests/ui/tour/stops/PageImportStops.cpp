@@ -3,6 +3,7 @@
 // open book.
 #include "TourStop.h"
 
+#include "core/AppStrings.h"
 #include "pages/FlashPageSourceImg.h"
 #include "pages/ImageFileList.h"
 #include "pages/PageInsertion.h"
@@ -70,7 +71,8 @@ public:
         m_parts.pages = pages;
         setWindowTitle(QStringLiteral("Sorvane Studio"));
         auto *layout = new QVBoxLayout(this);
-        auto *note = new QLabel(QStringLiteral("Main window: the book \"libtasn1\", 12 pages"), this);
+        // What the main window's status bar says of the book.
+        auto *note = new QLabel(QStringLiteral("libtasn1: ") + loadAppText("SorvaneAppD-", "%1 pages").arg(12), this);
         note->setAlignment(Qt::AlignCenter);
         layout->addWidget(note);
         resize(1000, 700);

@@ -3,6 +3,7 @@
 #include "TourStop.h"
 
 #include "book/BookSecurity.h"
+#include "core/AppStrings.h"
 #include "ui/features/InputUserPassword.h"
 #include "ui/pages/PDFPassword.h"
 
@@ -11,13 +12,14 @@
 #include <QVBoxLayout>
 
 namespace {
-// The main window reading the book, under the prompt.
+// The main window reading the book, under the prompt (a stand-in showing the
+// product's name).
 std::unique_ptr<QWidget> readingWindow()
 {
     auto owner = std::make_unique<QWidget>();
     owner->setWindowTitle(QStringLiteral("Sorvane Studio"));
     auto *layout = new QVBoxLayout(owner.get());
-    auto *note = new QLabel(QStringLiteral("Main window, opening a protected book"), owner.get());
+    auto *note = new QLabel(QStringLiteral("Sorvane Studio"), owner.get());
     note->setAlignment(Qt::AlignCenter);
     layout->addWidget(note);
     owner->resize(720, 480);
@@ -43,7 +45,7 @@ const TourStopRegistration readerLogin(QStringLiteral("reader-login"), [] {
             {QLatin1String(name), BookSecurityUser::unknownPassword(), QStringLiteral("E"), {}});
     auto *login = new InputUserPassword(owner.get());
     login->setBookSecurity(&security);
-    login->setTitle(QStringLiteral("Input password"));
+    login->setTitle(loadAppText("InputUserP-", "Input Password"));
     login->show();
     return owner;
 });

@@ -4,6 +4,7 @@
 // options window.
 #include "TourStop.h"
 
+#include "core/AppStrings.h"
 #include "TourSamples.h"
 #include "support/ConvertedBook.h"
 #include "support/TestEnvironment.h"
@@ -143,17 +144,18 @@ const TourStopRegistration publishReport(QStringLiteral("publish-report"), [] {
 // The base of the output settings windows, with its mobile settings overlay open.
 const TourStopRegistration outputOptions(QStringLiteral("output-options-window"), [] {
     auto window = std::make_unique<OutputWindowDelegate>();
-    window->setWindowTitle(QStringLiteral("Output Settings"));
-    window->addOutputType(0, QStringLiteral("Book folder (HTML)"));
-    window->addOutputType(4, QStringLiteral("HTML5 book"));
-    window->addOutputType(2, QStringLiteral("Zip archive"));
+    // The texts a window built on it gives it (the batch's output settings).
+    window->setWindowTitle(loadAppText("ConvertSettings-", "Output Settings"));
+    window->addOutputType(0, loadAppText("ConvertSettings-", "HTML"));
+    window->addOutputType(4, loadAppText("ConvertSettings-", "HTML5"));
+    window->addOutputType(2, loadAppText("ConvertSettings-", "ZIP"));
     window->txtOutputFolder()->setText(TestEnvironment::makeScratchFolder(QStringLiteral("tour-output")));
     window->txtOutputName()->setText(QStringLiteral("libtasn1-manual"));
     window->txtTitle()->setText(QStringLiteral("Libtasn1 manual"));
     window->exFileName()->setText(QStringLiteral(".html"));
     window->btnMakeMobileVersion()->setChecked(true);
     window->btnMobileTmplName()->addItem(QStringLiteral("Flip"));
-    window->lblInfo()->setText(QStringLiteral("Ready"));
+    window->lblInfo()->setText(loadAppString(QStringLiteral("Ready to pulish..."), QStringLiteral("Ready to pulish...")));
     window->initMobileSettingView();
     window->setMbFlipStyle(QStringLiteral("Slide"));
     window->show();
