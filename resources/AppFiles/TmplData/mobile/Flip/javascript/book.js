@@ -233,6 +233,7 @@
       // The protected pages' texts, sealed, for search after the password.
       lockedTextsScript: dataScript(c.lockedTextJS),
       annotationsScript: dataScript(c.annotationsJS),
+      outlineScript: dataScript(c.outlineJS),
       isProtected: function (page) {
         return securityType !== 0 && page > this.security.openPages;
       },

@@ -115,4 +115,25 @@
     };
     document.head.appendChild(script);
   };
+
+  // Loads the viewer's own scripts at `sources` all at once and runs them in
+  // their order; calls `onDone` once each has run or failed.
+  SV.loadScripts = function (sources, onDone) {
+    var waiting = sources.length;
+    var settle = function () {
+      if (--waiting === 0) onDone();
+    };
+    if (!waiting) onDone();
+    sources.forEach(function (src) {
+      var script = document.createElement('script');
+      script.src = src;
+      // Scripts made here run as they arrive unless told to keep their order.
+      script.async = false;
+      script.onload = script.onerror = function () {
+        script.remove();
+        settle();
+      };
+      document.head.appendChild(script);
+    });
+  };
 })(window.SV = window.SV || {});
