@@ -1,9 +1,9 @@
 'use strict';
 // The first page comes before the rest of the viewer: the page shows sharp
 // while the modules it does without (toolbar, panel, search, contents, zoom,
-// sound, widgets...) are held back, they are asked for only once it was
-// painted, and each of them works once it has come, over HTTP and from file://.
-// A book whose first page is locked asks for the password first.
+// sound, widgets...) are held back, they are asked for only once its image is
+// in, nothing moves when they come, and each of them works then, over HTTP and
+// from file://. A book whose first page is locked asks for the password first.
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -11,20 +11,18 @@ const path = require('node:path');
 const h = require('./support/harness');
 const { writePdfBook, wordsOfPage } = require('./support/pdfBook');
 
-// The viewer's own scripts, as the writer copies them into every book.
+// The viewer's own scripts, as the writer copies them into every book, and
+// those that showing the first page may take; every other one waits for it.
 const VIEWER_SCRIPTS = fs.readdirSync(path.resolve(__dirname, '../../resources/AppFiles/TmplData/mobile/Flip/javascript'));
+const FIRST = ['bus', 'config', 'page_images', 'book', 'history', 'loader', 'crypto', 'i18n', 'protection', 'pagetext', 'links',
+  'pagefold', 'leaf', 'flipview', 'bookstyle', 'main'].map((name) => name + '.js');
 const SEARCH_PAGE = 9;
 const PASSWORD = 'first page locked';
 
-// The viewer's own scripts that the page lists itself: what page 1 needs.
-function firstScripts(index) {
-  return Array.from(fs.readFileSync(index, 'utf8').matchAll(/<script src="javascript\/([\w.]+)"/g), (match) => match[1]);
-}
-
 // Whether `url` is one of the viewer's scripts left for after page 1.
-function isLaterScript(url, first) {
+function isLaterScript(url) {
   const name = /\/mobile\/javascript\/([\w.]+)$/.exec(new URL(url).pathname);
-  return !!name && VIEWER_SCRIPTS.includes(name[1]) && !first.includes(name[1]);
+  return !!name && VIEWER_SCRIPTS.includes(name[1]) && !FIRST.includes(name[1]);
 }
 
 // Page `number` shown sharp: its own image in, nothing standing in for it.
@@ -38,10 +36,10 @@ function shownSharp(page, number) {
 }
 
 // Holds back every request for the later scripts until `release` is called.
-async function holdLaterScripts(page, first) {
+async function holdLaterScripts(page) {
   const held = [];
   let released = false;
-  await page.route((url) => isLaterScript(url.href, first), (route) => {
+  await page.route((url) => isLaterScript(url.href), (route) => {
     if (released) route.continue();
     else held.push(route);
   });
@@ -54,35 +52,41 @@ async function holdLaterScripts(page, first) {
   };
 }
 
-// When page 1's image had come in (as the screen shows it from the next
-// frame on), and when each of the book's scripts was asked for, on the page's
-// own clock.
+// When page 1's image, as the viewer shows it, had come in, and when each of
+// the book's scripts was asked for, on the page's own clock.
 function pageOneAndRequests(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    new PerformanceObserver((list, observer) => {
-      const pageOne = list.getEntries().find((entry) => entry.element && entry.element.matches('[data-page="1"] .sv-page-image'));
-      if (!pageOne) return;
-      observer.disconnect();
-      resolve({
-        inAt: pageOne.loadTime,
-        requests: performance.getEntriesByType('resource').filter((entry) => /\/mobile\/javascript\//.test(entry.name))
-          .map((entry) => ({ name: entry.name.replace(/^.*\/javascript\//, ''), start: entry.startTime })),
-      });
-    }).observe({ type: 'element', buffered: true });
-  }));
+  return page.evaluate(() => {
+    const image = document.querySelector('.sv-page[data-page="1"] .sv-page-image').src;
+    const resources = performance.getEntriesByType('resource');
+    return {
+      inAt: resources.find((entry) => entry.name === image).responseEnd,
+      requests: resources.filter((entry) => /\/mobile\/javascript\//.test(entry.name))
+        .map((entry) => ({ name: entry.name.replace(/^.*\/javascript\//, ''), start: entry.startTime })),
+    };
+  });
 }
 
+// The arrangements the viewer offers (a book of each, written with the
+// writer's own template or a shipped one), in a desktop window and on a phone.
+const BOOKS = { classic: null, minimal: 'Airy#Paper', sidebar: 'Shelf#Walnut' };
+const LOOKS = [
+  { name: 'the classic arrangement in a desktop window', book: 'classic', options: {} },
+  { name: 'the classic arrangement on a phone', book: 'classic', options: { viewport: { width: 390, height: 844 }, hasTouch: true } },
+  { name: 'the minimal arrangement', book: 'minimal', options: {} },
+  { name: 'the side-panel arrangement', book: 'sidebar', options: {}, panel: true },
+];
+
 describe('the first page before the rest of the viewer', () => {
+  const folder = path.join(h.OUT, 'first-page');
   let browser;
   let index;
-  let first;
   let server;
 
   before(async () => {
-    index = writePdfBook(path.join(h.OUT, 'first-page-book'));
-    first = firstScripts(index);
+    for (const [name, template] of Object.entries(BOOKS)) writePdfBook(path.join(folder, name), { template });
+    index = path.join(folder, 'classic', 'mobile', 'index.html');
     browser = await h.launch();
-    server = await h.serve(path.dirname(path.dirname(index)), '/books/first/');
+    server = await h.serve(folder, '/books/');
   });
 
   after(async () => {
@@ -90,17 +94,14 @@ describe('the first page before the rest of the viewer', () => {
     if (server) await server.close();
   });
 
-  // The toolbar's place is kept from the start: nothing moves when it comes.
-  const devices = [
-    { name: 'a desktop window', options: {} },
-    { name: 'a phone', options: { viewport: { width: 390, height: 844 }, hasTouch: true } },
-  ];
-  for (const device of devices) {
-    it(`in ${device.name} shows page 1 sharp while the rest is held back, and asks for the rest only once its image was in`, async () => {
-      const page = await h.newPage(browser, device.options);
-      const hold = await holdLaterScripts(page, first);
+  // The places of the toolbar and of the side panel's thumbnails are kept
+  // from the start: nothing moves when they come.
+  for (const look of LOOKS) {
+    it(`in ${look.name} shows page 1 sharp while the rest is held back, and asks for the rest only once its image was in`, async () => {
+      const page = await h.newPage(browser, look.options);
+      const hold = await holdLaterScripts(page);
       // The page's load event waits for the scripts held back.
-      await page.goto(server.base + 'mobile/index.html', { waitUntil: 'domcontentloaded' });
+      await page.goto(`${server.base}${look.book}/mobile/index.html`, { waitUntil: 'domcontentloaded' });
       await shownSharp(page, 1);
       await h.waitUntil(() => hold.held.length > 0, 'the rest of the viewer to be asked for');
       // Nothing of the rest has come, and page 1 is on screen all the same.
@@ -109,14 +110,15 @@ describe('the first page before the rest of the viewer', () => {
       assert.ok(await pageOne.isVisible());
       assert.equal(await page.getAttribute('#sv-app', 'data-state'), 'started');
       const alone = await pageOne.boundingBox();
-      await h.shot(page, `first-page-alone-${device.options.hasTouch ? 'phone' : 'desktop'}`);
+      await h.shot(page, `first-page-alone-${look.book}-${look.options.hasTouch ? 'phone' : 'desktop'}`);
 
       hold.release();
       await h.waitForPages(page, [1]);
       assert.ok(await page.locator('.sv-btn-next').isEnabled(), 'the toolbar came');
       assert.deepEqual(await pageOne.boundingBox(), alone, 'page 1 stays where it was');
+      assert.equal(await page.locator('.sv-panel .sv-thumb').first().isVisible(), !!look.panel);
       const { inAt, requests } = await pageOneAndRequests(page);
-      const later = requests.filter((request) => isLaterScript(server.base + 'mobile/javascript/' + request.name, first));
+      const later = requests.filter((request) => isLaterScript(`${server.base}${look.book}/mobile/javascript/${request.name}`));
       assert.ok(later.length > 0, 'the rest of the viewer was fetched');
       for (const request of later) {
         assert.ok(request.start > inAt, `${request.name} asked for at ${request.start} ms, page 1 in at ${inAt} ms`);
@@ -207,7 +209,7 @@ describe('the first page before the rest of the viewer', () => {
     for (const feature of features) {
       it(`over ${where}: ${feature.name}`, async () => {
         const page = await h.newPage(browser);
-        await page.goto(where === 'HTTP' ? server.base + 'mobile/index.html' : h.fileUrl(index));
+        await page.goto(where === 'HTTP' ? server.base + 'classic/mobile/index.html' : h.fileUrl(index));
         await h.waitForPages(page, [1]);
         await feature.use(page);
         assert.deepEqual(page.errors, []);
@@ -235,7 +237,7 @@ describe('a book whose first page is locked', () => {
 
   it('asks for the password before the rest of the viewer comes, then opens page 1 and searches it', async () => {
     const page = await h.newPage(browser);
-    const hold = await holdLaterScripts(page, firstScripts(index));
+    const hold = await holdLaterScripts(page);
     await page.goto(server.base + 'mobile/index.html', { waitUntil: 'domcontentloaded' });
     const dialog = page.locator('.sv-dialog');
     await dialog.waitFor();

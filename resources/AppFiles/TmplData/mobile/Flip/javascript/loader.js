@@ -12,8 +12,8 @@
 // The shown pages come first: each is painted at once from its thumbnail and
 // swapped for its image when that arrives. Only then are the neighbouring
 // pages (see the view), the page links and the outline fetched, and the page
-// texts only when search is first used. Images of pages the reader has left are let go,
-// so memory stays bounded however far the reader turns.
+// texts only when search is first used. Images of pages the reader has left
+// are let go, so memory stays bounded however far the reader turns.
 (function (SV) {
   'use strict';
 

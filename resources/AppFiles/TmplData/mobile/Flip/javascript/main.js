@@ -24,8 +24,10 @@
     SV.widgets.init(book, main);
     SV.scenes.init(book, main);
     SV.toolbar.init(book);
-    // The side-panel layout shows the thumbnails from the start where they fit beside the book.
+    // The side-panel layout shows the thumbnails from the start where they
+    // fit beside the book, in the column kept for them meanwhile.
     if (book.layout === 'sidebar' && SV.panel.has('thumbnails') && !SV.panel.isNarrow()) SV.panel.open('thumbnails');
+    main.classList.remove('sv-column-kept');
     app.setAttribute('data-state', 'ready');
   }
 
@@ -72,6 +74,9 @@
     var main = SV.el('main', { className: 'sv-main', id: 'sv-main' });
     var stage = SV.el('div', { className: 'sv-stage', id: 'sv-stage' });
     main.appendChild(stage);
+    // The side-panel layout's thumbnails come with the rest of the viewer:
+    // their column is kept from the start, so the book does not move then.
+    main.classList.toggle('sv-column-kept', book.layout === 'sidebar' && book.thumbnails);
     app.appendChild(main);
     SV.bookStyle.apply(book, app, stage);
 
