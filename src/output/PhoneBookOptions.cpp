@@ -98,6 +98,8 @@ QString PhoneBookOptions::flipOptions() const
         text += stringLine(QStringLiteral("lockedTextJS"), scripts + QStringLiteral("search_locked.js"));
     if (m_settings.hasAnnotationScript)
         text += stringLine(QStringLiteral("annotationsJS"), scripts + QStringLiteral("annotation_config.js"));
+    if (m_settings.hasOutlineScript)
+        text += stringLine(QStringLiteral("outlineJS"), scripts + QStringLiteral("bookmark_config.js"));
     if (m_settings.hasNarration)
         text += stringLine(QStringLiteral("narrationJS"), m_files + QStringLiteral("/assistant/narration.js"));
     text += valueLine(QStringLiteral("totalPageCount"), QString::number(m_settings.pageCount));

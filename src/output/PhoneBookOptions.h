@@ -37,6 +37,9 @@ struct PhoneBookSettings
     // beside the viewer's own, which it loads when it needs them.
     bool hasSearchTextScript = false;
     bool hasAnnotationScript = false;
+    // The outline was written as a data script too, which the viewer loads
+    // after the first page.
+    bool hasOutlineScript = false;
     // The locked pages' texts were written sealed into a data script of
     // their own (LockedPageTexts), which the viewer opens after the password.
     bool hasLockedTextScript = false;

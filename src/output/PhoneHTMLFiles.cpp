@@ -26,11 +26,6 @@ QString readText(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
-
-QString scriptTag(const QString &source)
-{
-    return QStringLiteral("\n<script src=\"%1\"></script>\n").arg(source);
-}
 } // namespace
 
 PhoneHTMLFiles::PhoneHTMLFiles(const QString &outputFolder, const QString &templateFolder,
@@ -61,11 +56,8 @@ void PhoneHTMLFiles::write()
     TextTemplate index(readText(templateFile(kPhoneHTMLFilesIndexPage)));
     TextTemplate config(readText(templateFile(kConfigScript)));
     setIndexItems(index);
-    if (isFlipKind()) {
-        const QString tags = writeDataScripts();
-        if (!tags.isEmpty())
-            index.setItem(QStringLiteral("js.search"), tags);
-    }
+    if (isFlipKind())
+        writeDataScripts();
     config.setItem(QStringLiteral("fbbook.options"), optionsText());
     QFile::remove(target + QLatin1Char('/') + kPhoneHTMLFilesIndexPage);
     AppUtility::writeString(index.parse(), target + QLatin1Char('/') + kPhoneHTMLFilesIndexPage);
@@ -119,15 +111,15 @@ void PhoneHTMLFiles::setIndexItems(TextTemplate &index) const
                   basic ? (html5 ? QString() : QStringLiteral("../")) + m_basicHtmlContents : QString());
 }
 
-QString PhoneHTMLFiles::writeDataScripts()
+void PhoneHTMLFiles::writeDataScripts()
 {
     const QString folder = mobileFolder() + QStringLiteral("/javascript/");
     const auto writeScript = [&](const QString &name, const QString &text) {
         return QDir().mkpath(folder) && AtomicFile::write(folder + name, text.toUtf8());
     };
-    // The page texts and annotations are large and not needed for the first
-    // page: the viewer loads them itself when it needs them. The locked
-    // pages' texts wait for the reader's password in a script of their own.
+    // The page texts, annotations and outline are large and not needed for
+    // the first page: the viewer loads them itself when it needs them. The
+    // locked pages' texts wait for the reader's password in a script of their own.
     const LockedPageTexts texts(m_pdfSearch, m_settings.bookSecurity);
     const auto search = PDFSearch::textForPagesJS(texts.openEntries());
     m_settings.hasSearchTextScript = search && writeScript(QStringLiteral("search_config.js"), *search);
@@ -137,12 +129,8 @@ QString PhoneHTMLFiles::writeDataScripts()
         && writeScript(QStringLiteral("annotation_config.js"), PhoneBookOptions(m_settings).pageEditorScript());
     // Read at start, before the first page is laid out (the viewer's page loads it).
     writeScript(QStringLiteral("page_images.js"), PhoneBookOptions(m_settings).pageImagesScript());
-    // The outline is small and the viewer builds its panel from it at start;
-    // the index page addresses it from where it will lie.
-    if (m_outline && !m_outline->items().isEmpty()
-        && writeScript(QStringLiteral("bookmark_config.js"), FlashOutline::scriptFromOutline(m_outline)))
-        return scriptTag(PhoneBookOptions::scriptFolder(m_settings.isHtml5Version) + QStringLiteral("bookmark_config.js"));
-    return QString();
+    m_settings.hasOutlineScript = m_outline && !m_outline->items().isEmpty()
+        && writeScript(QStringLiteral("bookmark_config.js"), FlashOutline::scriptFromOutline(m_outline));
 }
 
 QString PhoneHTMLFiles::templateFile(const QString &relative) const

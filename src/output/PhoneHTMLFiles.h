@@ -47,8 +47,9 @@ public:
 private:
     QString optionsText();
     void setIndexItems(TextTemplate &index) const;
-    // Writes the data scripts; returns the tags the index page loads at start.
-    QString writeDataScripts();
+    // Writes the data scripts the viewer loads itself (their addresses go
+    // into the configuration).
+    void writeDataScripts();
     QString templateFile(const QString &relative) const;
 
     QString m_outputFolder;

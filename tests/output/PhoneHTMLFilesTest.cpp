@@ -253,18 +253,15 @@ TEST_F(PhoneHTMLFilesTest, SearchAndOutlineScriptsOnlyWhenThereIsSomethingToSay)
         }
         write();
         const QString folder = c.html5 ? QStringLiteral("mobile/javascript/") : QStringLiteral("javascript/");
-        const QString outlineTag = QStringLiteral("<script src=\"%1bookmark_config.js\"></script>").arg(folder);
         const QString page = index();
-        // The page texts are large: the viewer loads them when search is first
-        // used, from the address the configuration names.
+        // The page texts and the outline wait for the first page: the viewer
+        // loads them itself from the addresses the configuration names.
         EXPECT_FALSE(page.contains(QLatin1String("search_config.js")));
+        EXPECT_FALSE(page.contains(QLatin1String("bookmark_config.js")));
         EXPECT_EQ(config().contains(QStringLiteral("bookConfig.searchTextJS=\"%1search_config.js\";\n").arg(folder)), c.search);
         EXPECT_EQ(config().contains(QLatin1String("searchTextJS")), c.search);
-        EXPECT_EQ(page.contains(outlineTag), c.outline);
-        // The outline tag sits between the configuration and the viewer.
-        if (c.outline) {
-            EXPECT_LT(page.indexOf(QLatin1String("config.js")), page.indexOf(QLatin1String("_config.js")));
-        }
+        EXPECT_EQ(config().contains(QStringLiteral("bookConfig.outlineJS=\"%1bookmark_config.js\";\n").arg(folder)), c.outline);
+        EXPECT_EQ(config().contains(QLatin1String("outlineJS")), c.outline);
         const QByteArray searchScript = file(QStringLiteral("mobile/javascript/search_config.js"));
         const QByteArray outlineScript = file(QStringLiteral("mobile/javascript/bookmark_config.js"));
         EXPECT_EQ(searchScript != "<missing>", c.search);

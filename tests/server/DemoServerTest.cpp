@@ -2,6 +2,7 @@
 #include "server/HTTPServer.h"
 #include "server/LanAddresses.h"
 #include "server/ServerLimits.h"
+#include "platform/AppPaths.h"
 #include "platform/Gzip.h"
 #include "support/HttpTestClient.h"
 #include "support/TestEnvironment.h"
@@ -291,6 +292,30 @@ TEST_F(DemoServerTest, GzipNegotiation)
             EXPECT_EQ(reply->body, original) << c.path.constData();
         }
     }
+    // The book viewer's scripts and style sheet go out gzipped too, typed
+    // so that the browser runs and applies them.
+    const struct
+    {
+        const char *shipped;
+        QByteArray path;
+        QByteArray type;
+    } viewerFiles[] = {
+        {"AppFiles/TmplData/mobile/Flip/javascript/flipview.js", "/mobile/javascript/flipview.js", "text/javascript"},
+        {"AppFiles/TmplData/mobile/Flip/style/viewer.css", "/mobile/style/viewer.css", "text/css"},
+    };
+    for (const auto &file : viewerFiles) {
+        const QByteArray original = TestFiles::read(AppPaths::resourcePath(QLatin1String(file.shipped)));
+        ASSERT_NE(original, "<missing>") << file.shipped;
+        ASSERT_TRUE(TestFiles::write(m_root + QString::fromLatin1(file.path), original));
+        const auto reply = exchange("GET", file.path, "Accept-Encoding: gzip, deflate, br\r\n");
+        ASSERT_TRUE(reply.has_value()) << file.path.constData();
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_TRUE(reply->field("Content-Type").startsWith(file.type)) << reply->field("Content-Type").constData();
+        EXPECT_EQ(reply->field("Content-Encoding"), "gzip") << file.path.constData();
+        EXPECT_LT(reply->body.size(), original.size() / 2) << file.path.constData();
+        EXPECT_EQ(Gzip::expand(reply->body).value_or(QByteArray()), original) << file.path.constData();
+    }
+
     const auto head = exchange("HEAD", "/index.html", "Accept-Encoding: gzip\r\n");
     const auto get = exchange("GET", "/index.html", "Accept-Encoding: gzip\r\n");
     ASSERT_TRUE(head && get);

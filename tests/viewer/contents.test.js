@@ -51,7 +51,8 @@ describe('table of contents', () => {
   async function openBook(hash, options) {
     const page = await h.newPage(browser, options);
     await page.goto(h.fileUrl(index) + hash);
-    await page.waitForSelector('.sv-book > .sv-page');
+    // The outline comes with the rest of the viewer, after the first page.
+    await page.waitForSelector('#sv-app[data-state="ready"]');
     outline = await page.evaluate(() => ols);
     await page.evaluate(() => {
       window.jumps = [];

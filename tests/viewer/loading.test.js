@@ -260,6 +260,11 @@ describe('loading and history', () => {
       assert.ok(pageOne, 'page 1 was fetched');
       assert.ok(!resources.some((entry) => /^files\/mobile\/\d+\.jpg$/.test(entry.name)), 'no page image itself');
       assert.ok(neighbours.length > 0 && neighbours.every((entry) => entry.start >= pageOne.end), 'pages 2 and 3 wait for page 1');
+      // Page 1's image has the link to itself: the viewer's scripts (but the
+      // book's settings and the small one that waits for it) come after it.
+      const scripts = resources.filter((entry) => /^mobile\/javascript\/(?!(?:config|bus)\.js$)/.test(entry.name));
+      assert.ok(scripts.length > 0 && scripts.every((entry) => entry.start >= pageOne.end),
+        `scripts before page 1's image: ${scripts.filter((entry) => entry.start < pageOne.end).map((entry) => entry.name)}`);
       assert.ok(load.pageAt >= load.placeholderAt, 'the thumbnail comes first');
       const inTime = load.placeholderAt <= 1500 && load.earlyBytes <= 200 * 1024 && load.pageAt <= 3000;
       if (inTime || !best || load.pageAt < best.pageAt) best = load;

@@ -394,29 +394,39 @@ describe('toolbar and panels', () => {
     await page.context().close();
   });
 
-  it('shows the loading colour around the pages until the first page is in', async () => {
-    const server = await h.serve(path.dirname(path.dirname(styled)), '/books/styled/');
-    try {
-      const page = await h.newPage(browser);
-      let release;
-      const held = new Promise((resolve) => { release = resolve; });
-      await page.route(/\/files\/mobile\/(?:screen\/)?1\.jpg$/, async (route) => {
-        await held;
-        await route.continue();
-      });
-      await page.goto(server.base + 'mobile/index.html', { waitUntil: 'domcontentloaded' });
-      await page.waitForSelector('.sv-book > .sv-page');
-      const colour = () => page.$eval('.sv-stage', (node) => getComputedStyle(node).backgroundColor);
-      assert.equal(await colour(), 'rgb(51, 102, 153)');
-      release();
-      await h.waitForPages(page, [1]);
-      await page.waitForFunction(() => !document.querySelector('.sv-stage').classList.contains('sv-stage-loading'));
-      assert.equal(await colour(), 'rgba(0, 0, 0, 0)');
-      await page.context().close();
-    } finally {
-      await server.close();
-    }
-  });
+  // Page 1 comes before the viewer, whose scripts wait for its image: the
+  // colour stands around the loading note then. Another start page is loaded
+  // by the viewer itself, around which it stands.
+  const loadingStarts = [
+    { name: 'page 1', hash: '', held: /\/files\/mobile\/(?:screen\/)?1\.jpg$/, area: '#sv-app', shown: [1] },
+    { name: 'a page linked to', hash: '#page=4', held: /\/files\/mobile\/(?:screen\/)?[45]\.jpg$/, area: '.sv-stage', shown: [4, 5] },
+  ];
+  for (const start of loadingStarts) {
+    it(`shows the loading colour around ${start.name} until it is in`, async () => {
+      const server = await h.serve(path.dirname(path.dirname(styled)), '/books/styled/');
+      try {
+        const page = await h.newPage(browser);
+        let release;
+        const held = new Promise((resolve) => { release = resolve; });
+        await page.route(start.held, async (route) => {
+          await held;
+          await route.continue();
+        });
+        await page.goto(server.base + 'mobile/index.html' + start.hash, { waitUntil: 'domcontentloaded' });
+        await page.waitForSelector(start.area);
+        const colour = (selector) => page.$eval(selector, (node) => getComputedStyle(node).backgroundColor);
+        assert.equal(await colour(start.area), 'rgb(51, 102, 153)');
+        release();
+        await h.waitForPages(page, start.shown);
+        await page.waitForFunction(() => !document.querySelector('.sv-stage').classList.contains('sv-stage-loading'));
+        assert.equal(await colour('.sv-stage'), 'rgba(0, 0, 0, 0)');
+        assert.notEqual(await colour('#sv-app'), 'rgb(51, 102, 153)');
+        await page.context().close();
+      } finally {
+        await server.close();
+      }
+    });
+  }
 
   const fixtureCases = [
     { name: 'covers kept in the middle', config: '', centred: true },

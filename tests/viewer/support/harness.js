@@ -82,15 +82,19 @@ async function shot(page, name) {
   await page.screenshot({ path: path.join(OUT, 'screenshots', name + '.png') });
 }
 
-// Waits until the viewer shows `pages` and their images have loaded.
-async function waitForPages(page, pages) {
-  await page.waitForFunction((wanted) => {
+// Waits until the viewer shows `pages` and their images have loaded, and,
+// unless `ready` is false, the rest of the viewer, which comes after the
+// first page, is set up too.
+async function waitForPages(page, pages, { ready = true } = {}) {
+  await page.waitForFunction(({ wanted, ready }) => {
+    const app = document.getElementById('sv-app');
+    if (ready && !(app && app.getAttribute('data-state') === 'ready')) return false;
     const shown = Array.from(document.querySelectorAll('.sv-book > .sv-page'))
       .map((node) => Number(node.getAttribute('data-page'))).sort((a, b) => a - b);
     if (shown.join(',') !== wanted.join(',')) return false;
     return Array.from(document.querySelectorAll('.sv-book > .sv-page img'))
       .every((image) => image.complete && image.naturalWidth > 0);
-  }, pages);
+  }, { wanted: pages, ready });
 }
 
 // Polls `condition` here in Node until it holds; `what` names it in the error

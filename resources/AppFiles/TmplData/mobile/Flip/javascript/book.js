@@ -54,11 +54,6 @@
     return /\/$/.test(text) ? text : text + '/';
   }
 
-  function color(value) {
-    var text = String(value || '').replace(/^0x/i, '#');
-    return /^#[0-9a-fA-F]{6}$/.test(text) ? text : null;
-  }
-
   // Data scripts the viewer loads itself when it needs them, addressed from
   // the viewer's page; null when the book has none.
   function dataScript(path) {
@@ -113,11 +108,11 @@
   // with phone settings ("phone..." keys) looks so on phone-sized screens,
   // each falling back to the template's own.
   function looks(c) {
-    var wide = { flipStyle: flipStyle(c.FlipStyle), doublePage: yes(c.showDoublePage, true), mainColor: color(c.mainColor) };
+    var wide = { flipStyle: flipStyle(c.FlipStyle), doublePage: yes(c.showDoublePage, true), mainColor: SV.color(c.mainColor) };
     var small = {
       flipStyle: c.phoneFlipStyle ? flipStyle(c.phoneFlipStyle) : wide.flipStyle,
       doublePage: yes(c.phoneShowDoublePage, wide.doublePage),
-      mainColor: color(c.phoneMainColor) || wide.mainColor
+      mainColor: SV.color(c.phoneMainColor) || wide.mainColor
     };
     return { wide: wide, small: small };
   }
@@ -145,8 +140,8 @@
       thumbPath: folder(c.thumbPath, '../files/thumb/'),
       positionPath: typeof c.searchPositionPath === 'string' && c.searchPositionPath ? folder(c.searchPositionPath) : null,
       hardCover: yes(c.isHardCover, false) || yes(c.HardPageEnable, false),
-      barColor: color(c.toolbarColor) || color(c.barColor),
-      linkColor: color(c.LinkDownColor) || color(c.linkOverColor) || '#808080',
+      barColor: SV.color(c.toolbarColor) || SV.color(c.barColor),
+      linkColor: SV.color(c.LinkDownColor) || SV.color(c.linkOverColor) || '#808080',
       linkAlpha: SV.clamp(number(c.LinkAlpha, number(c.linkOverColorAlpha, 0.5)), 0, 1),
       linkTarget: /^_self$/i.test(String(c.OpenWindow || c.linkOpenedWindow || '')) ? '_self' : '_blank',
       background: c.backGroundImgURL || c.mainbgImgUrl || '',
@@ -216,7 +211,7 @@
         }
       },
       areaBackground: c.innerMainbgImgUrl || '',
-      loadingColor: color(c.loadingBackground),
+      loadingColor: SV.color(c.loadingBackground),
       security: {
         type: securityType,
         openPages: securityType ? Math.max(0, parseInt(c.exceptPages, 10) || 0) : total,
@@ -233,6 +228,7 @@
       // The protected pages' texts, sealed, for search after the password.
       lockedTextsScript: dataScript(c.lockedTextJS),
       annotationsScript: dataScript(c.annotationsJS),
+      outlineScript: dataScript(c.outlineJS),
       isProtected: function (page) {
         return securityType !== 0 && page > this.security.openPages;
       },

@@ -95,6 +95,13 @@
     return typeof window.innerWidth === 'number' && window.innerWidth > 0 && window.innerWidth <= 700;
   };
 
+  // A colour of the book's settings ("0xRRGGBB" or "#RRGGBB") as "#RRGGBB";
+  // null for anything else.
+  SV.color = function (value) {
+    var text = String(value || '').replace(/^0x/i, '#');
+    return /^#[0-9a-fA-F]{6}$/.test(text) ? text : null;
+  };
+
   SV.clamp = function (value, low, high) {
     return Math.max(low, Math.min(high, value));
   };
@@ -114,5 +121,26 @@
       if (onDone) onDone(false);
     };
     document.head.appendChild(script);
+  };
+
+  // Loads the viewer's own scripts at `sources` all at once and runs them in
+  // their order; calls `onDone`, when given, once each has run or failed.
+  SV.loadScripts = function (sources, onDone) {
+    var waiting = sources.length;
+    var settle = function () {
+      if (--waiting === 0 && onDone) onDone();
+    };
+    if (!waiting && onDone) onDone();
+    sources.forEach(function (src) {
+      var script = document.createElement('script');
+      script.src = src;
+      // Scripts made here run as they arrive unless told to keep their order.
+      script.async = false;
+      script.onload = script.onerror = function () {
+        script.remove();
+        settle();
+      };
+      document.head.appendChild(script);
+    });
   };
 })(window.SV = window.SV || {});

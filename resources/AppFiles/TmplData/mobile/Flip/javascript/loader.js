@@ -11,9 +11,9 @@
 //
 // The shown pages come first: each is painted at once from its thumbnail and
 // swapped for its image when that arrives. Only then are the neighbouring
-// pages (see the view) and the page links fetched, and the page texts only
-// when search is first used. Images of pages the reader has left are let go,
-// so memory stays bounded however far the reader turns.
+// pages (see the view), the page links and the outline fetched, and the page
+// texts only when search is first used. Images of pages the reader has left
+// are let go, so memory stays bounded however far the reader turns.
 (function (SV) {
   'use strict';
 
@@ -467,6 +467,18 @@
           if (lockedTextsIn && !had) SV.bus.emit('texts', book.texts);
           callback(book.texts, lockedComplete);
         });
+      });
+    },
+
+    // The outline, loaded after the first page.
+    outline: function (callback) {
+      if (book.outline.length || !book.outlineScript) {
+        callback(book.outline);
+        return;
+      }
+      loadOnce(book.outlineScript, function () {
+        if (!book.outline.length) book.outline = SV.readList('ols');
+        callback(book.outline);
       });
     },
 

@@ -27,12 +27,15 @@
         rail.appendChild(button);
       });
       SV.view.bookElement().appendChild(rail);
-      SV.bus.on('view', function (view) {
+      var mark = function (pages) {
         rail.querySelectorAll('.sv-tab').forEach(function (button) {
           var page = parseInt(button.getAttribute('data-page'), 10);
-          button.classList.toggle('sv-tab-open', view.pages.indexOf(page) >= 0);
+          button.classList.toggle('sv-tab-open', pages.indexOf(page) >= 0);
         });
-      });
+      };
+      SV.bus.on('view', function (view) { mark(view.pages); });
+      // The view shown before the tabs came.
+      mark(SV.view.pages());
     }
   };
 })(window.SV = window.SV || {});

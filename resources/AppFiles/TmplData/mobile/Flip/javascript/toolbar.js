@@ -361,28 +361,12 @@
     });
   }
 
-  // A light toolbar colour takes dark icons and text: past this luminance
-  // they stand out more than light ones.
-  function isLight(hex) {
-    var value = parseInt(hex.slice(1), 16);
-    var channels = [(value >> 16) & 255, (value >> 8) & 255, value & 255].map(function (c) {
-      c /= 255;
-      return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
-    });
-    return 0.2126 * channels[0] + 0.7152 * channels[1] + 0.0722 * channels[2] > 0.19;
-  }
-
   SV.toolbar = {
     init: function (theBook) {
       book = theBook;
       pictures = SV.extraIcons.replacedPictures(book.toolbarIcons, book.toolbarIconsPath);
-      bar = SV.el('header', { className: 'sv-toolbar', role: 'toolbar', 'aria-label': book.title || SV.t('pageLabel') });
-      if (book.barColor) {
-        bar.style.setProperty('--bar', book.barColor);
-        bar.classList.toggle('sv-bar-light', isLight(book.barColor));
-      }
-      bar.classList.toggle('sv-small-wide', book.smallToolbar.wide);
-      bar.classList.toggle('sv-small-narrow', book.smallToolbar.small);
+      // Its place and colours are the book style's, there from the start.
+      bar = document.getElementById('sv-toolbar');
       var start = SV.el('div', { className: 'sv-group sv-group-start' });
       var middle = SV.el('div', { className: 'sv-group sv-group-pages' });
       var end = SV.el('div', { className: 'sv-group sv-group-end' });
@@ -400,17 +384,18 @@
       bar.appendChild(start);
       bar.appendChild(middle);
       bar.appendChild(end);
-      var app = document.getElementById('sv-app');
-      app.insertBefore(bar, document.getElementById('sv-main'));
       SV.menu.init(bar);
 
-      SV.bus.on('view', function (view) {
+      var showView = function (pages) {
         showPageNumbers();
-        var atStart = view.pages[0] <= 1;
-        var atEnd = view.pages[view.pages.length - 1] >= view.total;
+        var atStart = pages[0] <= 1;
+        var atEnd = pages[pages.length - 1] >= book.total;
         byName.prev.element.disabled = byName.first.element.disabled = atStart;
         byName.next.element.disabled = byName.last.element.disabled = atEnd;
-      });
+      };
+      SV.bus.on('view', function (view) { showView(view.pages); });
+      // The view shown before the toolbar came.
+      if (SV.view.pages().length) showView(SV.view.pages());
       SV.bus.on('zoom', function (zoom) {
         bar.classList.toggle('sv-zoom-on', zoom.active);
       });
