@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PageScript.h"
+
 #include <QPoint>
 #include <QString>
 #include <QTest>
@@ -18,10 +20,7 @@ namespace GalleryView {
 // buttons hold their label in a span); false when the element is missing.
 inline QVariant evaluate(QWebEngineView *view, const QString &script, int limitMs = 5000)
 {
-    auto result = std::make_shared<std::optional<QVariant>>();
-    view->page()->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    (void)QTest::qWaitFor([&] { return result->has_value(); }, limitMs);
-    return result->value_or(QVariant());
+    return PageScript::evaluate(*view->page(), script, limitMs).value_or(QVariant());
 }
 
 inline bool isShown(QWebEngineView *view, const QString &elementId)

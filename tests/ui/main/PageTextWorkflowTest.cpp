@@ -29,6 +29,7 @@
 
 #include "support/ConvertedBook.h"
 #include "support/NamedControl.h"
+#include "support/PageScript.h"
 #include "support/ProgramHome.h"
 #include "support/ShownProgramTest.h"
 #include "support/TestEnvironment.h"
@@ -56,14 +57,9 @@
 namespace {
 QVariant evaluateIn(QWebEnginePage &page, const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000)) << qPrintable(script);
-    return result;
+    const std::optional<QVariant> result = PageScript::evaluate(page, script);
+    EXPECT_TRUE(result.has_value()) << qPrintable(script);
+    return result.value_or(QVariant());
 }
 
 class PageTextWorkflow : public ShownProgramTest

@@ -6,6 +6,7 @@
 
 #include "output/PluginBundle.h"
 #include "output/PluginWorkspace.h"
+#include "support/PageScript.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -65,20 +66,15 @@ TEST(PluginPageHostTest, ThePageAddsAPickedSongThroughItsChannelAndOkSavesThePla
     window.show();
     ASSERT_TRUE(loaded.wait(30000));
     // The channel comes up a moment after the page.
+    QWebEnginePage &page = *window.pageView()->page();
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        bool ready = false;
-        window.pageView()->page()->runJavaScript(QStringLiteral("!!window.host"), [&](const QVariant &v) { ready = v.toBool(); });
-        QTest::qWait(100);
-        return ready;
+        return PageScript::evaluate(page, QStringLiteral("!!window.host")).value_or(false).toBool();
     }, 30000));
-    window.pageView()->page()->runJavaScript(QStringLiteral("document.getElementById('btnAdd').click()"));
+    page.runJavaScript(QStringLiteral("document.getElementById('btnAdd').click()"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/Night & day.mp3")); }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        int rows = 0;
-        window.pageView()->page()->runJavaScript(QStringLiteral("document.querySelectorAll('#list tbody tr').length"),
-                                                 [&](const QVariant &v) { rows = v.toInt(); });
-        QTest::qWait(100);
-        return rows == 1;
+        const auto rows = PageScript::evaluate(page, QStringLiteral("document.querySelectorAll('#list tbody tr').length"));
+        return rows.value_or(0).toInt() == 1;
     }, 30000));
     window.apply();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.closeMode() == 1; }, 30000));

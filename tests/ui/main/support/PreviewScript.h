@@ -2,6 +2,7 @@
 
 #include "ui/main/PreviewPane.h"
 #include "ui/main/PreviewWebPage.h"
+#include "support/PageScript.h"
 
 #include <QTest>
 #include <QVariant>
@@ -12,12 +13,7 @@
 // (at most 10 s; an invalid value then, and a test failure).
 inline QVariant evaluateInPreview(PreviewPane &pane, const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    pane.page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
-    return result;
+    const std::optional<QVariant> result = PageScript::evaluate(*pane.page(), script);
+    EXPECT_TRUE(result.has_value()) << qPrintable(script);
+    return result.value_or(QVariant());
 }
