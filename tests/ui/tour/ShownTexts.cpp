@@ -247,11 +247,13 @@ bool TableTextCheck::lineIsFromTable(QString line) const
         if (pattern.match(line).hasMatch())
             return true;
     }
-    // A line put together from table texts and names: take those out; no word may be left.
-    for (const QString &name : m_content)
-        line.replace(name, QStringLiteral(" "));
+    // A line put together from table texts and names: take those out; no word
+    // may be left. Addresses and paths go first, whole, before a name inside
+    // one could cut it apart.
     for (const QRegularExpression &pattern : notInterfaceText())
         line.replace(pattern, QStringLiteral(" "));
+    for (const QString &name : m_content)
+        line.replace(name, QStringLiteral(" "));
     for (const QString &text : m_byLength) {
         if (!line.contains(text))
             continue;
