@@ -116,11 +116,12 @@ QStringList folderNames(const QString &relative, int depth = 1)
 }
 
 // The texts a template brings for its settings: their titles, descriptions
-// and the names of their choices (the template's, in its own words).
+// and the names and values of their choices (the template's, in its own
+// words; a simple-mode switch is titled with its first value).
 QStringList templateTexts()
 {
     static const QStringList elements = {QStringLiteral("title"), QStringLiteral("aTitle"), QStringLiteral("desc"),
-                                         QStringLiteral("valueLableSource")};
+                                         QStringLiteral("valueLableSource"), QStringLiteral("valueSource")};
     QStringList texts;
     const QString templates = AppPaths::resourcePath(QStringLiteral("AppFiles/Templates"));
     for (const QString &name : QDir(templates).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -132,7 +133,7 @@ QStringList templateTexts()
             reader.readNext();
             if (!reader.isStartElement() || !elements.contains(reader.name().toString()))
                 continue;
-            const bool choices = reader.name() == QLatin1String("valueLableSource");
+            const bool choices = reader.name().endsWith(QLatin1String("Source"));
             const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
             texts += choices ? text.split(QLatin1Char(',')) : QStringList{text};
         }
@@ -181,7 +182,9 @@ QStringList namesFromData()
     // the languages of a sample book.
     names += {QStringLiteral("libtasn1"), QStringLiteral("Libtasn1"), QStringLiteral("maria.keller"),
               QStringLiteral("tom"), QStringLiteral("reader-with-a-longer-name"), QStringLiteral("Español"),
-              QStringLiteral("WordPress"), QStringLiteral("Joomla"), QStringLiteral("Drupal")};
+              QStringLiteral("WordPress"), QStringLiteral("Joomla"), QStringLiteral("Drupal"),
+              // The stand-in service's answer, shown in the service's own words.
+              QStringLiteral("The book address is not a web address.")};
     names.removeAll(QString());
     return names;
 }
