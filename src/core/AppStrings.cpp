@@ -81,12 +81,16 @@ QString loadAppText(const char *prefix, const char *english)
 
 QString fillAppText(QString text, const QStringList &values)
 {
-    static const QRegularExpression placeholder(QStringLiteral("%[@id]"));
+    static const QRegularExpression placeholder(QStringLiteral("%[@id%]"));
     qsizetype from = 0;
-    for (const QString &value : values) {
-        const QRegularExpressionMatch match = placeholder.match(text, from);
-        if (!match.hasMatch())
+    qsizetype next = 0;
+    for (QRegularExpressionMatch match = placeholder.match(text); match.hasMatch();
+         match = placeholder.match(text, from)) {
+        // "%%" is a percent sign of the text itself ("Downloading: %i%%").
+        const bool percent = match.captured() == QLatin1String("%%");
+        if (!percent && next == values.size())
             break;
+        const QString value = percent ? QStringLiteral("%") : values.at(next++);
         text.replace(match.capturedStart(), match.capturedLength(), value);
         from = match.capturedStart() + value.size();
     }

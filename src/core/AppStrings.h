@@ -49,5 +49,6 @@ QString loadAppString(const QString &key, const QString &defaultText);
 // The text of the key `prefix` + `english` (UTF-8), defaulting to `english`.
 QString loadAppText(const char *prefix, const char *english);
 // `text` with its "%@", "%i" and "%d" placeholders filled, in turn, with
-// `values` (table texts keep the placeholders of their English form).
+// `values` (table texts keep the placeholders of their English form), and
+// each "%%" before them made one "%".
 QString fillAppText(QString text, const QStringList &values);

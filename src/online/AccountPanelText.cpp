@@ -1,8 +1,7 @@
 #include "online/AccountPanelText.h"
 
+#include "core/AppStrings.h"
 #include "online/OnlineSettings.h"
-
-#include <QCoreApplication>
 
 AccountPanelText AccountPanelText::of(const OnlineUserInf &user)
 {
@@ -11,16 +10,15 @@ AccountPanelText AccountPanelText::of(const OnlineUserInf &user)
     const std::optional<QString> maxBooks = user.value(OnlineUserInf::UserMaxBookCount);
     if (maxBooks && maxBooks->toInt() == 9999)
         text.usage = QStringLiteral("%1/%2").arg(user.text(OnlineUserInf::UserOutPuts),
-                                                 QCoreApplication::translate("DispUserInfo", "Unlimited"));
+                                                 loadAppText("DispUserInfo-", "Unlimited"));
     else if (maxBooks)
         text.usage = QStringLiteral("%1/%2").arg(user.text(OnlineUserInf::UserOutPuts), *maxBooks);
     text.type = typeWord(user.text(OnlineUserInf::UserType));
     if (const std::optional<QString> space = user.value(OnlineUserInf::UserSpace))
         text.usage = QStringLiteral("%1 MB").arg(*space);
     text.expiry = user.value(OnlineUserInf::UserExpirationDate);
-    text.purchase = user.text(OnlineUserInf::UserType).toInt() == 2
-                        ? QString()
-                        : QCoreApplication::translate("DispUserInfo", "Purchase");
+    text.purchase = user.text(OnlineUserInf::UserType).toInt() == 2 ? QString()
+                                                                    : loadAppText("OnlineBookM-", "Purchase");
     return text;
 }
 

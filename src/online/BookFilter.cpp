@@ -1,6 +1,7 @@
 #include "online/BookFilter.h"
 
-#include <QCoreApplication>
+#include "core/AppStrings.h"
+
 #include <QSet>
 
 const QString BookFilter::strSortPublic = QStringLiteral("Public\n");
@@ -8,6 +9,11 @@ const QString BookFilter::strSortPrivate = QStringLiteral("Private\n");
 const QString BookFilter::strSortMyDefineGroups = QStringLiteral("MyDefineGroups\n");
 
 namespace {
+QString statusWordText(const char *english)
+{
+    return loadAppText("BookListOutlineD-", english);
+}
+
 QSet<QString> idsOf(const std::optional<QString> &text)
 {
     QSet<QString> ids;
@@ -92,12 +98,12 @@ QList<int> BookFilter::select(const QList<OnlineBook> &books, const QList<BookGr
 QString BookFilter::statusWord(const QString &status)
 {
     if (status == QLatin1String("0"))
-        return QCoreApplication::translate("OnlineBook", "Disabled");
+        return statusWordText("Disabled");
     if (status == QLatin1String("1"))
-        return QCoreApplication::translate("OnlineBook", "Enabled");
+        return statusWordText("Enabled");
     if (status == QLatin1String("2"))
-        return QCoreApplication::translate("OnlineBook", "Suspended");
+        return statusWordText("Suspended");
     if (status == QLatin1String("-1"))
-        return QCoreApplication::translate("OnlineBook", "Processing");
+        return statusWordText("Processing");
     return {};
 }

@@ -1,8 +1,14 @@
 #include "online/BookGroupTreeModel.h"
 
+#include "core/AppStrings.h"
 #include "online/BookFilter.h"
 
 namespace {
+QString groupTreeText(const char *english)
+{
+    return loadAppText("OnlineBookM-", english);
+}
+
 // Internal ids: fixed rows carry 0, user groups 1 (their parent is "My Group").
 constexpr quintptr fixedId = 0;
 constexpr quintptr userId = 1;
@@ -20,10 +26,10 @@ BookGroup makeGroup(const QString &id, const QString &name, const QString &descr
 BookGroupTreeModel::BookGroupTreeModel(QObject *parent)
     : QAbstractItemModel(parent)
 {
-    m_fixed = {makeGroup(QStringLiteral("1"), tr("All Files"), tr("List all files")),
-               makeGroup(QStringLiteral("2"), tr("Public"), tr("List the public files")),
-               makeGroup(QStringLiteral("3"), tr("Private"), tr("List the private files")),
-               makeGroup(QStringLiteral("4"), tr("My Group"), tr("List define group"))};
+    m_fixed = {makeGroup(QStringLiteral("1"), groupTreeText("All Files"), groupTreeText("List all files")),
+               makeGroup(QStringLiteral("2"), groupTreeText("Public"), groupTreeText("List the public files")),
+               makeGroup(QStringLiteral("3"), groupTreeText("Private"), groupTreeText("List the private files")),
+               makeGroup(QStringLiteral("4"), groupTreeText("My Group"), groupTreeText("List define group"))};
 }
 
 QModelIndex BookGroupTreeModel::index(int row, int column, const QModelIndex &parent) const
@@ -112,8 +118,9 @@ void BookGroupTreeModel::setUserGroups(const QList<BookGroup> &groups)
 void BookGroupTreeModel::renameMyGroup()
 {
     const bool several = m_user.size() >= 2;
-    m_fixed[MyGroup].GroupName = several ? tr("My Groups") : tr("My Group");
-    m_fixed[MyGroup].GroupDecription = several ? tr("List define groups") : tr("List define group");
+    m_fixed[MyGroup].GroupName = several ? groupTreeText("My Groups") : groupTreeText("My Group");
+    m_fixed[MyGroup].GroupDecription = several ? groupTreeText("List define groups")
+                                               : groupTreeText("List define group");
     const QModelIndex row = myGroupIndex();
     emit dataChanged(row, row);
 }

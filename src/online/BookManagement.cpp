@@ -1,6 +1,7 @@
 #include "online/BookManagement.h"
 
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "core/AppUtility.h"
 #include "online/BookFilter.h"
 #include "online/BookGroupTreeModel.h"
@@ -16,6 +17,11 @@
 #include <QSaveFile>
 
 namespace {
+QString bookManagementText(const char *english)
+{
+    return loadAppText("OnlineBookM-", english);
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -30,7 +36,7 @@ QString firstText(const QDomElement &reply, const QString &name)
 
 QString connectionTitle(int code)
 {
-    return BookManagement::tr("Connection:%1").arg(code);
+    return fillAppText(bookManagementText("Connection:%i"), {QString::number(code)});
 }
 } // namespace
 
@@ -306,7 +312,9 @@ void BookManagement::onReply(HttpProtocal *transport)
         return;
     const int code = transport->commandCode();
     if (transport->errorConnect()) {
-        QString text = tr("Connection Failed! Please check the network connection and try again!");
+        QString text = loadAppString(
+            QStringLiteral("Connection Failed! Please check the network connection and try again!"),
+            QStringLiteral("Connection Failed! Please check the network connection and try again!"));
         if (!transport->error().isEmpty())
             text += QStringLiteral("\n\n") + transport->error();
         m_coverPass = false;
@@ -391,7 +399,7 @@ void BookManagement::onGroupList(HttpProtocal &transport)
 {
     if (transport.replyStatus() != 1) {
         setBusy(false);
-        emit alert(tr("Illegal operation!"), QString());
+        emit alert(bookManagementText("Illegal operation!"), QString());
         return;
     }
     m_groups->setUserGroups(BookGroup::groupListWithXml(transport.receiveXML()).value_or(QList<BookGroup>()));
@@ -403,7 +411,7 @@ void BookManagement::onBookList(HttpProtocal &transport)
 {
     if (transport.replyStatus() != 1111) {
         setBusy(false);
-        emit alert(tr("Illegal operation!"), QString());
+        emit alert(bookManagementText("Illegal operation!"), QString());
         return;
     }
     const QDomElement reply = transport.receiveXML();
@@ -446,16 +454,17 @@ void BookManagement::onDownloadInfo(HttpProtocal &transport)
         return;
     }
     const OnlineBook &book = books.at(m_coverIndex);
-    const QString title = tr("book title: \"%1\"").arg(book.text(OnlineBook::BookTitle));
+    const QString title = fillAppText(bookManagementText("book title: \"%@\""), {book.text(OnlineBook::BookTitle)});
     const int status = transport.replyStatus();
     if (status == -1111)
-        emit alert(title, tr("Account verification failed!"));
+        emit alert(title, bookManagementText("Account verification failed!"));
     else if (status == -1)
-        emit alert(title, tr("Parameter invalid!"));
+        emit alert(title, loadAppString(QStringLiteral("OnlineBookM-Parament invalid!"),
+                                        QStringLiteral("Parameter invalid!")));
     else if (status == 0)
-        emit alert(title, tr("Failed to get the book information!"));
+        emit alert(title, bookManagementText("Failed to get the book information!"));
     else if (status == 3)
-        emit alert(title, tr("Unable to download incomplete file!"));
+        emit alert(title, bookManagementText("Unable to download incomplete file!"));
     else if (status == 1 || status == 2) {
         const QList<UploadFile> files = UploadFile::fileListWithXml(transport.receiveXML()).value_or(QList<UploadFile>());
         QString user = book.text(OnlineBook::BookOwer);

@@ -1,6 +1,7 @@
 #include "online/DownloadOperation.h"
 
 #include "core/AppLog.h"
+#include "core/AppStrings.h"
 #include "online/OnlineSettings.h"
 #include "online/ServicePath.h"
 #include "platform/AppPaths.h"
@@ -23,6 +24,11 @@ const QString DownloadOperation::TemplateDownloadNotification = QStringLiteral("
 const QString DownloadOperation::endTemplateDownloadNotification = QStringLiteral("endTemplateDownloadNotification");
 
 namespace {
+QString downloadOperationText(const char *english)
+{
+    return loadAppText("DownloadWindowC-", english);
+}
+
 std::mutex pathMutex;
 QString sharedDownloadPath;
 
@@ -170,7 +176,7 @@ void DownloadOperation::transfer()
             buffer.append(data);
             m_bytesReceived += data.size();
             if (m_bytesReceived > maxBytes) {
-                refusal = QObject::tr("The download is larger than %1 bytes and was stopped.").arg(maxBytes);
+                refusal = downloadOperationText("The download is larger than %1 bytes and was stopped.").arg(maxBytes);
                 reply->abort();
                 return;
             }
@@ -199,7 +205,7 @@ void DownloadOperation::transfer()
             if (ended->error() != QNetworkReply::NoError && !refused)
                 error = ended->errorString();
             else if (code < 200 || code > 299)
-                error = QObject::tr("HTTP status %1").arg(code);
+                error = downloadOperationText("HTTP status %1").arg(code);
             else if (!flush())
                 error = QStringLiteral("Failed to write file");
             if (!error.isEmpty()) {
@@ -229,7 +235,7 @@ void DownloadOperation::transfer()
         QCryptographicHash hash(QCryptographicHash::Md5);
         if (!written.open(QIODevice::ReadOnly) || !hash.addData(&written)
             || QString::fromLatin1(hash.result().toHex()) != m_expectedMD5)
-            failure = QObject::tr("The downloaded file does not match its checksum.");
+            failure = downloadOperationText("The downloaded file does not match its checksum.");
     }
     if (failure.isEmpty()) {
         // The finished file replaces an older one of the same name in one step.

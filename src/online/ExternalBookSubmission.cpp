@@ -1,15 +1,24 @@
 #include "online/ExternalBookSubmission.h"
 
+#include "core/AppStrings.h"
 #include "online/HttpProtocal.h"
 #include "online/OnlineAccount.h"
 #include "online/UploadBook.h"
+
+namespace {
+QString submissionText(const char *english)
+{
+    return loadAppText("OnlineBookM-", english);
+}
+} // namespace
 
 ExternalBookSubmission::ExternalBookSubmission(QObject *parent)
     : QObject(parent)
 {
     connect(&m_run, &OnlineCommandRun::ended, this, [this](const HttpProtocal &reply, const QString &problem) {
         if (!problem.isEmpty()) {
-            emit finished(m_sendingCover ? tr("The book was added, but its cover was not: %1").arg(problem) : problem);
+            emit finished(m_sendingCover ? submissionText("The book was added, but its cover was not: %1").arg(problem)
+                                         : problem);
             return;
         }
         if (m_sendingCover) {

@@ -1,5 +1,7 @@
 #include "online/FTPConnector.h"
 
+#include "core/AppStrings.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -39,6 +41,11 @@ private:
 };
 
 namespace {
+QString ftpConnectorText(const char *english)
+{
+    return loadAppText("FTPD-", english);
+}
+
 QString joined(const QString &folder, const QString &name)
 {
     return folder.isEmpty() ? name : folder + u'/' + name;
@@ -54,7 +61,7 @@ FTPConnector::~FTPConnector() = default;
 
 QString FTPConnector::busyMessage()
 {
-    return tr("FTP Server is busy!");
+    return ftpConnectorText("FTP Server is busy!");
 }
 
 void FTPConnector::setError(const QString &error)
@@ -129,7 +136,7 @@ bool FTPConnector::hasSession()
 {
     if (m_session)
         return true;
-    setError(tr("Not connected to an FTP server."));
+    setError(ftpConnectorText("Not connected to an FTP server."));
     return false;
 }
 
@@ -168,11 +175,11 @@ bool FTPConnector::connectServer()
     const QUrl url(account.ftpPath());
     const QString scheme = url.scheme().toLower();
     if (m_ftpInfo.ftpURLString().isEmpty() || url.host().isEmpty()) {
-        setError(tr("No FTP server address is set."));
+        setError(ftpConnectorText("No FTP server address is set."));
         return false;
     }
     if (scheme != u"ftp" && scheme != u"ftps") {
-        setError(tr("Only ftp:// and ftps:// addresses can be used."));
+        setError(ftpConnectorText("Only ftp:// and ftps:// addresses can be used."));
         return false;
     }
     FTPSession::Account login;
@@ -226,7 +233,7 @@ bool FTPConnector::changeDirectory(const QString &name)
     if (!turn || !hasSession())
         return false;
     if (!name.isEmpty() && !FTPSession::isPlainName(name)) {
-        setError(tr("\"%1\" is not a folder name.").arg(name));
+        setError(ftpConnectorText("\"%1\" is not a folder name.").arg(name));
         return false;
     }
     const QString target = name.isEmpty() ? relatePath() : remotePath(name);
@@ -249,7 +256,7 @@ bool FTPConnector::changeToParentDirectory()
         return false;
     const QString folder = relatePath();
     if (folder.isEmpty()) {
-        setError(tr("This is the login folder."));
+        setError(ftpConnectorText("This is the login folder."));
         return false;
     }
     const QString parent = folder.contains(u'/') ? folder.section(u'/', 0, -2) : QString();
@@ -286,7 +293,7 @@ bool FTPConnector::removeItemNamed(const QString &name)
         return child.name == name && !child.isParentEntry();
     });
     if (found == children.crend() || !FTPSession::isPlainName(name)) {
-        setError(tr("\"%1\" is not in the listed folder.").arg(name));
+        setError(ftpConnectorText("\"%1\" is not in the listed folder.").arg(name));
         return false;
     }
     const QString path = remotePath(name);
@@ -358,7 +365,7 @@ bool FTPConnector::collectProjectFiles()
     QString folder = projectPath();
     const QFileInfo book(folder);
     if (folder.isEmpty() || !book.exists()) {
-        setError(tr("The book \"%1\" is not there.").arg(folder));
+        setError(ftpConnectorText("The book \"%1\" is not there.").arg(folder));
         return false;
     }
     QStringList taken;
@@ -402,7 +409,7 @@ bool FTPConnector::collectProjectFiles()
                               QDirIterator::Subdirectories);
             while (walk.hasNext()) {
                 if (m_stop) {
-                    setError(tr("The upload was stopped."));
+                    setError(ftpConnectorText("The upload was stopped."));
                     return false;
                 }
                 take(QFileInfo(walk.next()));
@@ -445,7 +452,7 @@ bool FTPConnector::uploadFileList()
     const QString folder = projectPath();
     for (qsizetype i = files.size() - 1; i >= 0; --i) {
         if (m_stop) {
-            setError(tr("The upload was stopped."));
+            setError(ftpConnectorText("The upload was stopped."));
             return false;
         }
         if (!hasSession())
@@ -460,10 +467,10 @@ bool FTPConnector::uploadFileList()
                                                   : m_session->upload(local, remotePath(files[i]), onSent);
         if (!sent) {
             if (m_stop) {
-                setError(tr("The upload was stopped."));
+                setError(ftpConnectorText("The upload was stopped."));
                 return false;
             }
-            failures.append(tr("%1 could not be sent: %2").arg(files[i], m_session->lastError()));
+            failures.append(ftpConnectorText("%1 could not be sent: %2").arg(files[i], m_session->lastError()));
             continue;
         }
         files.removeAt(i);
@@ -478,7 +485,10 @@ bool FTPConnector::uploadFileList()
         return true;
     QString error = failures.value(0);
     if (failures.size() > 1)
-        error += u'\n' + tr("%n more file(s) could not be sent.", nullptr, int(failures.size() - 1));
+        error += u'\n'
+                 + (failures.size() == 2
+                        ? ftpConnectorText("1 more file could not be sent.")
+                        : ftpConnectorText("%1 more files could not be sent.").arg(failures.size() - 1));
     setError(error);
     return false;
 }

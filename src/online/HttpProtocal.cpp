@@ -1,5 +1,6 @@
 #include "online/HttpProtocal.h"
 
+#include "core/AppStrings.h"
 #include "online/OnlineSettings.h"
 #include "online/ReplyEnvelope.h"
 #include "online/ServicePath.h"
@@ -21,6 +22,11 @@
 const QString HttpProtocal::ReceiveFinishedNotification = QStringLiteral("ReceiveFinishedNotification");
 
 namespace {
+QString transportText(const char *english)
+{
+    return loadAppText("HttpProtocal-", english);
+}
+
 const QString chunkFolderName = QStringLiteral(".sv-chunks");
 }
 
@@ -111,24 +117,25 @@ void HttpProtocal::startRequest(Kind kind, const QString &url)
     m_connectCount = 0;
     const QUrl address(url);
     if (address.host().isEmpty()) {
-        failBeforeSending(tr("No online service is configured."));
+        failBeforeSending(transportText("No online service is configured."));
         return;
     }
     if (!OnlineSettings::isAllowedAddress(address)) {
-        failBeforeSending(tr("The address %1 is refused: only HTTPS is allowed unless plain HTTP is turned on.")
-                              .arg(address.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        failBeforeSending(
+            transportText("The address %1 is refused: only HTTPS is allowed unless plain HTTP is turned on.")
+                .arg(address.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
         return;
     }
     if (m_saveDownload) {
         const QString name = m_downloadFileName.isEmpty() ? QStringLiteral("tmpFile") : m_downloadFileName;
         if (!ServicePath::isPlainRelative(name) || name.startsWith(chunkFolderName)) {
-            failBeforeSending(tr("The download name \"%1\" is refused.").arg(name));
+            failBeforeSending(transportText("The download name \"%1\" is refused.").arg(name));
             return;
         }
         if (m_cacheFolder.isEmpty())
             m_cacheFolder = TempFolders::makeUnique(QStringLiteral("Cache"));
         if (m_cacheFolder.isEmpty() || !QDir(m_cacheFolder).mkpath(chunkFolderName)) {
-            failBeforeSending(tr("The download cache folder cannot be made."));
+            failBeforeSending(transportText("The download cache folder cannot be made."));
             return;
         }
     }
@@ -177,9 +184,11 @@ void HttpProtocal::connectOnce()
                                 && target.port(-1) == from.port(-1);
         const QString shown = target.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery);
         if (!OnlineSettings::isAllowedAddress(target))
-            refuseReply(tr("The service redirected the request to %1, an address that is refused.").arg(shown));
+            refuseReply(
+                transportText("The service redirected the request to %1, an address that is refused.").arg(shown));
         else if (carriesForm && !sameOrigin)
-            refuseReply(tr("The service redirected the request to %1; the form is not sent to another host.").arg(shown));
+            refuseReply(transportText("The service redirected the request to %1; the form is not sent to another host.")
+                            .arg(shown));
         else
             emit reply->redirectAllowed();
     });
@@ -197,7 +206,7 @@ void HttpProtocal::onReadyRead()
     m_received.append(data);
     m_receivedCount += data.size();
     if (m_receivedCount > currentReplyLimit()) {
-        refuseReply(tr("The reply is larger than %1 bytes and was stopped.").arg(currentReplyLimit()));
+        refuseReply(transportText("The reply is larger than %1 bytes and was stopped.").arg(currentReplyLimit()));
         return;
     }
     if (m_saveDownload && m_received.size() >= chunkSize)
@@ -286,10 +295,11 @@ void HttpProtocal::onFinished()
         // Nothing but the transfer time-out aborts a request we did not cancel.
         const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError;
         m_error = !m_refusal.isEmpty() ? m_refusal
-                  : timedOut ? tr("The service did not answer in time (time-out after %1 s).")
+                  : timedOut ? transportText("The service did not answer in time (time-out after %1 s).")
                                    .arg(OnlineSettings::transferTimeoutMs() / 1000)
-                  : reply->error() != QNetworkReply::NoError ? reply->errorString()
-                                                              : tr("The server answered with HTTP status %1.").arg(status);
+                  : reply->error() != QNetworkReply::NoError
+                      ? reply->errorString()
+                      : transportText("The server answered with HTTP status %1.").arg(status);
         m_errorConnect = true;
         m_connectCount = 0;
         end();

@@ -1,5 +1,6 @@
 #include "online/OnlineBookListModel.h"
 
+#include "core/AppStrings.h"
 #include "online/BookFilter.h"
 #include "online/ServicePath.h"
 
@@ -12,6 +13,11 @@
 const QString OnlineBookListModel::dragType = QStringLiteral("application/x-sorvane-online-book-rows");
 
 namespace {
+QString bookListText(const char *english)
+{
+    return loadAppText("OnlineBookM-", english);
+}
+
 constexpr int coverHeight = 44;
 }
 
@@ -122,23 +128,23 @@ QVariant OnlineBookListModel::headerData(int section, Qt::Orientation orientatio
         return {};
     switch (section) {
     case Check:
-        return tr("    Check All");
+        return bookListText("    Check All");
     case Cover:
-        return tr("Cover");
+        return bookListText("Cover");
     case Title:
-        return tr("Title");
+        return bookListText("Title");
     case Pages:
-        return tr("Pages");
+        return bookListText("Pages");
     case Size:
-        return tr("Size");
+        return bookListText("Size");
     case Time:
-        return tr("Created");
+        return bookListText("Created");
     case Status:
-        return tr("Status");
+        return bookListText("Status");
     case Operate:
-        return tr("Operate");
+        return bookListText("Operate");
     case Url:
-        return tr("Address");
+        return bookListText("Address");
     default:
         return {};
     }

@@ -1,7 +1,15 @@
 #include "online/OnlineCommandRun.h"
 
+#include "core/AppStrings.h"
 #include "online/HttpProtocal.h"
 #include "online/UploadBook.h"
+
+namespace {
+QString commandRunText(const char *english)
+{
+    return loadAppText("OnlineCommandRun-", english);
+}
+} // namespace
 
 OnlineCommandRun::OnlineCommandRun(QObject *parent)
     : QObject(parent)
@@ -35,13 +43,15 @@ void OnlineCommandRun::onReply()
     reply->deleteLater();
     QString problem;
     if (reply->errorConnect()) {
-        problem = tr("Connection Failed! Please check the network connection and try again!");
+        problem = loadAppString(
+            QStringLiteral("Connection Failed! Please check the network connection and try again!"),
+            QStringLiteral("Connection Failed! Please check the network connection and try again!"));
         if (!reply->error().isEmpty())
             problem += QLatin1Char('\n') + reply->error();
     } else if (reply->replyStatus() != 1) {
         problem = reply->replyText(QStringLiteral("Message"));
         if (problem.isEmpty())
-            problem = tr("The service refused the request (status %1).").arg(reply->replyStatus());
+            problem = commandRunText("The service refused the request (status %1).").arg(reply->replyStatus());
     }
     emit ended(*reply, problem);
 }

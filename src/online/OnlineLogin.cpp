@@ -1,10 +1,18 @@
 #include "online/OnlineLogin.h"
 
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "online/HttpProtocal.h"
 #include "online/OnlineAccount.h"
 #include "online/OnlineUserInf.h"
 #include "online/UploadBook.h"
+
+namespace {
+QString onlineLoginText(const char *english)
+{
+    return loadAppText("LoginD-", english);
+}
+} // namespace
 
 OnlineLogin::OnlineLogin(QObject *parent)
     : QObject(parent)
@@ -21,13 +29,14 @@ std::optional<OnlineLogin::Problem> OnlineLogin::checkInput(Mode mode, const QSt
                                                             const QString &password, const QString &verify)
 {
     if (!UploadBook::isValidEmail(email))
-        return Problem{tr("Invalid email address!"),
-                       tr("Please enter a valid email address (for example: name@example.com).")};
+        return Problem{onlineLoginText("Invalid email address!"),
+                       onlineLoginText("Please enter a valid email address (for example: name@example.com).")};
     if (UploadBook::checkPasswordLength(password) != 0)
-        return Problem{tr("Invalid password !"), tr("Password characters range 6-20 bytes .")};
+        return Problem{onlineLoginText("Invalid password !"),
+                       onlineLoginText("Password characters range 6-20 bytes .")};
     if (mode == Mode::CreateAccount && password != verify)
-        return Problem{tr("Invalid verify password !"),
-                       tr("Password verification does not match the password you entered.")};
+        return Problem{onlineLoginText("Invalid verify password !"),
+                       onlineLoginText("Password verification does not match the password you entered.")};
     return std::nullopt;
 }
 
@@ -105,10 +114,11 @@ void OnlineLogin::onReply()
     reply->deleteLater();
     const int command = reply->commandCode();
     if (reply->errorConnect()) {
-        QString text = command == 1 ? tr("Failed to create account!") : tr("Failed to login!");
+        QString text = command == 1 ? onlineLoginText("Failed to create account!")
+                                    : onlineLoginText("Failed to login!");
         if (!reply->error().isEmpty())
             text += QStringLiteral("\n\nError: ") + reply->error();
-        emit connectionFailed(tr("Connection:%1").arg(command), text);
+        emit connectionFailed(fillAppText(onlineLoginText("Connection:%i"), {QString::number(command)}), text);
         return;
     }
     const int status = reply->replyStatus();

@@ -1,5 +1,6 @@
 #include "online/UploadList.h"
 
+#include "core/AppStrings.h"
 #include "core/AppUtility.h"
 #include "online/OnlineUserInf.h"
 #include "online/ServiceXml.h"
@@ -7,6 +8,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+
+namespace {
+QString uploadListText(const char *english)
+{
+    return loadAppText("UploadBookD-", english);
+}
+} // namespace
 
 qint64 UploadList::partCount(qint64 length, qint64 limit)
 {
@@ -71,7 +79,7 @@ std::optional<QDomElement> UploadList::uploadListOfFolder(QDomDocument &document
         const std::optional<QDomElement> item = uploadItemOfFolder(document, folder, relative, limit);
         if (!item) {
             if (error)
-                *error = QObject::tr("The file \"%1\" cannot be read.").arg(relative);
+                *error = uploadListText("The file \"%1\" cannot be read.").arg(relative);
             return std::nullopt;
         }
         items.appendChild(*item);

@@ -176,3 +176,22 @@ TEST_F(AppStringsTest, TheGermanTableCoversEveryEnglishKey)
     EXPECT_EQ(strings.loadAppString(QStringLiteral("AlertS-%i points"), QStringLiteral("%i points")),
               QStringLiteral("%i Punkte"));
 }
+
+TEST(FillAppTextTest, FillsThePlaceholdersInTurnAndKeepsPercentSigns)
+{
+    const struct {
+        const char *text;
+        QStringList values;
+        const char *filled;
+    } cases[] = {
+        {"Connection:%i", {QStringLiteral("12")}, "Connection:12"},
+        {"\"%@\" download completely!", {QStringLiteral("Manual")}, "\"Manual\" download completely!"},
+        {"Downloading: %i%%", {QStringLiteral("40")}, "Downloading: 40%"},
+        {"%i%% of %@", {QStringLiteral("5"), QStringLiteral("a %i book")}, "5% of a %i book"},
+        {"Wird geladen: %i %%", {QStringLiteral("7")}, "Wird geladen: 7 %"},
+        // Too few values leave the rest as it stands.
+        {"%@ of %@", {QStringLiteral("1")}, "1 of %@"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fillAppText(QString::fromUtf8(c.text), c.values), QString::fromUtf8(c.filled)) << c.text;
+}

@@ -4,21 +4,15 @@
 #include "core/support/SourceTextKeys.h"
 #include "support/QStringPrinter.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-
 namespace {
 const QString kRoot = QStringLiteral(SV_SOURCE_DIR);
-// These folders still show texts through Qt's tr() and move onto the string
-// table next; their keys are not asked for yet.
-const QStringList kNotYetConverted = {QStringLiteral("src/ui/online"), QStringLiteral("src/online"),
-                                      QStringLiteral("src/ui/widgets")};
 
 QHash<QString, QString> table(const QString &code)
 {
@@ -27,7 +21,7 @@ QHash<QString, QString> table(const QString &code)
 
 const QList<SourceTextKey> &sourceKeys()
 {
-    static const QList<SourceTextKey> keys = SourceTextKeys::scanFolder(kRoot + QStringLiteral("/src"), kNotYetConverted);
+    static const QList<SourceTextKey> keys = SourceTextKeys::scanFolder(kRoot + QStringLiteral("/src"), {});
     return keys;
 }
 
@@ -54,7 +48,8 @@ TEST(StringTablesTest, TheSourcesAskForKeys)
     for (const SourceTextKey &key : sourceKeys())
         keys.insert(key.key);
     for (const char *known : {"batchD-Start", "SorvaneAppD-&File", "AboutWindowC-Close", "PreferencesD-Preview",
-                              "SorvaneAppD-Reset application ?"})
+                              "SorvaneAppD-Reset application ?", "LoginD-Login", "FTPD-%@ uploading...",
+                              "OnlineBookM-Parament invalid!", "BookListOutlineD-Suspended"})
         EXPECT_TRUE(keys.contains(QLatin1String(known))) << known;
 }
 
@@ -122,9 +117,6 @@ TEST(StringTablesTest, NoWindowTextGoesThroughQtsTranslation)
     while (files.hasNext()) {
         const QString path = files.next();
         const QString relative = path.mid(kRoot.size() + 1);
-        if (std::any_of(kNotYetConverted.begin(), kNotYetConverted.end(),
-                        [&](const QString &folder) { return relative.startsWith(folder + QLatin1Char('/')); }))
-            continue;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const QString text = QString::fromUtf8(file.readAll());
@@ -136,4 +128,64 @@ TEST(StringTablesTest, NoWindowTextGoesThroughQtsTranslation)
         }
     }
     EXPECT_TRUE(found.isEmpty()) << found.toStdString();
+}
+
+namespace {
+QString sourceText(const QString &relative)
+{
+    QFile file(kRoot + QLatin1Char('/') + relative);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The literals of every match's first group.
+QStringList captured(const QRegularExpression &pattern, const QString &text)
+{
+    QStringList out;
+    for (auto it = pattern.globalMatch(text); it.hasNext();)
+        out.append(it.next().captured(1));
+    return out;
+}
+} // namespace
+
+TEST(StringTablesTest, EveryShippedWidgetSpeaksGermanInItsWindowAndOnItsPage)
+{
+    // A widget's texts are keyed by their English: the settings window asks
+    // for its own (text("..."), strings.text(QStringLiteral("..."))), the page
+    // marks its labels (data-text="...") and names its list columns (title: '...').
+    static const QRegularExpression windowText(QStringLiteral("\\btext\\((?:QStringLiteral\\()?\"((?:[^\"]|\"\\s*\")+)\""));
+    static const QRegularExpression pageLabel(QStringLiteral("data-text=\"([^\"']+)\""));
+    static const QRegularExpression column(QStringLiteral("title: '([^']+)'"));
+    QStringList windowTexts;
+    for (const QString &file : {QStringLiteral("PluginSettingsWindow.cpp"), QStringLiteral("PlacementEditor.cpp"),
+                                QStringLiteral("PlacementView.cpp"), QStringLiteral("PluginPageHost.cpp")})
+        windowTexts += captured(windowText, sourceText(QStringLiteral("src/ui/widgets/") + file));
+    // Literals split over lines are one text.
+    static const QRegularExpression literalJoint(QStringLiteral("\"\\s*\""));
+    for (QString &text : windowTexts)
+        text.remove(literalJoint);
+    EXPECT_TRUE(windowTexts.contains(QStringLiteral("Placement")) && windowTexts.contains(QStringLiteral("%1% x %2%")))
+        << windowTexts.join(QLatin1Char('|')).toStdString();
+    const QString tickerPage = sourceText(QStringLiteral("resources/dataFiles/PluginToolkit/tickerpage.js"));
+
+    const QDir plugins(kRoot + QStringLiteral("/resources/dataFiles/Plugin"));
+    const QStringList bundles = plugins.entryList({QStringLiteral("*.bundle")}, QDir::Dirs);
+    ASSERT_FALSE(bundles.isEmpty());
+    for (const QString &bundle : bundles) {
+        const QString resources = plugins.filePath(bundle) + QStringLiteral("/Contents/Resources");
+        const QHash<QString, QString> german = StringTableFolder(resources, QStringLiteral("PluginLocale"))
+                                                   .table(QStringLiteral("de"))
+                                                   .value_or(QHash<QString, QString>());
+        QFile page(resources + QStringLiteral("/html/index.html"));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << bundle.toStdString();
+        QString pageText = QString::fromUtf8(page.readAll());
+        if (pageText.contains(QLatin1String("TickerPage(")))
+            pageText += tickerPage;
+        QStringList missing;
+        for (const QString &text : windowTexts + captured(pageLabel, pageText) + captured(column, pageText)) {
+            if (german.value(text).trimmed().isEmpty() && !missing.contains(text))
+                missing.append(text);
+        }
+        EXPECT_TRUE(missing.isEmpty()) << bundle.toStdString()
+                                       << " has no German for: " << missing.join(QStringLiteral(" | ")).toStdString();
+    }
 }

@@ -1,5 +1,6 @@
 #include "ui/online/AccountPanel.h"
 
+#include "core/AppStrings.h"
 #include "online/AccountPanelText.h"
 #include "online/OnlineAccount.h"
 #include "online/UploadBook.h"
@@ -15,6 +16,11 @@
 #include <QVBoxLayout>
 
 namespace {
+QString accountPanelText(const char *english)
+{
+    return loadAppText("DispUserInfo-", english);
+}
+
 QLabel *valueLabel(const char *name)
 {
     auto *label = new QLabel(QStringLiteral("-"));
@@ -28,21 +34,21 @@ AccountPanel::AccountPanel(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("accountPanel"));
-    setWindowTitle(tr("User Information"));
+    setWindowTitle(accountPanelText("User Information"));
     setMinimumHeight(0);
     // A frame of its own: without a window manager's shadow the panel
     // would melt into the window under it.
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#accountPanel { background: palette(window); border: 1px solid palette(dark); }"));
 
-    auto *title = new QLabel(tr("Online account"));
+    auto *title = new QLabel(accountPanelText("Online account"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
     title->setFont(titleFont);
-    auto *close = new QPushButton(tr("Close"));
+    auto *close = new QPushButton(accountPanelText("Close"));
     close->setObjectName(QStringLiteral("btnClose"));
-    close->setToolTip(tr("Roll the panel up"));
+    close->setToolTip(accountPanelText("Roll the panel up"));
     connect(close, &QPushButton::clicked, this, &AccountPanel::rollUp);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &AccountPanel::rollUp);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -56,21 +62,21 @@ AccountPanel::AccountPanel(QWidget *parent)
     m_usedSpace = valueLabel("lblUsedSpace");
     m_expiration = valueLabel("lblExpiration");
     auto *form = new QFormLayout;
-    form->addRow(tr("E-mail:"), m_userName);
-    form->addRow(tr("Account type:"), m_userType);
-    form->addRow(tr("Used:"), m_usedSpace);
-    form->addRow(tr("Expires:"), m_expiration);
+    form->addRow(accountPanelText("E-mail:"), m_userName);
+    form->addRow(accountPanelText("Account type:"), m_userType);
+    form->addRow(accountPanelText("Used:"), m_usedSpace);
+    form->addRow(accountPanelText("Expires:"), m_expiration);
 
     m_upgrade = new QLabel;
     m_upgrade->setObjectName(QStringLiteral("lblUpgradeMsg"));
     m_upgrade->setStyleSheet(QStringLiteral("color: gray;"));
-    auto *buy = new QPushButton(tr("Buy..."));
+    auto *buy = new QPushButton(accountPanelText("Buy..."));
     buy->setObjectName(QStringLiteral("btnBuy"));
-    buy->setToolTip(tr("Open the purchase page in the browser"));
+    buy->setToolTip(accountPanelText("Open the purchase page in the browser"));
     connect(buy, &QPushButton::clicked, this, &AccountPanel::onBuy);
-    auto *page = new QPushButton(tr("Open Account Page"));
+    auto *page = new QPushButton(accountPanelText("Open Account Page"));
     page->setObjectName(QStringLiteral("btnHead"));
-    page->setToolTip(tr("Open your account's web panel in the browser"));
+    page->setToolTip(accountPanelText("Open your account's web panel in the browser"));
     connect(page, &QPushButton::clicked, this, &AccountPanel::onAccountPage);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(buy);

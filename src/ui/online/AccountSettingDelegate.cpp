@@ -1,5 +1,7 @@
 #include "ui/online/AccountSettingDelegate.h"
 
+#include "core/AppStrings.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,6 +12,11 @@
 #include <QVBoxLayout>
 
 namespace {
+QString accountSettingText(const char *english)
+{
+    return loadAppText("AccountSettingD-", english);
+}
+
 QLineEdit *field(const char *name)
 {
     auto *edit = new QLineEdit;
@@ -23,41 +30,41 @@ AccountSettingDelegate::AccountSettingDelegate(OnlineUserInf &userInfo, QWidget 
     , m_userInfo(userInfo)
 {
     setObjectName(QStringLiteral("accountSettings"));
-    setWindowTitle(tr("Account Settings"));
+    setWindowTitle(accountSettingText("Account Settings"));
 
     m_account = field("txtAccount");
-    m_account->setPlaceholderText(tr("The PayPal account that receives payments"));
+    m_account->setPlaceholderText(accountSettingText("The PayPal account that receives payments"));
     m_displayName = field("txtDisplayName");
     m_subject = field("txtESubject");
     m_message = new QPlainTextEdit;
     m_message->setObjectName(QStringLiteral("messageView"));
     m_message->setTabChangesFocus(true);
     m_message->setFixedHeight(90);
-    m_receiveCopy = new QCheckBox(tr("Send me a copy of every order e-mail"));
+    m_receiveCopy = new QCheckBox(accountSettingText("Send me a copy of every order e-mail"));
     m_receiveCopy->setObjectName(QStringLiteral("btnReceiveCopy"));
-    auto *sale = new QGroupBox(tr("Selling"));
+    auto *sale = new QGroupBox(accountSettingText("Selling"));
     auto *saleForm = new QFormLayout(sale);
-    saleForm->addRow(tr("Payment account:"), m_account);
-    saleForm->addRow(tr("Display name:"), m_displayName);
-    saleForm->addRow(tr("E-mail subject:"), m_subject);
-    saleForm->addRow(tr("E-mail text:"), m_message);
+    saleForm->addRow(accountSettingText("Payment account:"), m_account);
+    saleForm->addRow(accountSettingText("Display name:"), m_displayName);
+    saleForm->addRow(accountSettingText("E-mail subject:"), m_subject);
+    saleForm->addRow(accountSettingText("E-mail text:"), m_message);
     saleForm->addRow(QString(), m_receiveCopy);
 
     m_companyName = field("txtCName");
     m_companyLogo = field("txtCLogo");
-    m_companyLogo->setPlaceholderText(tr("Address of the logo picture"));
+    m_companyLogo->setPlaceholderText(accountSettingText("Address of the logo picture"));
     m_companyDescription = field("txtCDescription");
     m_companyWebsite = field("txtCWebsite");
     m_telephone = field("txtCTelephone");
     m_address = field("txtCAddress");
-    auto *company = new QGroupBox(tr("Company"));
+    auto *company = new QGroupBox(accountSettingText("Company"));
     auto *companyForm = new QFormLayout(company);
-    companyForm->addRow(tr("Name:"), m_companyName);
-    companyForm->addRow(tr("Logo:"), m_companyLogo);
-    companyForm->addRow(tr("Description:"), m_companyDescription);
-    companyForm->addRow(tr("Web site:"), m_companyWebsite);
-    companyForm->addRow(tr("Telephone:"), m_telephone);
-    companyForm->addRow(tr("Address:"), m_address);
+    companyForm->addRow(accountSettingText("Name:"), m_companyName);
+    companyForm->addRow(accountSettingText("Logo:"), m_companyLogo);
+    companyForm->addRow(accountSettingText("Description:"), m_companyDescription);
+    companyForm->addRow(accountSettingText("Web site:"), m_companyWebsite);
+    companyForm->addRow(accountSettingText("Telephone:"), m_telephone);
+    companyForm->addRow(accountSettingText("Address:"), m_address);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));

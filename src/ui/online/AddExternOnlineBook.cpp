@@ -1,6 +1,7 @@
 #include "ui/online/AddExternOnlineBook.h"
 
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "core/AppUtility.h"
 #include "online/AccessUserList.h"
 #include "online/HttpProtocal.h"
@@ -34,6 +35,11 @@
 #include <QVBoxLayout>
 
 namespace {
+QString externalBookText(const char *english)
+{
+    return loadAppText("AddExternOnlineBook-", english);
+}
+
 constexpr QSize coverSize(120, 160);
 
 QLineEdit *namedField(const char *name)
@@ -49,7 +55,7 @@ AddExternOnlineBook::AddExternOnlineBook(QWidget *parent)
     , m_book(freshBook())
 {
     setObjectName(QStringLiteral("addExternOnlineBook"));
-    setWindowTitle(tr("Add a Book Hosted Elsewhere"));
+    setWindowTitle(externalBookText("Add a Book Hosted Elsewhere"));
     m_bookMD5 = OnlineBook::fingerprintOfBook(m_book);
 
     m_tabs = new QTabWidget;
@@ -58,8 +64,8 @@ AddExternOnlineBook::AddExternOnlineBook(QWidget *parent)
     auto *accessTab = new QWidget;
     buildBookTab(bookTab);
     buildAccessTab(accessTab);
-    m_tabs->addTab(bookTab, tr("Book"));
-    m_tabs->addTab(accessTab, tr("Access and Sale"));
+    m_tabs->addTab(bookTab, externalBookText("Book"));
+    m_tabs->addTab(accessTab, externalBookText("Access and Sale"));
 
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("messageLabel"));
@@ -123,9 +129,9 @@ void AddExternOnlineBook::buildBookTab(QWidget *tab)
     m_pages = namedField("txtBookTotalPages");
     m_pages->setMaximumWidth(90);
     m_cover = namedField("txtBookCover");
-    m_cover->setPlaceholderText(tr("Picture file or address (.jpg, .png, .bmp, .gif)"));
+    m_cover->setPlaceholderText(externalBookText("Picture file or address (.jpg, .png, .bmp, .gif)"));
     connect(m_cover, &QLineEdit::textEdited, this, &AddExternOnlineBook::onCoverTextChanged);
-    auto *browse = new QPushButton(tr("Choose..."));
+    auto *browse = new QPushButton(externalBookText("Choose..."));
     browse->setObjectName(QStringLiteral("btnBrowseCover"));
     connect(browse, &QPushButton::clicked, this, &AddExternOnlineBook::onBrowseBookCover);
     auto *coverRow = new QHBoxLayout;
@@ -135,11 +141,11 @@ void AddExternOnlineBook::buildBookTab(QWidget *tab)
     // The preview is a button too: clicking it opens the image chooser.
     auto *coverButton = new QToolButton;
     coverButton->setObjectName(QStringLiteral("imageViewForBookCover"));
-    coverButton->setToolTip(tr("Choose the cover picture"));
+    coverButton->setToolTip(externalBookText("Choose the cover picture"));
     coverButton->setFixedSize(coverSize + QSize(8, 8));
     coverButton->setAutoRaise(true);
     connect(coverButton, &QToolButton::clicked, this, &AddExternOnlineBook::onBrowseBookCover);
-    m_coverView = new QLabel(tr("No cover"), coverButton);
+    m_coverView = new QLabel(externalBookText("No cover"), coverButton);
     m_coverView->setObjectName(QStringLiteral("coverPreview"));
     m_coverView->setGeometry(4, 4, coverSize.width(), coverSize.height());
     m_coverView->setAlignment(Qt::AlignCenter);
@@ -147,11 +153,11 @@ void AddExternOnlineBook::buildBookTab(QWidget *tab)
     m_coverView->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto *form = new QFormLayout;
-    form->addRow(tr("Title:"), m_title);
-    form->addRow(tr("Description:"), m_description);
-    form->addRow(tr("Book address:"), m_url);
-    form->addRow(tr("Pages:"), m_pages);
-    form->addRow(tr("Cover:"), coverRow);
+    form->addRow(externalBookText("Title:"), m_title);
+    form->addRow(externalBookText("Description:"), m_description);
+    form->addRow(externalBookText("Book address:"), m_url);
+    form->addRow(externalBookText("Pages:"), m_pages);
+    form->addRow(externalBookText("Cover:"), coverRow);
     auto *layout = new QHBoxLayout(tab);
     layout->addLayout(form, 1);
     layout->addWidget(coverButton, 0, Qt::AlignTop);
@@ -159,9 +165,9 @@ void AddExternOnlineBook::buildBookTab(QWidget *tab)
 
 void AddExternOnlineBook::buildAccessTab(QWidget *tab)
 {
-    auto *publicChoice = new QRadioButton(tr("Public: everybody may open the book"));
+    auto *publicChoice = new QRadioButton(externalBookText("Public: everybody may open the book"));
     publicChoice->setObjectName(QStringLiteral("publicChoice"));
-    auto *privateChoice = new QRadioButton(tr("Private: only the accounts listed below"));
+    auto *privateChoice = new QRadioButton(externalBookText("Private: only the accounts listed below"));
     privateChoice->setObjectName(QStringLiteral("privateChoice"));
     m_access = new QButtonGroup(this);
     m_access->setObjectName(QStringLiteral("mxAccessCtrl"));
@@ -173,7 +179,7 @@ void AddExternOnlineBook::buildAccessTab(QWidget *tab)
     });
 
     m_userList = namedField("txtUserList");
-    m_userList->setPlaceholderText(tr("E-mail addresses separated by \";\""));
+    m_userList->setPlaceholderText(externalBookText("E-mail addresses separated by \";\""));
     m_userList->installEventFilter(this);
     connect(m_userList, &QLineEdit::textEdited, this, [this](const QString &text) {
         const QString kept = AccessUserList::filter(text);
@@ -183,12 +189,12 @@ void AddExternOnlineBook::buildAccessTab(QWidget *tab)
             m_userList->setCursorPosition(std::max(0, cursor));
         }
     });
-    m_historyMenu = new QMenu(tr("History"), this);
+    m_historyMenu = new QMenu(loadAppText("ModifyBook-", "History"), this);
     m_historyMenu->setObjectName(QStringLiteral("historyMenu"));
     m_historyButton = new QToolButton;
     m_historyButton->setObjectName(QStringLiteral("btnBrowser"));
-    m_historyButton->setText(tr("History"));
-    m_historyButton->setToolTip(tr("Lists used before"));
+    m_historyButton->setText(loadAppText("ModifyBook-", "History"));
+    m_historyButton->setToolTip(externalBookText("Lists used before"));
     m_historyButton->setPopupMode(QToolButton::InstantPopup);
     m_historyButton->setMenu(m_historyMenu);
     m_privateView = new QWidget;
@@ -198,17 +204,17 @@ void AddExternOnlineBook::buildAccessTab(QWidget *tab)
     privateRow->addWidget(m_userList);
     privateRow->addWidget(m_historyButton);
 
-    auto *accessBox = new QGroupBox(tr("Access"));
+    auto *accessBox = new QGroupBox(externalBookText("Access"));
     auto *accessLayout = new QVBoxLayout(accessBox);
     accessLayout->addWidget(publicChoice);
     accessLayout->addWidget(privateChoice);
     accessLayout->addWidget(m_privateView);
 
-    auto *markBox = new QGroupBox(tr("Mark"));
+    auto *markBox = new QGroupBox(externalBookText("Mark"));
     auto *markLayout = new QHBoxLayout(markBox);
     m_mark = new QButtonGroup(this);
     m_mark->setObjectName(QStringLiteral("markSelect"));
-    const QString markNames[] = {tr("None"), tr("New"), tr("Hot")};
+    const QString markNames[] = {externalBookText("None"), externalBookText("New"), externalBookText("Hot")};
     for (int mark = 0; mark < 3; ++mark) {
         auto *choice = new QRadioButton(markNames[mark]);
         choice->setObjectName(QStringLiteral("mark%1").arg(mark));
@@ -222,7 +228,7 @@ void AddExternOnlineBook::buildAccessTab(QWidget *tab)
     markLayout->addStretch();
     connect(m_mark, &QButtonGroup::idClicked, this, &AddExternOnlineBook::onMarkSelect);
 
-    m_isBuy = new QCheckBox(tr("For sale"));
+    m_isBuy = new QCheckBox(externalBookText("For sale"));
     m_isBuy->setObjectName(QStringLiteral("btnIsBuy"));
     m_price = namedField("txtPrice");
     m_price->setMaximumWidth(90);
@@ -231,13 +237,13 @@ void AddExternOnlineBook::buildAccessTab(QWidget *tab)
         if (number != text)
             m_price->setText(number);
     });
-    m_accountSettings = new QPushButton(tr("Account Settings..."));
+    m_accountSettings = new QPushButton(externalBookText("Account Settings..."));
     m_accountSettings->setObjectName(QStringLiteral("btnAccountSettings"));
     connect(m_accountSettings, &QPushButton::clicked, this, &AddExternOnlineBook::onAccountSettings);
-    m_isPreview = new QCheckBox(tr("Buyers may preview pages:"));
+    m_isPreview = new QCheckBox(externalBookText("Buyers may preview pages:"));
     m_isPreview->setObjectName(QStringLiteral("btnIsPreview"));
     m_previewPages = namedField("txtPreviewPages");
-    m_previewPages->setPlaceholderText(tr("e.g. 1-5"));
+    m_previewPages->setPlaceholderText(externalBookText("e.g. 1-5"));
     connect(m_isBuy, &QCheckBox::toggled, this, [this](bool on) {
         m_accountSettings->setEnabled(on);
         m_price->setEnabled(on);
@@ -248,14 +254,15 @@ void AddExternOnlineBook::buildAccessTab(QWidget *tab)
         // The account keeps the new settings once the service has them.
         if (problem.isEmpty() && OnlineAccount::current().isLoggedIn())
             OnlineAccount::current().record = m_savedSettings;
-        showProblem(problem.isEmpty() ? QString() : tr("The account settings were not saved: %1").arg(problem));
+        showProblem(problem.isEmpty() ? QString()
+                                      : externalBookText("The account settings were not saved: %1").arg(problem));
     });
 
-    auto *saleBox = new QGroupBox(tr("Sale"));
+    auto *saleBox = new QGroupBox(externalBookText("Sale"));
     auto *saleLayout = new QGridLayout(saleBox);
     saleLayout->addWidget(m_isBuy, 0, 0);
     auto *priceRow = new QHBoxLayout;
-    priceRow->addWidget(new QLabel(tr("Price:")));
+    priceRow->addWidget(new QLabel(externalBookText("Price:")));
     priceRow->addWidget(m_price);
     priceRow->addStretch();
     priceRow->addWidget(m_accountSettings);
@@ -336,8 +343,8 @@ void AddExternOnlineBook::onBrowseBookCover()
     QString start = QDir::homePath();
     if (!QFileInfo(start).isDir())
         start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getOpenFileName(this, tr("Choose the Cover Picture"), start,
-                                                      tr("Pictures (*.bmp *.jpg *.jpeg *.gif *.png)"));
+    const QString path = QFileDialog::getOpenFileName(this, externalBookText("Choose the Cover Picture"), start,
+                                                      externalBookText("Pictures (*.bmp *.jpg *.jpeg *.gif *.png)"));
     if (!path.isEmpty())
         chooseCover(path);
 }
@@ -348,7 +355,7 @@ void AddExternOnlineBook::chooseCover(const QString &path)
     m_shotFile = path;
     const QPixmap picture(path);
     if (picture.isNull())
-        m_coverView->setText(tr("No cover"));
+        m_coverView->setText(externalBookText("No cover"));
     else
         m_coverView->setPixmap(picture.scaled(coverSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
@@ -375,10 +382,10 @@ void AddExternOnlineBook::onCoverTextChanged(const QString &text)
         m_coverFetch = new HttpProtocal(this);
         connect(m_coverFetch, &HttpProtocal::receiveFinished, this, &AddExternOnlineBook::onCoverFetched);
         UploadBook(*m_coverFetch).downloadCoverFile(text);
-        m_coverView->setText(tr("Loading..."));
+        m_coverView->setText(externalBookText("Loading..."));
         return;
     }
-    m_coverView->setText(tr("No cover"));
+    m_coverView->setText(externalBookText("No cover"));
 }
 
 void AddExternOnlineBook::onCoverFetched()
@@ -390,7 +397,7 @@ void AddExternOnlineBook::onCoverFetched()
     fetch->deleteLater();
     const QPixmap picture(fetch->errorConnect() ? QString() : fetch->downloadedFilePath());
     if (picture.isNull())
-        m_coverView->setText(tr("No cover"));
+        m_coverView->setText(externalBookText("No cover"));
     else
         m_coverView->setPixmap(picture.scaled(coverSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
@@ -401,8 +408,9 @@ void AddExternOnlineBook::onAccountSettings()
     if (!account.isLoggedIn())
         return;
     if (account.record->text(OnlineUserInf::UserBookcase).toInt() == 0) {
-        showProblem(tr("Your account has no bookcase to sell books from yet. Open your account's web panel to "
-                       "set one up."));
+        showProblem(
+            externalBookText("Your account has no bookcase to sell books from yet. Open your account's web panel to "
+                             "set one up."));
         return;
     }
     OnlineUserInf edited = *account.record;
@@ -468,7 +476,7 @@ void AddExternOnlineBook::onOK()
         return;
     }
     if (!OnlineAccount::current().isLoggedIn()) {
-        showProblem(tr("Please log in to the online service first."));
+        showProblem(externalBookText("Please log in to the online service first."));
         return;
     }
     setBusy(true);

@@ -1,5 +1,7 @@
 #include "ui/online/DownloadProjectDelegate.h"
 
+#include "core/AppStrings.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,6 +11,11 @@
 #include <QVBoxLayout>
 
 namespace {
+QString downloadProjectText(const char *english)
+{
+    return loadAppText("DownloadProjectD-", english);
+}
+
 constexpr int barRange = 1000;
 
 QLabel *picture(QStyle::StandardPixmap kind, const QWidget &owner)
@@ -49,7 +56,7 @@ DownloadProjectDelegate::DownloadProjectDelegate(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("downloadProjectDelegate"));
-    setWindowTitle(tr("Download Project"));
+    setWindowTitle(downloadProjectText("Download Project"));
     setMinimumWidth(460);
 
     m_title = new QLabel;
@@ -63,7 +70,7 @@ DownloadProjectDelegate::DownloadProjectDelegate(QWidget *parent)
     m_bar = new QProgressBar;
     m_bar->setObjectName(QStringLiteral("prgBar"));
     m_bar->setTextVisible(false);
-    m_cancel = button(tr("Cancel"), "btnCancel");
+    m_cancel = button(downloadProjectText("Cancel"), "btnCancel");
     auto *progress = new QVBoxLayout;
     progress->addWidget(m_title);
     progress->addWidget(m_message);
@@ -75,10 +82,10 @@ DownloadProjectDelegate::DownloadProjectDelegate(QWidget *parent)
     m_finishedTitle->setWordWrap(true);
     auto *finished = new QVBoxLayout;
     finished->addWidget(m_finishedTitle);
-    QPushButton *open = button(tr("Open project"), "btnOpenProject");
+    QPushButton *open = button(downloadProjectText("Open project"), "btnOpenProject");
     open->setDefault(true);
-    QPushButton *save = button(tr("Save local copy"), "btnSaveLocal");
-    QPushButton *remove = button(tr("Remove cache"), "btnRemoveCache");
+    QPushButton *save = button(downloadProjectText("Save local copy"), "btnSaveLocal");
+    QPushButton *remove = button(downloadProjectText("Remove cache"), "btnRemoveCache");
 
     m_failedTitle = new QLabel;
     m_failedTitle->setObjectName(QStringLiteral("lblFailedTitle"));
@@ -86,8 +93,8 @@ DownloadProjectDelegate::DownloadProjectDelegate(QWidget *parent)
     m_failedTitle->setWordWrap(true);
     auto *failed = new QVBoxLayout;
     failed->addWidget(m_failedTitle);
-    QPushButton *close = button(tr("Close"), "btnClose");
-    QPushButton *again = button(tr("Try again"), "btnTryAgain");
+    QPushButton *close = button(downloadProjectText("Close"), "btnClose");
+    QPushButton *again = button(downloadProjectText("Try again"), "btnTryAgain");
 
     m_faces = new QStackedWidget;
     m_faces->addWidget(faceView(picture(QStyle::SP_ArrowDown, *this), progress, {m_cancel}));
@@ -116,7 +123,7 @@ void DownloadProjectDelegate::resetViews()
     m_bar->setRange(0, 0);
     m_bar->setValue(0);
     if (!m_projectName.isEmpty())
-        setTitle(tr("Download book \"%1\"").arg(m_projectName));
+        setTitle(fillAppText(downloadProjectText("Download book \"%@\""), {m_projectName}));
 }
 
 void DownloadProjectDelegate::setTitle(const QString &title)
@@ -153,21 +160,21 @@ float DownloadProjectDelegate::process() const
 void DownloadProjectDelegate::onEndProcess()
 {
     if (!m_projectName.isEmpty())
-        m_finishedTitle->setText(tr("\"%1\" download completely!").arg(m_projectName));
+        m_finishedTitle->setText(fillAppText(downloadProjectText("\"%@\" download completely!"), {m_projectName}));
     showFace(Finished);
 }
 
 void DownloadProjectDelegate::showFailedWindow(const QString &name)
 {
     m_projectName = name;
-    m_failedTitle->setText(tr("Failed to download \"%1\"").arg(name));
+    m_failedTitle->setText(fillAppText(downloadProjectText("Failed to download \"%@\""), {name}));
     showFace(Failed);
 }
 
 void DownloadProjectDelegate::showOperateWindow(const QString &name)
 {
     m_projectName = name;
-    m_finishedTitle->setText(tr("book: \"%1\"").arg(name));
+    m_finishedTitle->setText(fillAppText(downloadProjectText("book: \"%@\""), {name}));
     showFace(Finished);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/online/DownloadWindowCtrl.h"
 
+#include "core/AppStrings.h"
 #include "core/ImageUtility.h"
 #include "online/DownloadOperation.h"
 #include "online/ServicePath.h"
@@ -23,6 +24,11 @@
 #include <QVBoxLayout>
 
 namespace {
+QString downloadWindowText(const char *english)
+{
+    return loadAppText("DownloadWindowC-", english);
+}
+
 constexpr int logoSide = 64;
 constexpr int componentFileKind = 2;
 
@@ -44,10 +50,10 @@ DownloadWindowCtrl::DownloadWindowCtrl(QWidget *parent)
     m_bar->setObjectName(QStringLiteral("prgBar"));
     m_bar->setRange(0, 0);
     m_bar->hide();
-    m_download = new QPushButton(tr("Download"));
+    m_download = new QPushButton(loadAppText("DownloadFF-", "Download"));
     m_download->setObjectName(QStringLiteral("btnOK"));
     m_download->setDefault(true);
-    m_cancel = new QPushButton(tr("Cancel"));
+    m_cancel = new QPushButton(loadAppText("DownloadFF-", "Cancel"));
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(m_download, &QPushButton::clicked, this, &DownloadWindowCtrl::onDownload);
     connect(m_cancel, &QPushButton::clicked, this, &DownloadWindowCtrl::onCancelDownload);
@@ -123,7 +129,7 @@ void DownloadWindowCtrl::onDownload()
     m_bar->setRange(0, 0);
     m_bar->show();
     showLogo(AppIcon::named(QStringLiteral("downloadIcon")).pixmap(48, 48).toImage());
-    m_text->setText(tr("Downloading..."));
+    m_text->setText(downloadWindowText("Downloading..."));
     m_lastError.clear();
     m_isDownloading = true;
     m_queue = std::make_unique<OperationQueue>();
@@ -147,7 +153,7 @@ void DownloadWindowCtrl::onProgress(const Notification &note)
         return;
     m_bar->setRange(0, 100);
     m_bar->setValue(std::min(percent, 100));
-    m_text->setText(tr("Downloading: %1%").arg(percent));
+    m_text->setText(fillAppText(downloadWindowText("Downloading: %i%%"), {QString::number(percent)}));
 }
 
 void DownloadWindowCtrl::onEnd(const Notification &note)
@@ -166,17 +172,17 @@ void DownloadWindowCtrl::onEnd(const Notification &note)
     }
     m_bar->setRange(0, 100);
     m_bar->setValue(100);
-    m_text->setText(tr("Validating the files..."));
+    m_text->setText(downloadWindowText("Validating the files..."));
     const QString path = downloadFilePath();
     if (m_isSdappFile && !securityVerifySealedFile(path, productOwer())) {
         QFile::remove(path);
-        showFailure(tr("The file is not a package sealed by the maker."));
+        showFailure(downloadWindowText("The file is not a package sealed by the maker."));
         return;
     }
     m_cancel->setEnabled(false);
     QTimer::singleShot(m_stepMs, this, [this] {
         showLogo(AppIcon::named(QStringLiteral("emblem-ok")).pixmap(48, 48).toImage());
-        m_text->setText(tr("Download successfully!"));
+        m_text->setText(downloadWindowText("Download successfully!"));
         QTimer::singleShot(m_stepMs, this, [this] {
             m_bar->hide();
             QTimer::singleShot(m_stepMs, this, [this] { done(QDialog::Accepted); });
@@ -188,7 +194,8 @@ void DownloadWindowCtrl::showFailure(const QString &detail)
 {
     resetView();
     showLogo(AppIcon::named(QStringLiteral("dialog-error")).pixmap(48, 48).toImage());
-    QString text = tr("Download failed! Please try to download again.");
+    QString text = downloadWindowText("Download failed!") + QLatin1Char(' ')
+                   + downloadWindowText("Please try to download again.");
     if (!detail.isEmpty())
         text += QStringLiteral("\n") + detail;
     m_text->setText(text);
@@ -200,7 +207,7 @@ void DownloadWindowCtrl::onCancelDownload()
         QDialog::reject();
         return;
     }
-    if (LogAlert::showOKCancelAlert(tr("Cancel download process?"), QString()))
+    if (LogAlert::showOKCancelAlert(downloadWindowText("Cancel download process?"), QString()))
         cancelDownloadProcess();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/online/FTPCreateFolderDelegate.h"
 
+#include "core/AppStrings.h"
 #include "online/FTPConnector.h"
 #include "ui/controls/LogAlert.h"
 
@@ -9,11 +10,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+QString createFolderText(const char *english)
+{
+    return loadAppText("FTPCreateFolderD-", english);
+}
+} // namespace
+
 FTPCreateFolderDelegate::FTPCreateFolderDelegate(const FTPConnector &connector, QWidget *parent)
     : QDialog(parent)
     , m_connector(connector)
 {
-    setWindowTitle(tr("New Folder"));
+    setWindowTitle(createFolderText("New Folder"));
     setObjectName(QStringLiteral("ftpCreateFolder"));
     m_name = new QLineEdit;
     m_name->setObjectName(QStringLiteral("folderNameField"));
@@ -31,7 +39,7 @@ FTPCreateFolderDelegate::FTPCreateFolderDelegate(const FTPConnector &connector, 
     connect(buttons, &QDialogButtonBox::accepted, this, &FTPCreateFolderDelegate::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FTPCreateFolderDelegate::reject);
     auto *form = new QFormLayout;
-    form->addRow(tr("Folder name:"), m_name);
+    form->addRow(createFolderText("Folder name:"), m_name);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -42,12 +50,13 @@ void FTPCreateFolderDelegate::accept()
 {
     const QString name = m_name->text();
     if (name.isEmpty()) {
-        LogAlert::showOKAlert(tr("You can't create a directory with blank string!"), QString());
+        LogAlert::showOKAlert(createFolderText("You can't create a directory with blank string!"), QString());
         return;
     }
     for (const FTPFileInfo &entry : m_connector.listing()) {
         if (entry.isDirectory() && entry.name == name) {
-            LogAlert::showOKAlert(tr("The folder \"%1\" is existed!").arg(name), tr("You can't create the exist folder!"));
+            LogAlert::showOKAlert(fillAppText(createFolderText("The folder \"%@\" is existed!"), {name}),
+                                  createFolderText("You can't create the exist folder!"));
             return;
         }
     }

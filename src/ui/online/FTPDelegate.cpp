@@ -1,6 +1,7 @@
 #include "ui/online/FTPDelegate.h"
 
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "online/FTPHistory.h"
 #include "online/FTPServerStore.h"
 #include "platform/AppPaths.h"
@@ -28,6 +29,11 @@
 #include <QVBoxLayout>
 
 namespace {
+QString ftpText(const char *english)
+{
+    return loadAppText("FTPD-", english);
+}
+
 constexpr int kProgressSteps = 1000;
 const QString kMaskedPassword = QStringLiteral("******");
 
@@ -66,14 +72,14 @@ QString masked(const QString &entry)
 
 QString pleaseReconnect()
 {
-    return FTPDelegate::tr("Please reconnect the FTP server and try it again.");
+    return ftpText("Please reconnect the FTP server and try it again.");
 }
 } // namespace
 
 FTPDelegate::FTPDelegate(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(tr("Upload by FTP"));
+    setWindowTitle(ftpText("Upload by FTP"));
     setObjectName(QStringLiteral("ftpWindow"));
 
     m_address = new QComboBox;
@@ -82,20 +88,20 @@ FTPDelegate::FTPDelegate(QWidget *parent)
     m_address->setInsertPolicy(QComboBox::NoInsert);
     m_address->setCompleter(nullptr);
     m_address->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_address->lineEdit()->setPlaceholderText(tr("ftp://user@ftp.example.com/books"));
-    m_connectButton = makeButton(tr("Connect"), QStringLiteral("connectButton"));
-    m_settingsButton = makeButton(tr("Settings..."), QStringLiteral("settingsButton"));
+    m_address->lineEdit()->setPlaceholderText(ftpText("ftp://user@ftp.example.com/books"));
+    m_connectButton = makeButton(ftpText("Connect"), QStringLiteral("connectButton"));
+    m_settingsButton = makeButton(ftpText("Settings..."), QStringLiteral("settingsButton"));
     m_relativePath = new QLineEdit;
     m_relativePath->setObjectName(QStringLiteral("relativePathField"));
     m_relativePath->setReadOnly(true);
-    m_relativePath->setPlaceholderText(tr("(login folder)"));
-    m_refreshButton = makeButton(tr("Refresh"), QStringLiteral("refreshButton"));
-    m_createDirButton = makeButton(tr("New Folder..."), QStringLiteral("createDirButton"));
-    m_removeButton = makeButton(tr("Remove"), QStringLiteral("removeButton"));
+    m_relativePath->setPlaceholderText(ftpText("(login folder)"));
+    m_refreshButton = makeButton(ftpText("Refresh"), QStringLiteral("refreshButton"));
+    m_createDirButton = makeButton(ftpText("New Folder..."), QStringLiteral("createDirButton"));
+    m_removeButton = makeButton(ftpText("Remove"), QStringLiteral("removeButton"));
 
     m_listing = new QTreeWidget;
     m_listing->setObjectName(QStringLiteral("ftpListing"));
-    m_listing->setHeaderLabels({tr("Name"), tr("Date"), tr("Size"), tr("Owner"), tr("Group")});
+    m_listing->setHeaderLabels({ftpText("Name"), ftpText("Date"), ftpText("Size"), ftpText("Owner"), ftpText("Group")});
     m_listing->setRootIsDecorated(false);
     m_listing->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_listing->setUniformRowHeights(true);
@@ -105,7 +111,7 @@ FTPDelegate::FTPDelegate(QWidget *parent)
 
     m_bookPath = new QLineEdit;
     m_bookPath->setObjectName(QStringLiteral("bookPathField"));
-    m_browseButton = makeButton(tr("Choose..."), QStringLiteral("browseButton"));
+    m_browseButton = makeButton(ftpText("Choose..."), QStringLiteral("browseButton"));
 
     m_infoView = new QWidget;
     m_progress = new QProgressBar;
@@ -118,15 +124,15 @@ FTPDelegate::FTPDelegate(QWidget *parent)
     info->addWidget(m_progress);
     info->addWidget(m_message);
 
-    m_uploadButton = makeButton(tr("Upload"), QStringLiteral("uploadButton"));
-    m_closeButton = makeButton(tr("Close"), QStringLiteral("closeButton"));
+    m_uploadButton = makeButton(ftpText("Upload"), QStringLiteral("uploadButton"));
+    m_closeButton = makeButton(ftpText("Close"), QStringLiteral("closeButton"));
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(tr("Server:")), 0, 0);
+    grid->addWidget(new QLabel(ftpText("Server:")), 0, 0);
     grid->addWidget(m_address, 0, 1);
     grid->addWidget(m_connectButton, 0, 2);
     grid->addWidget(m_settingsButton, 0, 3);
-    grid->addWidget(new QLabel(tr("Remote folder:")), 1, 0);
+    grid->addWidget(new QLabel(ftpText("Remote folder:")), 1, 0);
     grid->addWidget(m_relativePath, 1, 1);
     auto *folderButtons = new QHBoxLayout;
     folderButtons->addWidget(m_refreshButton);
@@ -134,7 +140,7 @@ FTPDelegate::FTPDelegate(QWidget *parent)
     folderButtons->addWidget(m_removeButton);
     grid->addLayout(folderButtons, 1, 2, 1, 2);
     auto *book = new QHBoxLayout;
-    book->addWidget(new QLabel(tr("Book to upload:")));
+    book->addWidget(new QLabel(ftpText("Book to upload:")));
     book->addWidget(m_bookPath, 1);
     book->addWidget(m_browseButton);
     auto *buttons = new QHBoxLayout;
@@ -206,7 +212,7 @@ void FTPDelegate::setProjectPath(const QString &path, const QStringList &entries
 void FTPDelegate::showProjectPath()
 {
     if (!m_projectPath.isEmpty())
-        m_bookPath->setText(QDir::cleanPath(m_projectPath) == workFolder() ? tr("{Temporary directory for upload}")
+        m_bookPath->setText(QDir::cleanPath(m_projectPath) == workFolder() ? ftpText("{Temporary directory for upload}")
                                                                            : m_projectPath);
 }
 
@@ -225,8 +231,8 @@ void FTPDelegate::setButtonStatus(bool idle)
                              static_cast<QWidget *>(m_bookPath)})
         control->setEnabled(idle);
     m_infoView->setVisible(!idle);
-    m_closeButton->setText(idle ? tr("Close") : tr("Cancel"));
-    m_uploadButton->setText(idle ? tr("Upload") : tr("Stop"));
+    m_closeButton->setText(idle ? ftpText("Close") : ftpText("Cancel"));
+    m_uploadButton->setText(idle ? ftpText("Upload") : ftpText("Stop"));
     m_uploadButton->setIcon(style()->standardIcon(idle ? QStyle::SP_ArrowUp : QStyle::SP_BrowserStop));
     m_createDirButton->setEnabled(idle && m_connector.isConnected());
     if (idle) {
@@ -367,7 +373,7 @@ void FTPDelegate::startConnectAndRefreshWindow()
     settings.saveSettings();
     FTPServerStore::savePassword(account);
     FTPServerStore::saveSecurity(account, m_connector.security());
-    startOperation(ConnectMode, [this] { return m_connector.connectServer(); }, tr("FTP connecting..."));
+    startOperation(ConnectMode, [this] { return m_connector.connectServer(); }, ftpText("FTP connecting..."));
 }
 
 void FTPDelegate::onSettings()
@@ -380,7 +386,7 @@ void FTPDelegate::onSettings()
 void FTPDelegate::onBrowse()
 {
     const QString start = QFileInfo::exists(m_bookPath->text()) ? m_bookPath->text() : AppPaths::documentsFolder();
-    const QString chosen = QFileDialog::getExistingDirectory(this, tr("Choose project"), start);
+    const QString chosen = QFileDialog::getExistingDirectory(this, ftpText("Choose project"), start);
     if (chosen.isEmpty())
         return;
     m_projectPath = chosen;
@@ -395,29 +401,34 @@ void FTPDelegate::onStartUpload()
         return;
     }
     if (m_convert && !m_converted && QDir::cleanPath(m_projectPath) == workFolder()) {
-        if (!LogAlert::showOKCancelAlert(tr("The project is not ready!"), tr("Press OK to convert the book")))
+        if (!LogAlert::showOKCancelAlert(ftpText("The project is not ready!"), ftpText("Press OK to convert the book")))
             return;
-        m_message->setText(tr("Writing the book for the upload..."));
+        m_message->setText(ftpText("Writing the book for the upload..."));
         // Only the upload's own work folder is emptied.
         QDir(workFolder()).removeRecursively();
         if (!QDir().mkpath(workFolder()) || !m_convert(workFolder())) {
-            LogAlert::showOKAlert(tr("upload project failed!"), tr("The book could not be written for the upload."));
+            LogAlert::showOKAlert(ftpText("upload project failed!"),
+                                  ftpText("The book could not be written for the upload."));
             return;
         }
         m_converted = true;
     }
     if (m_projectPath.isEmpty() || !QFileInfo::exists(m_projectPath)) {
-        LogAlert::showOKAlert(tr("Choose the book to upload."), QString());
+        LogAlert::showOKAlert(ftpText("Choose the book to upload."), QString());
         return;
     }
     if (QFileInfo(m_projectPath).suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0)
         LogAlert::showOKAlert(
-            tr("Notes:"),
-            tr("You have selected an application file path. The application will not be launched before change the "
-               "file mode. You may suggest the client do as follow after download the application:\n"
-               "1.Open the terminal.\n"
-               "2.Input \"chmod 755 {App file Path}/Contents/MacOS/{execute file name}\"\n"
-               "For example:\"chmod 755 /Applications/MyEBook.app/Contents/MacOS/Elvorine\""));
+            ftpText("Notes:"),
+            loadAppString(
+                QStringLiteral("FTPD-You have selected an application file path. The application will not be "
+                               "launched before change the file mode..."),
+                QStringLiteral("You have selected an application file path. The application will not be launched "
+                               "before change the file mode. You may suggest the client do as follow after "
+                               "download the application:\n"
+                               "1.Open the terminal.\n"
+                               "2.Input \"chmod 755 {App file Path}/Contents/MacOS/{execute file name}\"\n"
+                               "For example:\"chmod 755 /Applications/MyEBook.app/Contents/MacOS/Elvorine\"")));
     const QString book = m_projectPath;
     const QStringList entries = m_projectEntries;
     if (startOperation(UploadMode,
@@ -430,7 +441,7 @@ void FTPDelegate::onStartUpload()
                                sent = m_connector.resumeUpload();
                            return sent;
                        },
-                       tr("FTP ready..."))) {
+                       ftpText("FTP ready..."))) {
         m_progress->setRange(0, kProgressSteps);
         m_progress->setValue(0);
     }
@@ -445,8 +456,9 @@ void FTPDelegate::onCreateDir()
         return;
     const QString name = dialog.getDirName();
     startOperation(
-        CreateFolderMode, [this, name] { return m_connector.makeDirectory(name) && m_connector.listCurrentDirectory(); },
-        tr("FTP ready..."));
+        CreateFolderMode,
+        [this, name] { return m_connector.makeDirectory(name) && m_connector.listCurrentDirectory(); },
+        ftpText("FTP ready..."));
 }
 
 void FTPDelegate::onRemove()
@@ -460,7 +472,8 @@ void FTPDelegate::onRemove()
     }
     if (names.isEmpty())
         return;
-    if (!LogAlert::showOKCancelAlert(tr("Remove operation"), tr("Are you sure you want to remove the selected items?")))
+    if (!LogAlert::showOKCancelAlert(ftpText("Remove operation"),
+                                     ftpText("Are you sure you want to remove the selected items?")))
         return;
     startOperation(
         RemoveMode,
@@ -471,7 +484,7 @@ void FTPDelegate::onRemove()
             m_connector.listCurrentDirectory();
             return failures == 0;
         },
-        tr("FTP ready..."));
+        ftpText("FTP ready..."));
 }
 
 void FTPDelegate::openRow(int row)
@@ -481,16 +494,18 @@ void FTPDelegate::openRow(int row)
         return;
     const FTPFileInfo entry = listing.at(row);
     if (row == 0 && entry.isParentEntry())
-        startOperation(BrowseMode, [this] { return m_connector.changeToParentDirectory(); }, tr("FTP connecting..."));
+        startOperation(BrowseMode, [this] { return m_connector.changeToParentDirectory(); },
+                       ftpText("FTP connecting..."));
     else if (entry.isDirectory() || entry.isLink())
         startOperation(
-            BrowseMode, [this, name = entry.name] { return m_connector.changeDirectory(name); }, tr("FTP connecting..."));
+            BrowseMode, [this, name = entry.name] { return m_connector.changeDirectory(name); },
+            ftpText("FTP connecting..."));
 }
 
 void FTPDelegate::onCancel()
 {
     m_connector.setStop(true);
-    m_message->setText(tr("Stopping..."));
+    m_message->setText(ftpText("Stopping..."));
 }
 
 bool FTPDelegate::startOperation(Mode mode, std::function<bool()> work, const QString &status)
@@ -526,25 +541,27 @@ void FTPDelegate::onOperationEnded(Mode mode, bool succeeded)
     if (!succeeded) {
         switch (mode) {
         case UploadMode:
-            LogAlert::showOKAlert(tr("upload project failed!"), pleaseReconnect() + QStringLiteral("\n\n") + reason);
+            LogAlert::showOKAlert(ftpText("upload project failed!"),
+                                  pleaseReconnect() + QStringLiteral("\n\n") + reason);
             break;
         case RemoveMode:
-            LogAlert::showOKAlert(tr("Remove operation failed!"), pleaseReconnect() + QStringLiteral("\n\n") + reason);
+            LogAlert::showOKAlert(ftpText("Remove operation failed!"),
+                                  pleaseReconnect() + QStringLiteral("\n\n") + reason);
             break;
         case ConnectMode:
             if (!stopped)
-                LogAlert::showOKAlert(tr("FTP connect failed!"), reason);
+                LogAlert::showOKAlert(ftpText("FTP connect failed!"), reason);
             break;
         case CreateFolderMode:
-            LogAlert::showOKAlert(tr("Create directory failed!"),
-                                  tr("The ftp server is offline or you have not write access!") + QStringLiteral("\n\n")
-                                      + reason);
+            LogAlert::showOKAlert(ftpText("Create directory failed!"),
+                                  ftpText("The ftp server is offline or you have not write access!")
+                                      + QStringLiteral("\n\n") + reason);
             break;
         case BrowseMode:
             break; // the window stays as it was
         }
     } else if (mode == UploadMode) {
-        LogAlert::showOKAlert(tr("Congratulations!"), tr("Upload project successfully!"));
+        LogAlert::showOKAlert(ftpText("Congratulations!"), ftpText("Upload project successfully!"));
     }
     emit operationFinished(mode, succeeded);
 }
@@ -559,9 +576,10 @@ void FTPDelegate::onProgress(double send, double total, const QString &file, boo
             m_progress->setRange(0, kProgressSteps);
             m_progress->setValue(int(qMin(1.0, send / total) * kProgressSteps));
         }
-        m_message->setText(shown.isEmpty() ? tr("FTP ready...") : tr("%1 uploading...").arg(shown));
+        m_message->setText(shown.isEmpty() ? ftpText("FTP ready...")
+                                           : fillAppText(ftpText("%@ uploading..."), {shown}));
     } else if (mode == FTPConnector::RemoveMode) {
-        m_message->setText(file.isEmpty() ? tr("FTP ready...") : tr("%1 removed!").arg(file));
+        m_message->setText(file.isEmpty() ? ftpText("FTP ready...") : fillAppText(ftpText("%@ removed!"), {file}));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/online/FTPSettings.h"
 
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "online/FTPServerStore.h"
 
 #include <QCheckBox>
@@ -11,10 +12,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+QString ftpSettingsText(const char *english)
+{
+    return loadAppText("FTPSettings-", english);
+}
+} // namespace
+
 FTPSettings::FTPSettings(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(tr("FTP Settings"));
+    setWindowTitle(ftpSettingsText("FTP Settings"));
     setObjectName(QStringLiteral("ftpSettings"));
     const QString last = AppSettings::shareInstance().ftpString();
     if (!last.isEmpty())
@@ -24,7 +32,7 @@ FTPSettings::FTPSettings(QWidget *parent)
 
     m_address = new QLineEdit(m_info.ftpPath());
     m_address->setObjectName(QStringLiteral("ftpAddressField"));
-    m_address->setPlaceholderText(tr("ftp://ftp.example.com/books"));
+    m_address->setPlaceholderText(ftpSettingsText("ftp://ftp.example.com/books"));
     m_port = new QLineEdit(m_info.port() == 0 ? QString() : QString::number(m_info.port()));
     m_port->setObjectName(QStringLiteral("ftpPortField"));
     m_port->setMaximumWidth(90);
@@ -35,20 +43,22 @@ FTPSettings::FTPSettings(QWidget *parent)
     m_password->setObjectName(QStringLiteral("ftpPasswordField"));
     m_password->setEchoMode(QLineEdit::Password);
 
-    m_allowPlain = new QCheckBox(tr("Allow unencrypted FTP with this server"));
+    m_allowPlain = new QCheckBox(ftpSettingsText("Allow unencrypted FTP with this server"));
     m_allowPlain->setObjectName(QStringLiteral("ftpAllowPlainBox"));
-    m_allowPlain->setToolTip(tr("Without this, the connection must be encrypted (AUTH TLS) or it is not made."));
+    m_allowPlain->setToolTip(
+        ftpSettingsText("Without this, the connection must be encrypted (AUTH TLS) or it is not made."));
     m_allowPlain->setChecked(m_security.allowPlain);
-    m_verify = new QCheckBox(tr("Check the server's certificate"));
+    m_verify = new QCheckBox(ftpSettingsText("Check the server's certificate"));
     m_verify->setObjectName(QStringLiteral("ftpVerifyBox"));
-    m_verify->setToolTip(tr("Turn off only for a server you trust that uses a certificate of its own making."));
+    m_verify->setToolTip(
+        ftpSettingsText("Turn off only for a server you trust that uses a certificate of its own making."));
     m_verify->setChecked(m_security.verifyCertificate);
 
     auto *form = new QFormLayout;
-    form->addRow(tr("Address:"), m_address);
-    form->addRow(tr("Port:"), m_port);
-    form->addRow(tr("User:"), m_user);
-    form->addRow(tr("Password:"), m_password);
+    form->addRow(ftpSettingsText("Address:"), m_address);
+    form->addRow(ftpSettingsText("Port:"), m_port);
+    form->addRow(ftpSettingsText("User:"), m_user);
+    form->addRow(ftpSettingsText("Password:"), m_password);
     form->addRow(QString(), m_allowPlain);
     form->addRow(QString(), m_verify);
 

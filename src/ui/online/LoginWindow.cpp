@@ -1,6 +1,7 @@
 #include "ui/online/LoginWindow.h"
 
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "online/OnlineSettings.h"
 #include "online/UploadBook.h"
 
@@ -17,17 +18,24 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace {
+QString loginText(const char *english)
+{
+    return loadAppText("LoginD-", english);
+}
+} // namespace
+
 LoginWindow::LoginWindow(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(tr("Online Account"));
+    setWindowTitle(loginText("Online Account"));
     setObjectName(QStringLiteral("loginWindow"));
     const AppSettings &settings = AppSettings::shareInstance();
     m_loginEmail = settings.user();
     m_loginPassword = settings.rememberPassword() ? settings.password() : QString();
 
-    m_createChoice = new QRadioButton(tr("Create an account"));
-    m_loginChoice = new QRadioButton(tr("Log in"));
+    m_createChoice = new QRadioButton(loginText("Create an account"));
+    m_loginChoice = new QRadioButton(loginText("Log in"));
     m_loginChoice->setObjectName(QStringLiteral("loginChoice"));
     m_createChoice->setObjectName(QStringLiteral("createChoice"));
     auto *choices = new QHBoxLayout;
@@ -37,7 +45,7 @@ LoginWindow::LoginWindow(QWidget *parent)
 
     m_email = new QLineEdit;
     m_email->setObjectName(QStringLiteral("emailField"));
-    m_email->setPlaceholderText(tr("name@example.com"));
+    m_email->setPlaceholderText(loginText("name@example.com"));
     m_password = new QLineEdit;
     m_password->setObjectName(QStringLiteral("passwordField"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -45,14 +53,14 @@ LoginWindow::LoginWindow(QWidget *parent)
     m_verifyField->setObjectName(QStringLiteral("verifyField"));
     m_verifyField->setEchoMode(QLineEdit::Password);
     auto *form = m_form = new QFormLayout;
-    form->addRow(tr("E-mail:"), m_email);
-    form->addRow(tr("Password:"), m_password);
-    form->addRow(tr("Repeat password:"), m_verifyField);
+    form->addRow(loginText("E-mail:"), m_email);
+    form->addRow(loginText("Password:"), m_password);
+    form->addRow(loginText("Repeat password:"), m_verifyField);
 
-    m_remember = new QCheckBox(tr("Remember password"));
+    m_remember = new QCheckBox(loginText("Remember password"));
     m_remember->setObjectName(QStringLiteral("rememberBox"));
     m_remember->setChecked(settings.rememberPassword());
-    m_autoLogin = new QCheckBox(tr("Log in automatically at start-up"));
+    m_autoLogin = new QCheckBox(loginText("Log in automatically at start-up"));
     m_autoLogin->setObjectName(QStringLiteral("autoLoginBox"));
     m_autoLogin->setChecked(!settings.disableAutoLogin());
     m_optionsRow = new QWidget;
@@ -61,7 +69,7 @@ LoginWindow::LoginWindow(QWidget *parent)
     options->addWidget(m_remember);
     options->addWidget(m_autoLogin);
 
-    m_forget = new QLabel(QStringLiteral("<a href=\"reset\">%1</a>").arg(tr("Forgot your password?")));
+    m_forget = new QLabel(QStringLiteral("<a href=\"reset\">%1</a>").arg(loginText("Forgot your password?")));
     m_forget->setObjectName(QStringLiteral("forgetLink"));
     m_forget->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_forget, &QLabel::linkActivated, this, [] {
@@ -82,7 +90,7 @@ LoginWindow::LoginWindow(QWidget *parent)
     m_busy->hide();
 
     auto *buttons = new QDialogButtonBox;
-    m_ok = buttons->addButton(tr("Login"), QDialogButtonBox::AcceptRole);
+    m_ok = buttons->addButton(loginText("Login"), QDialogButtonBox::AcceptRole);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
@@ -128,8 +136,8 @@ LoginWindow::LoginWindow(QWidget *parent)
     });
     connect(&m_login, &OnlineLogin::refused, this, [this](const QString &message) {
         setBusy(false);
-        showProblem(m_mode == OnlineLogin::Mode::LogIn ? tr("The service refused the login.")
-                                                       : tr("The account was not created."),
+        showProblem(m_mode == OnlineLogin::Mode::LogIn ? loginText("The service refused the login.")
+                                                       : loginText("The account was not created."),
                     message);
     });
     connect(&m_login, &OnlineLogin::connectionFailed, this, [this](const QString &title, const QString &text) {
@@ -152,7 +160,7 @@ void LoginWindow::setMode(OnlineLogin::Mode mode)
     m_mode = mode;
     const bool login = mode == OnlineLogin::Mode::LogIn;
     (login ? m_loginChoice : m_createChoice)->setChecked(true);
-    m_ok->setText(login ? tr("Login") : tr("Create"));
+    m_ok->setText(login ? loginText("Login") : loginText("Create"));
     m_form->setRowVisible(m_verifyField, !login);
     m_optionsRow->setVisible(login);
     m_forget->setVisible(login);

@@ -1,6 +1,7 @@
 #include "ui/online/ModifyBook.h"
 
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "core/AppUtility.h"
 #include "online/BookAccessList.h"
 
@@ -22,6 +23,11 @@
 #include <QVBoxLayout>
 
 namespace {
+QString modifyBookText(const char *english)
+{
+    return loadAppText("ModifyBook-", english);
+}
+
 QString flag(const QCheckBox *box)
 {
     return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
@@ -56,31 +62,31 @@ ModifyBook::ModifyBook(const OnlineBook &book, bool batch, QWidget *parent)
 void ModifyBook::build()
 {
     setObjectName(QStringLiteral("modifyBook"));
-    setWindowTitle(m_isBatch ? tr("Set Purview") : tr("Book Properties"));
+    setWindowTitle(m_isBatch ? modifyBookText("Set Purview") : modifyBookText("Book Properties"));
 
     // Access: public or private with the accounts allowed.
-    auto *publicButton = new QRadioButton(tr("Public: anyone with the address can open the book"));
+    auto *publicButton = new QRadioButton(modifyBookText("Public: anyone with the address can open the book"));
     publicButton->setObjectName(QStringLiteral("accessPublic"));
-    auto *privateButton = new QRadioButton(tr("Private: only the accounts listed can open the book"));
+    auto *privateButton = new QRadioButton(modifyBookText("Private: only the accounts listed can open the book"));
     privateButton->setObjectName(QStringLiteral("accessPrivate"));
     m_access = new QButtonGroup(this);
     m_access->addButton(publicButton, 0);
     m_access->addButton(privateButton, 1);
     m_userList = new QLineEdit;
     m_userList->setObjectName(QStringLiteral("txtUserList"));
-    m_userList->setPlaceholderText(tr("account names separated by \";\""));
+    m_userList->setPlaceholderText(modifyBookText("account names separated by \";\""));
     m_userList->installEventFilter(this);
     m_browser = new QToolButton;
     m_browser->setObjectName(QStringLiteral("btnBrowser"));
-    m_browser->setText(tr("History"));
+    m_browser->setText(modifyBookText("History"));
     m_browser->setPopupMode(QToolButton::InstantPopup);
-    m_browser->setMenu(new QMenu(tr("History"), m_browser));
+    m_browser->setMenu(new QMenu(modifyBookText("History"), m_browser));
     m_privateView = new QWidget;
     auto *privateRow = new QHBoxLayout(m_privateView);
     privateRow->setContentsMargins(20, 0, 0, 0);
     privateRow->addWidget(m_userList, 1);
     privateRow->addWidget(m_browser);
-    auto *accessBox = new QGroupBox(tr("Access"));
+    auto *accessBox = new QGroupBox(modifyBookText("Access"));
     auto *accessLayout = new QVBoxLayout(accessBox);
     accessLayout->addWidget(publicButton);
     accessLayout->addWidget(privateButton);
@@ -101,8 +107,8 @@ void ModifyBook::build()
         m_description->setTabChangesFocus(true);
         m_description->setMaximumHeight(90);
         auto *form = new QFormLayout;
-        form->addRow(tr("Title:"), m_title);
-        form->addRow(tr("Description:"), m_description);
+        form->addRow(modifyBookText("Title:"), m_title);
+        form->addRow(modifyBookText("Description:"), m_description);
         layout->addLayout(form);
     }
     layout->addWidget(accessBox);
@@ -111,7 +117,8 @@ void ModifyBook::build()
         // The other properties.
         m_mark = new QButtonGroup(this);
         auto *markRow = new QHBoxLayout;
-        const QList<QPair<int, QString>> marks = {{0, tr("No mark")}, {1, tr("New")}, {2, tr("Hot")}};
+        const QList<QPair<int, QString>> marks = {
+            {0, modifyBookText("No mark")}, {1, modifyBookText("New")}, {2, modifyBookText("Hot")}};
         for (const auto &[tag, title] : marks) {
             auto *button = new QRadioButton(title);
             button->setObjectName(QStringLiteral("mark%1").arg(tag));
@@ -123,26 +130,26 @@ void ModifyBook::build()
         m_markLogo->setMinimumWidth(40);
         markRow->addWidget(m_markLogo);
         markRow->addStretch();
-        m_bookshelf = new QCheckBox(tr("Show the book on the bookshelf"));
+        m_bookshelf = new QCheckBox(modifyBookText("Show the book on the bookshelf"));
         m_bookshelf->setObjectName(QStringLiteral("btnIsShowBookshelf"));
-        m_isBuy = new QCheckBox(tr("For sale, price:"));
+        m_isBuy = new QCheckBox(modifyBookText("For sale, price:"));
         m_isBuy->setObjectName(QStringLiteral("btnIsBuy"));
         m_price = new QLineEdit;
         m_price->setObjectName(QStringLiteral("txtPrice"));
-        m_isPreview = new QCheckBox(tr("Offer a preview of the pages:"));
+        m_isPreview = new QCheckBox(modifyBookText("Offer a preview of the pages:"));
         m_isPreview->setObjectName(QStringLiteral("btnIsPreview"));
         m_previewPages = new QLineEdit;
         m_previewPages->setObjectName(QStringLiteral("txtPreviewPages"));
-        m_previewPages->setPlaceholderText(tr("e.g. 1-5"));
+        m_previewPages->setPlaceholderText(modifyBookText("e.g. 1-5"));
         auto *others = new QWidget;
         auto *othersLayout = new QFormLayout(others);
-        othersLayout->addRow(tr("Mark:"), markRow);
+        othersLayout->addRow(modifyBookText("Mark:"), markRow);
         othersLayout->addRow(m_bookshelf);
         othersLayout->addRow(m_isBuy, m_price);
         othersLayout->addRow(m_isPreview, m_previewPages);
         m_tabs = new QTabWidget;
         m_tabs->setObjectName(QStringLiteral("tabView"));
-        m_tabs->addTab(others, tr("Sale and Display"));
+        m_tabs->addTab(others, modifyBookText("Sale and Display"));
         layout->addWidget(m_tabs);
 
         const int type = m_book.text(OnlineBook::BookType).toInt();
@@ -154,7 +161,7 @@ void ModifyBook::build()
         m_previewPages->setText(m_book.text(OnlineBook::BookPreviewPages));
         const auto markLogo = [this] {
             const int tag = m_mark->checkedId();
-            m_markLogo->setText(tag == 1 ? tr("NEW") : tag == 2 ? tr("HOT") : QString());
+            m_markLogo->setText(tag == 1 ? modifyBookText("NEW") : tag == 2 ? modifyBookText("HOT") : QString());
             m_markLogo->setStyleSheet(tag == 1 ? QStringLiteral("color:white;background:#2a8a2a;font-weight:bold;padding:1px 4px")
                                       : tag == 2 ? QStringLiteral("color:white;background:#c8321e;font-weight:bold;padding:1px 4px")
                                                  : QString());

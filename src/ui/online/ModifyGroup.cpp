@@ -1,5 +1,7 @@
 #include "ui/online/ModifyGroup.h"
 
+#include "core/AppStrings.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -8,12 +10,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+QString modifyGroupText(const char *english)
+{
+    return loadAppText("ModifyGroup-", english);
+}
+} // namespace
+
 ModifyGroup::ModifyGroup(const std::optional<BookGroup> &group, QWidget *parent)
     : QDialog(parent)
     , m_group(group.value_or(BookGroup()))
 {
     setObjectName(QStringLiteral("modifyGroup"));
-    setWindowTitle(group ? tr("Modify Group") : tr("Add Group"));
+    setWindowTitle(group ? modifyGroupText("Modify Group") : modifyGroupText("Add Group"));
     m_title = new QLineEdit(m_group.GroupName.value_or(QString()));
     m_title->setObjectName(QStringLiteral("txtTitle"));
     m_title->installEventFilter(this);
@@ -27,8 +36,8 @@ ModifyGroup::ModifyGroup(const std::optional<BookGroup> &group, QWidget *parent)
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
     buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
     auto *form = new QFormLayout;
-    form->addRow(tr("Name:"), m_title);
-    form->addRow(tr("Description:"), m_description);
+    form->addRow(modifyGroupText("Name:"), m_title);
+    form->addRow(modifyGroupText("Description:"), m_description);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

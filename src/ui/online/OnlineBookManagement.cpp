@@ -1,5 +1,6 @@
 #include "ui/online/OnlineBookManagement.h"
 
+#include "core/AppStrings.h"
 #include "core/PreferencesSettings.h"
 #include "online/BookFilter.h"
 #include "online/BookGroupTreeModel.h"
@@ -43,6 +44,17 @@
 #include <QVBoxLayout>
 
 namespace {
+QString onlineBookText(const char *english)
+{
+    return loadAppText("OnlineBookM-", english);
+}
+
+// The hover buttons of a book's row.
+QString manageViewText(const char *english)
+{
+    return loadAppText("ManageView-", english);
+}
+
 constexpr int rowHeight = 50;
 constexpr int recentSearchLimit = 20;
 
@@ -151,21 +163,21 @@ public:
             return button;
         };
         const QString status = book.text(OnlineBook::BookStatus);
-        add("btnShare", "bkShare", OnlineBookManagement::tr("Share this book"), &OnlineBookManagement::onShareBook);
-        add("btnEdit", "bkEdit", OnlineBookManagement::tr("Edit this book title , decription , etc."),
+        add("btnShare", "bkShare", manageViewText("Share this book"), &OnlineBookManagement::onShareBook);
+        add("btnEdit", "bkEdit", manageViewText("Edit this book title , decription , etc."),
             &OnlineBookManagement::onEditBook);
         if (status == QLatin1String("1"))
-            add("btnDispOnOff", "bkHide", OnlineBookManagement::tr("Set the book can't be accessed from Internet."),
+            add("btnDispOnOff", "bkHide", onlineBookText("Set the book can't be accessed from Internet."),
                 &OnlineBookManagement::onHideBook);
         else
             add("btnDispOnOff", "bkDisplay",
-                status == QLatin1String("0")   ? OnlineBookManagement::tr("Set the book can be accessed from Internet.")
-                : status == QLatin1String("2") ? OnlineBookManagement::tr("Not enough points in your account.")
-                                               : OnlineBookManagement::tr("Upload the book completely fist."),
+                status == QLatin1String("0")   ? onlineBookText("Set the book can be accessed from Internet.")
+                : status == QLatin1String("2") ? onlineBookText("Not enough points in your account.")
+                                               : onlineBookText("Upload the book completely fist."),
                 &OnlineBookManagement::onDisplayBook);
-        add("btnDelete", "bkDelete", OnlineBookManagement::tr("Remove from group or remove this book."),
+        add("btnDelete", "bkDelete", manageViewText("Remove from group or remove this book."),
             &OnlineBookManagement::onDeleteBook);
-        QToolButton *download = add("btnDownload", "bkDownload", OnlineBookManagement::tr("download this book."),
+        QToolButton *download = add("btnDownload", "bkDownload", manageViewText("download this book."),
                                     &OnlineBookManagement::onDownloadBook);
         download->setEnabled(status == QLatin1String("0") || status == QLatin1String("1"));
         layout->addStretch();
@@ -184,7 +196,7 @@ OnlineBookManagement::OnlineBookManagement(QWidget *parent)
     , m_download(new ProjectDownload(this))
 {
     setObjectName(QStringLiteral("onlineBookManagement"));
-    setWindowTitle(tr("Online Book Management"));
+    setWindowTitle(onlineBookText("Online Book Management"));
     setMinimumSize(750, 200);
     buildControls();
     buildMenus();
@@ -215,7 +227,8 @@ OnlineBookManagement::OnlineBookManagement(QWidget *parent)
     connect(books, &OnlineBookListModel::checksChanged, this, &OnlineBookManagement::checkManageButtonEnabled);
 
     connect(m_download, &ProjectDownload::progress, this, [this](int done, int total) {
-        m_sheet->setMessage(QStringLiteral("files: %1/%2").arg(done).arg(total));
+        m_sheet->setMessage(
+            fillAppText(onlineBookText("files: %i/%i"), {QString::number(done), QString::number(total)}));
         m_sheet->setProcess(total > 0 ? float(done) / float(total) : 0.0f);
     });
     connect(m_download, &ProjectDownload::finished, this, &OnlineBookManagement::endProjectDownload);
@@ -230,15 +243,17 @@ OnlineBookManagement::OnlineBookManagement(QWidget *parent)
     });
     connect(m_sheet, &DownloadProjectDelegate::saveProject, this, [this] {
         m_sheet->close();
-        const QString folder = QFileDialog::getExistingDirectory(this, tr("Choose folder"), AppPaths::documentsFolder());
+        const QString folder = QFileDialog::getExistingDirectory(this, onlineBookText("Choose folder"),
+                                                                 AppPaths::documentsFolder());
         if (folder.isEmpty())
             return;
         if (m_download->saveProject(folder)) {
-            if (LogAlert::showOKCancelAlert(tr("Save project successfully!"),
-                                            tr("press OK to browse the file path,otherwise not.")))
+            if (LogAlert::showOKCancelAlert(onlineBookText("Save project successfully!"),
+                                            onlineBookText("press OK to browse the file path,otherwise not.")))
                 QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
         } else {
-            LogAlert::showOKAlert(tr("Failed to save project!"), tr("The book in cache is invalid! please redownload it."));
+            LogAlert::showOKAlert(onlineBookText("Failed to save project!"),
+                                  onlineBookText("The book in cache is invalid! please redownload it."));
         }
     });
     connect(m_sheet, &DownloadProjectDelegate::removeProject, this, [this] {
@@ -297,24 +312,25 @@ void OnlineBookManagement::buildControls()
     strip->addWidget(m_infoRight, 1);
 
     // Toolbar.
-    m_refresh = new ManagerButton(ManagerIcons::icon("bkRefresh"), tr("Refresh"));
+    m_refresh = new ManagerButton(ManagerIcons::icon("bkRefresh"), onlineBookText("Refresh"));
     m_refresh->setObjectName(QStringLiteral("btnRefresh"));
-    m_hide = new ManagerButton(ManagerIcons::icon("bkHide"), tr("Hide"));
+    m_hide = new ManagerButton(ManagerIcons::icon("bkHide"), onlineBookText("Hide"));
     m_hide->setObjectName(QStringLiteral("btnHide"));
-    m_hide->setToolTip(tr("Disable the checked books"));
-    m_remove = new ManagerButton(ManagerIcons::icon("bkDelete"), tr("Remove"));
+    m_hide->setToolTip(onlineBookText("Disable the checked books"));
+    m_remove = new ManagerButton(ManagerIcons::icon("bkDelete"), onlineBookText("Remove"));
     m_remove->setObjectName(QStringLiteral("btnRemove"));
-    m_toGroup = new ManagerButton(ManagerIcons::icon("bkGroups"), tr("To Group"));
+    m_toGroup = new ManagerButton(ManagerIcons::icon("bkGroups"), onlineBookText("To Group"));
     m_toGroup->setObjectName(QStringLiteral("btnToGroup"));
-    m_purview = new ManagerButton(ManagerIcons::icon("bkPrivate"), tr("Purview"));
+    m_purview = new ManagerButton(ManagerIcons::icon("bkPrivate"), onlineBookText("Purview"));
     m_purview->setObjectName(QStringLiteral("btnPurview"));
-    m_purview->setToolTip(tr("Set who can open the checked books"));
-    m_addExternal = new ManagerButton(QIcon(QPixmap::fromImage(ManagerIcons::logoForExternBook())), tr("Add External Book"));
+    m_purview->setToolTip(onlineBookText("Set who can open the checked books"));
+    m_addExternal = new ManagerButton(QIcon(QPixmap::fromImage(ManagerIcons::logoForExternBook())),
+                                      onlineBookText("Add External Book"));
     m_addExternal->setObjectName(QStringLiteral("btnAddExternal"));
-    m_addExternal->setToolTip(tr("List a book hosted elsewhere with the account's books"));
+    m_addExternal->setToolTip(onlineBookText("List a book hosted elsewhere with the account's books"));
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("btnSearch"));
-    m_search->setPlaceholderText(tr("Search"));
+    m_search->setPlaceholderText(onlineBookText("Search"));
     m_search->setClearButtonEnabled(true);
     m_search->setMaximumWidth(260);
     auto *toolbar = new QHBoxLayout;
@@ -337,7 +353,7 @@ void OnlineBookManagement::buildControls()
     // Recent searches: kept when Return is pressed, offered from the field's menu button.
     QAction *recent = m_search->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::LeadingPosition);
     recent->setObjectName(QStringLiteral("recentSearches"));
-    recent->setToolTip(tr("Recent Searches"));
+    recent->setToolTip(onlineBookText("Recent Searches"));
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         const QString text = m_search->text().trimmed();
         if (text.isEmpty() || text == QLatin1String("*"))
@@ -348,14 +364,15 @@ void OnlineBookManagement::buildControls()
             m_recentSearches.removeLast();
     });
     connect(recent, &QAction::triggered, this, [this] {
-        QMenu menu(tr("Search Menu"), this);
-        menu.addSection(tr("Recent Searches"));
+        QMenu menu(onlineBookText("Search Menu"), this);
+        menu.addSection(onlineBookText("Recent Searches"));
         if (m_recentSearches.isEmpty())
-            menu.addAction(tr("No recent searches"))->setEnabled(false);
+            menu.addAction(onlineBookText("No recent searches"))->setEnabled(false);
         for (const QString &text : std::as_const(m_recentSearches))
             menu.addAction(text, this, [this, text] { m_search->setText(text); });
         menu.addSeparator();
-        menu.addAction(tr("Clear"), this, [this] { m_recentSearches.clear(); })->setEnabled(!m_recentSearches.isEmpty());
+        menu.addAction(onlineBookText("Clear"), this, [this] { m_recentSearches.clear(); })
+            ->setEnabled(!m_recentSearches.isEmpty());
         menu.exec(m_search->mapToGlobal(QPoint(0, m_search->height())));
     });
 
@@ -393,9 +410,9 @@ void OnlineBookManagement::buildControls()
         button->setAutoRaise(true);
         return button;
     };
-    m_addGroup = groupButton("btnAddGroup", "bkGroups", tr("Create a new group"));
-    m_editGroup = groupButton("btnEditGroup", "bkEdit", tr("Modify the selected group"));
-    m_deleteGroup = groupButton("btnGroupDelete", "bkDelete", tr("Delete the selected group"));
+    m_addGroup = groupButton("btnAddGroup", "bkGroups", onlineBookText("Create a new group"));
+    m_editGroup = groupButton("btnEditGroup", "bkEdit", onlineBookText("Modify the selected group"));
+    m_deleteGroup = groupButton("btnGroupDelete", "bkDelete", onlineBookText("Delete the selected group"));
     connect(m_addGroup, &QToolButton::clicked, this, &OnlineBookManagement::onAddNewGroup);
     connect(m_editGroup, &QToolButton::clicked, this, &OnlineBookManagement::onRenameGroup);
     connect(m_deleteGroup, &QToolButton::clicked, this, &OnlineBookManagement::onDeleteGroup);
@@ -430,7 +447,9 @@ void OnlineBookManagement::buildControls()
     QHeaderView *header = m_books->header();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
-    header->resizeSection(OnlineBookListModel::Check, 100);
+    // The header's "Check All" text, in the interface language, stays whole.
+    header->resizeSection(OnlineBookListModel::Check,
+                          std::max(100, header->sectionSizeHint(OnlineBookListModel::Check)));
     header->resizeSection(OnlineBookListModel::Cover, 56);
     header->resizeSection(OnlineBookListModel::Title, 200);
     header->resizeSection(OnlineBookListModel::Pages, 56);
@@ -440,7 +459,7 @@ void OnlineBookManagement::buildControls()
     header->resizeSection(OnlineBookListModel::Operate, 170);
     m_checkAll = new QCheckBox(header);
     m_checkAll->setObjectName(QStringLiteral("btnCheckAll"));
-    m_checkAll->setToolTip(tr("Check All"));
+    m_checkAll->setToolTip(onlineBookText("Check All"));
     // Tied to the box, not the window: the header still moves while the
     // window is being taken down.
     QCheckBox *checkAll = m_checkAll;
@@ -485,17 +504,18 @@ void OnlineBookManagement::buildControls()
 
 void OnlineBookManagement::buildMenus()
 {
-    m_removeMenu = new QMenu(tr("Remove"), this);
+    m_removeMenu = new QMenu(onlineBookText("Remove"), this);
     m_removeMenu->setObjectName(QStringLiteral("RemoveButtonMenu"));
-    QAction *fromGroup = m_removeMenu->addAction(tr("Remove from group"), this, &OnlineBookManagement::onBatchRemoveFromGroup);
-    m_removeMenu->addAction(tr("Remove the book(s)"), this, &OnlineBookManagement::onBatchRemoveBooks);
+    QAction *fromGroup = m_removeMenu->addAction(onlineBookText("Remove from group"), this,
+                                                 &OnlineBookManagement::onBatchRemoveFromGroup);
+    m_removeMenu->addAction(onlineBookText("Remove the book(s)"), this, &OnlineBookManagement::onBatchRemoveBooks);
     connect(m_removeMenu, &QMenu::aboutToShow, this, [this, fromGroup] { fromGroup->setEnabled(selectedUserGroup()); });
     m_remove->setMenu(m_removeMenu);
 
-    m_groupMenu = new QMenu(tr("To Group"), this);
+    m_groupMenu = new QMenu(onlineBookText("To Group"), this);
     m_groupMenu->setObjectName(QStringLiteral("GroupButtonMenu"));
-    m_myGroupsMenu = m_groupMenu->addMenu(tr("Add to my groups"));
-    m_groupMenu->addAction(tr("Add to new group"), this, &OnlineBookManagement::onAddGroupWithBooks);
+    m_myGroupsMenu = m_groupMenu->addMenu(onlineBookText("Add to my groups"));
+    m_groupMenu->addAction(onlineBookText("Add to new group"), this, &OnlineBookManagement::onAddGroupWithBooks);
     connect(m_groupMenu, &QMenu::aboutToShow, this, &OnlineBookManagement::reloadToGroupMenu);
     m_toGroup->setMenu(m_groupMenu);
     reloadToGroupMenu();
@@ -534,8 +554,8 @@ void OnlineBookManagement::displayUserInfo()
     const QString blue = QStringLiteral("blue");
     if (!account.record) {
         m_userName->setText(QString());
-        m_infoLeft->setText(tr("Points:") + QStringLiteral("<br>") + tr("Total Books:") + QStringLiteral("<br>")
-                            + tr("Used Disk Space:"));
+        m_infoLeft->setText(onlineBookText("Points:") + QStringLiteral("<br>") + onlineBookText("Total Books:")
+                            + QStringLiteral("<br>") + onlineBookText("Used Disk Space:"));
         m_infoMiddle->setText(QStringLiteral("--<br>--<br>--"));
         m_infoRight->setText(QString());
         return;
@@ -544,9 +564,10 @@ void OnlineBookManagement::displayUserInfo()
     m_userName->setText(user.text(OnlineUserInf::UserEmail).isEmpty() ? account.email : user.text(OnlineUserInf::UserEmail));
     const bool vip = user.text(OnlineUserInf::UserType) == QLatin1String("2");
     const int points = user.text(OnlineUserInf::UserSpot).toInt();
-    const QString type = vip ? coloured(tr("VIP User"), QStringLiteral("rgb(205,127,50)"))
-                             : (points <= 1 ? tr("Point:") : tr("Points:")).toHtmlEscaped();
-    m_infoLeft->setText(type + QStringLiteral("<br>") + tr("Total Books:") + QStringLiteral("<br>") + tr("Used Disk Space:"));
+    const QString type = vip ? coloured(onlineBookText("VIP User"), QStringLiteral("rgb(205,127,50)"))
+                             : (points <= 1 ? onlineBookText("Point:") : onlineBookText("Points:")).toHtmlEscaped();
+    m_infoLeft->setText(type + QStringLiteral("<br>") + onlineBookText("Total Books:") + QStringLiteral("<br>")
+                        + onlineBookText("Used Disk Space:"));
     const QString point = vip ? coloured(user.text(OnlineUserInf::UserExpirationDate), blue)
                               : coloured(QString::number(points), points < 6 ? QStringLiteral("red") : blue);
     const int count = int(m_management->books()->books().size());
@@ -554,18 +575,20 @@ void OnlineBookManagement::displayUserInfo()
                                   ? QStringLiteral("--")
                                   : coloured(QString::number(count), blue);
     const QString space = user.text(OnlineUserInf::UserSpace);
-    m_infoMiddle->setText(point + QStringLiteral("<br>") + countText + QStringLiteral("<br>")
-                          + (space.isEmpty() ? QStringLiteral("--") : coloured(tr("%1 MB").arg(space), blue)));
+    m_infoMiddle->setText(
+        point + QStringLiteral("<br>") + countText + QStringLiteral("<br>")
+        + (space.isEmpty() ? QStringLiteral("--") : coloured(fillAppText(onlineBookText("%@ MB"), {space}), blue)));
     if (vip) {
         m_infoRight->setText(QStringLiteral("<span style=\"color:gray\">%1</span>")
-                                 .arg(tr("The total number of books in your account can up to %1.")
+                                 .arg(onlineBookText("The total number of books in your account can up to %1.")
                                           .arg(coloured(QStringLiteral("1,000"), QStringLiteral("red")))));
     } else {
         QUrl purchase(OnlineSettings::serviceAddress() + QStringLiteral("/recharge/buypoint.php"));
         purchase.setQuery(QStringLiteral("u=") + QString::fromLatin1(QUrl::toPercentEncoding(account.email)));
-        m_infoRight->setText(QStringLiteral("<a href=\"%1\">%2</a>&nbsp;&nbsp;<span style=\"color:gray\">%3</span>")
-                                 .arg(purchase.toString().toHtmlEscaped(), tr("Purchase"),
-                                      tr("One point can be used to pay for the service for one book within a month.")));
+        m_infoRight->setText(
+            QStringLiteral("<a href=\"%1\">%2</a>&nbsp;&nbsp;<span style=\"color:gray\">%3</span>")
+                .arg(purchase.toString().toHtmlEscaped(), onlineBookText("Purchase"),
+                     onlineBookText("One point can be used to pay for the service for one book within a month.")));
     }
 }
 
@@ -670,22 +693,25 @@ void OnlineBookManagement::showBookMenu(const QPoint &at)
     const QModelIndex index = m_books->indexAt(at);
     if (m_management->isBusy() || !bookOfRow(index.row(), book))
         return;
-    QMenu menu(tr("Book Operate"), this);
-    menu.addAction(ManagerIcons::icon("bkShare"), tr("Share"), this, [this, book] { onShareBook(book); });
-    menu.addAction(ManagerIcons::icon("bkEdit"), tr("Edit"), this, [this, book] { onEditBook(book); });
+    QMenu menu(onlineBookText("Book Operate"), this);
+    menu.addAction(ManagerIcons::icon("bkShare"), onlineBookText("Share"), this, [this, book] { onShareBook(book); });
+    menu.addAction(ManagerIcons::icon("bkEdit"), onlineBookText("Edit"), this, [this, book] { onEditBook(book); });
     if (book.text(OnlineBook::BookStatus) == QLatin1String("1"))
-        menu.addAction(ManagerIcons::icon("bkHide"), tr("Hide"), this, [this, book] { onHideBook(book); });
+        menu.addAction(ManagerIcons::icon("bkHide"), onlineBookText("Hide"), this, [this, book] { onHideBook(book); });
     else
-        menu.addAction(ManagerIcons::icon("bkDisplay"), tr("Display"), this, [this, book] { onDisplayBook(book); });
-    menu.addAction(ManagerIcons::icon("bkDelete"), tr("Delete"), this, [this, book] { onDeleteBook(book); });
-    menu.addAction(ManagerIcons::icon("bkDownload"), tr("Download"), this, [this, book] { onDownloadBook(book); });
+        menu.addAction(ManagerIcons::icon("bkDisplay"), onlineBookText("Display"), this,
+                       [this, book] { onDisplayBook(book); });
+    menu.addAction(ManagerIcons::icon("bkDelete"), onlineBookText("Delete"), this,
+                   [this, book] { onDeleteBook(book); });
+    menu.addAction(ManagerIcons::icon("bkDownload"), onlineBookText("Download"), this,
+                   [this, book] { onDownloadBook(book); });
     menu.addSeparator();
     const int position = m_management->books()->fullIndexOf(book.text(OnlineBook::BookID));
     const QList<std::tuple<QString, QImage, BookManagement::Move>> moves = {
-        {tr("Move Up"), ManagerIcons::logoForMoveUp(), BookManagement::Move::Up},
-        {tr("Move Down"), ManagerIcons::logoForMoveDown(), BookManagement::Move::Down},
-        {tr("Move Top"), ManagerIcons::logoForMoveTop(), BookManagement::Move::Top},
-        {tr("Move Bottom"), ManagerIcons::logoForMoveBottom(), BookManagement::Move::Bottom}};
+        {onlineBookText("Move Up"), ManagerIcons::logoForMoveUp(), BookManagement::Move::Up},
+        {onlineBookText("Move Down"), ManagerIcons::logoForMoveDown(), BookManagement::Move::Down},
+        {onlineBookText("Move Top"), ManagerIcons::logoForMoveTop(), BookManagement::Move::Top},
+        {onlineBookText("Move Bottom"), ManagerIcons::logoForMoveBottom(), BookManagement::Move::Bottom}};
     for (const auto &[title, image, move] : moves) {
         QAction *action = menu.addAction(QIcon(QPixmap::fromImage(image)), title, this,
                                          [this, position, move = move] { m_management->moveBook(position, move); });
@@ -703,12 +729,15 @@ void OnlineBookManagement::showGroupMenu(const QPoint &at)
     QMenu menu(this);
     if (m_management->groups()->userGroupAt(index)) {
         m_groups->setCurrentIndex(index);
-        menu.setTitle(tr("Group Management"));
-        menu.addAction(ManagerIcons::icon("bkEdit"), tr("Modify"), this, &OnlineBookManagement::onRenameGroup);
-        menu.addAction(ManagerIcons::icon("bkDelete"), tr("Delete"), this, &OnlineBookManagement::onDeleteGroup);
+        menu.setTitle(onlineBookText("Group Management"));
+        menu.addAction(ManagerIcons::icon("bkEdit"), onlineBookText("Modify"), this,
+                       &OnlineBookManagement::onRenameGroup);
+        menu.addAction(ManagerIcons::icon("bkDelete"), onlineBookText("Delete"), this,
+                       &OnlineBookManagement::onDeleteGroup);
     } else if (index == m_management->groups()->myGroupIndex()) {
-        menu.setTitle(tr("My Groups Menu"));
-        menu.addAction(ManagerIcons::icon("bkGroups"), tr("Create a new group"), this, &OnlineBookManagement::onAddNewGroup);
+        menu.setTitle(onlineBookText("My Groups Menu"));
+        menu.addAction(ManagerIcons::icon("bkGroups"), onlineBookText("Create a new group"), this,
+                       &OnlineBookManagement::onAddNewGroup);
     } else {
         return;
     }
@@ -718,10 +747,11 @@ void OnlineBookManagement::showGroupMenu(const QPoint &at)
 void OnlineBookManagement::onShareBook(const OnlineBook &book)
 {
     if (book.text(OnlineBook::BookStatus) == QLatin1String("-1")) {
-        LogAlert::showOKAlert(tr("The book uploading wasn't finished."), tr("Finish uploading first before Enable the book."));
+        LogAlert::showOKAlert(onlineBookText("The book uploading wasn't finished."),
+                              onlineBookText("Finish uploading first before Enable the book."));
         return;
     }
-    UploadReport report(book.text(OnlineBook::BookURL), tr("Share the book"), this);
+    UploadReport report(book.text(OnlineBook::BookURL), onlineBookText("Share the book"), this);
     report.exec();
 }
 
@@ -738,13 +768,15 @@ void OnlineBookManagement::onDisplayBook(const OnlineBook &book)
     if (status == QLatin1String("0")) {
         m_management->enableBook(book);
     } else if (status == QLatin1String("-1")) {
-        LogAlert::showOKAlert(tr("The book uploading wasn't finished."), tr("Finish uploading first before Enable the book."));
+        LogAlert::showOKAlert(onlineBookText("The book uploading wasn't finished."),
+                              onlineBookText("Finish uploading first before Enable the book."));
     } else if (status != QLatin1String("1")) {
         // The points notice with the reason in place of the points left;
         // after a purchase the list shows what the service made of it.
         AlertSpot notice(OnlineAccount::current().record.value_or(OnlineUserInf()), this);
-        notice.setMyMessage(tr("The system has stopped the service for the book as you don't have points in your "
-                               "account now. Please order points and then Enable the book later."));
+        notice.setMyMessage(
+            onlineBookText("The system has stopped the service for the book as you don't have points in your "
+                           "account now. Please order points and then Enable the book later."));
         if (notice.exec() == 1)
             m_management->refresh();
     }
@@ -752,10 +784,11 @@ void OnlineBookManagement::onDisplayBook(const OnlineBook &book)
 
 void OnlineBookManagement::onHideBook(const OnlineBook &book)
 {
-    if (LogAlert::showYesNoAlert(tr("Disable the book"),
-                                 tr("Are you sure you want to Disable the book \"%1\" which can't be accessed from "
-                                    "Internet anymore?")
-                                     .arg(book.text(OnlineBook::BookTitle))))
+    if (LogAlert::showYesNoAlert(
+            onlineBookText("Disable the book"),
+            fillAppText(onlineBookText("Are you sure you want to Disable the book \"%@\" which can't be "
+                                       "accessed from Internet anymore?"),
+                        {book.text(OnlineBook::BookTitle)})))
         m_management->disableBooks({book});
 }
 
@@ -764,10 +797,11 @@ void OnlineBookManagement::onDeleteBook(const OnlineBook &book)
     const QString filter = m_management->books()->filter();
     if (BookFilter::namesUserGroup(filter)) {
         const int choice = LogAlert::showOptionsAlert(
-            tr("Remove options"),
-            tr("1.If remove this book from the current group , choose \"Remove from group\". \n2.If remove this book "
-               "from the Tamberlo server, choose \"Remove book\" ."),
-            {tr("Remove from group"), tr("Remove book"), tr("Cancel")});
+            onlineBookText("Remove options"),
+            onlineBookText(
+                "1.If remove this book from the current group , choose \"Remove from group\". \n2.If remove this book "
+                "from the Tamberlo server, choose \"Remove book\" ."),
+            {onlineBookText("Remove from group"), onlineBookText("Remove book"), onlineBookText("Cancel")});
         if (choice == 0) {
             for (const BookGroup &group : m_management->groups()->userGroups()) {
                 if (group.GroupName.value_or(QString()) == BookFilter::groupNameOf(filter)) {
@@ -780,14 +814,15 @@ void OnlineBookManagement::onDeleteBook(const OnlineBook &book)
         }
         return;
     }
-    if (LogAlert::showDestructiveYesNoAlert(tr("Remove the book"),
-                                            tr("Are you sure you want to remove the book from the Tamberlo server?")))
+    if (LogAlert::showDestructiveYesNoAlert(
+            onlineBookText("Remove the book"),
+            onlineBookText("Are you sure you want to remove the book from the Tamberlo server?")))
         m_management->removeBooks({book});
 }
 
 void OnlineBookManagement::onHideBatch()
 {
-    if (LogAlert::showOKCancelAlert(tr("Are you sure you want to Disable the checked book(s)?"), QString()))
+    if (LogAlert::showOKCancelAlert(onlineBookText("Are you sure you want to Disable the checked book(s)?"), QString()))
         m_management->disableBooks(m_management->books()->checkedBooks());
 }
 
@@ -798,15 +833,16 @@ void OnlineBookManagement::onBatchRemoveFromGroup()
     if (!group || ids.isEmpty())
         return;
     const BookGroup target = *group;
-    if (LogAlert::showOKCancelAlert(tr("Are you sure you want to remove the checked book(s) from this group \"%1\"?")
-                                        .arg(target.GroupName.value_or(QString())),
-                                    QString()))
+    if (LogAlert::showOKCancelAlert(
+            fillAppText(onlineBookText("Are you sure you want to remove the checked book(s) from this group \"%@\"?"),
+                        {target.GroupName.value_or(QString())}),
+            QString()))
         m_management->removeBooksFromGroup(target, ids);
 }
 
 void OnlineBookManagement::onBatchRemoveBooks()
 {
-    if (LogAlert::showOKCancelAlert(tr("Are you sure you want to remove the checked book(s)?"), QString()))
+    if (LogAlert::showOKCancelAlert(onlineBookText("Are you sure you want to remove the checked book(s)?"), QString()))
         m_management->removeBooks(m_management->books()->checkedBooks());
 }
 
@@ -862,7 +898,8 @@ void OnlineBookManagement::onDeleteGroup()
     if (!group)
         return;
     const BookGroup target = *group;
-    if (LogAlert::showOKCancelAlert(tr("Are you sure you want to remove the group \"%1\"?").arg(target.GroupName.value_or(QString())),
+    if (LogAlert::showOKCancelAlert(fillAppText(onlineBookText("Are you sure you want to remove the group \"%@\"?"),
+                                                {target.GroupName.value_or(QString())}),
                                     QString()))
         m_management->deleteGroup(target);
 }
@@ -878,11 +915,12 @@ void OnlineBookManagement::onDownloadBook(const OnlineBook &book)
     const QString title = book.text(OnlineBook::BookTitle);
     m_sheet->setProjectName(title);
     m_sheet->resetViews();
-    m_sheet->setMessage(tr("files: ---/---"));
-    m_sheet->setTitle(tr("Download book \"%1\"").arg(title));
+    m_sheet->setMessage(onlineBookText("files: ---/---"));
+    m_sheet->setTitle(fillAppText(onlineBookText("Download book \"%@\""), {title}));
     if (QFileInfo::exists(*package)) {
-        if (!LogAlert::showOKCancelAlert(tr("Redownload the book?"),
-                                         tr("The selected book has downloaded in local.\nPress OK to redownload,otherwise not!"))) {
+        if (!LogAlert::showOKCancelAlert(
+                onlineBookText("Redownload the book?"),
+                onlineBookText("The selected book has downloaded in local.\nPress OK to redownload,otherwise not!"))) {
             m_download->useExisting(user, book);
             m_sheet->open();
             m_sheet->showOperateWindow(title);
@@ -900,10 +938,10 @@ void OnlineBookManagement::endProjectDownload(bool succeeded)
 {
     m_sheet->setProcess(1);
     if (succeeded) {
-        m_sheet->setMessage(QStringLiteral("Download successfully!"));
+        m_sheet->setMessage(onlineBookText("Download successfully!"));
         m_sheet->onEndProcess();
     } else {
-        m_sheet->setMessage(tr("Validating the files..."));
+        m_sheet->setMessage(onlineBookText("Validating the files..."));
         m_sheet->showFailedWindow(m_sheet->projectName());
     }
 }

@@ -38,7 +38,7 @@ double &marginOf(PluginPlacement &placement, PluginPlacement::Edge edge)
 PlacementEditor::PlacementEditor(const PluginStrings &strings, QWidget *parent)
     : QWidget(parent)
 {
-    m_view = new PlacementView(this);
+    m_view = new PlacementView(strings, this);
     m_view->setObjectName(QStringLiteral("positionView"));
     m_view->setToolTip(strings.text(QStringLiteral("Drag the rectangle to move the widget, drag its edges to resize it. "
                                                    "Arrow keys move it; with Shift they resize it.")));

@@ -1,5 +1,7 @@
 #include "ui/widgets/PlacementView.h"
 
+#include "output/PluginStrings.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,13 +11,14 @@ constexpr double kGripWidth = 6;
 constexpr double kPageRatio = 4.0 / 3.0;
 } // namespace
 
-PlacementView::PlacementView(QWidget *parent)
+PlacementView::PlacementView(const PluginStrings &strings, QWidget *parent)
     : QWidget(parent)
+    , m_sizeText(strings.text(QStringLiteral("%1% x %2%")))
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(320, 240);
-    setAccessibleName(tr("Widget placement"));
+    setAccessibleName(strings.text(QStringLiteral("Widget placement")));
 }
 
 void PlacementView::setPlacement(const PluginPlacement &placement)
@@ -92,7 +95,8 @@ void PlacementView::paintEvent(QPaintEvent *)
     painter.drawRect(box);
     painter.setPen(palette().text().color());
     painter.drawText(box, Qt::AlignCenter,
-                     tr("%1% x %2%").arg(100 - m_placement.marginLeft - m_placement.marginRight, 0, 'f', 1)
+                     QString(m_sizeText)
+                         .arg(100 - m_placement.marginLeft - m_placement.marginRight, 0, 'f', 1)
                          .arg(100 - m_placement.marginTop - m_placement.marginBottom, 0, 'f', 1));
 }
 

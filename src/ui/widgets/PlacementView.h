@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+class PluginStrings;
+
 // The page with the widget's rectangle on it: drag inside the rectangle to
 // move it, drag an edge to resize it; arrow keys move by one percent and
 // with Shift move the right or bottom edge.
@@ -12,7 +14,7 @@ class PlacementView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PlacementView(QWidget *parent = nullptr);
+    explicit PlacementView(const PluginStrings &strings, QWidget *parent = nullptr);
 
     void setPlacement(const PluginPlacement &placement);
     const PluginPlacement &placement() const { return m_placement; }
@@ -37,6 +39,8 @@ private:
     Grip gripAt(const QPointF &point) const;
     void change(const PluginPlacement &placement);
 
+    // The size shown in the rectangle: "%1% x %2%" in the bundle's words.
+    QString m_sizeText;
     PluginPlacement m_placement;
     QImage m_pageImage;
     Grip m_grip = Grip::None;

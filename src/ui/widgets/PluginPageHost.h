@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/PluginFileDesk.h"
+#include "output/PluginStrings.h"
 
 #include <QObject>
 #include <QStringList>
@@ -21,7 +22,9 @@ public:
     // Shows the file panel; gives the chosen path or an empty text.
     using Chooser = std::function<QString(const QString &title, const QString &filter)>;
 
-    PluginPageHost(const QString &workingFolder, QWidget *dialogParent, QObject *parent = nullptr);
+    // `strings` gives the file panel's titles in the bundle's words.
+    PluginPageHost(const QString &workingFolder, const PluginStrings &strings, QWidget *dialogParent,
+                   QObject *parent = nullptr);
 
     // `kind` "picture" or "mp3"; the chosen file's path relative to the
     // working folder once copied into `subFolder`, or empty.
@@ -38,6 +41,7 @@ public:
 
 private:
     PluginFileDesk m_desk;
+    PluginStrings m_strings;
     Chooser m_chooser;
     std::function<bool(const QVariant &)> m_saver;
 };

@@ -80,7 +80,7 @@ PluginSettingsWindow::PluginSettingsWindow(const QString &bundlePath, const QStr
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("PrivateView"));
     m_view->setPage(new SettingsPage(workingFolder, m_view));
-    m_pageHost = new PluginPageHost(workingFolder, this, this);
+    m_pageHost = new PluginPageHost(workingFolder, m_strings, this, this);
     m_pageHost->setSaver([this](const QVariant &answer) { return saveAll(answer); });
     installHostChannel(m_view->page(), m_pageHost);
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {

@@ -225,6 +225,13 @@ TableTextCheck::TableTextCheck(const QHash<QString, QString> &table, const QStri
             } else {
                 m_texts.insert(line);
                 m_byLength.append(line);
+                // A list of choices ("New window,Same window") shows each choice on its own.
+                if (line.contains(QLatin1Char(',')) && !line.contains(QLatin1String(", "))) {
+                    for (const QString &choice : line.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                        m_texts.insert(choice.trimmed());
+                        m_byLength.append(choice.trimmed());
+                    }
+                }
             }
         }
     }
@@ -247,9 +254,21 @@ bool TableTextCheck::lineIsFromTable(QString line) const
         if (pattern.match(line).hasMatch())
             return true;
     }
-    // A line put together from table texts and names: take those out; no word may be left.
-    for (const QString &name : m_content)
-        line.replace(name, QStringLiteral(" "));
+    // A line put together from table texts and names: take those out; no word
+    // may be left. Addresses go first, whole; then the names and the table's
+    // texts, in either order, since one may hold a word of the other (a
+    // template's "{total}" text, a table's "Download failed!").
+    line.replace(notInterfaceText().constFirst(), QStringLiteral(" "));
+    const auto withoutNames = [this](QString rest) {
+        for (const QString &name : m_content)
+            rest.replace(name, QStringLiteral(" "));
+        return rest;
+    };
+    return !hasLetters(tableTextsTakenOut(withoutNames(line))) || !hasLetters(withoutNames(tableTextsTakenOut(line)));
+}
+
+QString TableTextCheck::tableTextsTakenOut(QString line) const
+{
     for (const QRegularExpression &pattern : notInterfaceText())
         line.replace(pattern, QStringLiteral(" "));
     for (const QString &text : m_byLength) {
@@ -258,9 +277,9 @@ bool TableTextCheck::lineIsFromTable(QString line) const
         const QRegularExpression word(QStringLiteral("(?<!\\w)") + QRegularExpression::escape(text) + QStringLiteral("(?!\\w)"));
         line.replace(word, QStringLiteral(" "));
         if (!hasLetters(line))
-            return true;
+            return line;
     }
     for (const QRegularExpression &pattern : m_partPatterns)
         line.replace(pattern, QStringLiteral(" "));
-    return !hasLetters(line);
+    return line;
 }

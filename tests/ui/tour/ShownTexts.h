@@ -43,6 +43,8 @@ public:
 
 private:
     bool lineIsFromTable(QString line) const;
+    // `line` without the table's texts and what is plainly no interface text.
+    QString tableTextsTakenOut(QString line) const;
 
     QSet<QString> m_texts;
     // Table texts with placeholders, as patterns; and the plain ones, longest first.

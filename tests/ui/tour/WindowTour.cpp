@@ -16,6 +16,8 @@
 #include "core/LanguageTable.h"
 #include "core/QtTranslation.h"
 #include "core/StringTableFolder.h"
+#include "output/PluginBundle.h"
+#include "output/PluginStrings.h"
 #include "output/VoiceAttributes.h"
 #include "platform/AppPaths.h"
 #include "support/TestEnvironment.h"
@@ -100,40 +102,6 @@ QWidget *firstShownWindow()
 // own; the program's windows that use them are checked at their own stops.
 const std::set<QString> kToursOwnTexts = {QStringLiteral("controls-gallery")};
 
-// The windows of these stops still show texts through Qt's tr(); they move
-// onto the string table next, and their texts are not checked until then.
-const std::set<QString> kTextsNotYetFromTheTable = {
-    QStringLiteral("online-login"),
-    QStringLiteral("online-upload"),
-    QStringLiteral("online-upload-running"),
-    QStringLiteral("online-report"),
-    QStringLiteral("online-book-chooser"),
-    QStringLiteral("online-account-panel"),
-    QStringLiteral("online-account-settings"),
-    QStringLiteral("online-external-book"),
-    QStringLiteral("online-external-book-access"),
-    QStringLiteral("online-component-download"),
-    QStringLiteral("online-component-download-failed"),
-    QStringLiteral("book-manager"),
-    QStringLiteral("book-manager-group"),
-    QStringLiteral("book-manager-properties"),
-    QStringLiteral("book-manager-download"),
-    QStringLiteral("ftp-settings"),
-    QStringLiteral("ftp-window"),
-    QStringLiteral("ftp-window-uploading"),
-    QStringLiteral("widget-intro-settings"),
-    QStringLiteral("widget-photo-slideshow-settings"),
-    QStringLiteral("widget-news-ticker-settings"),
-    QStringLiteral("widget-vertical-news-settings"),
-    QStringLiteral("widget-video-banner-settings"),
-    QStringLiteral("widget-image-banner-settings"),
-    QStringLiteral("widget-mp3-playlist-settings"),
-    QStringLiteral("widget-music-player-settings"),
-    QStringLiteral("widget-news-rotator-settings"),
-    QStringLiteral("widget-scroller-settings"),
-    QStringLiteral("widget-placement-editor"),
-};
-
 // The sub-folder names of a resource folder: names that come from data.
 QStringList folderNames(const QString &relative, int depth = 1)
 {
@@ -148,11 +116,12 @@ QStringList folderNames(const QString &relative, int depth = 1)
 }
 
 // The texts a template brings for its settings: their titles, descriptions
-// and the names of their choices (the template's, in its own words).
+// and the names and values of their choices (the template's, in its own
+// words; a simple-mode switch is titled with its first value).
 QStringList templateTexts()
 {
     static const QStringList elements = {QStringLiteral("title"), QStringLiteral("aTitle"), QStringLiteral("desc"),
-                                         QStringLiteral("valueLableSource")};
+                                         QStringLiteral("valueLableSource"), QStringLiteral("valueSource")};
     QStringList texts;
     const QString templates = AppPaths::resourcePath(QStringLiteral("AppFiles/Templates"));
     for (const QString &name : QDir(templates).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -164,7 +133,7 @@ QStringList templateTexts()
             reader.readNext();
             if (!reader.isStartElement() || !elements.contains(reader.name().toString()))
                 continue;
-            const bool choices = reader.name() == QLatin1String("valueLableSource");
+            const bool choices = reader.name().endsWith(QLatin1String("Source"));
             const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
             texts += choices ? text.split(QLatin1Char(',')) : QStringList{text};
         }
@@ -213,18 +182,32 @@ QStringList namesFromData()
     // the languages of a sample book.
     names += {QStringLiteral("libtasn1"), QStringLiteral("Libtasn1"), QStringLiteral("maria.keller"),
               QStringLiteral("tom"), QStringLiteral("reader-with-a-longer-name"), QStringLiteral("Español"),
-              QStringLiteral("WordPress"), QStringLiteral("Joomla"), QStringLiteral("Drupal")};
+              QStringLiteral("WordPress"), QStringLiteral("Joomla"), QStringLiteral("Drupal"),
+              // The stand-in service's answer, shown in the service's own words.
+              QStringLiteral("The book address is not a web address.")};
     names.removeAll(QString());
     return names;
 }
 
-// The texts of the windows on screen that are not from the string table of
+// The program's string table of the process's language, with the tables of
+// the shipped widgets, whose settings windows speak through their own.
+QHash<QString, QString> tablesOfTheLanguage()
+{
+    const QString code = AppLanguage::languageCodeOrEnglish();
+    QHash<QString, QString> texts =
+        StringTableFolder(AppPaths::resourcesFolder()).table(code).value_or(QHash<QString, QString>());
+    const QList<PluginBundle> bundles = PluginBundle::pluginBundlesInFolder();
+    // The first entry is the "no widget" choice, without a bundle.
+    for (qsizetype i = 1; i < bundles.size(); ++i)
+        texts.insert(PluginStrings(bundles.at(i).bgPath(), code).table());
+    return texts;
+}
+
+// The texts of the windows on screen that are not from the string tables of
 // the process's language, each as "where: text".
 QStringList textsNotFromTheTable()
 {
-    static const TableTextCheck check(
-        StringTableFolder(AppPaths::resourcesFolder()).table(AppLanguage::languageCodeOrEnglish()).value_or(QHash<QString, QString>()),
-        namesFromData());
+    static const TableTextCheck check(tablesOfTheLanguage(), namesFromData());
     QStringList faults;
     for (const ShownText &shown : ShownTexts::ofShownWindows()) {
         const QString fault = shown.where + QStringLiteral(": \"") + shown.text + QLatin1Char('"');
@@ -250,7 +233,7 @@ bool visit(const TourStop &stop, const QDir &folder, bool checkTexts)
     }
     const QImage picture = pictureOfShownWindows();
     bool textsFromTable = true;
-    if (checkTexts && !kTextsNotYetFromTheTable.count(stop.name) && !kToursOwnTexts.count(stop.name)) {
+    if (checkTexts && !kToursOwnTexts.count(stop.name)) {
         for (const QString &fault : textsNotFromTheTable()) {
             std::fprintf(stderr, "ui_tour: %s: not from the string table: %s\n", qPrintable(stop.name), qPrintable(fault));
             textsFromTable = false;

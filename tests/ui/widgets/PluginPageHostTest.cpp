@@ -25,10 +25,15 @@ TEST(PluginPageHostTest, PicksPicturesAndMusicIntoTheWorkingFolder)
     const QString picks = TestEnvironment::makeScratchFolder(QStringLiteral("picks"));
     TestFiles::write(picks + QStringLiteral("/sea.jpg"), "sea");
     TestFiles::write(picks + QStringLiteral("/song.mp3"), "song");
-    PluginPageHost host(folder, nullptr);
+    // The file panel speaks the bundle's German.
+    const QList<PluginBundle> bundles = PluginBundle::pluginBundlesInFolder();
+    const PluginBundle bundle = bundles.at(PluginBundle::pluginIndexIn(bundles, QStringLiteral("Arvelle")));
+    PluginPageHost host(folder, PluginStrings(bundle.bgPath(), QStringLiteral("de")), nullptr);
+    QStringList titles;
     QStringList filters;
     QString answer;
-    host.setChooser([&](const QString &, const QString &filter) {
+    host.setChooser([&](const QString &title, const QString &filter) {
+        titles << title;
         filters << filter;
         return answer;
     });
@@ -39,6 +44,9 @@ TEST(PluginPageHostTest, PicksPicturesAndMusicIntoTheWorkingFolder)
     answer = picks + QStringLiteral("/song.mp3");
     EXPECT_EQ(host.pickFile(QStringLiteral("mp3"), QString()), "song.mp3");
     ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Datei auswählen (*.jpg; *.png; *.gif; *.swf)"),
+                                   QStringLiteral("Datei auswählen (*.mp3)")}));
+    EXPECT_TRUE(filters.at(1).startsWith(QStringLiteral("MP3-Dateien"))) << filters.at(1).toStdString();
     EXPECT_TRUE(filters.at(0).contains(QStringLiteral("*.png")));
     EXPECT_TRUE(filters.at(1).contains(QStringLiteral("*.mp3")));
     EXPECT_FALSE(filters.at(1).contains(QStringLiteral("*.png")));

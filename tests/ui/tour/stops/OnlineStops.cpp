@@ -8,6 +8,7 @@
 #include "StandInService.h"
 #include "TourSamples.h"
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "online/DownloadOperation.h"
 #include "online/OnlineAccount.h"
 #include "online/OnlineLogin.h"
@@ -343,9 +344,10 @@ DownloadWindowCtrl *openComponentDownload(SorvaneAppDelegate *delegate, const QS
     service().putPublicFile(QStringLiteral("components/tessdata-deu.pkg"), QByteArray(600 * 1024, 'x'));
     auto *window = new DownloadWindowCtrl(delegate->mainWindow());
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setTitle(QStringLiteral("OCR Language Data"));
-    window->setMessage(QStringLiteral("Reading the text of German pages needs the OCR language data (600 KB). "
-                                      "Download it now?"));
+    // Titled as the page text editor titles it.
+    const QString title = loadAppString(QStringLiteral("PDFSearchE-Download OCR Data"), QStringLiteral("Download OCR Data"));
+    window->setTitle(title);
+    window->setMessage(title);
     window->setLogoImageName(QStringLiteral("OCR_Logo"));
     window->setDownloadUrlString(service().address() + QStringLiteral("/components/tessdata-deu.pkg"));
     window->setExpectedMD5(md5);

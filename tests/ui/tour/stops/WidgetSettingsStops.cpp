@@ -4,6 +4,7 @@
 #include "TourStop.h"
 #include "TourSamples.h"
 
+#include "core/AppLanguage.h"
 #include "output/PluginBundle.h"
 #include "support/TestFiles.h"
 #include "ui/controls/MainTabView.h"
@@ -46,7 +47,8 @@ std::unique_ptr<QWidget> settingsWindowOf(const QString &name, const QByteArray 
     const QString folder = preparedFolder(bundle);
     if (!data.isEmpty())
         TestFiles::write(folder + QLatin1Char('/') + PluginWorkspace::dataFileName(name), data);
-    auto window = std::make_unique<PluginSettingsWindow>(bundle.bgPath(), folder);
+    // In the program's language, as the program starts the settings host.
+    auto window = std::make_unique<PluginSettingsWindow>(bundle.bgPath(), folder, AppLanguage::languageCodeOrEnglish());
     window->move(0, 0);
     // The page and the preview load in the web engine's own process.
     QSignalSpy loaded(window.get(), &PluginSettingsWindow::pageLoaded);
