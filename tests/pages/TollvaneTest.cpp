@@ -2,6 +2,7 @@
 #include "core/ToolArgumentLine.h"
 #include "pages/PageFileName.h"
 #include "pages/PageImageTool.h"
+#include "pages/ScreenPageImage.h"
 #include "pages/SearchTextFiles.h"
 #include "pages/SearchTextTool.h"
 #include "platform/security/SecurityBridge.h"
@@ -178,6 +179,14 @@ TEST_F(Tollvane, RendersAPageToFitTheBoxWithItsThumbnailBeside)
         EXPECT_EQ(std::max(thumbnail.width(), thumbnail.height()), 180);
         // What is drawn shows: the page is not blank.
         EXPECT_NE(page.pixelColor(page.width() / 2, page.height() / 2), page.pixelColor(5, 5));
+        // A page larger than a screen needs has its screen copy beside it.
+        const QImage screen(PageFileName::screenCopyBeside(output));
+        if (ScreenPageImage::sizeFor(c.expected) == c.expected) {
+            EXPECT_TRUE(screen.isNull()) << c.page << " " << c.box;
+        } else {
+            EXPECT_EQ(screen.size(), ScreenPageImage::sizeFor(c.expected)) << c.page << " " << c.box;
+            EXPECT_NE(screen.pixelColor(screen.width() / 2, screen.height() / 2), screen.pixelColor(2, 2));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "PageRasterizer.h"
 #include "core/JpegEncoder.h"
 #include "pages/PageFileName.h"
+#include "pages/ScreenPageImage.h"
 #include "platform/WorkFile.h"
 
 #include <QFile>
@@ -21,8 +22,13 @@ bool PageImageWriter::write(const QImage &image, const QString &output, int qual
     if (thumbnailBox <= 0)
         return true;
     const QImage thumbnail = PageRasterizer::shrunkToFit(image, thumbnailBox);
-    if (writeFile(PageFileName::thumbnailBeside(output), JpegEncoder::encode(thumbnail, quality)))
-        return true;
-    QFile::remove(output);
-    return false;
+    if (!writeFile(PageFileName::thumbnailBeside(output), JpegEncoder::encode(thumbnail, quality))) {
+        QFile::remove(output);
+        return false;
+    }
+    const QString screenCopy = PageFileName::screenCopyBeside(output);
+    if (ScreenPageImage::sizeFor(image.size()) != image.size()
+        && !writeFile(screenCopy, ScreenPageImage::fromImage(image)))
+        QFile::remove(screenCopy);
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -31,6 +32,10 @@ public:
     // JPEG bytes of the screen copy of the image file `path`; empty when the
     // file is not an image.
     static QByteArray fromFile(const QString &path);
+    // JPEG bytes of the screen copy of a page picture in memory (the page
+    // tool makes it from the page it has just drawn, with no JPEG to decode):
+    // brought down smoothly to sizeFor() its size. Empty for a null image.
+    static QByteArray fromImage(const QImage &page);
 
 private:
     // The eighths a picture of `pageSize` is brought down to; 8 when it is kept.

@@ -1,4 +1,4 @@
-#include "output/ScreenPageImage.h"
+#include "pages/ScreenPageImage.h"
 
 #include "core/JpegDecoder.h"
 #include "core/JpegEncoder.h"
@@ -73,13 +73,18 @@ QByteArray ScreenPageImage::fromFile(const QString &path)
         if (file.open(QIODevice::ReadOnly))
             image = JpegDecoder::decode(file.readAll(), eighthsFor(size));
     }
-    if (image.isNull()) {
-        image = reader.read();
-        const QSize target = sizeFor(size);
-        if (!image.isNull() && image.size() != target)
-            image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
     if (image.isNull())
-        return {};
+        return fromImage(reader.read());
     return JpegEncoder::encode(image, kQuality, JpegEncoder::Scan::Progressive);
+}
+
+QByteArray ScreenPageImage::fromImage(const QImage &page)
+{
+    if (page.isNull())
+        return {};
+    const QSize target = sizeFor(page.size());
+    return JpegEncoder::encode(target == page.size()
+                                   ? page
+                                   : page.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                               kQuality, JpegEncoder::Scan::Progressive);
 }
