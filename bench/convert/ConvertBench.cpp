@@ -74,9 +74,19 @@ struct Options
     QByteArray program = QByteArrayLiteral(SV_PROGRAM_PATH);
 };
 
+// Processor time (user and system) of the processes this one has waited for.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct ConversionRun
 {
     double seconds = 0;
+    double cpuSeconds = 0; // the program and every tool it started
     long programPeakKb = 0; // the program itself
     long toolPeakKb = 0;    // the largest of it and the tools it started
     int exitCode = -1;
@@ -253,6 +263,8 @@ ConversionRun runConversion(const QByteArray &program, const QStringList &pdfs, 
     if (wait4(pid, &status, 0, &usage) != pid)
         return result;
     result.seconds = double(clock.nsecsElapsed()) / 1e9;
+    result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     result.programPeakKb = usage.ru_maxrss;
     rusage children{};
     getrusage(RUSAGE_CHILDREN, &children);
@@ -261,17 +273,24 @@ ConversionRun runConversion(const QByteArray &program, const QStringList &pdfs, 
     return result;
 }
 
-// The yardstick's wall time, or nothing when it failed.
 using Yardstick = std::function<bool(const QString &folder)>;
 
-std::optional<double> timeYardstick(const Yardstick &yardstick)
+struct YardstickRun
+{
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
+// The yardstick's wall and processor time, or nothing when it failed.
+std::optional<YardstickRun> timeYardstick(const Yardstick &yardstick)
 {
     const QString folder = freshFolder(QStringLiteral("pdftoppm"));
+    const double cpuBefore = childrenCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     if (!yardstick(folder))
         return std::nullopt;
-    return double(clock.nsecsElapsed()) / 1e9;
+    return YardstickRun{double(clock.nsecsElapsed()) / 1e9, childrenCpuSeconds() - cpuBefore};
 }
 
 // One pdftoppm per PDF, `workers` at a time, as xargs -P runs them.
@@ -314,6 +333,8 @@ bool measure(const QString &title, const QStringList &pdfs, const Yardstick &yar
     std::fflush(stdout);
     std::vector<double> conversions;
     std::vector<double> yardsticks;
+    std::vector<double> conversionCpu;
+    std::vector<double> yardstickCpu;
     long programPeakKb = 0;
     long toolPeakKb = 0;
     for (int run = 0; run < options.runs; ++run) {
@@ -322,13 +343,15 @@ bool measure(const QString &title, const QStringList &pdfs, const Yardstick &yar
             std::fprintf(stderr, "ConvertBench: the conversion failed (exit status %d)\n", conversion.exitCode);
             return false;
         }
-        const std::optional<double> anchor = timeYardstick(yardstick);
+        const std::optional<YardstickRun> anchor = timeYardstick(yardstick);
         if (!anchor) {
             std::fprintf(stderr, "ConvertBench: pdftoppm failed\n");
             return false;
         }
         conversions.push_back(conversion.seconds);
-        yardsticks.push_back(*anchor);
+        yardsticks.push_back(anchor->seconds);
+        conversionCpu.push_back(conversion.cpuSeconds);
+        yardstickCpu.push_back(anchor->cpuSeconds);
         programPeakKb = std::max(programPeakKb, conversion.programPeakKb);
         toolPeakKb = std::max(toolPeakKb, conversion.toolPeakKb);
     }
@@ -340,6 +363,12 @@ bool measure(const QString &title, const QStringList &pdfs, const Yardstick &yar
                 qPrintable(listOf(yardsticks)), qPrintable(yardstickName), ImageUtility::getImageDPIByLevel(kBestLevel),
                 ImageUtility::getImageQualityByLevel(kBestLevel));
     std::printf("  ratio       %7.2f\n", conversion / anchor);
+    // On a busy machine the wall times swing with the load; the processor
+    // time both spend swings far less.
+    const double cpu = medianOf(conversionCpu);
+    const double anchorCpu = medianOf(yardstickCpu);
+    std::printf("  processor   %7.2f s against %.2f s (medians of user and system time), ratio %.2f\n", cpu,
+                anchorCpu, cpu / anchorCpu);
     std::fflush(stdout);
     return true;
 }

@@ -66,15 +66,21 @@ QByteArray ScreenPageImage::fromFile(const QString &path)
     const QSize size = orientedSize(reader);
     if (!size.isValid())
         return {};
-    QImage image;
     // A JPEG that needs no turning is brought down while it is decoded.
     if (reader.format() == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            image = JpegDecoder::decode(file.readAll(), eighthsFor(size));
+        const QByteArray copy = file.open(QIODevice::ReadOnly) ? fromJpeg(file.readAll(), size) : QByteArray();
+        if (!copy.isEmpty())
+            return copy;
     }
+    return fromImage(reader.read());
+}
+
+QByteArray ScreenPageImage::fromJpeg(const QByteArray &jpeg, const QSize &size)
+{
+    const QImage image = JpegDecoder::decode(jpeg, eighthsFor(size));
     if (image.isNull())
-        return fromImage(reader.read());
+        return {};
     return JpegEncoder::encode(image, kQuality, JpegEncoder::Scan::Progressive);
 }
 

@@ -2,7 +2,6 @@
 #include "output/BookPageCopier.h"
 #include "output/PhonePageScript.h"
 #include "pages/PageFileName.h"
-#include "pages/ScreenPageImage.h"
 #include "pages/StopFlag.h"
 
 #include "support/JpegLayout.h"
@@ -11,6 +10,7 @@
 #include "support/TestRc4.h"
 #include "support/ViewerScripts.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
@@ -156,7 +156,12 @@ TEST_F(BookPageCopierTest, AScreenCopyThePageToolLeftBesideThePageIsTheOneTheBoo
         image.fill(QColor(250, 250, 240));
         const QString path = m_sources + QStringLiteral("/drawn%1.jpg").arg(n);
         ASSERT_TRUE(image.save(path, nullptr, 97));
-        const QByteArray copy = ScreenPageImage::fromImage(image.scaled(918, 1188));
+        // A copy the book could not make itself of that page: its own pixels.
+        QImage screen(918, 1188, QImage::Format_RGB32);
+        screen.fill(QColor(n * 100, 40, 40));
+        QByteArray copy;
+        QBuffer buffer(&copy);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && screen.save(&buffer, "JPG"));
         ASSERT_TRUE(TestFiles::write(PageFileName::screenCopyBeside(path), copy));
         drawnCopies.append(copy);
         pages.append(FlashPage::pageForFile(path, n));

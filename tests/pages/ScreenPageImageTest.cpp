@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -57,35 +58,44 @@ TEST(ScreenPageImage, LargePagesAreBroughtDownAsProgressiveJpegs)
     };
     for (const Case &c : {Case{"colour.jpg", true, TJSAMP_420}, Case{"text.png", false, TJSAMP_GRAY}}) {
         SCOPED_TRACE(c.name);
-        const QImage picture = pagePicture({1836, 2376}, c.coloured);
-        const QString path = saved(picture, QLatin1String(c.name));
+        const QString path = saved(pagePicture({1836, 2376}, c.coloured), QLatin1String(c.name));
         ASSERT_FALSE(path.isEmpty());
         EXPECT_EQ(ScreenPageImage::shownSize(path), QSize(1836, 2376));
         EXPECT_FALSE(ScreenPageImage::isScreenSized(path));
-        // From the file, and from the picture in memory as the page tool makes it.
-        for (const QByteArray &copy : {ScreenPageImage::fromFile(path), ScreenPageImage::fromImage(picture)}) {
-            const JpegLayout layout = JpegLayout::of(copy);
-            ASSERT_TRUE(layout.valid);
-            EXPECT_EQ(QSize(layout.width, layout.height), QSize(918, 1188));
-            EXPECT_TRUE(layout.progressive);
-            EXPECT_EQ(layout.subsampling, c.subsampling);
-            // Still the page: its lines, dark on white, and its red band on top.
-            const QImage shown = QImage::fromData(copy, "JPG");
-            int darkest = 255;
-            int lightest = 0;
-            for (int y = 600; y < 640; ++y) {
-                darkest = std::min(darkest, qGray(shown.pixel(500, y)));
-                lightest = std::max(lightest, qGray(shown.pixel(500, y)));
-            }
-            EXPECT_LT(darkest, 80);
-            EXPECT_GT(lightest, 220);
-            if (c.coloured) {
-                EXPECT_GT(qRed(shown.pixel(500, 40)), 150);
-                EXPECT_LT(qGreen(shown.pixel(500, 40)), 90);
-            }
+        const QByteArray copy = ScreenPageImage::fromFile(path);
+        const JpegLayout layout = JpegLayout::of(copy);
+        ASSERT_TRUE(layout.valid);
+        EXPECT_EQ(QSize(layout.width, layout.height), QSize(918, 1188));
+        EXPECT_TRUE(layout.progressive);
+        EXPECT_EQ(layout.subsampling, c.subsampling);
+        // Still the page: its lines, dark on white, and its red band on top.
+        const QImage shown = QImage::fromData(copy, "JPG");
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = 600; y < 640; ++y) {
+            darkest = std::min(darkest, qGray(shown.pixel(500, y)));
+            lightest = std::max(lightest, qGray(shown.pixel(500, y)));
+        }
+        EXPECT_LT(darkest, 80);
+        EXPECT_GT(lightest, 220);
+        if (c.coloured) {
+            EXPECT_GT(qRed(shown.pixel(500, 40)), 150);
+            EXPECT_LT(qGreen(shown.pixel(500, 40)), 90);
         }
     }
-    EXPECT_TRUE(ScreenPageImage::fromImage(QImage()).isEmpty());
+}
+
+TEST(ScreenPageImage, AJpegInMemoryGetsTheCopyItsFileWouldGet)
+{
+    const QImage picture = pagePicture({1836, 2376}, true);
+    const QString path = saved(picture, QStringLiteral("drawn.jpg"));
+    ASSERT_FALSE(path.isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray copy = ScreenPageImage::fromJpeg(file.readAll(), QSize(1836, 2376));
+    EXPECT_FALSE(copy.isEmpty());
+    EXPECT_EQ(copy, ScreenPageImage::fromFile(path));
+    EXPECT_TRUE(ScreenPageImage::fromJpeg("not a picture", QSize(1836, 2376)).isEmpty());
 }
 
 TEST(ScreenPageImage, SmallJpegPagesAreTheirOwnScreenCopies)

@@ -17,7 +17,10 @@ bool writeFile(const QString &path, const QByteArray &data)
 
 bool PageImageWriter::write(const QImage &image, const QString &output, int quality, int thumbnailBox)
 {
-    if (image.isNull() || !writeFile(output, JpegEncoder::encode(image, quality)))
+    if (image.isNull())
+        return false;
+    const QByteArray jpeg = JpegEncoder::encode(image, quality);
+    if (!writeFile(output, jpeg))
         return false;
     if (thumbnailBox <= 0)
         return true;
@@ -28,7 +31,7 @@ bool PageImageWriter::write(const QImage &image, const QString &output, int qual
     }
     const QString screenCopy = PageFileName::screenCopyBeside(output);
     if (ScreenPageImage::sizeFor(image.size()) != image.size()
-        && !writeFile(screenCopy, ScreenPageImage::fromImage(image)))
+        && !writeFile(screenCopy, ScreenPageImage::fromJpeg(jpeg, image.size())))
         QFile::remove(screenCopy);
     return true;
 }

@@ -1,7 +1,6 @@
 #include "SplashPageRenderer.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <GlobalParams.h>
 #include <PDFDoc.h>
@@ -49,16 +48,9 @@ SplashPageRenderer::~SplashPageRenderer()
     m_document.reset();
 }
 
-SplashPageRenderer::Identity SplashPageRenderer::identityOf(const QString &path,
-                                                            const std::optional<QString> &password)
-{
-    const QFileInfo file(path);
-    return {path, password, file.size(), file.lastModified()};
-}
-
 PDFDoc *SplashPageRenderer::document(const QString &path, const std::optional<QString> &password)
 {
-    Identity identity = identityOf(path, password);
+    KeptFileIdentity identity = KeptFileIdentity::of(path, password);
     if (m_document && identity == m_identity)
         return m_document.get();
     m_document.reset();

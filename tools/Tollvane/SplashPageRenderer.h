@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "pages/KeptFileIdentity.h"
+
 #include <QImage>
 #include <QString>
 
@@ -33,16 +34,6 @@ public:
     QImage render(const QString &path, const std::optional<QString> &password, int page, int box);
 
 private:
-    struct Identity
-    {
-        QString path;
-        std::optional<QString> password;
-        qint64 size = -1;
-        QDateTime changed;
-
-        bool operator==(const Identity &) const = default;
-    };
-    static Identity identityOf(const QString &path, const std::optional<QString> &password);
     // The unlocked document at `path`, kept from the last call when it is
     // still the same file; nullptr when it does not open.
     PDFDoc *document(const QString &path, const std::optional<QString> &password);
@@ -50,5 +41,5 @@ private:
     std::unique_ptr<GlobalParamsIniter> m_globals;
     std::unique_ptr<SplashOutputDev> m_device;
     std::unique_ptr<PDFDoc> m_document;
-    Identity m_identity;
+    KeptFileIdentity m_identity;
 };
