@@ -1,15 +1,6 @@
 #pragma once
 
-#include <QStringList>
-
-#include <optional>
-
-// Files to open named on a command line without a command: every argument
-// but the program's path and the interface-language option, when each is
-// an existing file or folder (a book folder is a project). Empty with nothing else named; no value when an
-// argument is anything else (an option, a command, a mistyped name).
-std::optional<QStringList> guiStartFiles(const QStringList &arguments);
-
 // Starts the program with its main window (ProgramRun) with the files of the
-// command line, in an application object of its own.
+// command line, in an application object of its own. The window program's
+// whole work (WindowMain.cpp).
 int runGui(int argc, char **argv);

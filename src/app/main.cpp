@@ -1,8 +1,9 @@
 #include "app/ConvertCommand.h"
-#include "app/GuiStart.h"
+#include "app/GuiStartFiles.h"
 #include "app/OnlineCommand.h"
 #include "app/ProcessSetup.h"
 #include "app/ServeCommand.h"
+#include "app/WindowProgram.h"
 #include "app/WriteBookCommand.h"
 #include "core/AppLanguage.h"
 #include "core/AppLog.h"
@@ -58,7 +59,7 @@ int main(int argc, char **argv)
                                    "To make a book without one: sorvanestudio convert FILE.pdf --out FOLDER\n";
             return 1;
         }
-        return runGui(argc, argv);
+        return WindowProgram::replaceThisProcess(argc, argv);
     }
 
     QCoreApplication app(argc, argv);

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -59,7 +60,8 @@ bool BasicHtml::generate()
         return true;
 
     std::atomic<bool> abandoned{false};
-    ThreadedPageRun run(count + 1, kMostTools, m_toolTimeLimit + kStartAllowance);
+    const int tools = std::clamp((count + kPagesPerTool) / kPagesPerTool, 1, kMostTools);
+    ThreadedPageRun run(count + 1, tools, m_toolTimeLimit + kStartAllowance);
     const auto job = [&](int index) -> std::optional<QString> {
         if (!writePage(index, count, abandoned))
             return std::nullopt;

@@ -18,13 +18,14 @@ class ToolArgumentLine;
 // Writes the basic HTML version of a book into toFolder(): the shared images
 // and, through the text extractor's "-b" requests (BasicHtmlPage), a contents
 // page and one plain page per book page with its text. At most kMostTools
-// serving tools run at a time, each writing page after page; one that does
-// not answer within the time limit is killed, its page is missing, and the
-// next page gets a fresh tool. A protected book gets pages only for its open
-// front pages.
+// serving tools run at a time (one for every kPagesPerTool pages), each
+// writing page after page; one that does not answer within the time limit is
+// killed, its page is missing, and the next page gets a fresh tool. A
+// protected book gets pages only for its open front pages.
 //
 // One run per object, on any single thread; setStop() may come from any
-// thread. No tool outlives generate().
+// thread. The tools stay with the page workers' threads for the next book
+// (ToolWorkerThreads).
 class BasicHtml
 {
 public:
@@ -32,6 +33,8 @@ public:
     // A page is little work for a tool, while tools that start side by side
     // slow each other's start-up a great deal: two keep ahead of the writer.
     static constexpr int kMostTools = 2;
+    // A tool's start costs more than this many pages: a small book starts one.
+    static constexpr int kPagesPerTool = 16;
 
     explicit BasicHtml(QString toolPath = defaultToolPath(), std::chrono::milliseconds toolTimeLimit = kToolTimeLimit);
     BasicHtml(const BasicHtml &) = delete;

@@ -4,7 +4,8 @@
 #include "output/BookConfigDocument.h"
 #include "output/BookFileCopy.h"
 #include "output/PhonePageScript.h"
-#include "output/ScreenPageImage.h"
+#include "pages/PageFileName.h"
+#include "pages/ScreenPageImage.h"
 #include "pages/StopFlag.h"
 #include "platform/ParallelFor.h"
 #include "platform/WorkFile.h"
@@ -45,6 +46,10 @@ bool BookPageCopier::writeScreenCopy(const FlashPage &page, const QString &folde
 {
     const QString source = page.pageFilePath();
     const QString image = folder + QLatin1Char('/') + QString::number(page.pageIndex()) + QStringLiteral(".jpg");
+    // The page tool leaves the screen copy beside the page it drew.
+    const QString drawn = PageFileName::screenCopyBeside(source);
+    if (BookFileCopy::isRegularFile(drawn))
+        return writePhoneImage(drawn, image, page.pageIndex(), isProtected);
     if (!ScreenPageImage::isScreenSized(source))
         return writePhoneImage(ScreenPageImage::fromFile(source), image, page.pageIndex(), isProtected);
     // A page no larger than a screen needs is its own screen copy; a protected

@@ -27,8 +27,9 @@ public:
     // same bytes as its page image in `pageImageFolder` (may be empty)
     // becomes a second name of that image, so the book holds it once. Each
     // page also gets its screen copy (ScreenPageImage) as N.jpg in the
-    // sub-folder of that name, the same way; a page small enough is its own
-    // screen copy. A page counts as copied when both its images were written.
+    // sub-folder of that name, the same way: the one the page tool left beside
+    // the page image when there is one, else made here; a page small enough is
+    // its own screen copy. A page counts as copied when both its images were written.
     int copyPhonePages(const FlashPageList &pages, const QString &folder, const QString &pageImageFolder = QString()) const;
     // Writes one image of page `pageIndex` for the phone viewer, wanted at
     // `imagePath` (any name ending in the image's extension; its folder is

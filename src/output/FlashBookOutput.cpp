@@ -26,7 +26,7 @@
 #include "output/PublishedFileName.h"
 #include "output/SceneFilesCopier.h"
 #include "output/SceneScript.h"
-#include "output/ScreenPageImage.h"
+#include "pages/ScreenPageImage.h"
 #include "output/SearchFilesWriter.h"
 #include "output/StagedBookFolder.h"
 #include "output/TemplateCopy.h"

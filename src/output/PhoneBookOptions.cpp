@@ -7,7 +7,7 @@
 #include "core/ProductIdentity.h"
 #include "core/ScriptEscape.h"
 #include "output/BookConfigDocument.h"
-#include "output/ScreenPageImage.h"
+#include "pages/ScreenPageImage.h"
 #include "pages/FlashPagesAnnotations.h"
 
 #include <QJsonArray>

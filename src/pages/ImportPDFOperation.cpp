@@ -120,6 +120,10 @@ void ImportPDFOperation::main()
             std::lock_guard lock(m_mutex);
             m_source = source;
         }
+        // Pages drawn with their text leave the text extractor only the pages
+        // whose text a worker could not write.
+        if (readsTextWithPages())
+            source->toPageConverter()->setSearchTextFolder(makeSearch()->searchFolder());
         if (m_isMultThread)
             besidePages = std::jthread([this, &pagesDrawn] { importBesidePages(pagesDrawn); });
         makePages(*source);
@@ -238,8 +242,14 @@ void ImportPDFOperation::importBesidePages(const StopFlag &pagesDrawn)
 {
     if (!m_cancel.isSet())
         importLinksAndOutline();
-    if (!m_cancel.isSet() && m_importSearch)
+    if (!m_cancel.isSet() && m_importSearch && !readsTextWithPages())
         makeSearch()->extractAhead(pagesDrawn);
+}
+
+bool ImportPDFOperation::readsTextWithPages() const
+{
+    return m_importSearch && m_isMultThread && m_detectWidePage == 0
+           && m_renderEngineType == FlashPageSourcePDF::RenderJPG;
 }
 
 std::shared_ptr<PDFSearch> ImportPDFOperation::makeSearch()

@@ -89,6 +89,9 @@ private:
     void importBesidePages(const StopFlag &pagesDrawn);
     // The search text's extractor, set up and reachable by cancel().
     std::shared_ptr<PDFSearch> makeSearch();
+    // Whether the page workers read each page's search text while they draw
+    // it: JPG pages drawn on workers from the PDF itself, no page cut in two.
+    bool readsTextWithPages() const;
     void importSearchText(int pageCount);
     void removeSplitPDF();
     void dropResults();

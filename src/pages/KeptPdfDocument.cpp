@@ -1,7 +1,5 @@
 #include "pages/KeptPdfDocument.h"
 
-#include <QFileInfo>
-
 #include <poppler-qt6.h>
 
 KeptPdfDocument::KeptPdfDocument() = default;
@@ -10,7 +8,7 @@ KeptPdfDocument::~KeptPdfDocument() = default;
 
 Poppler::Document *KeptPdfDocument::open(const QString &path, const std::optional<QString> &password)
 {
-    Identity identity = identityOf(path, password);
+    KeptFileIdentity identity = KeptFileIdentity::of(path, password);
     if (m_document && identity == m_identity)
         return m_document.get();
     m_document.reset();
@@ -23,10 +21,4 @@ Poppler::Document *KeptPdfDocument::open(const QString &path, const std::optiona
     m_document = std::move(document);
     m_identity = std::move(identity);
     return m_document.get();
-}
-
-KeptPdfDocument::Identity KeptPdfDocument::identityOf(const QString &path, const std::optional<QString> &password)
-{
-    const QFileInfo file(path);
-    return {path, password, file.size(), file.lastModified()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "pages/KeptFileIdentity.h"
+
 #include <QString>
 
 #include <memory>
@@ -27,17 +28,6 @@ public:
     Poppler::Document *open(const QString &path, const std::optional<QString> &password);
 
 private:
-    struct Identity
-    {
-        QString path;
-        std::optional<QString> password;
-        qint64 size = -1;
-        QDateTime changed;
-
-        bool operator==(const Identity &) const = default;
-    };
-    static Identity identityOf(const QString &path, const std::optional<QString> &password);
-
-    Identity m_identity;
+    KeptFileIdentity m_identity;
     std::unique_ptr<Poppler::Document> m_document;
 };

@@ -49,6 +49,11 @@ public:
     // Seconds for pdf2swf's "-Q" option.
     int maxtime() const { return m_maxtime.load(); }
     void setMaxtime(int seconds) { m_maxtime.store(seconds); }
+    // When set, each JPG page drawn also leaves its search text in this
+    // folder (what the text extractor writes for a page it does not cut), read
+    // in the same job as the image.
+    QString searchTextFolder() const { return guarded(m_searchTextFolder); }
+    void setSearchTextFolder(const QString &folder) { guard(m_searchTextFolder, folder); }
 
     // Path of page `page`'s SWF file; empty in this base class, and when the
     // document is encrypted and the password does not unlock it.
@@ -110,6 +115,7 @@ private:
     int m_dpi;
     PdfDocumentRef m_document;
     QString m_password;
+    QString m_searchTextFolder;
     std::atomic<int> m_tryFlag{0};
     std::atomic<int> m_maxtime{0};
     std::atomic<bool> m_cancelled{false};

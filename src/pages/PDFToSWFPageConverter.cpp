@@ -184,7 +184,9 @@ QString PDFToSWFPageConverter::renderPageImage(int page, int quality, int box)
         // Each worker thread keeps its serving tool from page to page.
         finished = ServedToolSession::requestOnThisThread(
                        pageImageToolPath(), QStringLiteral("-w"),
-                       PageImageTool::renderLine(PDFPath(), output, page, box, quality, secret), kPageTimeLimit,
+                       PageImageTool::renderLine(PDFPath(), output, page, box, quality, secret,
+                                                 searchTextFolder()),
+                       kPageTimeLimit,
                        [this] { return isCancelled(); })
                    == ServedToolSession::Outcome::Done;
     }

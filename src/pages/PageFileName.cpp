@@ -8,6 +8,12 @@
 namespace {
 // Seconds between 1970-01-01 and 2001-01-01.
 constexpr qint64 kReferenceOffset = 978307200;
+
+QString besideWithMark(const QString &imagePath, const QString &mark)
+{
+    const QFileInfo info(imagePath);
+    return QDir(info.path()).filePath(info.completeBaseName() + mark + QLatin1Char('.') + info.suffix());
+}
 } // namespace
 
 QString PageFileName::uniqueJpg(const QString &folder, int number)
@@ -23,6 +29,10 @@ QString PageFileName::uniqueJpg(const QString &folder, int number)
 
 QString PageFileName::thumbnailBeside(const QString &imagePath)
 {
-    const QFileInfo info(imagePath);
-    return QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral("_thb.") + info.suffix());
+    return besideWithMark(imagePath, QStringLiteral("_thb"));
+}
+
+QString PageFileName::screenCopyBeside(const QString &imagePath)
+{
+    return besideWithMark(imagePath, QStringLiteral("_scr"));
 }

@@ -11,4 +11,7 @@ public:
     static QString uniqueJpg(const QString &folder, int number);
     // The "_thb" file the page-image tool leaves beside `imagePath`.
     static QString thumbnailBeside(const QString &imagePath);
+    // The "_scr" file, the page's screen copy (ScreenPageImage), the page-image
+    // tool leaves beside `imagePath` when the page is larger than its screen copy.
+    static QString screenCopyBeside(const QString &imagePath);
 };

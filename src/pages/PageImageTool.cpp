@@ -76,13 +76,16 @@ std::unique_ptr<QProcess> PageImageTool::render(const QString &pdf, const QStrin
 }
 
 ToolArgumentLine PageImageTool::renderLine(const QString &pdf, const QString &destination, int page, int box,
-                                           int quality, const std::optional<QString> &password)
+                                           int quality, const std::optional<QString> &password,
+                                           const QString &textFolder)
 {
     ToolArgumentLine line;
     line.addPath(QStringLiteral("i"), pdf)
         .addPath(QStringLiteral("o"), destination)
         .addNumber(QStringLiteral("r"), page);
     addOutputItems(line, box, quality);
+    if (!textFolder.isEmpty())
+        line.addPath(QStringLiteral("x"), textFolder);
     if (password)
         line.setPassword(*password);
     return line;

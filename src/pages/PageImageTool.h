@@ -34,9 +34,12 @@ public:
     // Returns the started process as start() does.
     std::unique_ptr<QProcess> render(const QString &pdf, const QString &destination, int page, int box,
                                      int quality, const std::optional<QString> &password) const;
-    // The "-w" line render() sends.
+    // The "-w" line render() sends. With `textFolder` the tool also writes the
+    // page's search text there, as the text extractor would (SearchTextFiles),
+    // from the document it has open anyway.
     static ToolArgumentLine renderLine(const QString &pdf, const QString &destination, int page, int box,
-                                       int quality, const std::optional<QString> &password);
+                                       int quality, const std::optional<QString> &password,
+                                       const QString &textFolder = QString());
     // Resizes image `source` into the JPG `destination` fitting a square of
     // `box` pixels at `quality` (thumbnail "_thb" beside it, box 180). Returns
     // the started process without waiting (nullptr as for start()): the caller

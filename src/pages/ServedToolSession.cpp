@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 
+#include <map>
+
 namespace {
 constexpr int kServedToolSessionStartTimeoutMs = 30000;
 constexpr int kEndTimeoutMs = 2000;
@@ -98,8 +100,11 @@ ServedToolSession::Outcome ServedToolSession::request(const QString &flag, const
 
 ServedToolSession &ServedToolSession::forThisThread(const QString &toolPath)
 {
-    thread_local std::unique_ptr<ServedToolSession> session;
-    if (!session || !session->isRunning() || session->toolPath() != toolPath)
+    // One per tool: a worker that draws pages and then writes basic HTML
+    // pages keeps both tools.
+    thread_local std::map<QString, std::unique_ptr<ServedToolSession>> sessions;
+    std::unique_ptr<ServedToolSession> &session = sessions[toolPath];
+    if (!session || !session->isRunning())
         session = std::make_unique<ServedToolSession>(toolPath);
     return *session;
 }

@@ -44,8 +44,8 @@ public:
                     const std::function<bool()> &stopped = {});
 
     // This thread's session with the tool at `toolPath`: the one made before
-    // when it is still running that tool, else a fresh one in its place.
-    // Ended when the thread ends.
+    // when it is still running, else a fresh one in its place. A thread keeps
+    // one session per tool; they end when the thread ends.
     static ServedToolSession &forThisThread(const QString &toolPath);
 
     // request() through this thread's session. A kept tool that has died

@@ -1,10 +1,9 @@
 #include "pages/ThreadedPageRun.h"
 
 #include "pages/StopFlag.h"
+#include "pages/ToolWorkerThreads.h"
 
 #include <algorithm>
-#include <thread>
-#include <vector>
 
 ThreadedPageRun::ThreadedPageRun(int count, int limit, std::chrono::milliseconds idleTimeout)
     : m_count(std::max(count, 0)), m_workers(std::min(std::max(limit, 1), std::max(count, 0))),
@@ -22,9 +21,9 @@ ThreadedPageRun::Outcome ThreadedPageRun::run(const Job &job, StopFlag &stop, co
         std::lock_guard lock(m_mutex);
         m_lastActivity = Clock::now();
     }
-    std::vector<std::thread> workers;
-    for (int i = 0; i < m_workers; ++i)
-        workers.emplace_back([this, &job, &stop] { work(job, stop); });
+    // The workers' threads, and the tools they keep, stay for the next run.
+    const std::shared_ptr<ToolWorkerThreads::Group> workers =
+        ToolWorkerThreads::shared().start(m_workers, [this, &job, &stop] { work(job, stop); });
 
     Outcome outcome;
     {
@@ -34,8 +33,7 @@ ThreadedPageRun::Outcome ThreadedPageRun::run(const Job &job, StopFlag &stop, co
     }
     if (outcome != Outcome::Finished && abandon)
         abandon();
-    for (std::thread &worker : workers)
-        worker.join();
+    workers->wait();
     stop.setListener({});
     return outcome;
 }

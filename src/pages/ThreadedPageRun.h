@@ -12,8 +12,9 @@
 
 class StopFlag;
 
-// Makes the pages of one run on a bounded number of worker threads: one job
-// per position, each worker taking the next position the moment it is free.
+// Makes the pages of one run on a bounded number of worker threads (kept
+// between runs, ToolWorkerThreads): one job per position, each worker taking
+// the next position the moment it is free.
 // The caller's thread waits on a condition variable that every job end (and a
 // raised stop) signals, so nothing sleeps between pages. One run per object.
 class ThreadedPageRun
@@ -40,7 +41,7 @@ public:
     // Runs the jobs and returns how the run ended. Unless it Finished,
     // `abandon` is called before the jobs still busy are waited for: it must
     // make them end soon (by cancelling their tool runs). A page such a job
-    // still makes is kept. No worker outlives this call.
+    // still makes is kept. Every job has ended when it returns.
     Outcome run(const Job &job, StopFlag &stop, const std::function<void()> &abandon);
 
     // False once the run has ended; a job still busy then makes no more tries.

@@ -145,3 +145,40 @@ TEST(ProgramStart, AKilledInstanceDoesNotBlockTheNextStart)
     EXPECT_EQ(runToEnd({samplePdf()}, withWindows()).exitCode, 0);
     stop(next);
 }
+
+namespace {
+// The shared libraries mapped into a running process.
+QString mappedLibraries(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
+}
+
+const QStringList kWindowLibraries = {QStringLiteral("libQt6Widgets"), QStringLiteral("libQt6WebEngineCore"),
+                                      QStringLiteral("libQt6Quick"), QStringLiteral("libQt6Multimedia")};
+} // namespace
+
+TEST(ProgramStart, ACommandRunsWithoutTheWindowLibrariesAndAWindowStartHasThem)
+{
+    QProcess serving;
+    start(serving, {QStringLiteral("serve"), TestEnvironment::makeScratchFolder(QStringLiteral("served"))},
+          withoutDisplay());
+    QByteArray said;
+    while (!said.contains("Serving") && serving.waitForReadyRead(30000))
+        said += serving.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("Serving")) << serving.readAllStandardError().toStdString();
+    const QString commandLibraries = mappedLibraries(serving.processId());
+    ASSERT_TRUE(commandLibraries.contains(QStringLiteral("libQt6Core"))) << "the command's map is readable";
+    for (const QString &library : kWindowLibraries)
+        EXPECT_FALSE(commandLibraries.contains(library)) << qPrintable(library);
+    serving.terminate();
+    EXPECT_TRUE(serving.waitForFinished(30000));
+
+    QProcess windows;
+    start(windows, {}, withWindows());
+    ASSERT_TRUE(listens(windows)) << windows.readAllStandardError().toStdString();
+    const QString windowLibraries = mappedLibraries(windows.processId());
+    EXPECT_TRUE(windowLibraries.contains(QStringLiteral("libQt6Widgets")));
+    EXPECT_TRUE(windowLibraries.contains(QStringLiteral("libQt6WebEngineCore")));
+    stop(windows);
+}

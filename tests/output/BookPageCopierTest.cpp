@@ -1,6 +1,7 @@
 #include "book/BookSecurity.h"
 #include "output/BookPageCopier.h"
 #include "output/PhonePageScript.h"
+#include "pages/PageFileName.h"
 #include "pages/StopFlag.h"
 
 #include "support/JpegLayout.h"
@@ -9,6 +10,7 @@
 #include "support/TestRc4.h"
 #include "support/ViewerScripts.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
@@ -141,6 +143,43 @@ TEST_F(BookPageCopierTest, LargePhonePagesGetScreenCopiesOfTheirOwn)
         EXPECT_EQ(QSize(layout.width, layout.height), QSize(918, 1188));
         EXPECT_TRUE(layout.progressive);
     }
+}
+
+TEST_F(BookPageCopierTest, AScreenCopyThePageToolLeftBesideThePageIsTheOneTheBookGets)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    // Page 1 open, page 2 protected; each drawn with its screen copy beside it.
+    FlashPageList pages;
+    QList<QByteArray> drawnCopies;
+    for (int n = 1; n <= 2; ++n) {
+        QImage image(1836, 2376, QImage::Format_RGB32);
+        image.fill(QColor(250, 250, 240));
+        const QString path = m_sources + QStringLiteral("/drawn%1.jpg").arg(n);
+        ASSERT_TRUE(image.save(path, nullptr, 97));
+        // A copy the book could not make itself of that page: its own pixels.
+        QImage screen(918, 1188, QImage::Format_RGB32);
+        screen.fill(QColor(n * 100, 40, 40));
+        QByteArray copy;
+        QBuffer buffer(&copy);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && screen.save(&buffer, "JPG"));
+        ASSERT_TRUE(TestFiles::write(PageFileName::screenCopyBeside(path), copy));
+        drawnCopies.append(copy);
+        pages.append(FlashPage::pageForFile(path, n));
+    }
+    auto security = std::make_shared<BookSecurity>();
+    security->setSecurityType(BookSecurity::SinglePassword);
+    security->setPassword(QStringLiteral("secret"));
+    security->setPageProtectType(BookSecurity::ExceptFrontPages);
+    security->setExceptPages(QStringLiteral("1"));
+
+    EXPECT_EQ(BookPageCopier(security, m_stop).copyPhonePages(pages, m_out), 2);
+
+    EXPECT_EQ(TestFiles::read(out(QStringLiteral("screen/1.jpg"))), drawnCopies.at(0));
+    // A protected page's copy is still enciphered.
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("screen/2.jpg"))));
+    const auto [page, protectedCopy] = imageInScript(out(QStringLiteral("screen/2.js")), *security);
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(protectedCopy, drawnCopies.at(1));
 }
 
 // Every image the phone viewer shows of a page goes through one call, under

@@ -153,10 +153,15 @@ TEST_F(ToolSession, EachThreadKeepsItsSessionAndADeadOneIsReplaced)
     EXPECT_NE(secondPid, killedPid);
     EXPECT_NE(secondPid, 0);
 
-    // Another tool path gives another session.
+    // Another tool path gives another session beside it: the thread keeps both.
     const QString other = script(QStringLiteral("other"), "cat >/dev/null\n");
-    EXPECT_EQ(ServedToolSession::forThisThread(other).toolPath(), other);
-    EXPECT_FALSE(processExists(secondPid));
+    ServedToolSession &otherSession = ServedToolSession::forThisThread(other);
+    EXPECT_EQ(otherSession.toolPath(), other);
+    EXPECT_NE(otherSession.processId(), secondPid);
+    EXPECT_EQ(ServedToolSession::forThisThread(m_tool).processId(), secondPid);
+    EXPECT_EQ(ServedToolSession::requestOnThisThread(m_tool, QStringLiteral("-w"), page(1, 5), kLimit),
+              ServedToolSession::Outcome::Done);
+    EXPECT_EQ(ServedToolSession::forThisThread(other).processId(), otherSession.processId());
 
     // Another thread has its own, which ends with the thread.
     qint64 threadPid = 0;

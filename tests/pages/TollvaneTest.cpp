@@ -1,6 +1,10 @@
+#include "core/JpegEncoder.h"
 #include "core/ToolArgumentLine.h"
 #include "pages/PageFileName.h"
 #include "pages/PageImageTool.h"
+#include "pages/ScreenPageImage.h"
+#include "pages/SearchTextFiles.h"
+#include "pages/SearchTextTool.h"
 #include "platform/security/SecurityBridge.h"
 #include "support/PdfFixtures.h"
 #include "support/TestEnvironment.h"
@@ -13,12 +17,41 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <poppler-qt6.h>
+
+#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 const QString kTollvanePassword = QStringLiteral("Tr0ub4dor&3");
+// A real manual with embedded fonts, text, rules and a figure (from the test tools).
+const QString kTollvaneManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The JPG of a page as the Qt interface of the PDF library draws it (one
+// output device made and dropped for the page): the longer side of the page
+// as shown exactly `box` pixels.
+QByteArray jpgDrawnByQt(const QString &pdf, int page, int box, int quality)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    if (!document)
+        return {};
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const std::unique_ptr<Poppler::Page> shown = document->page(page - 1);
+    const QSizeF size = shown->pageSizeF();
+    const double scale = box / std::max(size.width(), size.height());
+    const int width = std::clamp(int(std::lround(size.width() * scale)), 1, box);
+    const int height = std::clamp(int(std::lround(size.height() * scale)), 1, box);
+    return JpegEncoder::encode(shown->renderToImage(72 * scale, 72 * scale, 0, 0, width, height), quality);
+}
 
 class Tollvane : public ::testing::Test
 {
@@ -146,6 +179,14 @@ TEST_F(Tollvane, RendersAPageToFitTheBoxWithItsThumbnailBeside)
         EXPECT_EQ(std::max(thumbnail.width(), thumbnail.height()), 180);
         // What is drawn shows: the page is not blank.
         EXPECT_NE(page.pixelColor(page.width() / 2, page.height() / 2), page.pixelColor(5, 5));
+        // A page larger than a screen needs has its screen copy beside it.
+        const QImage screen(PageFileName::screenCopyBeside(output));
+        if (ScreenPageImage::sizeFor(c.expected) == c.expected) {
+            EXPECT_TRUE(screen.isNull()) << c.page << " " << c.box;
+        } else {
+            EXPECT_EQ(screen.size(), ScreenPageImage::sizeFor(c.expected)) << c.page << " " << c.box;
+            EXPECT_NE(screen.pixelColor(screen.width() / 2, screen.height() / 2), screen.pixelColor(2, 2));
+        }
     }
 }
 
@@ -380,4 +421,62 @@ TEST_F(Tollvane, AServingToolWithoutAKeyOrWithAnOverlongLineEnds)
     };
     for (const Case &c : cases)
         EXPECT_EQ(runTool({QStringLiteral("-s")}, c.input), 1) << c.why;
+}
+
+TEST_F(Tollvane, AServingToolDrawsEveryPageWithTheSamePixelsAsTheQtInterface)
+{
+    if (!QFileInfo(kTollvaneManual).isFile())
+        GTEST_SKIP() << "the sample manual is not installed";
+    const QString other = path(QStringLiteral("sizes.pdf"));
+    ASSERT_TRUE(PdfFixtures::writePdf(other, {QSizeF(1224, 792), QSizeF(300, 300)}));
+    // One tool keeps its output device from page to page: pages of other sizes,
+    // another document and back, and a page again, must not leave a trace.
+    struct Case
+    {
+        QString pdf;
+        int page;
+        int box;
+    };
+    const Case cases[] = {{kTollvaneManual, 1, 900},  {kTollvaneManual, 2, 900}, {kTollvaneManual, 7, 900},
+                          {other, 1, 900},            {other, 2, 700},           {kTollvaneManual, 7, 900},
+                          {kTollvaneManual, 12, 1200}, {kTollvaneManual, 1, 900}};
+    ServingTool tool;
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString output = path(QStringLiteral("drawn-%1.jpg").arg(++n));
+        ASSERT_EQ(tool.ask(QStringLiteral("-w"), PageImageTool::renderLine(c.pdf, output, c.page, c.box, 90,
+                                                                            std::nullopt)),
+                  "OK");
+        const QByteArray expected = jpgDrawnByQt(c.pdf, c.page, c.box, 90);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_TRUE(contentsOf(output) == expected) << "request " << n << ": page " << c.page << " of " << qPrintable(c.pdf);
+    }
+    EXPECT_EQ(tool.finish(), 0);
+}
+
+TEST_F(Tollvane, ThePageTextWrittenWhileDrawingIsTheTextExtractorsByteForByte)
+{
+    if (!QFileInfo(kTollvaneManual).isFile())
+        GTEST_SKIP() << "the sample manual is not installed";
+    const QString drawn = TestEnvironment::makeScratchFolder(QStringLiteral("drawn-text"));
+    const QString extracted = TestEnvironment::makeScratchFolder(QStringLiteral("extracted-text"));
+    const QList<int> pages = {1, 3, 6, 9, 14};
+    ServingTool tool;
+    for (const int page : pages) {
+        const QString output = path(QStringLiteral("page-%1.jpg").arg(page));
+        EXPECT_EQ(tool.ask(QStringLiteral("-w"), PageImageTool::renderLine(kTollvaneManual, output, page, 600, 80,
+                                                                            std::nullopt, drawn)),
+                  "OK");
+        EXPECT_TRUE(QFileInfo(output).isFile());
+    }
+    EXPECT_EQ(tool.finish(), 0);
+    SearchTextTool::runTextTool(kTollvaneManual, std::nullopt, extracted, pages, 0, QSizeF());
+    for (const int page : pages) {
+        const QByteArray text = contentsOf(SearchTextFiles::textOfPage(page, drawn));
+        EXPECT_FALSE(text.trimmed().isEmpty()) << page;
+        EXPECT_TRUE(text == contentsOf(SearchTextFiles::textOfPage(page, extracted))) << page;
+        const QByteArray rects = contentsOf(SearchTextFiles::rectOfPage(page, drawn));
+        EXPECT_FALSE(rects.isEmpty()) << page;
+        EXPECT_TRUE(rects == contentsOf(SearchTextFiles::rectOfPage(page, extracted))) << page;
+    }
 }

@@ -9,8 +9,8 @@
 
 #include "BasicHtmlRequest.h"
 #include "ErvantixRequest.h"
-#include "PageText.h"
-#include "PageTextFile.h"
+#include "pages/PageText.h"
+#include "pages/PageTextFile.h"
 #include "core/ToolRequestServer.h"
 #include "pages/KeptPdfDocument.h"
 #include "pages/SearchTextFiles.h"
@@ -85,11 +85,8 @@ bool writePage(Poppler::Document &document, int page, const ErvantixRequest &job
         return false;
     const QSizeF size = pdfPage->pageSizeF();
     const QString &folder = job.outputFolder;
-    if (!job.splitsPage(size)) {
-        const PageText text = PageText::ofRegion(*pdfPage, QRectF(QPointF(0, 0), size));
-        return PageTextFile::write(text, SearchTextFiles::textOfPage(page, folder),
-                                   SearchTextFiles::rectOfPage(page, folder));
-    }
+    if (!job.splitsPage(size))
+        return PageTextFile::writeWholePage(*pdfPage, page, folder);
     const double half = size.width() / 2;
     for (int side = 0; side < 2; ++side) {
         const PageText text = PageText::ofRegion(*pdfPage, QRectF(side * half, 0, half, size.height()));

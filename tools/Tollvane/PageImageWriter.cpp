@@ -3,6 +3,7 @@
 #include "PageRasterizer.h"
 #include "core/JpegEncoder.h"
 #include "pages/PageFileName.h"
+#include "pages/ScreenPageImage.h"
 #include "platform/WorkFile.h"
 
 #include <QFile>
@@ -16,13 +17,21 @@ bool writeFile(const QString &path, const QByteArray &data)
 
 bool PageImageWriter::write(const QImage &image, const QString &output, int quality, int thumbnailBox)
 {
-    if (image.isNull() || !writeFile(output, JpegEncoder::encode(image, quality)))
+    if (image.isNull())
+        return false;
+    const QByteArray jpeg = JpegEncoder::encode(image, quality);
+    if (!writeFile(output, jpeg))
         return false;
     if (thumbnailBox <= 0)
         return true;
     const QImage thumbnail = PageRasterizer::shrunkToFit(image, thumbnailBox);
-    if (writeFile(PageFileName::thumbnailBeside(output), JpegEncoder::encode(thumbnail, quality)))
-        return true;
-    QFile::remove(output);
-    return false;
+    if (!writeFile(PageFileName::thumbnailBeside(output), JpegEncoder::encode(thumbnail, quality))) {
+        QFile::remove(output);
+        return false;
+    }
+    const QString screenCopy = PageFileName::screenCopyBeside(output);
+    if (ScreenPageImage::sizeFor(image.size()) != image.size()
+        && !writeFile(screenCopy, ScreenPageImage::fromJpeg(jpeg, image.size())))
+        QFile::remove(screenCopy);
+    return true;
 }

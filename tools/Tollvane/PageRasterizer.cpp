@@ -2,39 +2,7 @@
 
 #include <QImageReader>
 
-#include <poppler-qt6.h>
-
 #include <algorithm>
-#include <cmath>
-
-namespace {
-constexpr double kPointsPerInch = 72.0;
-
-// A side scaled to whole pixels, never 0 and never past the box.
-int scaledSide(double side, double scale, int box)
-{
-    return std::clamp(static_cast<int>(std::lround(side * scale)), 1, box);
-}
-} // namespace
-
-QImage PageRasterizer::renderPdfPage(Poppler::Document &document, int page, int box)
-{
-    if (page < 1 || page > document.numPages())
-        return {};
-    const std::unique_ptr<Poppler::Page> pdfPage = document.page(page - 1);
-    if (!pdfPage)
-        return {};
-    // The crop box as the page shows, in points.
-    const QSizeF size = pdfPage->pageSizeF();
-    const double longer = std::max(size.width(), size.height());
-    if (longer <= 0)
-        return {};
-    const double scale = box / longer;
-    const int width = scaledSide(size.width(), scale, box);
-    const int height = scaledSide(size.height(), scale, box);
-    const double dpi = kPointsPerInch * scale;
-    return pdfPage->renderToImage(dpi, dpi, 0, 0, width, height);
-}
 
 QImage PageRasterizer::loadImage(const QString &path, int box)
 {

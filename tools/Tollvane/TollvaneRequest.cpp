@@ -52,7 +52,7 @@ std::optional<TollvaneRequest> TollvaneRequest::read(const QString &flag, const 
                           QStringLiteral("t"), QStringLiteral("n")};
     if (flag == QLatin1String("-w")) {
         request.kind = Kind::RenderPdfPage;
-        allowed << QStringLiteral("r") << QStringLiteral("p");
+        allowed << QStringLiteral("r") << QStringLiteral("p") << QStringLiteral("x");
     } else if (flag == QLatin1String("-r")) {
         request.kind = Kind::ResizeImage;
     } else {
@@ -100,6 +100,8 @@ std::optional<TollvaneRequest> TollvaneRequest::read(const QString &flag, const 
         request.page = *page;
         if (items->contains(QStringLiteral("p")))
             request.password = items->value(QStringLiteral("p"));
+        if (!items->value(QStringLiteral("x")).isEmpty())
+            request.textFolder = items->value(QStringLiteral("x"));
     }
     return request;
 }

@@ -20,6 +20,9 @@ struct TollvaneRequest
     int box = 0;           // the output fits a square of this side
     int thumbnailBox = 0;  // 0: no thumbnail
     std::optional<QString> password;
+    // Render only: the folder the page's search text goes to as well ("x"),
+    // the files the text extractor writes for a page it does not cut.
+    std::optional<QString> textFolder;
 
     static constexpr int kLargestBox = 16384;
     // The input of a job is short; anything much longer is not ours.

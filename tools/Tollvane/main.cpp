@@ -1,5 +1,6 @@
 // Tollvane: our page-image tool. The program starts it with one flag,
-//   -w  render one page of a PDF into a JPG
+//   -w  render one page of a PDF into a JPG (and, with "x", write the page's
+//       search text as the text extractor does)
 //   -r  resize an image into a JPG
 // and writes the encoded argument line on its standard input (ToolArgumentLine).
 // Exit status 0 with the output (and its thumbnail) written, anything else
@@ -8,6 +9,7 @@
 //       (ToolRequestServer); the paths and passwords still come only through
 //       standard input.
 
+#include "SplashPageRenderer.h"
 #include "TollvaneJob.h"
 #include "TollvaneRequest.h"
 #include "core/ToolRequestServer.h"
@@ -63,8 +65,9 @@ int runOnce(const QString &flag)
     const std::optional<TollvaneRequest> job = TollvaneRequest::read(flag, request, &error);
     if (!job)
         return failWith(BadRequest, error);
+    SplashPageRenderer renderer;
     KeptPdfDocument documents;
-    const TollvaneJob::Outcome outcome = TollvaneJob::run(*job, documents);
+    const TollvaneJob::Outcome outcome = TollvaneJob::run(*job, renderer, documents);
     switch (outcome) {
     case TollvaneJob::Outcome::Done:
         break;
@@ -76,14 +79,17 @@ int runOnce(const QString &flag)
     return Done;
 }
 
+// The renderer (its output device with its fonts and bitmap) and the
+// documents stay open from request to request.
 int serve()
 {
+    SplashPageRenderer renderer;
     KeptPdfDocument documents;
     return ToolRequestServer(stdin, stdout, TollvaneRequest::kLargestInput)
-        .serve([&documents](const QString &flag, const QByteArray &key, const QByteArray &encoded) {
+        .serve([&](const QString &flag, const QByteArray &key, const QByteArray &encoded) {
             QString error;
             const std::optional<TollvaneRequest> job = TollvaneRequest::read(flag, key, encoded, &error);
-            return job ? TollvaneJob::reason(TollvaneJob::run(*job, documents)) : error;
+            return job ? TollvaneJob::reason(TollvaneJob::run(*job, renderer, documents)) : error;
         });
 }
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -31,8 +32,16 @@ public:
     // JPEG bytes of the screen copy of the image file `path`; empty when the
     // file is not an image.
     static QByteArray fromFile(const QString &path);
+    // JPEG bytes of the screen copy of a JPEG held in memory that needs no
+    // turning, the picture being `size`: what fromFile() makes of the same
+    // bytes in a file (the page tool makes it from the JPEG it has just
+    // encoded, before the book writer would read the file back). Empty when
+    // the bytes are not a JPEG.
+    static QByteArray fromJpeg(const QByteArray &jpeg, const QSize &size);
 
 private:
     // The eighths a picture of `pageSize` is brought down to; 8 when it is kept.
     static int eighthsFor(const QSize &pageSize);
+    // The screen copy of a decoded picture, brought down smoothly.
+    static QByteArray fromImage(const QImage &page);
 };

@@ -1,9 +1,10 @@
-#include "output/ScreenPageImage.h"
+#include "pages/ScreenPageImage.h"
 
 #include "support/JpegLayout.h"
 #include "support/TestEnvironment.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -82,6 +83,19 @@ TEST(ScreenPageImage, LargePagesAreBroughtDownAsProgressiveJpegs)
             EXPECT_LT(qGreen(shown.pixel(500, 40)), 90);
         }
     }
+}
+
+TEST(ScreenPageImage, AJpegInMemoryGetsTheCopyItsFileWouldGet)
+{
+    const QImage picture = pagePicture({1836, 2376}, true);
+    const QString path = saved(picture, QStringLiteral("drawn.jpg"));
+    ASSERT_FALSE(path.isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray copy = ScreenPageImage::fromJpeg(file.readAll(), QSize(1836, 2376));
+    EXPECT_FALSE(copy.isEmpty());
+    EXPECT_EQ(copy, ScreenPageImage::fromFile(path));
+    EXPECT_TRUE(ScreenPageImage::fromJpeg("not a picture", QSize(1836, 2376)).isEmpty());
 }
 
 TEST(ScreenPageImage, SmallJpegPagesAreTheirOwnScreenCopies)

@@ -1,4 +1,4 @@
-#include "output/ScreenPageImage.h"
+#include "pages/ScreenPageImage.h"
 
 #include "core/JpegDecoder.h"
 #include "core/JpegEncoder.h"
@@ -66,20 +66,31 @@ QByteArray ScreenPageImage::fromFile(const QString &path)
     const QSize size = orientedSize(reader);
     if (!size.isValid())
         return {};
-    QImage image;
     // A JPEG that needs no turning is brought down while it is decoded.
     if (reader.format() == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            image = JpegDecoder::decode(file.readAll(), eighthsFor(size));
+        const QByteArray copy = file.open(QIODevice::ReadOnly) ? fromJpeg(file.readAll(), size) : QByteArray();
+        if (!copy.isEmpty())
+            return copy;
     }
-    if (image.isNull()) {
-        image = reader.read();
-        const QSize target = sizeFor(size);
-        if (!image.isNull() && image.size() != target)
-            image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    return fromImage(reader.read());
+}
+
+QByteArray ScreenPageImage::fromJpeg(const QByteArray &jpeg, const QSize &size)
+{
+    const QImage image = JpegDecoder::decode(jpeg, eighthsFor(size));
     if (image.isNull())
         return {};
     return JpegEncoder::encode(image, kQuality, JpegEncoder::Scan::Progressive);
+}
+
+QByteArray ScreenPageImage::fromImage(const QImage &page)
+{
+    if (page.isNull())
+        return {};
+    const QSize target = sizeFor(page.size());
+    return JpegEncoder::encode(target == page.size()
+                                   ? page
+                                   : page.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                               kQuality, JpegEncoder::Scan::Progressive);
 }
