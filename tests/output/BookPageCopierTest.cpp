@@ -24,6 +24,17 @@ namespace {
 // The viewer's callback, collecting every call.
 const QString kPrelude = QStringLiteral("var pages = []; function svProtectedPage(page, data) { pages.push({page, data}); }");
 
+// One password; page 1 open, every later page locked.
+std::shared_ptr<BookSecurity> pageOneOpenTheRestLocked()
+{
+    auto security = std::make_shared<BookSecurity>();
+    security->setSecurityType(BookSecurity::SinglePassword);
+    security->setPassword(QStringLiteral("secret"));
+    security->setPageProtectType(BookSecurity::ExceptFrontPages);
+    security->setExceptPages(QStringLiteral("1"));
+    return security;
+}
+
 class BookPageCopierTest : public ::testing::Test
 {
 protected:
@@ -66,11 +77,7 @@ protected:
 TEST_F(BookPageCopierTest, ProtectedPhonePagesTravelAsScriptsTheViewerCanDecipher)
 {
     ASSERT_TRUE(NodeRunner::isAvailable());
-    auto security = std::make_shared<BookSecurity>();
-    security->setSecurityType(BookSecurity::SinglePassword);
-    security->setPassword(QStringLiteral("secret"));
-    security->setPageProtectType(BookSecurity::ExceptFrontPages);
-    security->setExceptPages(QStringLiteral("1"));
+    const auto security = pageOneOpenTheRestLocked();
     // Plain copies from an earlier, unprotected run must not stay behind.
     ASSERT_TRUE(TestFiles::write(out(QStringLiteral("2.jpg")), "old plain page"));
     ASSERT_TRUE(TestFiles::write(out(QStringLiteral("screen/3.jpg")), "old plain screen copy"));
@@ -125,11 +132,7 @@ TEST_F(BookPageCopierTest, LargePhonePagesGetScreenCopiesOfTheirOwn)
         ASSERT_TRUE(image.save(path, nullptr, 97));
         pages.append(FlashPage::pageForFile(path, n));
     }
-    auto security = std::make_shared<BookSecurity>();
-    security->setSecurityType(BookSecurity::SinglePassword);
-    security->setPassword(QStringLiteral("secret"));
-    security->setPageProtectType(BookSecurity::ExceptFrontPages);
-    security->setExceptPages(QStringLiteral("1"));
+    const auto security = pageOneOpenTheRestLocked();
 
     EXPECT_EQ(BookPageCopier(security, m_stop).copyPhonePages(pages, m_out), 2);
 
@@ -166,11 +169,7 @@ TEST_F(BookPageCopierTest, AScreenCopyThePageToolLeftBesideThePageIsTheOneTheBoo
         drawnCopies.append(copy);
         pages.append(FlashPage::pageForFile(path, n));
     }
-    auto security = std::make_shared<BookSecurity>();
-    security->setSecurityType(BookSecurity::SinglePassword);
-    security->setPassword(QStringLiteral("secret"));
-    security->setPageProtectType(BookSecurity::ExceptFrontPages);
-    security->setExceptPages(QStringLiteral("1"));
+    const auto security = pageOneOpenTheRestLocked();
 
     EXPECT_EQ(BookPageCopier(security, m_stop).copyPhonePages(pages, m_out), 2);
 
