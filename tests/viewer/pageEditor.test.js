@@ -17,6 +17,7 @@ describe('page editor page', () => {
   let browser;
   let folder;
   let bookXML;
+  let pageFiles;
 
   before(async () => {
     folder = path.join(h.OUT, 'page-editor');
@@ -25,6 +26,7 @@ describe('page editor page', () => {
     for (const name of fs.readdirSync(EDITOR)) fs.copyFileSync(path.join(EDITOR, name), path.join(folder, name));
     execFileSync('pdftoppm', ['-r', '40', '-png', '-f', '1', '-l', '3', MANUAL, path.join(folder, 'page')]);
     const pages = fs.readdirSync(folder).filter((name) => /^page-\d+\.png$/.test(name)).sort();
+    pageFiles = pages;
     bookXML = '<zidezido><pages width="612" height="792" start="2">'
       + pages.map((name, i) => `<page index="${i + 1}" src="${name}"/>`).join('')
       + '</pages><pagesAnnos><pageAnnos pageIndex="2"><anno annotype="' + LINK + '"><action triggerEventType="mouseDown" '
@@ -124,9 +126,12 @@ describe('page editor page', () => {
     const brought = '<pagesAnnos><pageAnnos pageIndex="4"><anno annotype="' + LINK + '"><action triggerEventType="mouseDown" '
       + 'actionType="com.teskary.zidezido.pageeditor.TAnnoActionGotoPage"><pageIndex>1</pageIndex></action>'
       + '<location x="0.5" y="0.5" width="0.2" height="0.05"/></anno></pageAnnos></pagesAnnos>';
-    assert.equal(await page.evaluate((xml) => onMutilFilesSelected('2;;page-1.png;;page-3.png', xml), brought), 2);
+    const list = ['2', pageFiles[0], pageFiles[2]].join(';;');
+    assert.equal(await page.evaluate(([l, xml]) => onMutilFilesSelected(l, xml), [list, brought]), 2);
     assert.equal(await page.textContent('#pageCount'), '5');
     assert.equal(await page.inputValue('#pageNumber'), '3', 'the first new page shows');
+    await page.waitForFunction(() => document.getElementById('pageImage').complete);
+    assert.ok(await page.evaluate(() => document.getElementById('pageImage').naturalWidth > 0), 'the new page is drawn');
     assert.equal(await page.evaluate(() => NotChange('A')), 0);
 
     await page.keyboard.press('Control+s');
