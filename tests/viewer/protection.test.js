@@ -239,8 +239,11 @@ describe('the text of locked pages', () => {
       let pending = 0;
       page.on('request', () => { pending++; });
       page.on('requestfailed', () => { pending--; });
+      // A body that could not be read counts against the check below; one
+      // still being read when the page closes must not fail the file later.
       page.on('requestfinished', (request) => {
         served.push(request.response().then((response) => response.body()).then((body) => ({ url: request.url(), body }))
+          .catch((error) => ({ url: request.url(), error: String(error) }))
           .finally(() => { pending--; }));
       });
       await page.goto(server.base + 'mobile/index.html');
@@ -256,7 +259,10 @@ describe('the text of locked pages', () => {
       await h.waitUntil(() => pending === 0, 'the requests before the password');
       const bodies = await Promise.all(served);
       assert.ok(bodies.some((file) => /search_config\.js$/.test(file.url)), 'the page texts were fetched');
-      for (const file of bodies) assert.equal(file.body.includes(LOCKED_WORD), false, `${file.url} serves the locked text`);
+      for (const file of bodies) {
+        assert.equal(file.error, undefined, `${file.url} could not be read`);
+        assert.equal(file.body.includes(LOCKED_WORD), false, `${file.url} serves the locked text`);
+      }
 
       // The password opens the text: the search in force takes it in.
       if (book.user) await page.fill('.sv-dialog input[name=user]', book.user);

@@ -10,7 +10,7 @@ const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { CHROMIUM, CHROMIUM_ARGS } = require('./harness');
+const { CHROMIUM, CHROMIUM_ARGS, WAIT_MS } = require('./harness');
 
 const KEY_CODES = { ArrowRight: 39 };
 const POLL_MS = 50;
@@ -95,7 +95,7 @@ class BarePage {
 
   // Polls `fn(arg)` in the page until it is true; a page on its way to the
   // next address has no scripts to ask meanwhile.
-  async waitForFunction(fn, arg, { timeout = 30000 } = {}) {
+  async waitForFunction(fn, arg, { timeout = WAIT_MS } = {}) {
     const end = Date.now() + timeout;
     for (;;) {
       if (await this.evaluate(fn, arg).catch(() => false)) return;

@@ -15,8 +15,22 @@ const OUT = process.env.SV_VIEWER_OUT || path.resolve(__dirname, '../../../build
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css',
   '.jpg': 'image/jpeg', '.png': 'image/png', '.svg': 'image/svg+xml' };
 
+// How long any wait for the page may take before the test gives up. Every
+// wait is for a state, so a long limit costs nothing on a quiet machine; on a
+// busy one (CI with two cores, the suite running beside a build) the browser
+// can take well beyond Playwright's 30 seconds to get there.
+const WAIT_MS = Number(process.env.SV_VIEWER_WAIT_MS) || 120000;
+
+// Every context the tests open, here or in a test of their own, waits that long.
 async function launch() {
-  return chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
+  const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (options) => {
+    const context = await newContext(options);
+    context.setDefaultTimeout(WAIT_MS);
+    return context;
+  };
+  return browser;
 }
 
 // A page whose requests never leave this machine: outside addresses get an
@@ -99,7 +113,7 @@ async function waitForPages(page, pages, { ready = true } = {}) {
 
 // Polls `condition` here in Node until it holds; `what` names it in the error
 // when it never does.
-async function waitUntil(condition, what, timeout = 30000) {
+async function waitUntil(condition, what, timeout = WAIT_MS) {
   const end = Date.now() + timeout;
   while (!(await condition())) {
     if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${what}`);
@@ -116,4 +130,4 @@ function pageTexts(page) {
   return page.evaluate(() => new Promise((done) => SV.loader.texts(() => done(window.textForPages))));
 }
 
-module.exports = { CHROMIUM, CHROMIUM_ARGS, OUT, launch, newPage, serve, fileUrl, shot, waitForPages, waitUntil, shownPages, pageTexts };
+module.exports = { CHROMIUM, CHROMIUM_ARGS, OUT, WAIT_MS, launch, newPage, serve, fileUrl, shot, waitForPages, waitUntil, shownPages, pageTexts };
