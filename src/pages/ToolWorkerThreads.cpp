@@ -101,9 +101,11 @@ void ToolWorkerThreads::work(Worker &worker)
             const std::shared_ptr<Group> group = std::move(worker.group);
             lock.unlock();
             task();
-            group->finishOne();
             lock.lock();
+            // Idle before the group hears of it: a start() right after wait()
+            // must find this thread free, or it starts another with new tools.
             worker.state = Worker::State::Idle;
+            group->finishOne();
             continue;
         }
         if (m_ending)

@@ -56,6 +56,27 @@ TEST(ToolWorkerThreads, RunsATaskOnAsManyThreadsAsAskedAtOnceAndKeepsThemForTheN
     EXPECT_EQ(threads.threadCount(), 4);
 }
 
+// A batch starts its next book the moment the last one's threads are done:
+// each start must find them all free again, whatever the scheduler does.
+TEST(ToolWorkerThreads, AStartRightAfterTheLastOneEndedReusesItsThreads)
+{
+    ToolWorkerThreads threads(10min);
+    const std::set<std::thread::id> first = threadsOfOneStart(threads, 4);
+    for (int round = 0; round < 300; ++round) {
+        std::mutex mutex;
+        std::set<std::thread::id> ids;
+        threads
+            .start(4,
+                   [&] {
+                       std::lock_guard lock(mutex);
+                       ids.insert(std::this_thread::get_id());
+                   })
+            ->wait();
+        ASSERT_TRUE(std::includes(first.begin(), first.end(), ids.begin(), ids.end())) << "round " << round;
+    }
+    EXPECT_EQ(threads.threadCount(), 4);
+}
+
 TEST(ToolWorkerThreads, TwoStartsAtOnceGetThreadsOfTheirOwn)
 {
     ToolWorkerThreads threads(10min);
