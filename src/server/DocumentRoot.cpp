@@ -82,11 +82,6 @@ bool DocumentRoot::isOpen() const
     return m_folder.isValid();
 }
 
-QString DocumentRoot::canonicalPath() const
-{
-    return QFile::decodeName(m_canonicalPath);
-}
-
 std::optional<ServedFile> DocumentRoot::open(QByteArrayView target, bool loopbackPeer) const
 {
     if (!isOpen())

@@ -30,7 +30,6 @@ public:
     explicit DocumentRoot(const QString &folder, Walk walk = Walk::Kernel);
 
     bool isOpen() const;
-    QString canonicalPath() const;
 
     // The file a request target names. A loopback peer may name a file by
     // its absolute path, as long as that lies inside the folder; otherwise,

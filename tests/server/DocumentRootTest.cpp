@@ -121,7 +121,6 @@ TEST_F(DocumentRootTest, LooksUpTheSameFilesWhicheverWayItWalks)
     for (const auto walk : {DocumentRoot::Walk::Kernel, DocumentRoot::Walk::CanonicalPath}) {
         const DocumentRoot root(m_root, walk);
         ASSERT_TRUE(root.isOpen());
-        EXPECT_EQ(root.canonicalPath(), m_root);
         for (const LookupCase &c : cases) {
             const auto served = root.open(c.target, c.loopbackPeer);
             const std::string label = c.target.toStdString() + (walk == DocumentRoot::Walk::Kernel ? " kernel" : " canonical");
@@ -143,9 +142,12 @@ TEST_F(DocumentRootTest, OnlyAnExistingFolderIsOpened)
 {
     EXPECT_FALSE(DocumentRoot(m_root + QStringLiteral("/nowhere")).isOpen());
     EXPECT_FALSE(DocumentRoot(m_root + QStringLiteral("/index.html")).isOpen());
+    // A folder named through a link is the folder it leads to.
     const DocumentRoot linked(m_scratch + QStringLiteral("/booklink"));
     ASSERT_TRUE(linked.isOpen());
-    EXPECT_EQ(linked.canonicalPath(), m_root);
+    const auto index = linked.open("/", false);
+    ASSERT_TRUE(index.has_value());
+    EXPECT_EQ(std::make_pair(index->version.device, index->version.inode), identity(QStringLiteral("index.html")));
 }
 
 TEST_F(DocumentRootTest, ServedOverHttp)
