@@ -74,12 +74,30 @@ DocumentRoot::DocumentRoot(const QString &folder, Walk walk)
     if (!::realpath(m_givenPath.constData(), canonical))
         return;
     m_canonicalPath = canonical;
-    m_folder = FileDescriptor(::open(canonical, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor opened(::open(canonical, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat status{};
+    if (!opened.isValid() || ::fstat(opened.get(), &status) != 0)
+        return;
+    m_folder = std::move(opened);
+    m_device = quint64(status.st_dev);
+    m_inode = quint64(status.st_ino);
 }
 
 bool DocumentRoot::isOpen() const
 {
     return m_folder.isValid();
+}
+
+QString DocumentRoot::folder() const
+{
+    return QFile::decodeName(m_givenPath);
+}
+
+bool DocumentRoot::isStillInPlace() const
+{
+    struct stat status{};
+    return ::stat(m_canonicalPath.constData(), &status) == 0 && quint64(status.st_dev) == m_device &&
+           quint64(status.st_ino) == m_inode;
 }
 
 std::optional<ServedFile> DocumentRoot::open(QByteArrayView target, bool loopbackPeer) const

@@ -30,6 +30,11 @@ public:
     explicit DocumentRoot(const QString &folder, Walk walk = Walk::Kernel);
 
     bool isOpen() const;
+    // The folder as it was given.
+    QString folder() const;
+    // False once another folder, or nothing, stands at the held folder's
+    // canonical path: it was removed or renamed, and perhaps made anew.
+    bool isStillInPlace() const;
 
     // The file a request target names. A loopback peer may name a file by
     // its absolute path, as long as that lies inside the folder; otherwise,
@@ -52,6 +57,8 @@ private:
     std::optional<QByteArray> canonicalBelow(const QByteArray &absolute) const;
 
     FileDescriptor m_folder;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
     QByteArray m_givenPath;
     QByteArray m_canonicalPath;
     Walk m_walk;

@@ -16,15 +16,24 @@ void FileResponder::setDocumentRoot(std::shared_ptr<const DocumentRoot> root)
     m_root = std::move(root);
 }
 
-std::shared_ptr<const DocumentRoot> FileResponder::documentRoot() const
+std::shared_ptr<const DocumentRoot> FileResponder::currentRoot()
 {
+    const auto now = std::chrono::steady_clock::now();
     const std::lock_guard lock(m_rootMutex);
+    if (m_root && now >= m_nextRootCheck) {
+        m_nextRootCheck = now + rootCheckInterval;
+        if (!m_root->isStillInPlace()) {
+            auto reopened = std::make_shared<const DocumentRoot>(m_root->folder());
+            if (reopened->isOpen())
+                m_root = std::move(reopened);
+        }
+    }
     return m_root;
 }
 
 HTTPResponse FileResponder::respond(const HTTPRequestHead &request, bool loopbackPeer, bool &isSafari)
 {
-    const auto root = documentRoot();
+    const auto root = currentRoot();
     auto file = root ? root->open(request.target, loopbackPeer) : std::nullopt;
     if (!file)
         return HTTPResponse(404);

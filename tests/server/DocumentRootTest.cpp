@@ -4,9 +4,12 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -239,4 +242,31 @@ TEST_F(DocumentRootTest, AFileReplacedBetweenRequestsIsServedAnew)
     EXPECT_EQ(after.body, "JPG");
     EXPECT_EQ(after.field("ETag"), '"' + TestFiles::md5Hex("JPG").toLatin1() + '"');
     EXPECT_EQ(after.field("Last-Modified"), before.field("Last-Modified"));
+}
+
+TEST_F(DocumentRootTest, AFolderMadeAnewWhereTheServedOneWasIsServed)
+{
+    DemoServer server;
+    server.setLanPreview(false);
+    server.setDocumentRoot(m_root);
+    ASSERT_TRUE(server.start());
+    const quint16 port = quint16(server.port());
+    const auto page = [port] {
+        HttpTestClient client(port);
+        client.send(HttpTestClient::request("GET", "/index.html", port));
+        return client.read().value_or(HttpTestReply()).body;
+    };
+    ASSERT_EQ(page(), "home");
+
+    // Rebuilt as some tools do it: the old book goes aside, a new one takes its place.
+    ASSERT_TRUE(QDir().rename(m_root, m_scratch + QStringLiteral("/book.old")));
+    ASSERT_TRUE(TestFiles::write(m_root + QStringLiteral("/index.html"), "new home"));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray served = page();
+    while (served != "new home" && clock.elapsed() < 30000) {
+        QThread::msleep(20);
+        served = page();
+    }
+    EXPECT_EQ(served, "new home");
 }
