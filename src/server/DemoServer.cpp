@@ -1,12 +1,15 @@
 #include "server/DemoServer.h"
 
 #include "platform/AppPaths.h"
+#include "server/DocumentRoot.h"
 #include "server/LanAddresses.h"
 #include "server/LanPreviewSetting.h"
 
 #include <QFileInfo>
 
 #include <ctime>
+#include <memory>
+#include <utility>
 
 DemoServer::DemoServer(const QString &name)
     : m_publisher(name.isEmpty() ? AppPaths::appName().trimmed() : name)
@@ -23,12 +26,11 @@ DemoServer::~DemoServer()
 
 void DemoServer::setDocumentRoot(const QString &folder)
 {
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty() || !info.isDir())
+    auto root = std::make_shared<const DocumentRoot>(folder);
+    if (!root->isOpen())
         return;
-    m_documentRoot = info.absoluteFilePath();
-    m_server.dispatcher().files().setCanonicalRoot(canonical);
+    m_documentRoot = QFileInfo(folder).absoluteFilePath();
+    m_server.dispatcher().files().setDocumentRoot(std::move(root));
 }
 
 QString DemoServer::documentRoot() const

@@ -4,69 +4,74 @@
 #include "server/ByteRange.h"
 #include "server/ConditionalRequest.h"
 #include "server/ContentTypes.h"
-#include "server/FileVersion.h"
 #include "server/HttpDate.h"
-#include "server/ServedPath.h"
 
 #include <QFileInfo>
 
-void FileResponder::setCanonicalRoot(const QString &canonicalRoot)
+#include <utility>
+
+void FileResponder::setDocumentRoot(std::shared_ptr<const DocumentRoot> root)
 {
     const std::lock_guard lock(m_rootMutex);
-    m_root = canonicalRoot;
+    m_root = std::move(root);
 }
 
-QString FileResponder::canonicalRoot() const
+std::shared_ptr<const DocumentRoot> FileResponder::currentRoot()
 {
+    const auto now = std::chrono::steady_clock::now();
     const std::lock_guard lock(m_rootMutex);
+    if (m_root && now >= m_nextRootCheck) {
+        m_nextRootCheck = now + rootCheckInterval;
+        if (!m_root->isStillInPlace()) {
+            auto reopened = std::make_shared<const DocumentRoot>(m_root->folder());
+            if (reopened->isOpen())
+                m_root = std::move(reopened);
+        }
+    }
     return m_root;
 }
 
 HTTPResponse FileResponder::respond(const HTTPRequestHead &request, bool loopbackPeer, bool &isSafari)
 {
-    const auto path = ServedPath::resolve(canonicalRoot(), request.target, loopbackPeer);
-    if (!path)
+    const auto root = currentRoot();
+    auto file = root ? root->open(request.target, loopbackPeer) : std::nullopt;
+    if (!file)
         return HTTPResponse(404);
-    const auto version = FileVersion::of(*path);
-    if (!version)
-        return HTTPResponse(404);
-    const qint64 size = version->size;
-    const QDateTime &modified = version->modified;
-    const QByteArray etag = m_tags.tagFor(*path, size, modified);
+    const QByteArray etag = m_tags.tagFor(file->file, file->version);
     if (etag.isEmpty())
         return HTTPResponse(404);
 
     if (ConditionalRequest::isNotModified(request.field("If-None-Match"), request.field("If-Modified-Since"), etag,
-                                          modified)) {
+                                          file->version.modified)) {
         // The body is never sent; its length is the "Content-Length" a 200 would have.
         HTTPResponse response(304);
-        addFileFields(response, *path, etag, modified);
-        setWholeBody(response, request, *path, size, modified);
+        addFileFields(response, *file, etag);
+        setWholeBody(response, request, *file);
         return response;
     }
-    if (auto ranged = rangeResponse(request, *path, size, etag, modified, isSafari)) {
-        addFileFields(*ranged, *path, etag, modified);
-        return *ranged;
+    if (auto ranged = rangeResponse(request, *file, etag, isSafari)) {
+        addFileFields(*ranged, *file, etag);
+        return std::move(*ranged);
     }
 
     HTTPResponse response(200);
     response.addField("Accept-Ranges", "bytes");
-    addFileFields(response, *path, etag, modified);
-    if (setWholeBody(response, request, *path, size, modified))
+    addFileFields(response, *file, etag);
+    if (setWholeBody(response, request, *file))
         response.addField("Content-Encoding", "gzip");
     return response;
 }
 
-std::optional<HTTPResponse> FileResponder::rangeResponse(const HTTPRequestHead &request, const QString &path,
-                                                         qint64 size, const QByteArray &etag,
-                                                         const QDateTime &modified, bool &isSafari)
+std::optional<HTTPResponse> FileResponder::rangeResponse(const HTTPRequestHead &request, ServedFile &file,
+                                                         const QByteArray &etag, bool &isSafari)
 {
     const auto field = request.field("Range");
     if (!field)
         return std::nullopt;
     // A range of an older version of the file would splice two versions together.
-    if (!ConditionalRequest::rangeStillValid(request.field("If-Range"), etag, modified))
+    if (!ConditionalRequest::rangeStillValid(request.field("If-Range"), etag, file.version.modified))
         return std::nullopt;
+    const qint64 size = file.version.size;
     const ByteRange range = ByteRange::parseRangeRequest(*field, size);
     if (range.kind == ByteRange::Whole)
         return std::nullopt;
@@ -83,29 +88,27 @@ std::optional<HTTPResponse> FileResponder::rangeResponse(const HTTPRequestHead &
     response.addField("Accept-Ranges", "bytes");
     response.addField("Content-Range", "bytes " + QByteArray::number(range.start) + '-' +
                                            QByteArray::number(range.start + length - 1) + '/' + total);
-    response.setFileBody(path, range.start, length);
+    response.setFileBody(std::move(file.file), range.start, length);
     return response;
 }
 
-bool FileResponder::setWholeBody(HTTPResponse &response, const HTTPRequestHead &request, const QString &path,
-                                 qint64 size, const QDateTime &modified)
+bool FileResponder::setWholeBody(HTTPResponse &response, const HTTPRequestHead &request, ServedFile &file)
 {
     const auto encodings = request.field("Accept-Encoding");
     const auto gzip = encodings && AcceptEncoding::acceptsGzip(*encodings)
-                          ? m_compressed.compressed(path, size, modified)
+                          ? m_compressed.compressed(file.file, file.version)
                           : std::nullopt;
     if (gzip)
         response.setBody(*gzip);
     else
-        response.setFileBody(path, 0, size);
+        response.setFileBody(std::move(file.file), 0, file.version.size);
     return gzip.has_value();
 }
 
-void FileResponder::addFileFields(HTTPResponse &response, const QString &path, const QByteArray &etag,
-                                  const QDateTime &modified)
+void FileResponder::addFileFields(HTTPResponse &response, const ServedFile &file, const QByteArray &etag)
 {
-    response.addField("Content-Type", ContentTypes::convertContentType(QFileInfo(path).suffix()));
+    response.addField("Content-Type", ContentTypes::convertContentType(QFileInfo(file.name).suffix()));
     response.addField("ETag", etag);
-    response.addField("Last-Modified", HttpDate::format(modified));
+    response.addField("Last-Modified", HttpDate::format(file.version.modified));
     response.addField("Vary", "Accept-Encoding");
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "server/CompressedFileCache.h"
+#include "server/DocumentRoot.h"
 #include "server/EntityTagCache.h"
 #include "server/HTTPRequestHead.h"
 #include "server/HTTPResponse.h"
 
-#include <QString>
-
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -20,30 +21,37 @@ public:
     // client has shown that it asks for explicit pieces.
     static constexpr qint64 openRangeBytes = 262144;
 
-    // The served folder's canonical path (empty: nothing is served); may
-    // change while requests are answered.
-    void setCanonicalRoot(const QString &canonicalRoot);
-    QString canonicalRoot() const;
+    // A served folder that another one has replaced (removed or renamed
+    // and made anew, as a tool that rebuilds a book may do) is opened again
+    // by its path when found; this often at most, so that requests need not
+    // look at the folder's path each time.
+    static constexpr std::chrono::milliseconds rootCheckInterval{1000};
+
+    // The served folder (null: nothing is served); may change while
+    // requests are answered, which keep the folder they started with.
+    void setDocumentRoot(std::shared_ptr<const DocumentRoot> root);
 
     // `isSafari` is the connection's memory of a client that names range ends;
     // a range request that names one sets it.
     HTTPResponse respond(const HTTPRequestHead &request, bool loopbackPeer, bool &isSafari);
 
 private:
-    // The 206 or 416 answer to a "Range" field; nothing when the whole file goes out.
-    static std::optional<HTTPResponse> rangeResponse(const HTTPRequestHead &request, const QString &path, qint64 size,
-                                                     const QByteArray &etag, const QDateTime &modified,
-                                                     bool &isSafari);
+    // The served folder, opened again first when it is due for a check and
+    // has been replaced.
+    std::shared_ptr<const DocumentRoot> currentRoot();
+    // The 206 or 416 answer to a "Range" field; nothing when the whole file
+    // goes out (and the file is still the caller's).
+    static std::optional<HTTPResponse> rangeResponse(const HTTPRequestHead &request, ServedFile &file,
+                                                     const QByteArray &etag, bool &isSafari);
     // Sets the body a 200 answer has: gzip when the client takes it and it
     // pays, the file otherwise. True for gzip.
-    bool setWholeBody(HTTPResponse &response, const HTTPRequestHead &request, const QString &path, qint64 size,
-                      const QDateTime &modified);
+    bool setWholeBody(HTTPResponse &response, const HTTPRequestHead &request, ServedFile &file);
     // ETag, Last-Modified, Content-Type and Vary of a file answer.
-    static void addFileFields(HTTPResponse &response, const QString &path, const QByteArray &etag,
-                              const QDateTime &modified);
+    static void addFileFields(HTTPResponse &response, const ServedFile &file, const QByteArray &etag);
 
-    mutable std::mutex m_rootMutex;
-    QString m_root;
+    std::mutex m_rootMutex;
+    std::shared_ptr<const DocumentRoot> m_root;
+    std::chrono::steady_clock::time_point m_nextRootCheck;
     EntityTagCache m_tags;
     CompressedFileCache m_compressed;
 };

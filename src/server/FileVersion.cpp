@@ -1,14 +1,10 @@
 #include "server/FileVersion.h"
 
-#include <QFile>
-
 #include <sys/stat.h>
 
-std::optional<FileVersion> FileVersion::of(const QString &path)
+FileVersion FileVersion::of(const struct stat &status)
 {
-    struct stat status{};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    const qint64 milliseconds = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
-    return FileVersion{qint64(status.st_size), QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC)};
+    const qint64 nanoseconds = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return FileVersion{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), nanoseconds,
+                       QDateTime::fromMSecsSinceEpoch(nanoseconds / 1000000, Qt::UTC)};
 }

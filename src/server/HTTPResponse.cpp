@@ -1,5 +1,7 @@
 #include "server/HTTPResponse.h"
 
+#include <utility>
+
 const QByteArray HTTPResponse::serverName = QByteArrayLiteral("SorvaneHttpd");
 
 HTTPResponse::HTTPResponse(int status)
@@ -31,7 +33,8 @@ void HTTPResponse::closeConnection()
 void HTTPResponse::setBody(const QByteArray &body)
 {
     m_body = body;
-    m_filePath.clear();
+    m_hasFileBody = false;
+    m_file = FileDescriptor();
     m_fileOffset = m_fileLength = 0;
 }
 
@@ -40,17 +43,23 @@ const QByteArray &HTTPResponse::body() const
     return m_body;
 }
 
-void HTTPResponse::setFileBody(const QString &path, qint64 offset, qint64 length)
+void HTTPResponse::setFileBody(FileDescriptor file, qint64 offset, qint64 length)
 {
     m_body.clear();
-    m_filePath = path;
+    m_hasFileBody = true;
+    m_file = std::move(file);
     m_fileOffset = offset;
     m_fileLength = length;
 }
 
-QString HTTPResponse::filePath() const
+bool HTTPResponse::hasFileBody() const
 {
-    return m_filePath;
+    return m_hasFileBody;
+}
+
+FileDescriptor HTTPResponse::takeFile()
+{
+    return std::move(m_file);
 }
 
 qint64 HTTPResponse::fileOffset() const
@@ -60,5 +69,5 @@ qint64 HTTPResponse::fileOffset() const
 
 qint64 HTTPResponse::bodyLength() const
 {
-    return m_filePath.isEmpty() ? m_body.size() : m_fileLength;
+    return m_hasFileBody ? m_fileLength : m_body.size();
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "server/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QString>
 
 // One response: status, header fields and where its body comes from. A file
-// body is named by path and byte range and sent by the kernel straight from
-// the file, so large files never sit in memory. The engine adds "Date",
+// body is an open file and a byte range of it, sent by the kernel straight
+// from the file, so large files never sit in memory. The engine adds "Date",
 // "Content-Length" (the body's length) and, where the connection ends,
 // "Connection: close"; a HEAD or 304 answer announces the body's length and
 // sends nothing of it.
@@ -30,9 +31,11 @@ public:
     // A body held in memory.
     void setBody(const QByteArray &body);
     const QByteArray &body() const;
-    // A body read from `path`, `length` bytes from `offset`.
-    void setFileBody(const QString &path, qint64 offset, qint64 length);
-    QString filePath() const;
+    // A body read from the open file, `length` bytes from `offset`.
+    void setFileBody(FileDescriptor file, qint64 offset, qint64 length);
+    bool hasFileBody() const;
+    // The file of a file body, now the caller's; the offset and length stay.
+    FileDescriptor takeFile();
     qint64 fileOffset() const;
     // The bytes the body has, whichever kind it is.
     qint64 bodyLength() const;
@@ -41,7 +44,8 @@ private:
     int m_status;
     QList<QPair<QByteArray, QByteArray>> m_fields;
     QByteArray m_body;
-    QString m_filePath;
+    bool m_hasFileBody = false;
+    FileDescriptor m_file;
     qint64 m_fileOffset = 0;
     qint64 m_fileLength = 0;
 };

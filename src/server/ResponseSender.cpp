@@ -1,10 +1,5 @@
 #include "server/ResponseSender.h"
 
-#include <QFile>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 // The body of a head-only answer: announced, never read.
 ssize_t neverRead(void *, uint64_t, char *, size_t)
@@ -17,16 +12,14 @@ void releaseBytes(void *bytes)
     delete static_cast<QByteArray *>(bytes);
 }
 
-MHD_Response *fileBody(const HTTPResponse &response)
+MHD_Response *fileBody(HTTPResponse &response)
 {
-    const int fd = ::open(QFile::encodeName(response.filePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
+    FileDescriptor file = response.takeFile();
+    MHD_Response *body = MHD_create_response_from_fd_at_offset64(uint64_t(response.bodyLength()), file.get(),
+                                                                 uint64_t(response.fileOffset()));
     // The engine closes the descriptor with the response.
-    MHD_Response *body =
-        MHD_create_response_from_fd_at_offset64(uint64_t(response.bodyLength()), fd, uint64_t(response.fileOffset()));
-    if (!body)
-        ::close(fd);
+    if (body)
+        file.release();
     return body;
 }
 
@@ -40,21 +33,21 @@ MHD_Response *memoryBody(const HTTPResponse &response)
         size_t(bytes->size()), const_cast<char *>(bytes->constData()), releaseBytes, bytes);
 }
 
-MHD_Response *body(const HTTPResponse &response, bool headOnly)
+MHD_Response *body(HTTPResponse &response, bool headOnly)
 {
     if (headOnly || response.status() == 304)
         return MHD_create_response_from_callback(uint64_t(response.bodyLength()), 4096, neverRead, nullptr, nullptr);
-    if (!response.filePath().isEmpty())
+    if (response.hasFileBody())
         return fileBody(response);
     return memoryBody(response);
 }
 } // namespace
 
-MHD_Result ResponseSender::send(MHD_Connection *connection, const HTTPResponse &response, bool headOnly)
+MHD_Result ResponseSender::send(MHD_Connection *connection, HTTPResponse &response, bool headOnly)
 {
     MHD_Response *sent = body(response, headOnly);
     if (!sent)
-        return response.filePath().isEmpty() ? MHD_NO : send(connection, HTTPResponse(404), headOnly);
+        return MHD_NO;
     for (const auto &[name, value] : response.fields())
         MHD_add_response_header(sent, name.constData(), value.constData());
     const MHD_Result queued = MHD_queue_response(connection, unsigned(response.status()), sent);
