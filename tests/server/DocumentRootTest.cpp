@@ -60,8 +60,18 @@ protected:
         return {quint64(status.st_dev), quint64(status.st_ino)};
     }
 
+    // Serves the book on this computer; answers the port, 0 when it did not start.
+    quint16 startServer()
+    {
+        m_server = std::make_unique<DemoServer>();
+        m_server->setLanPreview(false);
+        m_server->setDocumentRoot(m_root);
+        return m_server->start() ? quint16(m_server->port()) : 0;
+    }
+
     QString m_scratch;
     QString m_root;
+    std::unique_ptr<DemoServer> m_server;
 };
 
 struct LookupCase
@@ -155,11 +165,8 @@ TEST_F(DocumentRootTest, OnlyAnExistingFolderIsOpened)
 
 TEST_F(DocumentRootTest, ServedOverHttp)
 {
-    DemoServer server;
-    server.setLanPreview(false);
-    server.setDocumentRoot(m_root);
-    ASSERT_TRUE(server.start());
-    const quint16 port = quint16(server.port());
+    const quint16 port = startServer();
+    ASSERT_NE(port, 0);
     // Should a server thread wait in open() for a writer of the FIFO, one
     // comes before the server stops, so that the test ends.
     const auto freeFifo = qScopeGuard([this] {
@@ -212,11 +219,8 @@ TEST_F(DocumentRootTest, ServedOverHttp)
 
 TEST_F(DocumentRootTest, AFileReplacedBetweenRequestsIsServedAnew)
 {
-    DemoServer server;
-    server.setLanPreview(false);
-    server.setDocumentRoot(m_root);
-    ASSERT_TRUE(server.start());
-    const quint16 port = quint16(server.port());
+    const quint16 port = startServer();
+    ASSERT_NE(port, 0);
     const auto get = [port](const QByteArray &fields = {}) {
         HttpTestClient client(port);
         client.send(HttpTestClient::request("GET", "/files/page/1.jpg", port, fields));
@@ -246,11 +250,8 @@ TEST_F(DocumentRootTest, AFileReplacedBetweenRequestsIsServedAnew)
 
 TEST_F(DocumentRootTest, AFolderMadeAnewWhereTheServedOneWasIsServed)
 {
-    DemoServer server;
-    server.setLanPreview(false);
-    server.setDocumentRoot(m_root);
-    ASSERT_TRUE(server.start());
-    const quint16 port = quint16(server.port());
+    const quint16 port = startServer();
+    ASSERT_NE(port, 0);
     const auto page = [port] {
         HttpTestClient client(port);
         client.send(HttpTestClient::request("GET", "/index.html", port));
