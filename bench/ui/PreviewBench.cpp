@@ -9,6 +9,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "book/FlashTemplate.h"
+#include "bench/support/SecondsUntil.h"
 #include "support/TestEnvironment.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PreviewBuild.h"
@@ -88,23 +89,6 @@ QString benchPdf(const Options &options)
         : QString();
 }
 
-// Runs the event loop until `done` holds; the seconds it took, or a
-// negative number after `limitSeconds`.
-double secondsUntil(const std::function<bool()> &done, int limitSeconds = 1800)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || timer.elapsed() > limitSeconds * 1000)
-            loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-    return done() ? timer.elapsed() / 1000.0 : -1;
-}
-
 // Waits for the next build to end and its book to load in the pane.
 double secondsToLoadedPane(SorvaneAppDelegate &delegate)
 {
@@ -114,7 +98,7 @@ double secondsToLoadedPane(SorvaneAppDelegate &delegate)
         if (!watch && delegate.previewPane())
             watch = QObject::connect(delegate.previewPane(), &PreviewPane::loadFinished, [&](bool ok) { loaded = ok; });
         return loaded;
-    });
+    }, 1800);
     if (watch)
         QObject::disconnect(*watch);
     return seconds;
@@ -173,7 +157,7 @@ int main(int argc, char **argv)
         });
         answer.start(20);
         delegate.projectCommands()->importPdfWithChoices();
-        secondsUntil([&] { return delegate.flashPageSource() != demo; });
+        secondsUntil([&] { return delegate.flashPageSource() != demo; }, 1800);
         const double imported = sinceOk.isValid() ? sinceOk.elapsed() / 1000.0 : -1;
         if (delegate.flashPageSource()->pages().size() != options->pages)
             std::printf("the import made %d pages\n", int(delegate.flashPageSource()->pages().size()));

@@ -1,46 +1,15 @@
 #include "app/ServeCommand.h"
 
+#include "platform/SignalQuit.h"
 #include "server/DemoServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QTextStream>
-
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 const QString kServeCommandName = QStringLiteral("serve");
-
-// SIGINT and SIGTERM end the event loop: the handler only writes a byte to a
-// socket pair that the loop watches, the one thing a handler may safely do.
-int gSignalSockets[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(gSignalSockets[0], &byte, 1);
-}
-
-bool quitOnSignals()
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalSockets) != 0)
-        return false;
-    auto *notifier = new QSocketNotifier(gSignalSockets[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t read = ::read(gSignalSockets[1], &byte, 1);
-        QCoreApplication::quit();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
-}
 } // namespace
 
 bool ServeCommand::handles(const QStringList &arguments)
@@ -76,7 +45,8 @@ int ServeCommand::run(const QStringList &arguments)
     server.setDocumentRoot(folder.absoluteFilePath());
     if (port >= 0)
         server.setPort(port);
-    if (!quitOnSignals() || !server.start()) {
+    const SignalQuit quitOnSignal([] { QCoreApplication::quit(); });
+    if (!quitOnSignal.isInstalled() || !server.start()) {
         err << "serve: no port could be opened\n";
         return 1;
     }

@@ -5,11 +5,13 @@
 #include "book/ProjectListFile.h"
 #include "core/AppUtility.h"
 #include "core/WorkingFolders.h"
+#include "platform/FolderLock.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -149,6 +151,29 @@ int AutoSaveProject::status() const
 {
     std::lock_guard lock(m_mutex);
     return m_status;
+}
+
+void AutoSaveProject::abortRunning()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_backupOper)
+        m_backupOper->abort();
+}
+
+void AutoSaveProject::removeUnfinishedBackups()
+{
+    const QString folder = backupFolder();
+    const FolderLock noBackupWritten(folder);
+    if (!noBackupWritten.isHeld())
+        return;
+    // The zip writer's temporary files are named after the part file and six characters more.
+    static const QRegularExpression unfinished(QStringLiteral("^(.+)\\.zip\\.part(\\.[A-Za-z0-9]{6})?$"));
+    const QDir dir(folder);
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = unfinished.match(file.fileName());
+        if (match.hasMatch() && PlainName::isPlain(match.captured(1)) && !file.isSymLink())
+            QFile::remove(file.filePath());
+    }
 }
 
 bool AutoSaveProject::waitUntilIdle(int timeoutMs) const

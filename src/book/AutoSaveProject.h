@@ -50,6 +50,13 @@ public:
     int status() const;
     // Waits until status() is 0; false when `timeoutMs` passed first.
     bool waitUntilIdle(int timeoutMs) const;
+    // Stops the zip of the running backup where it is (at quit): the backup
+    // fails and leaves nothing, the previous zip stays.
+    void abortRunning();
+    // Removes what backups of runs that ended in the middle left in the
+    // backup folder: "<identifier>.zip.part" and the temporary files of the
+    // zip writer beside it. Nothing while a backup is written there.
+    static void removeUnfinishedBackups();
 
     // ".BackupFolder" in the application folder, made when missing.
     static QString backupFolder();

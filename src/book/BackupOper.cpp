@@ -1,10 +1,10 @@
 #include "book/BackupOper.h"
 
-#include "core/AppUtility.h"
 #include "core/WorkingFolders.h"
-#include "platform/AppPaths.h"
+#include "platform/FolderLock.h"
+#include "platform/LowPriority.h"
+#include "platform/ZipArchive.h"
 
-#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -18,11 +18,10 @@ BackupOper::BackupOper(const QString &projectFolder, const QString &saveFile, co
 {
 }
 
-bool BackupOper::copyProject(const QString &target) const
+bool BackupOper::isWholeFolderReadable() const
 {
     if (m_projectFolder.isEmpty() || !QFileInfo(m_projectFolder).isDir())
         return false;
-    const QDir source(m_projectFolder);
     QDirIterator it(m_projectFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -32,29 +31,40 @@ bool BackupOper::copyProject(const QString &target) const
             continue;
         if (!info.exists())
             return false;
-        const QString copy = target + QLatin1Char('/') + source.relativeFilePath(info.filePath());
-        if (info.isDir()) {
-            // A folder that cannot be listed would silently lose its content.
-            if (!info.isReadable() || !info.isExecutable() || !QDir().mkpath(copy))
-                return false;
-        } else if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(info.filePath(), copy)) {
+        // A folder that cannot be listed would silently lose its content.
+        if (info.isDir() ? !info.isReadable() || !info.isExecutable() : !info.isFile() || !info.isReadable())
             return false;
-        }
     }
     return true;
+}
+
+bool BackupOper::zipProject() const
+{
+    // One backup at a time writes into the backup folder, in any run of the
+    // program: a part file there that nobody holds the folder for is a dead
+    // run's (AutoSaveProject::removeUnfinishedBackups).
+    const FolderLock writing(QFileInfo(m_saveFile).path());
+    if (!writing.isHeld() || !isWholeFolderReadable())
+        return false;
+    ZipArchive::Packing packing;
+    packing.quickly = true;
+    packing.sharedFilesOnce = true;
+    packing.isCancelled = [this] { return m_isAborted.load(); };
+    bool zipped = false;
+    LowPriority::run([&] { zipped = ZipArchive::zipFolder(m_projectFolder, m_saveFile, packing); });
+    if (!zipped)
+        QFile::remove(m_saveFile);
+    return zipped;
 }
 
 void BackupOper::main()
 {
     m_iResult = Started;
-    const QString temporary = AppUtility::forceTmpDiractory(AppPaths::appFolderName());
     WorkingFolders::setFilePermissions(m_projectFolder, WorkingFolders::openMode);
-    const bool copied = !temporary.isEmpty() && copyProject(temporary);
+    const bool zipped = !m_saveFile.isEmpty() && zipProject();
     WorkingFolders::setFilePermissions(m_projectFolder, WorkingFolders::closedMode);
-    if (copied && AppUtility::zipDirectory(temporary, m_saveFile))
+    if (zipped)
         m_iResult |= ZipWritten;
-    if (!temporary.isEmpty())
-        QDir(temporary).removeRecursively();
     m_iResult |= Finished;
     if (m_onFinished)
         m_onFinished(*this);

@@ -3,6 +3,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/FileCopy.h"
+#include "platform/FileLink.h"
 #include "platform/TempFolders.h"
 #include "platform/ZipArchive.h"
 #include "platform/security/SecurityBridge.h"
@@ -319,7 +320,11 @@ bool AppUtility::unzipData(const QByteArray &data, const QString &folder)
                             ExtractLimits::Kind::Project);
 }
 
-void AppUtility::copyFromPath(const QString &source, const QString &target, bool withHiddenFiles)
+namespace {
+// Walks the tree below `source` and has `place` put each file at its place
+// below `target`; see copyFromPath.
+void placeTree(const QString &source, const QString &target, bool withHiddenFiles,
+               bool (*place)(const QString &from, const QString &to, QString *reason))
 {
     const QDir root(source);
     if (!root.exists())
@@ -343,9 +348,20 @@ void AppUtility::copyFromPath(const QString &source, const QString &target, bool
         } else if (!QFileInfo::exists(destination) && !QFileInfo(destination).isSymLink()) {
             // What is there already stays.
             QDir().mkpath(QFileInfo(destination).path());
-            FileCopy::copy(info.filePath(), destination);
+            place(info.filePath(), destination, nullptr);
         }
     }
+}
+} // namespace
+
+void AppUtility::copyFromPath(const QString &source, const QString &target, bool withHiddenFiles)
+{
+    placeTree(source, target, withHiddenFiles, &FileCopy::copy);
+}
+
+void AppUtility::linkFromPath(const QString &source, const QString &target, bool withHiddenFiles)
+{
+    placeTree(source, target, withHiddenFiles, &FileLink::linkOrCopy);
 }
 
 // --- Flash Player trust, books, language code

@@ -77,6 +77,9 @@ public:
     // path relative to `source` begins with "." are left out. Existing files are kept;
     // links are not copied.
     static void copyFromPath(const QString &source, const QString &target, bool withHiddenFiles);
+    // The same for a tree that is only read from then on: each file becomes a
+    // second name of its source (FileLink), a copy where that cannot be.
+    static void linkFromPath(const QString &source, const QString &target, bool withHiddenFiles);
 
     // --- Flash Player trust, books, language code
     static void makeDiractoryTrustByFlash(const QString &folder);

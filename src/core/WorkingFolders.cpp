@@ -2,6 +2,7 @@
 
 #include "core/AppUtility.h"
 #include "platform/AppPaths.h"
+#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,25 +23,6 @@ std::optional<struct stat> linkStatus(const QByteArray &path)
     if (::lstat(path.constData(), &st) != 0)
         return std::nullopt;
     return st;
-}
-
-// Removes `path` and everything below it, opening each folder first so that a
-// closed one can be listed. Links are removed, never followed.
-void removeTree(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const std::optional<struct stat> st = linkStatus(native);
-    if (!st)
-        return;
-    if (!S_ISDIR(st->st_mode)) {
-        ::unlink(native.constData());
-        return;
-    }
-    ::chmod(native.constData(), WorkingFolders::openMode);
-    const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names)
-        removeTree(path + QLatin1Char('/') + name);
-    ::rmdir(native.constData());
 }
 
 void closeFolder(const QString &folder)
@@ -81,14 +63,14 @@ void WorkingFolders::repairFolderPermissions()
 void WorkingFolders::clearTemporaryFolders()
 {
     const QString application = applicationFolder();
-    removeTree(application + QStringLiteral("/tmpProjectForExe"));
-    removeTree(application + QStringLiteral("/tmpProjectForUpload"));
+    TreeRemoval::remove(application + QStringLiteral("/tmpProjectForExe"));
+    TreeRemoval::remove(application + QStringLiteral("/tmpProjectForUpload"));
     const QString base = AppPaths::privateTempBase();
     if (base.isEmpty())
         return;
-    removeTree(temporaryWorkRoot());
-    removeTree(base + QStringLiteral("/pageTemp"));
-    removeTree(base + QStringLiteral("/Tamberlo/Cache"));
+    TreeRemoval::remove(temporaryWorkRoot());
+    TreeRemoval::remove(base + QStringLiteral("/pageTemp"));
+    TreeRemoval::remove(base + QStringLiteral("/Tamberlo/Cache"));
     // The work folders made under other names (TempFolders)...
     QStringList made;
     QDirIterator it(base, {QStringLiteral("temp.??????")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
@@ -96,7 +78,7 @@ void WorkingFolders::clearTemporaryFolders()
     while (it.hasNext())
         made.append(it.next());
     for (const QString &folder : std::as_const(made))
-        removeTree(folder);
+        TreeRemoval::remove(folder);
     // ...and the folders of those names that are left empty, deepest first.
     QStringList folders;
     QDirIterator all(base, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);

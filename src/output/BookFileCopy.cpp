@@ -4,6 +4,8 @@
 #include "core/AppLog.h"
 #include "platform/AppPaths.h"
 #include "platform/FileCopy.h"
+#include "platform/FileLink.h"
+#include "platform/TempFolders.h"
 #include "platform/WriteFailureWatch.h"
 
 #include <QDir>
@@ -38,14 +40,28 @@ bool BookFileCopy::replaceFile(const QString &source, const QString &target)
     return FileCopy::copy(source, target);
 }
 
+namespace {
+// A file of the program's work folders with no other name anywhere.
+bool isWorkFileAlone(const QString &path)
+{
+    struct stat st {};
+    return TempFolders::holds(path) && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
+           && st.st_nlink == 1;
+}
+} // namespace
+
 bool BookFileCopy::linkOrCopy(const QString &source, const QString &target)
 {
     QFile::remove(target);
-    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    // Across file systems, or where links are not allowed: the copy says
-    // what else went wrong.
+    if (TempFolders::holds(target) || isWorkFileAlone(source))
+        return FileLink::linkOrCopy(source, target);
     return FileCopy::copy(source, target);
+}
+
+bool BookFileCopy::linkInBook(const QString &source, const QString &target)
+{
+    QFile::remove(target);
+    return FileLink::linkOrCopy(source, target);
 }
 
 bool BookFileCopy::haveSameBytes(const QString &first, const QString &second)

@@ -17,10 +17,18 @@ public:
     // Removes `target` and copies `source` there; false when the source is not
     // a regular file (the target is then left alone) or the copy failed.
     static bool replaceFile(const QString &source, const QString &target);
-    // For files the program made itself in its work folders (page images):
-    // `target` (removed first) becomes a second name of `source` when both
-    // lie on one file system, so the data is not written twice; else a copy.
+    // For files the program keeps in its work folders (page images):
+    // `target` (removed first) becomes a second name of `source` on the same
+    // file system, so the data is not written twice, where `target` lies in
+    // the program's own temporary folders (a preview, a backup). In the user's
+    // folders only a work file that nothing else names (a page just made)
+    // becomes one; any other file is copied, so that no two of the user's
+    // books ever share a file through the program.
     static bool linkOrCopy(const QString &source, const QString &target);
+    // `target` (removed first) becomes a second name of `source`, a file of
+    // the same book with the bytes `target` needs, so the book holds them
+    // once; a copy where the file system has no such names.
+    static bool linkInBook(const QString &source, const QString &target);
     // Whether two regular files hold the same bytes (two names of one file do).
     static bool haveSameBytes(const QString &first, const QString &second);
     // Copies `source` to `target` unless something is there already.

@@ -57,7 +57,7 @@ bool BookPageCopier::writeScreenCopy(const FlashPage &page, const QString &folde
     const QString phoneScript = PhonePageScript::pathFor(phoneImage);
     if (isProtected && BookFileCopy::isRegularFile(phoneScript)) {
         QFile::remove(image);
-        return BookFileCopy::ensureFolder(folder) && BookFileCopy::linkOrCopy(phoneScript, PhonePageScript::pathFor(image));
+        return BookFileCopy::ensureFolder(folder) && BookFileCopy::linkInBook(phoneScript, PhonePageScript::pathFor(image));
     }
     return writePhoneImage(source, image, page.pageIndex(), isProtected, phoneImage);
 }
@@ -75,7 +75,7 @@ bool BookPageCopier::writePhoneImage(const QString &source, const QString &image
     // The page image lies in the same book, so a link to it holds even
     // where the work folder is on another file system.
     if (!twin.isEmpty() && BookFileCopy::haveSameBytes(source, twin))
-        return BookFileCopy::linkOrCopy(twin, imagePath);
+        return BookFileCopy::linkInBook(twin, imagePath);
     return BookFileCopy::linkOrCopy(source, imagePath);
 }
 

@@ -1,9 +1,13 @@
 #include "output/BookPagesRestore.h"
 
 #include "book/BookSecurity.h"
+#include "output/BookFileCopy.h"
 #include "output/BookProject.h"
 #include "output/ProjectFileCopy.h"
 #include "pages/FlashPageSourceImg.h"
+#include "pages/PageFileName.h"
+#include "pages/ScreenPageImage.h"
+#include "platform/FileLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,8 +81,11 @@ bool BookPagesRestore::run(const QDomElement &pagesElement)
                 return false;
             }
         }
-        if (!files.phone.isEmpty())
+        if (!files.phone.isEmpty()) {
             files.phone = ProjectFileCopy::keep(files.phone, m_phoneFolder, inPlace);
+            if (!protectedPage)
+                keepScreenCopy(number, files.phone);
+        }
         // Either size stands in for the other: both are the whole page.
         if (files.normal.isEmpty())
             files.normal = files.large;
@@ -129,6 +136,19 @@ QString BookPagesRestore::imagePath(const QDomElement &page, const QString &name
         return QString();
     }
     return QFileInfo(*path).isFile() ? *path : QString();
+}
+
+void BookPagesRestore::keepScreenCopy(int pageNumber, const QString &phonePage) const
+{
+    // Only beside a page kept in the project's own folder.
+    if (m_phoneFolder.isEmpty() || QFileInfo(phonePage).path() != m_phoneFolder || ScreenPageImage::isScreenSized(phonePage))
+        return;
+    const QString screen = m_baseFolder + QStringLiteral("/files/mobile/%1/%2.jpg").arg(ScreenPageImage::folderName()).arg(pageNumber);
+    QImageReader reader(screen);
+    if (!BookFileCopy::isRegularFile(screen) || reader.format() != "jpeg"
+        || ScreenPageImage::shownSize(screen) != ScreenPageImage::sizeFor(ScreenPageImage::shownSize(phonePage)))
+        return;
+    FileLink::linkOrCopy(screen, PageFileName::screenCopyBeside(phonePage));
 }
 
 bool BookPagesRestore::isProtected(int position) const

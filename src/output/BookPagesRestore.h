@@ -8,8 +8,8 @@ class BookSecurity;
 
 // The pages of a book being read back: for every `page` of the
 // configuration its normal, large, thumbnail and phone images, deciphered
-// when the book protects them, copied into the project's work folders and
-// listed in a new page source. Addresses that lead out of the book are
+// when the book protects them, kept in the project's work folders
+// (ProjectFileCopy) and listed in a new page source. Addresses that lead out of the book are
 // refused; a page whose images are missing is left out and named in the
 // project's missing parts.
 class BookPagesRestore
@@ -33,6 +33,12 @@ private:
     // missing (noted) or leads out of the book (noted).
     QString imagePath(const QDomElement &page, const QString &name, int pageNumber);
     bool isProtected(int position) const;
+    // The book's screen copy of phone page `pageNumber` (ScreenPageImage),
+    // kept beside the project's copy of the page, where the book writer
+    // takes it instead of making it again: a book this program wrote holds
+    // the very copy the writer would make. Only one of the size the page's
+    // screen copy has is taken.
+    void keepScreenCopy(int pageNumber, const QString &phonePage) const;
     // Deciphers the file into `folder`; empty when the result is no page image.
     QString decipher(const QString &file, const QString &folder) const;
     bool makeFolders(bool protectedPages);

@@ -14,7 +14,7 @@
 #include "pages/PDFSearch.h"
 #include "pages/SearchBookForm.h"
 #include "platform/ConfinedPath.h"
-#include "platform/FileCopy.h"
+#include "platform/FileLink.h"
 #include "platform/TempFolders.h"
 
 #include <QFileInfo>
@@ -67,12 +67,14 @@ QString BookProject::makeWorkingCopy(const QString &folder)
     const QString copy = TempFolders::makeUnique(QStringLiteral("project/book"));
     if (copy.isEmpty())
         return QString();
+    // The project only reads the book's files: second names of them cost no
+    // data, and outlive the book folder.
     for (const QString &name : {QStringLiteral("book.swf"), QStringLiteral("bookContent.swf")}) {
         if (QFileInfo(folder + QLatin1Char('/') + name).isFile())
-            FileCopy::copy(folder + QLatin1Char('/') + name, copy + QLatin1Char('/') + name);
+            FileLink::linkOrCopy(folder + QLatin1Char('/') + name, copy + QLatin1Char('/') + name);
     }
     // Links are not copied: the copy holds only the book's own files.
-    AppUtility::copyFromPath(folder + QStringLiteral("/files"), copy + QStringLiteral("/files"), true);
+    AppUtility::linkFromPath(folder + QStringLiteral("/files"), copy + QStringLiteral("/files"), true);
     return copy;
 }
 

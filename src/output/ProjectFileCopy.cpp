@@ -1,6 +1,6 @@
 #include "output/ProjectFileCopy.h"
 
-#include "platform/FileCopy.h"
+#include "platform/FileLink.h"
 #include "platform/TempFolders.h"
 
 #include <QFileInfo>
@@ -15,5 +15,5 @@ QString ProjectFileCopy::keep(const QString &file, const QString &folder, bool i
     if (inPlace || folder.isEmpty())
         return file;
     const QString copy = folder + QLatin1Char('/') + QFileInfo(file).fileName();
-    return FileCopy::copy(file, copy) ? copy : file;
+    return FileLink::linkOrCopy(file, copy) ? copy : file;
 }

@@ -4,6 +4,8 @@
 #include "core/AppLog.h"
 #include "core/AppUtility.h"
 #include "platform/AppPaths.h"
+#include "platform/FileLink.h"
+#include "platform/WorkFile.h"
 #include "platform/XmlReader.h"
 
 #include <QDateTime>
@@ -61,11 +63,15 @@ PDFTextRef restoredEntry(const QDomElement &page, const QString &bookFolder, con
     const QString rectPath = work.filePath(QStringLiteral("rect_%1_%2.xml").arg(stamp).arg(entry->pageIndex()));
     QFile::remove(textPath);
     const QString text = textOf(page, security);
-    if (!text.isEmpty() && writeUtf8(text, textPath))
+    // Work files of this run: nothing to keep safe across a crash.
+    if (!text.isEmpty() && WorkFile::write(textPath, text.toUtf8()))
         entry->setPageTextFile(textPath);
     entry->setIsMAC(page.attribute(QStringLiteral("isMAC")).toUpper() == QLatin1String("TRUE"));
+    // The word boxes are only read (an edit makes new files): a second name
+    // of the book's file does.
     const QString rectCopy = QDir(bookFolder).filePath(rectCopyName(index));
-    if (QFile::exists(rectCopy) && replaceWithCopy(rectCopy, rectPath))
+    QFile::remove(rectPath);
+    if (QFile::exists(rectCopy) && FileLink::linkOrCopy(rectCopy, rectPath))
         entry->setPageRectFile(rectPath);
     return entry;
 }

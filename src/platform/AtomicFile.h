@@ -5,7 +5,9 @@
 
 // Replaces a file in one step: the data goes to a temporary file beside it,
 // which is renamed over the target only once everything was written, so a
-// crash or a full disk never leaves a half-written file behind.
+// crash or a full disk never leaves a half-written file behind. The data is
+// synced to the disk first, except in the program's own temporary folders
+// (TempFolders::holds), whose files no run after a crash reads.
 class AtomicFile
 {
 public:

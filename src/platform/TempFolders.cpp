@@ -2,12 +2,13 @@
 
 #include "AppPaths.h"
 #include "FolderLock.h"
+#include "TreeRemoval.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <memory>
 #include <mutex>
@@ -42,16 +43,40 @@ QString TempFolders::makeUnique(const QString &prefix)
     return made;
 }
 
+namespace {
+const QRegularExpression kUniqueName(QStringLiteral("^temp\\.[^/]{6}$"));
+
+// The unique folders below `folder` (not those inside them): the folders of
+// prefixes are searched, closed ones too (opened while they are listed).
+void collectUniqueFolders(const QString &folder, QStringList *found)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(folder);
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return;
+    const bool closed = (st.st_mode & S_IRUSR) == 0;
+    if (closed)
+        TreeRemoval::openFolder(folder);
+    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    if (closed)
+        ::chmod(native.constData(), st.st_mode & 07777);
+    for (const QString &name : names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (kUniqueName.match(name).hasMatch())
+            found->append(path);
+        else
+            collectUniqueFolders(path, found);
+    }
+}
+} // namespace
+
 int TempFolders::removeAbandoned()
 {
     const QString base = AppPaths::privateTempBase();
     if (base.isEmpty())
         return 0;
     QStringList candidates;
-    QDirIterator it(base, {QStringLiteral("temp.??????")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        candidates.append(it.next());
+    collectUniqueFolders(base, &candidates);
     const QDateTime freshSince = QDateTime::currentDateTime().addSecs(-kFreshSeconds);
     int removed = 0;
     for (const QString &folder : std::as_const(candidates)) {
@@ -61,7 +86,7 @@ int TempFolders::removeAbandoned()
         // Held by nobody, this process included (a second lock on a folder
         // this process holds is refused like anyone else's).
         const FolderLock probe(folder);
-        if (probe.isHeld() && QDir(folder).removeRecursively())
+        if (probe.isHeld() && TreeRemoval::remove(folder))
             ++removed;
     }
     return removed;
@@ -73,17 +98,59 @@ void TempFolders::removeMade(const QString &folder)
     const QFileInfo info(folder);
     if (!base.isEmpty() && !folder.isEmpty() && info.isDir() && !info.isSymLink()
         && QDir::cleanPath(folder).startsWith(QDir::cleanPath(base) + QLatin1Char('/')))
-        QDir(folder).removeRecursively();
+        TreeRemoval::remove(folder);
 }
+
+void TempFolders::removeMadeByThisRun()
+{
+    for (const QString &folder : heldFolders())
+        removeMade(folder);
+    heldFolders();
+}
+
+bool TempFolders::holds(const QString &path)
+{
+    const QString base = AppPaths::privateTempBase();
+    return !base.isEmpty() && !path.isEmpty()
+           && QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(QDir::cleanPath(base) + QLatin1Char('/'));
+}
+
+namespace {
+struct HeldFolders
+{
+    std::mutex mutex;
+    std::vector<std::pair<QString, std::unique_ptr<FolderLock>>> folders;
+
+    void forgetRemoved()
+    {
+        std::erase_if(folders, [](const auto &entry) { return !QFileInfo::exists(entry.first); });
+    }
+};
+
+HeldFolders &heldByThisProcess()
+{
+    static HeldFolders held;
+    return held;
+}
+} // namespace
 
 void TempFolders::holdWhileRunning(const QString &folder)
 {
-    static std::mutex mutex;
-    static std::vector<std::pair<QString, std::unique_ptr<FolderLock>>> held;
-    std::lock_guard lock(mutex);
-    // Folders removed since are let go of.
-    std::erase_if(held, [](const auto &entry) { return !QFileInfo::exists(entry.first); });
-    held.emplace_back(folder, std::make_unique<FolderLock>(folder));
+    HeldFolders &held = heldByThisProcess();
+    std::lock_guard lock(held.mutex);
+    held.forgetRemoved();
+    held.folders.emplace_back(folder, std::make_unique<FolderLock>(folder));
+}
+
+QStringList TempFolders::heldFolders()
+{
+    HeldFolders &held = heldByThisProcess();
+    std::lock_guard lock(held.mutex);
+    held.forgetRemoved();
+    QStringList folders;
+    for (const auto &entry : held.folders)
+        folders.append(entry.first);
+    return folders;
 }
 
 bool TempFolders::ensurePrivateFolder(const QString &path)

@@ -24,7 +24,15 @@ public:
     // Removes `folder` with what it holds when it is a work folder of ours
     // (a real folder inside the private temporary base); anything else stays.
     static void removeMade(const QString &folder);
+    // Removes every unique folder this process made that is still there:
+    // at quit, once nothing of the run works in them any more. Another run
+    // of the program may go on meanwhile; its folders are not touched.
+    static void removeMadeByThisRun();
     static constexpr int kFreshSeconds = 10;
+
+    // Whether `path` lies inside the private temporary base, where only the
+    // program's own work files are (not whether it exists).
+    static bool holds(const QString &path);
 
     // Makes `path` (its parent must exist) or accepts it when it is already a
     // folder of ours, not a link, and sets it to mode 0700. False otherwise.
@@ -32,4 +40,7 @@ public:
 
 private:
     static void holdWhileRunning(const QString &folder);
+    // The folders made by this process that still exist; those removed
+    // since are let go of.
+    static QStringList heldFolders();
 };

@@ -1,9 +1,14 @@
 #include "ZipArchive.h"
 
+#include "FileCopy.h"
+#include "FileLink.h"
+#include "TempFolders.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -13,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -63,8 +69,13 @@ void tellProgress(zip_t *, double fraction, void *state)
     (*static_cast<const ZipArchive::Progress *>(state))(fraction);
 }
 
+int askCancelled(zip_t *, void *state)
+{
+    return (*static_cast<const std::function<bool()> *>(state))() ? 1 : 0;
+}
+
 bool addAndClose(zip_t *zip, const std::function<bool(zip_t *)> &addEntries, QString *error,
-                 const ZipArchive::Progress &progress = {})
+                 const ZipArchive::Progress &progress = {}, const std::function<bool()> &isCancelled = {})
 {
     if (!addEntries(zip) || zip_get_num_entries(zip, 0) == 0) {
         if (error->isEmpty())
@@ -75,6 +86,9 @@ bool addAndClose(zip_t *zip, const std::function<bool(zip_t *)> &addEntries, QSt
     if (progress)
         zip_register_progress_callback_with_state(zip, 0.005, tellProgress, nullptr,
                                                   const_cast<ZipArchive::Progress *>(&progress));
+    if (isCancelled)
+        zip_register_cancel_callback_with_state(zip, askCancelled, nullptr,
+                                                const_cast<std::function<bool()> *>(&isCancelled));
     if (zip_close(zip) != 0) {
         *error = archiveError(zip);
         zip_discard(zip);
@@ -84,7 +98,7 @@ bool addAndClose(zip_t *zip, const std::function<bool(zip_t *)> &addEntries, QSt
 }
 
 bool writeArchive(const QString &archivePath, const std::function<bool(zip_t *)> &addEntries, QString *error,
-                  const ZipArchive::Progress &progress = {})
+                  const ZipArchive::Progress &progress = {}, const std::function<bool()> &isCancelled = {})
 {
     int code = 0;
     zip_t *zip = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -92,7 +106,7 @@ bool writeArchive(const QString &archivePath, const std::function<bool(zip_t *)>
         *error = libzipError(code);
         return false;
     }
-    return addAndClose(zip, addEntries, error, progress);
+    return addAndClose(zip, addEntries, error, progress, isCancelled);
 }
 
 bool addMemoryEntries(zip_t *zip, const QList<ZipArchive::MemoryEntry> &entries, QString *error)
@@ -118,7 +132,31 @@ bool addMemoryEntries(zip_t *zip, const QList<ZipArchive::MemoryEntry> &entries,
     return true;
 }
 
-bool addFileEntry(zip_t *zip, const QFileInfo &file, const QString &name, QString *error)
+// Formats whose data is compressed already: deflating it again gains next to nothing.
+bool isCompressedFormat(const QString &name)
+{
+    static const QSet<QString> suffixes = {
+        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+        QStringLiteral("webp"), QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("aac"),
+        QStringLiteral("ogg"), QStringLiteral("opus"), QStringLiteral("mp4"), QStringLiteral("m4v"),
+        QStringLiteral("mov"), QStringLiteral("webm"), QStringLiteral("woff"), QStringLiteral("woff2"),
+        QStringLiteral("zip"), QStringLiteral("gz"), QStringLiteral("bz2"), QStringLiteral("xz"),
+        QStringLiteral("7z"), QStringLiteral("sdapp")};
+    return suffixes.contains(QFileInfo(name).suffix().toLower());
+}
+
+// zlib's own default: nearly the size of its best for a fraction of the time.
+constexpr zip_uint32_t kQuickDeflateLevel = 6;
+// Longer link texts are no path of an archive's entry.
+constexpr qint64 kMaxLinkText = 4096;
+
+void setUnixMode(zip_t *zip, zip_int64_t index, mode_t mode)
+{
+    zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                     static_cast<zip_uint32_t>(mode) << 16);
+}
+
+bool addFileEntry(zip_t *zip, const QFileInfo &file, const QString &name, QString *error, bool quickly = false)
 {
     zip_source_t *source = zip_source_file(zip, QFile::encodeName(file.absoluteFilePath()).constData(), 0, 0);
     zip_int64_t index = source ? zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
@@ -131,8 +169,37 @@ bool addFileEntry(zip_t *zip, const QFileInfo &file, const QString &name, QStrin
     // Keep the permission bits, so tools stay executable once unpacked.
     struct stat st {};
     if (::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &st) == 0)
-        zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                         static_cast<zip_uint32_t>(S_IFREG | (st.st_mode & 0755)) << 16);
+        setUnixMode(zip, index, S_IFREG | (st.st_mode & 0755));
+    if (quickly) {
+        const bool store = isCompressedFormat(name);
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 store ? 0 : kQuickDeflateLevel);
+    }
+    return true;
+}
+
+// A link entry named `name` to the entry `target`, written as a path
+// relative to the link's folder.
+bool addLinkEntry(zip_t *zip, const QString &name, const QString &target, QString *error)
+{
+    const QString folder = QStringLiteral("/") + name.section(QLatin1Char('/'), 0, -2);
+    const QByteArray text = QDir(folder).relativeFilePath(QStringLiteral("/") + target).toUtf8();
+    // libzip frees the copy once the archive is written.
+    void *copy = std::malloc(size_t(text.size()));
+    if (copy)
+        std::memcpy(copy, text.constData(), size_t(text.size()));
+    zip_source_t *source = copy ? zip_source_buffer(zip, copy, zip_uint64_t(text.size()), 1) : nullptr;
+    zip_int64_t index = source ? zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+        if (source)
+            zip_source_free(source);
+        else
+            std::free(copy);
+        *error = name + QStringLiteral(": ") + archiveError(zip);
+        return false;
+    }
+    setUnixMode(zip, index, S_IFLNK | 0777);
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     return true;
 }
 
@@ -203,6 +270,8 @@ struct PlannedEntry
     bool isFolder = false;
     bool executable = false;
     qint64 declaredSize = 0; // what the central directory says the entry inflates to
+    bool isLink = false;
+    QString linkTarget; // a link's file, relative to the destination, once resolved
 };
 
 // Room kept free on the disk beside what an archive declares.
@@ -272,15 +341,66 @@ bool inflateEntry(zip_t *zip, zip_uint64_t index, const std::function<bool(const
     zip_fclose(file);
     return ok;
 }
+// Reads what each link entry of `plan` names and checks that it is a file
+// entry of the same archive; the links' files count again in the declared
+// total, as each is given back whole. False, with `error`, for a link that
+// leads anywhere else, to another link, or onto a name the archive uses twice.
+bool resolveLinks(zip_t *zip, std::vector<PlannedEntry> &plan, qint64 *declaredTotal, QString *error)
+{
+    QHash<QString, qint64> fileSizes;
+    QSet<QString> linkNames;
+    for (const PlannedEntry &entry : plan) {
+        if (entry.isLink)
+            linkNames.insert(entry.path);
+        else if (!entry.isFolder)
+            fileSizes.insert(entry.path, entry.declaredSize);
+    }
+    for (PlannedEntry &entry : plan) {
+        if (!entry.isLink)
+            continue;
+        if (entry.isFolder || entry.declaredSize > kMaxLinkText || fileSizes.contains(entry.path)) {
+            *error = entry.path + QStringLiteral(": not a link to a file of the archive");
+            return false;
+        }
+        QByteArray text;
+        if (!inflateEntry(zip, entry.index, [&](const char *bytes, qint64 n) {
+                text.append(bytes, n);
+                return text.size() <= kMaxLinkText;
+            }, error))
+            return false;
+        const QString target = QString::fromUtf8(text);
+        const QString folder = entry.path.section(QLatin1Char('/'), 0, -2);
+        const std::optional<QString> resolved = target.startsWith(QLatin1Char('/'))
+            ? std::nullopt
+            : safeRelativeName(QDir::cleanPath(folder.isEmpty() ? target : folder + QLatin1Char('/') + target));
+        if (!resolved || !fileSizes.contains(*resolved) || linkNames.contains(*resolved)) {
+            *error = entry.path + QStringLiteral(": links only to a file of the same archive are unpacked");
+            return false;
+        }
+        entry.linkTarget = *resolved;
+        *declaredTotal = std::min(*declaredTotal + fileSizes.value(*resolved), kSizeCeiling);
+    }
+    return true;
+}
 } // namespace
 
 bool ZipArchive::zipFolder(const QString &folder, const QString &archivePath, FolderContent content,
                            const Progress &progress)
 {
+    Packing packing;
+    packing.content = content;
+    packing.progress = progress;
+    return zipFolder(folder, archivePath, packing);
+}
+
+bool ZipArchive::zipFolder(const QString &folder, const QString &archivePath, const Packing &packing)
+{
     const QDir root(folder);
     if (!root.exists())
         return false;
     const QString archive = QFileInfo(archivePath).absoluteFilePath();
+    // The first name of each file with several names, by its identity.
+    QHash<QPair<quint64, quint64>, QString> firstNames;
     QString error;
     const bool ok = writeArchive(archivePath, [&](zip_t *zip) {
         for (const QFileInfo &info : folderContent(root.absolutePath())) {
@@ -288,20 +408,31 @@ bool ZipArchive::zipFolder(const QString &folder, const QString &archivePath, Fo
                 continue;
             const QString name = root.relativeFilePath(info.absoluteFilePath());
             if (info.isDir()) {
-                if (content == FolderContent::Everything
+                if (packing.content == FolderContent::Everything
                     && zip_dir_add(zip, (name + QLatin1Char('/')).toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0) {
                     error = name + QStringLiteral(": ") + archiveError(zip);
                     return false;
                 }
                 continue;
             }
-            if (content == FolderContent::VisibleFilesOnly && info.fileName().startsWith(QLatin1Char('.')))
+            if (packing.content == FolderContent::VisibleFilesOnly && info.fileName().startsWith(QLatin1Char('.')))
                 continue;
-            if (!addFileEntry(zip, info, name, &error))
+            struct stat st {};
+            if (packing.sharedFilesOnce && ::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0
+                && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+                const QPair<quint64, quint64> identity(st.st_dev, st.st_ino);
+                if (const auto first = firstNames.constFind(identity); first != firstNames.cend()) {
+                    if (!addLinkEntry(zip, name, *first, &error))
+                        return false;
+                    continue;
+                }
+                firstNames.insert(identity, name);
+            }
+            if (!addFileEntry(zip, info, name, &error, packing.quickly))
                 return false;
         }
         return true;
-    }, &error, progress);
+    }, &error, packing.progress, packing.isCancelled);
     if (!ok)
         qWarning("zip of %s failed: %s", qPrintable(folder), qPrintable(error));
     return ok;
@@ -470,8 +601,8 @@ bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limi
         // Unix tools keep the file mode in the high half; other systems leave it zero.
         const mode_t unixMode = attributes >> 16;
         const mode_t type = unixMode & S_IFMT;
-        if (type != 0 && type != S_IFREG && type != S_IFDIR) {
-            error = name + QStringLiteral(": links and special files are not unpacked");
+        if (type != 0 && type != S_IFREG && type != S_IFDIR && type != S_IFLNK) {
+            error = name + QStringLiteral(": special files are not unpacked");
             return false;
         }
         const std::optional<QString> path = safeRelativeName(name);
@@ -504,8 +635,10 @@ bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limi
             continue;
         const qint64 declared = isFolder ? 0 : clampedSize(st.size);
         declaredTotal = std::min(declaredTotal + declared, kSizeCeiling);
-        plan.push_back({index, *path, isFolder, (unixMode & 0111) != 0, declared});
+        plan.push_back({index, *path, isFolder, (unixMode & 0111) != 0, declared, type == S_IFLNK, {}});
     }
+    if (!resolveLinks(zip, plan, &declaredTotal, &error))
+        return false;
     if (limits.maxInflatedBytes > 0 && declaredTotal > limits.maxInflatedBytes) {
         error = QStringLiteral("the archive declares %1 bytes, more than the %2 allowed")
                     .arg(declaredTotal)
@@ -553,7 +686,7 @@ bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limi
         }
         for (QString f = folder; !f.isEmpty(); f = f.section(QLatin1Char('/'), 0, -2))
             folders.insert(f);
-        if (entry.isFolder)
+        if (entry.isFolder || entry.isLink)
             continue;
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -587,6 +720,22 @@ bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limi
             seenFiles.insert(entry.path);
             files.append(entry.path);
         }
+    }
+    // The links once the files they name are there. A second name of a file
+    // is only made where the program alone keeps the tree.
+    const bool shareFiles = TempFolders::holds(dest);
+    for (const PlannedEntry &entry : plan) {
+        if (!entry.isLink)
+            continue;
+        const QString path = stagingPrefix + entry.path;
+        QString reason;
+        const bool made = shareFiles ? FileLink::linkOrCopy(stagingPrefix + entry.linkTarget, path, &reason)
+                                     : FileCopy::copy(stagingPrefix + entry.linkTarget, path, &reason);
+        if (!made) {
+            error = entry.path + QStringLiteral(": ") + reason;
+            return false;
+        }
+        files.append(entry.path);
     }
 
     // Hand the staged tree over.

@@ -2,6 +2,7 @@
 #include "book/BackupOper.h"
 #include "core/WorkingFolders.h"
 #include "platform/ZipArchive.h"
+#include "support/HeldFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -201,4 +202,78 @@ TEST(AutoSaveProjectIdentifierTest, NewIdentifiersAreUpperCaseDigests)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(identifier).hasMatch());
     AutoSaveProject store;
     EXPECT_TRUE(store.backupZipPath().endsWith(QStringLiteral("/.BackupFolder/default.zip")));
+}
+
+// What a restore gives back is what was backed up: every name, with its
+// bytes, a file shared by several names included.
+TEST_F(AutoSaveProjectTest, ARestoredBackupGivesBackEveryFileAsItWas)
+{
+    QByteArray picture(300000, '\0');
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 31 + i / 7) % 253);
+    ASSERT_TRUE(TestFiles::writeTree(project, {{QStringLiteral("files/page/2.jpg"), picture},
+                                               {QStringLiteral("files/search/search1.xml"), QByteArray("<rects/>").repeated(500)},
+                                               {QStringLiteral("files/thumb/1.jpg"), picture.left(2000)}}));
+    // The writer makes a phone page a second name of its page.
+    ASSERT_TRUE(QDir(project).mkpath(QStringLiteral("files/mobile")));
+    ASSERT_EQ(::link(QFile::encodeName(project + QStringLiteral("/files/page/2.jpg")).constData(),
+                     QFile::encodeName(project + QStringLiteral("/files/mobile/2.jpg")).constData()),
+              0);
+    const QSet<QString> names = TestFiles::tree(project);
+    const QMap<QString, QByteArray> bytes = TestFiles::contents(project);
+
+    ASSERT_EQ(backupAs(QStringLiteral("R")), 7);
+    const QString zip = AutoSaveProject::backupFolder() + QStringLiteral("/R.zip");
+    // The shared picture is in the zip once, as it is.
+    EXPECT_LT(QFileInfo(zip).size(), 2 * picture.size());
+    for (const ZipArchive::Entry &entry : ZipArchive::openFile(zip).entries()) {
+        if (entry.name.endsWith(QLatin1String(".jpg")) && (entry.unixMode & S_IFMT) != S_IFLNK) {
+            EXPECT_EQ(entry.compressedSize, entry.size) << entry.name.toStdString();
+        }
+    }
+
+    WorkingFolders::setFilePermissions(project, WorkingFolders::openMode);
+    const QString restored = TestEnvironment::makeScratchFolder(QStringLiteral("restored"));
+    ASSERT_TRUE(ZipArchive::openFile(zip).extractTo(restored + QStringLiteral("/book"), ExtractLimits::fromSettings(),
+                                                    ZipArchive::ExtractMode::Replace));
+    EXPECT_EQ(TestFiles::tree(restored + QStringLiteral("/book")), names);
+    EXPECT_EQ(TestFiles::contents(restored + QStringLiteral("/book")), bytes);
+}
+
+TEST_F(AutoSaveProjectTest, AnAbortedBackupLeavesNoPartAndKeepsThePreviousZip)
+{
+    ASSERT_EQ(backupAs(QStringLiteral("A")), 7);
+    const QByteArray before = TestFiles::read(AutoSaveProject::backupFolder() + QStringLiteral("/A.zip"));
+    ASSERT_TRUE(TestFiles::write(project + QStringLiteral("/files/page/2.jpg"), QByteArray(100000, 'n')));
+    // Aborted at quit, the zip stops at the writer's next look.
+    BackupOper backup(project, AutoSaveProject::backupFolder() + QStringLiteral("/A.zip.part"), QStringLiteral("1"), {});
+    backup.abort();
+    backup.start();
+    EXPECT_EQ(backup.result(), BackupOper::Started | BackupOper::Finished);
+    EXPECT_EQ(modeOf(project), WorkingFolders::closedMode);
+    EXPECT_EQ(TestFiles::read(AutoSaveProject::backupFolder() + QStringLiteral("/A.zip")), before);
+    EXPECT_EQ(TestFiles::tree(AutoSaveProject::backupFolder()),
+              (QSet<QString>{QStringLiteral("A.zip"), QStringLiteral("list.xml")}));
+}
+
+// Part files are what runs that ended while writing a backup left; they go,
+// but only while no backup is written, and nothing else in the folder does.
+TEST(AutoSaveProjectLeftovers, PartFilesOfDeadRunsGoWhileNoBackupIsWritten)
+{
+    const QString folder = AutoSaveProject::backupFolder();
+    QDir(folder).removeRecursively();
+    const QStringList unfinished = {QStringLiteral("A.zip.part"), QStringLiteral("B.zip.part.x7Yq2A")};
+    const QStringList kept = {QStringLiteral("A.zip"), QStringLiteral("list.xml"), QStringLiteral("notes.zip.partial"),
+                              QStringLiteral("C.zip.part.toolong1"), QStringLiteral("..zip.part")};
+    for (const QString &name : unfinished + kept)
+        ASSERT_TRUE(TestFiles::write(AutoSaveProject::backupFolder() + QLatin1Char('/') + name, "x"));
+    {
+        // Another run writing a backup holds the folder.
+        const HeldFolder writing(AutoSaveProject::backupFolder());
+        ASSERT_TRUE(writing.isHeld());
+        AutoSaveProject::removeUnfinishedBackups();
+        EXPECT_EQ(TestFiles::tree(folder).size(), unfinished.size() + kept.size());
+    }
+    AutoSaveProject::removeUnfinishedBackups();
+    EXPECT_EQ(TestFiles::tree(folder), QSet<QString>(kept.begin(), kept.end()));
 }

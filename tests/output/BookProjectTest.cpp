@@ -7,6 +7,7 @@
 #include "output/BookProtectionRestore.h"
 #include "output/FlashBookOutput.h"
 #include "pages/FlashPageSourceImg.h"
+#include "pages/PageFileName.h"
 #include "pages/PDFSearch.h"
 #include "platform/PropertyList.h"
 #include "support/AnsweringPrompt.h"
@@ -25,6 +26,8 @@
 #include <QPdfWriter>
 #include <QTextStream>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <poppler-qt6.h>
 
@@ -66,6 +69,12 @@ void setDownloadConfig(QDomDocument &document, const QString &config)
     item.setAttribute(QStringLiteral("name"), QStringLiteral("downloadConfig"));
     item.appendChild(document.createCDATASection(config));
     document.documentElement().firstChildElement(QStringLiteral("extConfig")).appendChild(item);
+}
+
+bool sameFile(const QString &first, const QString &second)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(first.toStdString(), second.toStdString(), error);
 }
 
 QStringList pathsOf(const FlashPageList &pages)
@@ -160,6 +169,23 @@ TEST(BookProjectConvertedTest, ABookWrittenByTheConvertCommandReadsBackWithItsPa
                             + pathsOf(pages->phonePages());
     for (const QString &path : all)
         EXPECT_FALSE(isBelow(path, book)) << qPrintable(path);
+    // The project keeps second names of the book's files, and its screen
+    // copies beside the phone pages, where the book has them: nothing is
+    // written again.
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        const QString name = QString::number(n) + QStringLiteral(".jpg");
+        EXPECT_TRUE(sameFile(pages->pages()[n - 1]->pageFilePath(), book + QStringLiteral("/files/page/") + name));
+        EXPECT_TRUE(sameFile(pages->thumbPages()[n - 1]->pageFilePath(), book + QStringLiteral("/files/thumb/") + name));
+        const QString phone = pages->phonePages()[n - 1]->pageFilePath();
+        EXPECT_TRUE(sameFile(phone, book + QStringLiteral("/files/mobile/") + name));
+        const QString screen = book + QStringLiteral("/files/mobile/screen/") + name;
+        if (sameFile(screen, book + QStringLiteral("/files/mobile/") + name)) {
+            EXPECT_FALSE(QFileInfo::exists(PageFileName::screenCopyBeside(phone)));
+        } else {
+            EXPECT_TRUE(sameFile(PageFileName::screenCopyBeside(phone), screen));
+        }
+    }
 
     const FlashTemplate *flashTemplate = project.flashTemplate();
     ASSERT_NE(flashTemplate, nullptr);
@@ -250,6 +276,14 @@ TEST_F(BookProjectTest, SinglePasswordBookOpensWithTheRightPasswordOnly)
     ASSERT_TRUE(project.loadBookFromFolder(book)) << qPrintable(project.errorString());
     EXPECT_EQ(right.asked, QStringList{QStringLiteral("password:Book")});
     expectPagesOf(project);
+    // The open page is the book's file under a second name; the deciphered
+    // ones are new files.
+    EXPECT_TRUE(sameFile(project.flashPageSource()->pages()[0]->pageFilePath(), book + QStringLiteral("/files/page/1.jpg")));
+    for (int n = 2; n <= 3; ++n) {
+        const QString deciphered = project.flashPageSource()->pages()[n - 1]->pageFilePath();
+        EXPECT_FALSE(sameFile(deciphered, book + QStringLiteral("/files/page/%1.jpg").arg(n))) << n;
+        EXPECT_EQ(std::filesystem::hard_link_count(deciphered.toStdString()), 1u) << n;
+    }
     const std::shared_ptr<BookSecurity> security = project.bookSecurity();
     ASSERT_NE(security, nullptr);
     EXPECT_EQ(security->securityType(), int(BookSecurity::SinglePassword));

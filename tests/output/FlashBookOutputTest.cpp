@@ -17,6 +17,7 @@
 #include "platform/AppPaths.h"
 #include "platform/BuiltInKeys.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TempFolders.h"
 #include "platform/ZipArchive.h"
 
 #include "support/FileSizeLimit.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 
@@ -174,6 +176,74 @@ TEST_F(FlashBookOutputTest, WritesPagesThumbnailsPhonePagesAndCoverShotByPageNum
     EXPECT_TRUE(flashBookOutputBytesOf(out(QStringLiteral("files/shot.png"))).startsWith("\x89PNG"));
     const QImage shot(out(QStringLiteral("files/shot.png")));
     EXPECT_EQ(shot.size(), QSize(144, 180));
+}
+
+// Page files the program keeps are only read: a book in its own folders
+// (a preview, a backup) gets second names of them; a book in the user's
+// folders gets copies, which nothing else shares, and where a step writes new
+// bytes (enciphering) the file is new in either.
+TEST_F(FlashBookOutputTest, PagesAreSecondNamesInTheProgramsFoldersAndCopiesInTheUsers)
+{
+    addPages(3);
+    // One page that is its own phone page, which the book then holds once.
+    m_source.phonePages()[0] = FlashPage::pageForFile(m_source.normalPages()[0]->pageFilePath(), 1);
+    BookSecurity security;
+    security.setSecurityType(BookSecurity::SinglePassword);
+    security.setPassword(QStringLiteral("open sesame"));
+    security.setPageProtectType(BookSecurity::ExceptFrontPages);
+    security.setExceptPages(QStringLiteral("2"));
+    const QString own = TempFolders::makeUnique(QStringLiteral("book"));
+    for (const QString &folder : {own, m_out}) {
+        const bool isOwn = folder == own;
+        SCOPED_TRACE(folder.toStdString());
+        FlashBookOutput output(m_source, m_template, folder, QStringLiteral("index.html"));
+        output.setIsConverBasicHtml(false);
+        output.setOuputTheMobileFiles(true);
+        output.setBookSecurity(&security);
+        output.setIsPreviewMode(isOwn);
+        ASSERT_TRUE(output.generateBook());
+        const QString pages = folder + QStringLiteral("/files/") + output.normalPageFolder() + QLatin1Char('/');
+        const auto same = [](const QString &a, const QString &b) {
+            return std::filesystem::equivalent(a.toStdString(), b.toStdString());
+        };
+        for (int n = 1; n <= 2; ++n) {
+            SCOPED_TRACE(n);
+            const QString page = pages + QStringLiteral("%1.jpg").arg(n);
+            EXPECT_EQ(flashBookOutputBytesOf(page), flashBookOutputBytesOf(m_source.normalPages()[n - 1]->pageFilePath()));
+            EXPECT_EQ(same(page, m_source.normalPages()[n - 1]->pageFilePath()), isOwn);
+            const QString thumb = folder + QStringLiteral("/files/thumb/%1.jpg").arg(n);
+            EXPECT_EQ(same(thumb, m_source.thumbPages()[n - 1]->pageFilePath()), isOwn);
+        }
+        EXPECT_TRUE(same(pages + QStringLiteral("1.jpg"), folder + QStringLiteral("/files/mobile/1.jpg")));
+        const QString enciphered = pages + QStringLiteral("3.jpg");
+        EXPECT_NE(flashBookOutputBytesOf(enciphered), flashBookOutputBytesOf(m_source.normalPages()[2]->pageFilePath()));
+        EXPECT_EQ(std::filesystem::hard_link_count(enciphered.toStdString()), 1u);
+    }
+    // The program's page files were never written to.
+    EXPECT_EQ(QImage(m_source.normalPages()[2]->pageFilePath()).size(), QSize(400, 500));
+}
+
+// A page just made in the program's folders, which nothing else names, goes
+// into the user's book as a second name (the program lets go of its own
+// name at quit); the next book gets a copy, so two books never share a page.
+TEST_F(FlashBookOutputTest, APageJustMadeGoesIntoTheFirstBookAsASecondNameAndIntoTheNextAsACopy)
+{
+    const QString made = TempFolders::makeUnique(QStringLiteral("pages"));
+    QImage image(400, 500, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(made + QStringLiteral("/1.jpg")));
+    for (FlashPageList *list : {&m_source.pages(), &m_source.normalPages(), &m_source.thumbPages()})
+        list->append(FlashPage::pageForFile(made + QStringLiteral("/1.jpg"), 1));
+    const QString second = TestEnvironment::makeScratchFolder(QStringLiteral("second"));
+    for (const QString &folder : {m_out, second}) {
+        FlashBookOutput output(m_source, m_template, folder, QStringLiteral("index.html"));
+        output.setIsConverBasicHtml(false);
+        ASSERT_TRUE(output.generateBook());
+    }
+    const std::string page = (made + QStringLiteral("/1.jpg")).toStdString();
+    EXPECT_TRUE(std::filesystem::equivalent(page, out(QStringLiteral("files/page/1.jpg")).toStdString()));
+    EXPECT_FALSE(std::filesystem::equivalent(page, (second + QStringLiteral("/files/page/1.jpg")).toStdString()));
+    EXPECT_EQ(flashBookOutputBytesOf(second + QStringLiteral("/files/page/1.jpg")), flashBookOutputBytesOf(made + QStringLiteral("/1.jpg")));
 }
 
 TEST_F(FlashBookOutputTest, LeavesOutPhonePagesAndCoverShotWhenNotAsked)

@@ -155,8 +155,8 @@ TEST_F(ProjectOpenerTest, HostileArchivesAreRefusedWholeAndWriteNothingOutside)
     } cases[] = {
         {"parent folder", {"../../" + marker.toUtf8(), "out"}, QStringLiteral("name leaves the destination")},
         {"absolute name", {absoluteTarget.toUtf8(), "out"}, QStringLiteral("name leaves the destination")},
-        {"link", {"files/page/4.jpg", "/etc/passwd", S_IFLNK | 0777}, QStringLiteral("links and special files")},
-        {"device", {"files/null", "", S_IFCHR | 0666}, QStringLiteral("links and special files")},
+        {"link", {"files/page/4.jpg", "/etc/passwd", S_IFLNK | 0777}, QStringLiteral("links only to a file of the same archive")},
+        {"device", {"files/null", "", S_IFCHR | 0666}, QStringLiteral("special files are not unpacked")},
         {"bomb", {"files/zeros.bin", QByteArray(3 * 1024 * 1024, '\0')}, QStringLiteral("more than the")},
     };
     ExtractLimits limits;

@@ -1,14 +1,12 @@
 #include "platform/AppPaths.h"
-#include "platform/FolderLock.h"
 #include "platform/TempFolders.h"
+#include "support/HeldFolder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -108,19 +106,8 @@ TEST(TempFolders, RemovesOnlyWhatNoLivingRunHolds)
     const QString living = makeFolder(QStringLiteral("temp.alive1"), true);
     const QString notOurs = makeFolder(QStringLiteral("keep.me"), true);
     // Another run's process holding its folder.
-    QProcess holder;
-    holder.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import fcntl, os, sys, time\n"
-                                 "fcntl.flock(os.open(sys.argv[1], os.O_RDONLY), fcntl.LOCK_EX)\n"
-                                 "time.sleep(300)\n"),
-                  living});
-    ASSERT_TRUE(holder.waitForStarted());
-    // A loaded machine may take long to start it.
-    QDeadlineTimer deadline(120000);
-    while (FolderLock(living).isHeld() && !deadline.hasExpired())
-        QThread::msleep(10);
-    ASSERT_FALSE(FolderLock(living).isHeld());
+    HeldFolder holder(living);
+    ASSERT_TRUE(holder.isHeld());
     // Made long ago by this very run, as far as the clock can tell.
     ASSERT_TRUE(changedAnHourAgo(ours));
     // Made just now, maybe by a run that has not locked it yet.
@@ -131,10 +118,73 @@ TEST(TempFolders, RemovesOnlyWhatNoLivingRunHolds)
     for (const QString &kept : {ours, fresh, living, notOurs})
         EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
 
-    holder.kill();
-    holder.waitForFinished();
+    holder.end();
     // Its process gone, the folder is anyone's to remove.
     EXPECT_EQ(TempFolders::removeAbandoned(), 1);
     EXPECT_FALSE(QFileInfo::exists(living));
     EXPECT_TRUE(QFileInfo::exists(ours));
+}
+
+// Folders closed to listing (the permission keeper's mode, a zipped backup
+// book) are searched and removed all the same, and keep their mode.
+TEST(TempFolders, ClosedFoldersOfDeadRunsAreFoundAndRemoved)
+{
+    const QString area = AppPaths::privateTempBase() + QStringLiteral("/closed");
+    const QString dead = area + QStringLiteral("/temp.dead02");
+    ASSERT_TRUE(QDir().mkpath(dead + QStringLiteral("/book/files")));
+    ASSERT_TRUE(TestFiles::write(dead + QStringLiteral("/book/files/1.jpg"), "jpeg"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dead + QStringLiteral("/book")).constData(), 0300), 0);
+    ASSERT_TRUE(changedAnHourAgo(dead));
+    ASSERT_EQ(::chmod(QFile::encodeName(area).constData(), 0300), 0);
+
+    EXPECT_EQ(TempFolders::removeAbandoned(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_EQ(folderMode(area), 0300u);
+}
+
+// At quit a run removes every folder it made, closed ones included, while
+// another run may go on: what that run holds and what no run made stay.
+TEST(TempFolders, AtQuitARunRemovesEveryFolderItMadeAndNothingElse)
+{
+    const QString first = TempFolders::makeUnique(QStringLiteral("quit/a"));
+    const QString second = TempFolders::makeUnique(QStringLiteral("quit/b"));
+    ASSERT_TRUE(TestFiles::write(first + QStringLiteral("/book/files/1.jpg"), "jpeg"));
+    ASSERT_EQ(::chmod(QFile::encodeName(first + QStringLiteral("/book")).constData(), 0300), 0);
+    const QString quit = AppPaths::privateTempBase() + QStringLiteral("/quit");
+    const QString otherRuns = quit + QStringLiteral("/a/temp.other1");
+    const QString notMade = quit + QStringLiteral("/keep.me");
+    ASSERT_TRUE(QDir().mkpath(otherRuns));
+    ASSERT_TRUE(QDir().mkpath(notMade));
+    const HeldFolder other(otherRuns);
+    ASSERT_TRUE(other.isHeld());
+
+    TempFolders::removeMadeByThisRun();
+
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_TRUE(QFileInfo(otherRuns).isDir());
+    EXPECT_TRUE(QFileInfo(notMade).isDir());
+    // A run that goes on afterwards makes new folders as before.
+    const QString later = TempFolders::makeUnique(QStringLiteral("quit/a"));
+    EXPECT_TRUE(QFileInfo(later).isDir());
+}
+
+TEST(TempFolders, HoldsOnlyWhatLiesInsideThePrivateBase)
+{
+    const QString base = AppPaths::privateTempBase();
+    const struct
+    {
+        QString path;
+        bool held;
+    } cases[] = {
+        {base + QStringLiteral("/Sorvane_Studio_/temp.abcdef/book/1.jpg"), true},
+        {base + QStringLiteral("/x"), true},
+        {base, false},
+        {base + QStringLiteral("/../elsewhere"), false},
+        {base + QStringLiteral("-other/x"), false},
+        {TestEnvironment::makeScratchFolder(QStringLiteral("user")) + QStringLiteral("/book"), false},
+        {QString(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TempFolders::holds(c.path), c.held) << c.path.toStdString();
 }

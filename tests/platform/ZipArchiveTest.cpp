@@ -1,3 +1,4 @@
+#include "platform/TempFolders.h"
 #include "platform/UserDefaults.h"
 #include "platform/ZipArchive.h"
 #include "support/CraftedZip.h"
@@ -8,11 +9,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSet>
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 using ZipArchiveMode = ZipArchive::ExtractMode;
@@ -148,6 +155,11 @@ TEST_F(ZipArchiveTest, HostileEntriesRefuseTheWholeArchiveAndWriteNothing)
         {{"ok.txt", "fine"}, {"C:/x", "escaped"}},
         {{"ok.txt", "fine"}, {"link", "../outside", S_IFLNK | 0777}},
         {{"ok.txt", "fine"}, {"link", "../", S_IFLNK | 0777}, {"link/x", "escaped"}},
+        // Links that lead anywhere but to a file of the archive.
+        {{"ok.txt", "fine"}, {"sub/x.txt", "x"}, {"link", "sub", S_IFLNK | 0777}},
+        {{"ok.txt", "fine"}, {"a", "ok.txt", S_IFLNK | 0777}, {"b", "a", S_IFLNK | 0777}},
+        {{"ok.txt", "fine"}, {"link", "missing.txt", S_IFLNK | 0777}},
+        {{"ok.txt", "fine"}, {"link", "/ok.txt", S_IFLNK | 0777}},
         {{"ok.txt", "fine"}, {"dev", "", S_IFCHR | 0644}},
         {{"ok.txt", "fine"}, {"fifo", "", S_IFIFO | 0644}},
     };
@@ -331,4 +343,114 @@ TEST(ExtractLimits, PackagesHaveALowerCeilingThanProjects)
     EXPECT_EQ(ExtractLimits::fromSettings(ExtractLimits::Kind::Package).maxInflatedBytes, 4096);
     EXPECT_EQ(ExtractLimits::fromSettings(ExtractLimits::Kind::Project).maxInflatedBytes, qint64(8) << 30);
     settings.remove(QStringLiteral("zip/maxPackageInflatedBytes"));
+}
+
+TEST_F(ZipArchiveTest, QuickPackingStoresPicturesAsTheyAreAndEachSharedFileOnce)
+{
+    const QString folder = scratch + QStringLiteral("/book");
+    QByteArray picture(64 * 1024, '\0');
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 7919 + i / 13) % 251);
+    ASSERT_TRUE(TestFiles::writeTree(folder, {{"index.html", "<html></html>"},
+                                              {"files/page/1.jpg", picture},
+                                              {"files/thumb/1.png", picture.left(4096)},
+                                              {"files/search/1.xml", QByteArray("<c x=\"1\"/>").repeated(6000)}}));
+    // The phone page is a second name of the page, as the book writer makes it.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/files/mobile")));
+    ASSERT_EQ(::link(QFile::encodeName(folder + QStringLiteral("/files/page/1.jpg")).constData(),
+                     QFile::encodeName(folder + QStringLiteral("/files/mobile/1.jpg")).constData()),
+              0);
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/files/empty")));
+
+    ZipArchive::Packing packing;
+    packing.quickly = true;
+    packing.sharedFilesOnce = true;
+    const QString path = scratch + QStringLiteral("/backup.zip");
+    ASSERT_TRUE(ZipArchive::zipFolder(folder, path, packing));
+
+    QHash<QString, ZipArchive::Entry> entries;
+    const ZipArchive archive = ZipArchive::openFile(path);
+    for (const ZipArchive::Entry &entry : archive.entries())
+        entries.insert(entry.name, entry);
+    EXPECT_EQ(QSet<QString>(entries.keyBegin(), entries.keyEnd()),
+              (QSet<QString>{"index.html", "files/", "files/page/", "files/page/1.jpg", "files/mobile/", "files/mobile/1.jpg",
+                             "files/thumb/", "files/thumb/1.png", "files/search/", "files/search/1.xml", "files/empty/"}));
+    // The first name in name order holds the bytes, stored as they are; the other links to it.
+    const ZipArchive::Entry stored = entries.value(QStringLiteral("files/mobile/1.jpg"));
+    EXPECT_EQ(stored.compressedSize, picture.size());
+    EXPECT_EQ(entries.value(QStringLiteral("files/thumb/1.png")).compressedSize, 4096);
+    EXPECT_EQ(entries.value(QStringLiteral("files/page/1.jpg")).unixMode & S_IFMT, unsigned(S_IFLNK));
+    EXPECT_EQ(archive.read(QStringLiteral("files/page/1.jpg")).value_or(""), QByteArray("../mobile/1.jpg"));
+    EXPECT_LT(entries.value(QStringLiteral("files/search/1.xml")).compressedSize, 6000);
+    EXPECT_LT(QFileInfo(path).size(), picture.size() + 4096 + 6000);
+
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (!unzip.isEmpty()) {
+        QProcess test;
+        test.start(unzip, {QStringLiteral("-t"), path});
+        ASSERT_TRUE(test.waitForFinished(60000));
+        EXPECT_EQ(test.exitCode(), 0) << test.readAll().toStdString();
+    }
+
+    // Unpacked, the book is as it was: the same names with the same bytes.
+    // In the program's own folders both names share the file again; in the
+    // user's folders each is a file of its own.
+    const QString own = TempFolders::makeUnique(QStringLiteral("unzip"));
+    for (const QString &destination : {own + QStringLiteral("/book"), scratch + QStringLiteral("/unpacked")}) {
+        SCOPED_TRACE(destination.toStdString());
+        ASSERT_TRUE(ZipArchive::openFile(path).extractTo(destination, ExtractLimits::fromSettings(), ZipArchiveMode::Replace));
+        EXPECT_EQ(TestFiles::tree(destination), TestFiles::tree(folder));
+        EXPECT_EQ(TestFiles::contents(destination), TestFiles::contents(folder));
+        EXPECT_EQ(std::filesystem::equivalent((destination + QStringLiteral("/files/page/1.jpg")).toStdString(),
+                                              (destination + QStringLiteral("/files/mobile/1.jpg")).toStdString()),
+                  destination.startsWith(own));
+    }
+}
+
+TEST_F(ZipArchiveTest, ACancelledArchiveLeavesNothingAndKeepsAnEarlierOne)
+{
+    const QString folder = scratch + QStringLiteral("/book");
+    ASSERT_TRUE(TestFiles::writeTree(folder, {{"index.html", "<html></html>"}, {"files/page/1.jpg", QByteArray(100000, 'j')}}));
+    const QString out = scratch + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    ZipArchive::Packing packing;
+    packing.isCancelled = [] { return true; };
+    EXPECT_FALSE(ZipArchive::zipFolder(folder, out + QStringLiteral("/book.zip"), packing));
+    EXPECT_TRUE(QDir(out).isEmpty());
+
+    ASSERT_TRUE(TestFiles::write(out + QStringLiteral("/book.zip"), "earlier"));
+    EXPECT_FALSE(ZipArchive::zipFolder(folder, out + QStringLiteral("/book.zip"), packing));
+    EXPECT_EQ(TestFiles::tree(out), QSet<QString>{QStringLiteral("book.zip")});
+    EXPECT_EQ(TestFiles::read(out + QStringLiteral("/book.zip")), QByteArray("earlier"));
+}
+
+TEST_F(ZipArchiveTest, LinkEntriesCountTheFileTheyGiveBackAgainstTheLimits)
+{
+    const QByteArray MiB(1 << 20, '\0');
+    const QString path = CraftedZip::write(scratch + QStringLiteral("/links.zip"),
+                                           {{"big.bin", MiB},
+                                            {"a", "big.bin", S_IFLNK | 0777},
+                                            {"sub/b", "../big.bin", S_IFLNK | 0777},
+                                            {"c", "./big.bin", S_IFLNK | 0777}});
+    const struct
+    {
+        qint64 limit;
+        bool accepted;
+    } cases[] = {
+        // The archive's own entries declare just over 1 MiB: the refusal is the links' files.
+        {3 << 20, false},
+        {5 << 20, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        const QString destination = scratch + QStringLiteral("/out%1").arg(c.limit);
+        const ExtractLimits limits{0, c.limit};
+        EXPECT_EQ(ZipArchive::openFile(path).extractTo(destination, limits, ZipArchiveMode::Replace), c.accepted);
+        if (c.accepted) {
+            for (const char *name : {"a", "sub/b", "c"})
+                EXPECT_EQ(TestFiles::read(destination + QLatin1Char('/') + QLatin1String(name)), MiB) << name;
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(destination));
+        }
+    }
 }

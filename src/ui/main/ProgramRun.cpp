@@ -4,6 +4,7 @@
 #include "core/AppUtility.h"
 #include "platform/InstanceChannel.h"
 #include "platform/RunningInstances.h"
+#include "platform/SignalQuit.h"
 #include "ui/controls/AppIcon.h"
 #include "ui/main/ProjectPanel.h"
 #include "ui/main/SorvaneAppDelegate.h"
@@ -40,6 +41,8 @@ int ProgramRun::run(const QStringList &files)
 
     SorvaneAppDelegate delegate;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &SorvaneAppDelegate::shutDown);
+    // Ended by the system, the program still cleans up as at its own Quit.
+    const SignalQuit quitOnSignal([&delegate] { delegate.quitOnSignal(); });
     QObject::connect(channel.get(), &InstanceChannel::pathsReceived, &delegate, [&delegate](const QStringList &paths) {
         delegate.reopen();
         postFileOpens(paths);

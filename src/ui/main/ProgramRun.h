@@ -7,7 +7,8 @@
 // files go to it and the run ends with 0. Otherwise this run becomes the one
 // that later starts hand their files to, the program starts with its main
 // window (after the start panel) and the event loop runs until the user
-// quits, from the start panel or the main window. When the user chose
+// quits, from the start panel or the main window, or the system ends it
+// (SIGTERM, SIGINT: the same quit, without questions). When the user chose
 // another interface language, the program starts again in it as this run ends.
 //
 // Files reach the main window as QFileOpenEvent posted to the application

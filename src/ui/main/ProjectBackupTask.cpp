@@ -7,13 +7,15 @@
 #include "output/FlashBookOutput.h"
 #include "platform/AppPaths.h"
 #include "platform/FolderLock.h"
+#include "platform/LowPriority.h"
 #include "platform/TempFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-constexpr int kBackupWaitMs = 121 * 500;
+// How often a new backup looks whether it was stopped while the last one is zipped.
+constexpr int kBackupPollMs = 100;
 } // namespace
 
 ProjectBackupTask::ProjectBackupTask(WriterFactory makeWriter, QObject *parent)
@@ -51,12 +53,18 @@ void ProjectBackupTask::backUp()
     }
     const QString folder = m_folder;
     m_writerThread.start(m_makeWriter(folder), [folder](FlashBookOutput &writer) {
-        // The backup of the last book copies this folder and closes it
-        // afterwards: the new book waits for it, then opens the folder again.
-        AutoSaveProject::shareInstance().waitUntilIdle(kBackupWaitMs);
+        // The backup of the last book zips this folder as it stands and
+        // closes it afterwards: the new book waits for it, then opens the
+        // folder again.
+        while (!AutoSaveProject::shareInstance().waitUntilIdle(kBackupPollMs)) {
+            if (writer.isStop())
+                return false;
+        }
         WorkingFolders::setFilePermissions(folder, WorkingFolders::openMode);
         const FolderLock lock(folder);
-        const bool written = lock.isHeld() && writer.generateBook();
+        bool written = false;
+        // Nobody waits for a backup: it runs behind the preview and the window.
+        LowPriority::run([&] { written = lock.isHeld() && writer.generateBook(); });
         if (!written && !writer.isStop())
             logSave(QStringLiteral("Project backup: the book was not written: %1")
                         .arg(lock.isHeld() ? writer.failureText() : QStringLiteral("its folder is in use")));

@@ -6,9 +6,10 @@
 #include <QString>
 
 // Backs the open book up after a change: the book is written into the
-// backup's work folder on a thread of its own, then handed to the project
-// backups (AutoSaveProject), which zip it beside the other backups. A change
-// made while a backup is written is backed up right after it.
+// backup's work folder on a low-priority thread of its own, then handed to
+// the project backups (AutoSaveProject), which zip it beside the other
+// backups; the next book waits until that zip is written. A change made
+// while a backup is written is backed up right after it.
 class ProjectBackupTask : public QObject
 {
     Q_OBJECT

@@ -52,6 +52,7 @@
 #include "ui/main/ApplyIconAnimation.h"
 #include "ui/main/DesignArea.h"
 #include "ui/main/DisplayModeBar.h"
+#include "ui/main/EarlierRunsCleaning.h"
 #include "ui/main/LanPreviewSwitch.h"
 #include "ui/main/LanguageMenu.h"
 #include "ui/main/LoadingWindowProgress.h"
@@ -183,6 +184,7 @@ SorvaneAppDelegate::SorvaneAppDelegate(QObject *parent)
     m_backgroundThemeTabs->addTabs();
     m_backupTask = new ProjectBackupTask([this](const QString &folder) { return makeBackupWriter(folder); }, this);
     m_previewBuild = new PreviewBuild([this](const QString &folder) { return makePreviewWriter(folder); }, this);
+    m_earlierRunsCleaning = std::make_unique<EarlierRunsCleaning>();
     connect(this, &SorvaneAppDelegate::previewRebuildRequested, this, &SorvaneAppDelegate::onPreviewRebuildRequested);
     connect(m_previewBuild, &PreviewBuild::built, this, &SorvaneAppDelegate::onPreviewBuilt);
     m_lanSwitch = new LanPreviewSwitch(*m_demoServer, this);
@@ -543,9 +545,13 @@ bool SorvaneAppDelegate::startUp()
     PreferencesSettings &preferences = PreferencesSettings::shareInstance();
     preferences.setDefaultValues();
     preferences.loadPreferences();
+    step("leftovers of earlier runs");
+    m_earlierRunsCleaning->start();
     const int panelCode = runStartPanel();
     if (panelCode == ProjectPanel::quitCode) {
         step("quit at the start panel");
+        m_earlierRunsCleaning->wait();
+        TempFolders::removeMadeByThisRun();
         clearTemporaryFoldersWhenAlone();
         return false;
     }
@@ -805,9 +811,9 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
 
     m_mainWindow->activateWindow();
     changeTabView();
-    m_isNeedChagePage = true;
     m_isNeedAutoSave = true;
     m_previewChangeFlag = allPreviewParts;
+    rebuildPreviewSoon();
 }
 
 void SorvaneAppDelegate::takeNewBook(FlashPageSourceRef pages, const ImportedParts &parts, const QString &sourcePath)
@@ -1036,7 +1042,14 @@ void SorvaneAppDelegate::onApplyChange()
 {
     if (m_applyAnimation->isRunning())
         m_previewChangeFlag |= templateFilesPart;
+    rebuildPreviewSoon();
+}
+
+void SorvaneAppDelegate::rebuildPreviewSoon()
+{
     m_isNeedChagePage = true;
+    // The user waits for it: the timer's tick comes now rather than within its interval.
+    QMetaObject::invokeMethod(this, &SorvaneAppDelegate::onRefreshTimer, Qt::QueuedConnection);
 }
 
 void SorvaneAppDelegate::onTemplateSettingsChanged()
@@ -1062,7 +1075,6 @@ void SorvaneAppDelegate::requestPreviewRebuild()
     // The build takes the waiting changes over, the Apply picture included.
     m_applyAnimation->stop();
     emit previewRebuildRequested(std::exchange(m_previewChangeFlag, 0));
-    autoSaveProject();
 }
 
 void SorvaneAppDelegate::autoSaveProject()
@@ -1139,6 +1151,8 @@ void SorvaneAppDelegate::onPreviewRebuildRequested(quint32 flags)
 
 void SorvaneAppDelegate::onPreviewBuilt(const QString &startPage)
 {
+    // The backup follows the preview, which it would only slow down.
+    autoSaveProject();
     if (startPage.isEmpty())
         return;
     m_flashPreviewFolder = m_previewBuild->previewFolder();
@@ -1241,6 +1255,20 @@ bool SorvaneAppDelegate::requestQuit()
         QuitWhileWritingQuestion question(m_mainWindow.get());
         if (!question.ask())
             return false;
+    }
+    quitNow();
+    return true;
+}
+
+void SorvaneAppDelegate::quitOnSignal()
+{
+    AutoSaveProject::shareInstance().abortRunning();
+    quitNow();
+}
+
+void SorvaneAppDelegate::quitNow()
+{
+    if (m_isWritingBook) {
         // A copy: the writer's owner lets go of the handler as the writer stops.
         if (const std::function<void()> stop = m_stopBookWriting)
             stop();
@@ -1249,7 +1277,6 @@ bool SorvaneAppDelegate::requestQuit()
     m_isQuitting = true;
     emit quitting();
     QCoreApplication::quit();
-    return true;
 }
 
 bool SorvaneAppDelegate::quitForLanguage()
@@ -1317,6 +1344,9 @@ void SorvaneAppDelegate::shutDown()
     m_loadingProgress->releaseLoadingWindow();
     m_mainWindow->close();
     unloadSvSecurityDylib();
+    // Nothing of this run works in its folders any more: they go, whatever
+    // other runs go on.
+    TempFolders::removeMadeByThisRun();
     clearTemporaryFoldersWhenAlone();
 }
 
@@ -1336,8 +1366,17 @@ void SorvaneAppDelegate::saveLastTemplateSettings() const
 
 void SorvaneAppDelegate::cleanUpBeforeQuit()
 {
-    if (!AutoSaveProject::shareInstance().waitUntilIdle(backupWaitAtQuitMs))
-        logSave(QStringLiteral("Quit: a project backup was still running after %1 s.").arg(backupWaitAtQuitMs / 1000.0));
+    // A book half written for a backup is let go of: the last backup stays.
+    m_backupTask->stopAndWait();
+    AutoSaveProject &backups = AutoSaveProject::shareInstance();
+    if (!backups.waitUntilIdle(backupWaitAtQuitMs)) {
+        logSave(QStringLiteral("Quit: a project backup was still running after %1 s; it was stopped.")
+                    .arg(backupWaitAtQuitMs / 1000.0));
+        backups.abortRunning();
+        backups.waitUntilIdle(backupWaitAtQuitMs);
+    }
+    m_projectCommands->waitForOpen();
+    m_earlierRunsCleaning->wait();
     m_previewBuild->stopAndWait();
     m_demoServer->stop();
     const QString preview = std::exchange(m_flashPreviewFolder, QString());

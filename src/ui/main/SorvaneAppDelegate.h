@@ -27,6 +27,7 @@ class BookProject;
 class OpenBook;
 class FlashBookOutput;
 class DemoServer;
+class EarlierRunsCleaning;
 class LanPreviewSwitch;
 class PreviewBuild;
 class PreviewPane;
@@ -95,8 +96,12 @@ public:
     // Quits the program, unless a book is being written and the user keeps
     // it running. True when the program quits.
     bool requestQuit();
+    // Quits because the system asked (SIGTERM, SIGINT): without a question;
+    // a book being written and a backup being zipped stop where they are.
+    void quitOnSignal();
     // What the program does on its way out: saves the window layout and the
-    // template settings, removes its work folders. Runs once (later calls do
+    // template settings, stops its workers and removes every work folder it
+    // made (and, as the last run, the shared ones). Runs once (later calls do
     // nothing); connected to the application's aboutToQuit.
     void shutDown();
     // Shows the main window again after it was closed into hiding.
@@ -304,6 +309,8 @@ private:
     void connectProjectCommands();
     int runStartPanel();
     void autoSaveProject();
+    // Rebuilds the preview at the timer's next tick, which comes at once.
+    void rebuildPreviewSoon();
     std::unique_ptr<FlashBookOutput> makeBackupWriter(const QString &folder);
     std::unique_ptr<FlashBookOutput> makePreviewWriter(const QString &folder);
     // The mobile version's work folder and phone settings, as the user set them.
@@ -327,6 +334,7 @@ private:
     // The temporary folders go at quit when no other run of the program goes on.
     void clearTemporaryFoldersWhenAlone();
     void cleanUpBeforeQuit();
+    void quitNow();
 
     // The open book's unlock, kept for the preview until another book opens;
     // it outlives the preview pane, which reads it.
@@ -362,6 +370,7 @@ private:
     PageTextCommands *m_pageTextCommands = nullptr;
     ProjectBackupTask *m_backupTask = nullptr;
     PreviewBuild *m_previewBuild = nullptr;
+    std::unique_ptr<EarlierRunsCleaning> m_earlierRunsCleaning;
     std::unique_ptr<DemoServer> m_demoServer;
     PreviewPane *m_previewPane = nullptr;
     LanPreviewSwitch *m_lanSwitch = nullptr;

@@ -52,6 +52,8 @@
 #include <QTimer>
 #include <QWebEnginePage>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +75,18 @@ protected:
     }
 
     void importManual() { importThroughDialog(ConvertedBook::manualPath()); }
+
+    // Drives the window the Pages menu opens with exec(). A failed assertion
+    // leaves the drive with the window still open: hiding it ends its exec(),
+    // so the test reports the failure instead of waiting for ever.
+    void driveShownWindow(std::function<void(QWidget *)> drive)
+    {
+        m_delegate.pageTextCommands()->setWindowShownHook([drive = std::move(drive)](QWidget *window) {
+            drive(window);
+            if (::testing::Test::HasFatalFailure() && window->isVisible())
+                window->hide();
+        });
+    }
 
     // The next preview, once the viewer in the pane has started.
     bool previewLoaded()
@@ -96,7 +110,7 @@ TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
     ASSERT_TRUE(previewLoaded());
     bool driven = false;
     int linksBefore = 0;
-    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+    driveShownWindow([&](QWidget *window) {
         auto *editor = qobject_cast<PageEditorWindowController *>(window);
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000)) << "the editor page did not load";
@@ -162,7 +176,7 @@ TEST_F(PageTextWorkflow, ClosingTheEditorAfterDeletingAPageAsksAndCancelPutsTheP
 {
     importManual();
     const int pages = int(m_delegate.flashPageSource()->pages().size());
-    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+    driveShownWindow([&](QWidget *window) {
         auto *editor = qobject_cast<PageEditorWindowController *>(window);
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000));
         LogAlert::setTestAnswers({true, false}); // delete the page; then do not keep the edits
@@ -182,7 +196,7 @@ TEST_F(PageTextWorkflow, PagesDeletedInTheEditorAreCountedByTheNarration)
     importManual();
     const int pages = int(m_delegate.flashPageSource()->pages().size());
     ASSERT_EQ(m_delegate.openBook().generateAssistant()->totalPage(), pages);
-    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+    driveShownWindow([&](QWidget *window) {
         auto *editor = qobject_cast<PageEditorWindowController *>(window);
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000));
         LogAlert::setTestAnswers({true}); // delete the page
@@ -209,7 +223,7 @@ TEST_F(PageTextWorkflow, TheEditorsInsertButtonPutsNewPagesAfterTheChosenPage)
         ASSERT_TRUE(picture.save(pictures.last()));
     }
     bool sheetShown = false;
-    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+    driveShownWindow([&](QWidget *window) {
         auto *editor = qobject_cast<PageEditorWindowController *>(window);
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000));
         QWebEnginePage &page = *editor->page();
@@ -277,7 +291,7 @@ TEST_F(PageTextWorkflow, TextCorrectedInTheSearchTextEditorIsWhatThePreviewSearc
 {
     importManual();
     ASSERT_TRUE(previewLoaded());
-    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+    driveShownWindow([&](QWidget *window) {
         auto *editor = qobject_cast<PDFSearchEditor *>(window);
         ASSERT_NE(editor, nullptr);
         editor->tableView()->selectRow(1);
@@ -358,7 +372,7 @@ TEST_F(PageTextWorkflow, AnOCRLanguageNotInstalledIsDownloadedInstalledAndRead)
     });
     QString recognised;
     // Nothing in the hook may return early: the editor runs modally until closed.
-    m_delegate.pageTextCommands()->setWindowShownHook([&](QWidget *window) {
+    driveShownWindow([&](QWidget *window) {
         if (auto *editor = qobject_cast<PDFSearchEditor *>(window)) {
             const int afrikaans = editor->languageBox()->findData(QStringLiteral("afr"));
             EXPECT_GE(afrikaans, 0) << "the language is offered before it is installed";

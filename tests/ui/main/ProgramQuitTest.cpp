@@ -2,23 +2,33 @@
 // as a user does, from the main window's File menu and from the start panel.
 #include "ui/main/ProgramRun.h"
 
+#include "book/AutoSaveProject.h"
 #include "core/WorkingFolders.h"
 #include "platform/AppPaths.h"
 #include "ui/controls/CellButton.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProjectPanel.h"
 
+#include "support/ConvertedBook.h"
 #include "support/NamedControl.h"
 #include "support/OtherRun.h"
 #include "support/ProgramHome.h"
+#include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/WhenShown.h"
 
 #include <QAction>
 #include <QDirIterator>
+#include <QFileOpenEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +113,116 @@ TEST(ProgramQuit, AQuitLeavesNoFolderOfTheRunInTheRuntimeOrCacheFolders)
     EXPECT_EQ(contentsOf(cacheFolder()), cacheBefore);
 }
 
+namespace {
+// Everything the backups left in their folder.
+QStringList backupFolderContents()
+{
+    return contentsOf(AutoSaveProject::backupFolder());
+}
+
+// A book of the manual's first pages, converted once for the file.
+QString manualBook()
+{
+    static const QString folder = [] {
+        const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("quit-book"));
+        QString log;
+        const QString index = ConvertedBook::convert(out, {QStringLiteral("--range"), QStringLiteral("1-6")}, &log);
+        EXPECT_FALSE(index.isEmpty()) << log.toStdString();
+        return index.isEmpty() ? QString() : QFileInfo(index).path();
+    }();
+    return folder;
+}
+
+// Runs the program with the demo book, hands it `book` (as the desktop
+// does) once the demo is previewed, and calls `end` once `ready` holds.
+int runBook(const QString &book, const std::function<bool()> &ready, const std::function<void(MainWindow &)> &end)
+{
+    whenShown<ProjectPanel>([](ProjectPanel &panel) { QTest::mouseClick(control<CellButton>(panel, "btnDemo"), Qt::LeftButton); });
+    bool handedOver = false;
+    whenShown<MainWindow>([&](MainWindow &window) {
+        auto *poll = new QTimer(&window);
+        QObject::connect(poll, &QTimer::timeout, &window, [&, poll] {
+            if (!previewWritten())
+                return;
+            if (!std::exchange(handedOver, true)) {
+                QCoreApplication::postEvent(qApp, new QFileOpenEvent(book));
+                return;
+            }
+            if (!ready())
+                return;
+            poll->stop();
+            end(window);
+        });
+        poll->start(20);
+    });
+    return ProgramRun::run({});
+}
+
+// A fresh home, the manual's book to hand over, and another run going on.
+class ProgramQuitWithBook : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (ConvertedBook::manualPath().isEmpty())
+            GTEST_SKIP() << "the sample manual is not installed";
+        book = manualBook();
+        ASSERT_FALSE(book.isEmpty());
+        ProgramHome::makeFresh();
+        m_other.emplace();
+        ASSERT_TRUE(m_other->isRunning());
+    }
+
+    QString book;
+
+private:
+    std::optional<OtherRun> m_other;
+};
+} // namespace
+
+// A book opened, previewed and backed up leaves nothing of its run behind:
+// not its project copies, not its preview, not its backup work, even while
+// another run goes on.
+TEST_F(ProgramQuitWithBook, ABookOpenedAndBackedUpLeavesNothingOfItsRun)
+{
+    QStringList seen;
+    const auto backedUp = [] {
+        return backupFolderContents().filter(QStringLiteral(".zip")).size() == 1 && AutoSaveProject::shareInstance().status() == 0;
+    };
+    EXPECT_EQ(runBook(book, backedUp, [&](MainWindow &window) {
+        seen = contentsOf(AppPaths::privateTempBase());
+        window.quitAction()->trigger();
+    }), 0);
+    EXPECT_FALSE(seen.filter(QStringLiteral("project/book/temp.")).isEmpty()) << "the run made its project folders";
+    EXPECT_EQ(contentsOf(AppPaths::privateTempBase()).filter(QStringLiteral("temp.")), QStringList());
+    const QStringList backups = backupFolderContents();
+    EXPECT_EQ(backups.filter(QStringLiteral(".part")), QStringList());
+    EXPECT_EQ(backups.size(), 2) << backups.join(' ').toStdString();
+}
+
+// Ended by the system, the program quits as its Quit does, and a backup it
+// was writing leaves no part file.
+TEST_F(ProgramQuitWithBook, ASigtermEndsTheRunAsItsQuitDoes)
+{
+    bool signalled = false;
+    // As soon as the book's backup is being written (or, on a quick machine, is written).
+    const auto backingUp = [] {
+        const QStringList backups = backupFolderContents();
+        return !backups.filter(QStringLiteral(".part")).isEmpty() || !backups.filter(QStringLiteral(".zip")).isEmpty();
+    };
+    EXPECT_EQ(runBook(book, backingUp, [&](MainWindow &) {
+        signalled = true;
+        ::raise(SIGTERM);
+    }), 0);
+    EXPECT_TRUE(signalled);
+    EXPECT_EQ(contentsOf(AppPaths::privateTempBase()).filter(QStringLiteral("temp.")), QStringList());
+    EXPECT_EQ(backupFolderContents().filter(QStringLiteral(".part")), QStringList());
+    // The signal is the program's own again.
+    struct sigaction now = {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
 TEST(ProgramQuit, WhileAnotherRunGoesOnTheFoldersStay)
 {
     ProgramHome::makeFresh();
@@ -114,11 +234,11 @@ TEST(ProgramQuit, WhileAnotherRunGoesOnTheFoldersStay)
     QStringList seen;
     EXPECT_EQ(runDemoAndQuit(&seen), 0);
     const QStringList after = contentsOf(AppPaths::privateTempBase());
-    // The shared folders stay, with this run's work folders in them: the
-    // other run may be using them. (The preview and the window's own work
-    // folders go in any case.)
+    // The shared folders stay: the other run may be using them. The work
+    // folders this run made go.
     EXPECT_FALSE(seen.filter(QStringLiteral("temp.")).isEmpty());
     EXPECT_TRUE(after.contains(QStringLiteral("Sorvane_Studio_"))) << "the temporary work root";
+    EXPECT_EQ(after.filter(QStringLiteral("temp.")), QStringList());
     for (const QString &path : after)
         EXPECT_TRUE(seen.contains(path) || path == QStringLiteral("Sorvane_Studio_/preview")) << path.toStdString();
     EXPECT_TRUE(QFileInfo::exists(upload));

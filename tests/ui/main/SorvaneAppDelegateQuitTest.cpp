@@ -1,17 +1,21 @@
 // Closing the main window, quitting and what the program leaves behind.
 #include "ui/main/SorvaneAppDelegate.h"
 
+#include "book/AutoSaveProject.h"
 #include "book/FlashTemplate.h"
 #include "core/AppSettings.h"
 #include "core/PreferencesSettings.h"
+#include "core/WorkingFolders.h"
 #include "platform/AppPaths.h"
 #include "platform/TempFolders.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/QuitWhileWritingQuestion.h"
 
+#include "support/HeldFolder.h"
 #include "support/OtherRun.h"
 #include "support/ProgramHome.h"
 #include "support/QStringPrinter.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,19 +60,57 @@ TEST(SorvaneAppDelegateQuit, ShutDownRemovesOurWorkFoldersAndKeepsThoseOfLivingR
     QFile(preview + QStringLiteral("/index.html")).open(QIODevice::WriteOnly);
     delegate.setFlashPreviewFolder(preview);
     const QString abandoned = makeAbandonedFolder();
-    // Made by a run that still goes on (this process stands in for it, and
-    // another run of the program keeps the shared folders from going).
-    const QString living = TempFolders::makeUnique(AppPaths::appFolderName());
+    // Made by this run for its own work, closed to listing the way the
+    // backup closes a book it has zipped.
+    const QString ours = TempFolders::makeUnique(AppPaths::appFolderName());
+    ASSERT_TRUE(QDir().mkpath(ours + QStringLiteral("/book/files")));
+    QFile(ours + QStringLiteral("/book/files/1.jpg")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WorkingFolders::setFilePermissions(ours + QStringLiteral("/book"), WorkingFolders::closedMode));
+    // Made by a run that still goes on, which holds it; another run of the
+    // program keeps the shared folders from going.
+    const QString living = QFileInfo(ours).path() + QStringLiteral("/temp.alive1");
+    ASSERT_TRUE(QDir().mkpath(living));
+    const HeldFolder holder(living);
+    ASSERT_TRUE(holder.isHeld());
     const OtherRun other;
     ASSERT_TRUE(other.isRunning());
 
     delegate.shutDown();
 
-    for (const QString &folder : {download, icons, preview, abandoned})
+    for (const QString &folder : {download, icons, preview, abandoned, ours})
         EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
     EXPECT_TRUE(QFileInfo(living).isDir());
     EXPECT_FALSE(delegate.isRefreshTimerRunning());
     EXPECT_FALSE(delegate.mainWindow()->isVisible());
+    TempFolders::removeMade(living);
+}
+
+// What runs that died left goes at the next start, while the program
+// starts: their work folders and the part files of their backups; what a
+// living run holds stays.
+TEST(SorvaneAppDelegateQuit, TheNextStartRemovesWhatDeadRunsLeft)
+{
+    ProgramHome::makeFresh();
+    const QString abandoned = makeAbandonedFolder();
+    ASSERT_TRUE(TestFiles::write(abandoned + QStringLiteral("/book/files/1.jpg"), "jpeg"));
+    const struct timeval longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimes(QFile::encodeName(abandoned).constData(), longAgo);
+    const QString part = AutoSaveProject::backupFolder() + QStringLiteral("/A.zip.part");
+    const QString writerPart = AutoSaveProject::backupFolder() + QStringLiteral("/A.zip.part.Qz81Lm");
+    ASSERT_TRUE(TestFiles::write(part, "half a zip"));
+    ASSERT_TRUE(TestFiles::write(writerPart, "half a zip"));
+    const QString living = QFileInfo(abandoned).path() + QStringLiteral("/temp.alive2");
+    ASSERT_TRUE(QDir().mkpath(living));
+    ::utimes(QFile::encodeName(living).constData(), longAgo);
+    const HeldFolder holder(living);
+    ASSERT_TRUE(holder.isHeld());
+
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    EXPECT_TRUE(ProgramHome::waitUntil([&] { return !QFileInfo::exists(abandoned); }));
+    EXPECT_TRUE(ProgramHome::waitUntil([&] { return !QFileInfo::exists(part) && !QFileInfo::exists(writerPart); }));
+    EXPECT_TRUE(QFileInfo(living).isDir());
+    delegate.shutDown();
     TempFolders::removeMade(living);
 }
 

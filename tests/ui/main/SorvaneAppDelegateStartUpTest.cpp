@@ -39,7 +39,7 @@ const QStringList kStartUpOrder{
     QStringLiteral("settings"),             QStringLiteral("interface language"),
     QStringLiteral("ocr settings"),         QStringLiteral("skip ocr program"),
     QStringLiteral("skip reader application"), QStringLiteral("skip swf snapshot program"),
-    QStringLiteral("preferences"),
+    QStringLiteral("preferences"),          QStringLiteral("leftovers of earlier runs"),
     QStringLiteral("start panel"),          QStringLiteral("main window"),
     QStringLiteral("backup project"),       QStringLiteral("demo pages"),
     QStringLiteral("template"),             QStringLiteral("undo history"),

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+// Seconds the event loop ran until `done` held, looking every `pollMs`, or -1
+// when it still did not hold after `limitSeconds`: how the window benchmarks
+// time work that ends in a signal or a page state.
+inline double secondsUntil(const std::function<bool()> &done, int limitSeconds, int pollMs = 5)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || timer.elapsed() > limitSeconds * 1000)
+            loop.quit();
+    });
+    poll.start(pollMs);
+    loop.exec();
+    return done() ? timer.elapsed() / 1000.0 : -1;
+}

@@ -1,0 +1,42 @@
+#include "LowPriority.h"
+
+#include <exception>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+// The kernel's I/O priority interface (linux/ioprio.h): the lowest level of
+// the best-effort class, which still runs when the disk is never idle.
+constexpr int kIoprioWhoProcess = 1;
+constexpr int kIoprioClassShift = 13;
+constexpr int kIoprioClassBestEffort = 2;
+constexpr int kIoprioLowestLevel = 7;
+constexpr int kLowestNice = 19;
+
+void lowerThisThread()
+{
+    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+    ::setpriority(PRIO_PROCESS, thread, kLowestNice);
+    ::syscall(SYS_ioprio_set, kIoprioWhoProcess, thread,
+              (kIoprioClassBestEffort << kIoprioClassShift) | kIoprioLowestLevel);
+}
+} // namespace
+
+void LowPriority::run(const std::function<void()> &work)
+{
+    std::exception_ptr thrown;
+    std::thread worker([&] {
+        lowerThisThread();
+        try {
+            work();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+    });
+    worker.join();
+    if (thrown)
+        std::rethrow_exception(thrown);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+// Work nobody waits for (backups) runs behind everything else: on a thread
+// of its own whose processor and disk priority are the lowest the system
+// gives without privileges. Threads that work starts inherit its priority.
+class LowPriority
+{
+public:
+    // Runs `work` on a new low-priority thread and returns when it has
+    // ended; what `work` throws is thrown here.
+    static void run(const std::function<void()> &work);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Removes a tree of the program's own work folders, folders closed to
+// listing (the permission keeper's mode) included: each folder is opened to
+// its owner before it is listed. Links are removed, never followed.
+class TreeRemoval
+{
+public:
+    // True when nothing is left at `path`.
+    static bool remove(const QString &path);
+    // Opens the folder `path` to its owner (read, write, search).
+    static void openFolder(const QString &path);
+};
