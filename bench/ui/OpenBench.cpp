@@ -24,7 +24,7 @@
 #include "book/AutoSaveProject.h"
 #include "book/FlashTemplate.h"
 #include "platform/AppPaths.h"
-#include "bench/support/SecondsUntil.h"
+#include "bench/support/WindowBench.h"
 #include "support/TestEnvironment.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PreviewPane.h"
@@ -310,11 +310,7 @@ int runViewer(const QStringList &arguments)
 int main(int argc, char **argv)
 {
     sinceProgramStart.start();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    TestEnvironment::setUp();
+    prepareWindowBench();
     int status = 2;
     {
         QApplication app(argc, argv);

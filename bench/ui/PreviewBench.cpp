@@ -9,7 +9,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "book/FlashTemplate.h"
-#include "bench/support/SecondsUntil.h"
+#include "bench/support/WindowBench.h"
 #include "support/TestEnvironment.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PreviewBuild.h"
@@ -113,11 +113,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    TestEnvironment::setUp();
+    prepareWindowBench();
     int status = 0;
     {
         QApplication app(argc, argv);

@@ -30,14 +30,14 @@ TEST(DownloadConfigTest, XmlTable)
         DownloadConfig config;
         const char *xml;
     } cases[] = {
-        {{QStringLiteral("/elsewhere/Book One.pdf"), {}, {}, {}, {}, true, false, 0},
+        {{QStringLiteral("/elsewhere/Book One.pdf"), {}, {}, {}, {}, true, false, 0, {}},
          "<downloadconfig><pdf size=\"1.500000\">./files/downloads/Book%20One.pdf</pdf></downloadconfig>"},
-        {{{}, QStringLiteral("https://example.org/a book.pdf"), {}, {}, {}, true, false, 1},
+        {{{}, QStringLiteral("https://example.org/a book.pdf"), {}, {}, {}, true, false, 1, {}},
          "<downloadconfig><pdf>https://example.org/a%20book.pdf</pdf></downloadconfig>"},
-        {{{}, {}, QStringLiteral("p-"), {}, {}, false, true, 0}, "<downloadconfig/>"},
-        {{{}, {}, QStringLiteral("p-"), {"./pages/1.pdf", "./pages/2.pdf", "./pages/3.pdf"}, {}, false, true, 0},
+        {{{}, {}, QStringLiteral("p-"), {}, {}, false, true, 0, {}}, "<downloadconfig/>"},
+        {{{}, {}, QStringLiteral("p-"), {"./pages/1.pdf", "./pages/2.pdf", "./pages/3.pdf"}, {}, false, true, 0, {}},
          "<downloadconfig><pdfpages prefix=\"p-\">1.000000;2.000000;3.000000</pdfpages></downloadconfig>"},
-        {{{}, {}, {}, {}, {"./attachments/notes #1.txt", "/gone/missing.zip"}, false, false, 0},
+        {{{}, {}, {}, {}, {"./attachments/notes #1.txt", "/gone/missing.zip"}, false, false, 0, {}},
          "<downloadconfig><attachments><file size=\"0.500000\">./files/downloads/attachments/notes%20%231.txt</file>"
          "<file size=\"0.000000\">./files/downloads/attachments/missing.zip</file></attachments></downloadconfig>"},
     };
@@ -83,7 +83,7 @@ TEST(DownloadConfigTest, SettingsRoundTripAndListEachAttachmentOnce)
 {
     const QString workspace = TestEnvironment::makeScratchFolder(QStringLiteral("cfg")) + QStringLiteral("/new");
     const DownloadConfig saved{QStringLiteral("./a.pdf"), QStringLiteral("u"), QStringLiteral("p"),
-                               {"./pages/1.pdf"}, {"/x/a.txt", "/x/a.txt", "/x/b.txt"}, true, true, 1};
+                               {"./pages/1.pdf"}, {"/x/a.txt", "/x/a.txt", "/x/b.txt"}, true, true, 1, {}};
     ASSERT_TRUE(saved.save(workspace)) << "the folder is made";
     DownloadConfig loaded;
     ASSERT_TRUE(DownloadConfig::load(workspace, loaded));

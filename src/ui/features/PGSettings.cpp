@@ -93,10 +93,10 @@ QString PGSettings::symbolsFilter(const QString &text)
 
 quint32 PGSettings::checkedType() const
 {
-    return (m_btnBigLettes->isChecked() ? PasswordGenerator::UpperCase : 0)
-           | (m_btnSmallLettes->isChecked() ? PasswordGenerator::LowerCase : 0)
-           | (m_btnNumbers->isChecked() ? PasswordGenerator::Digits : 0)
-           | (m_btnSymbols->isChecked() ? PasswordGenerator::Symbols : 0);
+    return (m_btnBigLettes->isChecked() ? quint32(PasswordGenerator::UpperCase) : 0u)
+           | (m_btnSmallLettes->isChecked() ? quint32(PasswordGenerator::LowerCase) : 0u)
+           | (m_btnNumbers->isChecked() ? quint32(PasswordGenerator::Digits) : 0u)
+           | (m_btnSymbols->isChecked() ? quint32(PasswordGenerator::Symbols) : 0u);
 }
 
 void PGSettings::accept()

@@ -83,8 +83,9 @@ TEST_F(NarrationWindowTest, GeneratingSpeaksTheTextAndShowsItsLength)
 
     // Listening without an audio device says so in place; with one it plays.
     click("btnListen");
-    if (!NarrationPlayer::isAudioAvailable())
+    if (!NarrationPlayer::isAudioAvailable()) {
         EXPECT_TRUE(control<QLabel>(window, "lblNotice")->text().contains(QStringLiteral("audio device")));
+    }
 }
 
 TEST_F(NarrationWindowTest, LeavingAnEditedSpreadAsksAndCancelLosesTheText)

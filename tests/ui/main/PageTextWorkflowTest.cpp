@@ -57,6 +57,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+// How long a step may take to reach the state it waits for: the editors are
+// web pages beside the preview's, slow to start on a busy machine and under
+// the sanitizers. The waits end as soon as the state holds.
+constexpr int kStateWaitMs = 120000;
+
 QVariant evaluateIn(QWebEnginePage &page, const QString &script)
 {
     const std::optional<QVariant> result = PageScript::evaluate(page, script);
@@ -93,12 +98,12 @@ protected:
     {
         QSignalSpy built(&m_delegate.previewBuild(), &PreviewBuild::built);
         m_delegate.onRefreshTimer();
-        if (!ProgramHome::waitUntil([&] { return !built.isEmpty() && !m_delegate.previewBuild().isRunning(); }, 120000))
+        if (!ProgramHome::waitUntil([&] { return !built.isEmpty() && !m_delegate.previewBuild().isRunning(); }, kStateWaitMs))
             return false;
         return ProgramHome::waitUntil([&] {
             return m_delegate.previewPane()
                    && evaluateIn(*m_delegate.previewPane()->page(), "typeof bookConfig").toString() == QLatin1String("object");
-        }, 30000);
+        }, kStateWaitMs);
     }
 
 };
@@ -113,7 +118,7 @@ TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
     driveShownWindow([&](QWidget *window) {
         auto *editor = qobject_cast<PageEditorWindowController *>(window);
         ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000)) << "the editor page did not load";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, kStateWaitMs)) << "the editor page did not load";
         QWebEnginePage &page = *editor->page();
         EXPECT_EQ(evaluateIn(page, "document.getElementById('pageCount').textContent").toInt(),
                   int(m_delegate.flashPageSource()->pages().size()));
@@ -138,7 +143,7 @@ TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
             return QStringList{picture};
         });
         evaluateIn(page, "document.getElementById('addPicture').click()");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluateIn(page, "document.querySelectorAll('.anno-image img').length").toInt() == 1; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluateIn(page, "document.querySelectorAll('.anno-image img').length").toInt() == 1; }, kStateWaitMs));
         EXPECT_EQ(evaluateIn(page, "NotChange('A')").toInt(), 0);
         driven = true;
         evaluateIn(page, "document.getElementById('saveExit').click()");
@@ -162,14 +167,14 @@ TEST_F(PageTextWorkflow, LinkAndTextPlacedInThePageEditorShowInThePreview)
                                    "  const texts = document.querySelectorAll('.sv-page[data-page=\"1\"] .sv-anno-text');"
                                    "  return texts.length === 1 && texts[0].textContent === 'Checked by the editor';"
                                    "})()").toBool();
-    }, 30000));
+    }, kStateWaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return evaluateIn(preview, "document.querySelectorAll('.sv-page[data-page=\"1\"] a.sv-link[href=\"https://www.gnu.org/software/libtasn1/\"]').length").toInt() == 1;
-    }, 30000));
+    }, kStateWaitMs));
     // The picture went into the book with it.
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return evaluateIn(preview, "(document.querySelector('.sv-page[data-page=\"1\"] .sv-anno-image') || {}).naturalWidth").toInt() == 120;
-    }, 30000));
+    }, kStateWaitMs));
 }
 
 TEST_F(PageTextWorkflow, ClosingTheEditorAfterDeletingAPageAsksAndCancelPutsThePageBack)
@@ -178,10 +183,10 @@ TEST_F(PageTextWorkflow, ClosingTheEditorAfterDeletingAPageAsksAndCancelPutsTheP
     const int pages = int(m_delegate.flashPageSource()->pages().size());
     driveShownWindow([&](QWidget *window) {
         auto *editor = qobject_cast<PageEditorWindowController *>(window);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, kStateWaitMs));
         LogAlert::setTestAnswers({true, false}); // delete the page; then do not keep the edits
         evaluateIn(*editor->page(), "document.getElementById('deletePage').click()");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->changeFlag() != 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->changeFlag() != 0; }, kStateWaitMs));
         EXPECT_EQ(int(m_delegate.flashPageSource()->pages().size()), pages - 1);
         editor->close();
     });
@@ -198,10 +203,10 @@ TEST_F(PageTextWorkflow, PagesDeletedInTheEditorAreCountedByTheNarration)
     ASSERT_EQ(m_delegate.openBook().generateAssistant()->totalPage(), pages);
     driveShownWindow([&](QWidget *window) {
         auto *editor = qobject_cast<PageEditorWindowController *>(window);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, kStateWaitMs));
         LogAlert::setTestAnswers({true}); // delete the page
         evaluateIn(*editor->page(), "document.getElementById('deletePage').click()");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->changeFlag() != 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->changeFlag() != 0; }, kStateWaitMs));
         evaluateIn(*editor->page(), "document.getElementById('saveExit').click()");
     });
     m_delegate.mainWindow()->editPageAction()->trigger();
@@ -225,7 +230,7 @@ TEST_F(PageTextWorkflow, TheEditorsInsertButtonPutsNewPagesAfterTheChosenPage)
     bool sheetShown = false;
     driveShownWindow([&](QWidget *window) {
         auto *editor = qobject_cast<PageEditorWindowController *>(window);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, kStateWaitMs));
         QWebEnginePage &page = *editor->page();
         evaluateIn(page, "document.getElementById('nextPage').click()");
         // The button is on the toolbar, to be seen and pressed.
@@ -242,7 +247,7 @@ TEST_F(PageTextWorkflow, TheEditorsInsertButtonPutsNewPagesAfterTheChosenPage)
         });
         evaluateIn(page, "document.getElementById('insertPages').click()");
         ASSERT_TRUE(QTest::qWaitFor([&] { return evaluateIn(page, "document.getElementById('pageCount').textContent").toInt() == pages + 2; },
-                                    120000));
+                                    kStateWaitMs));
         EXPECT_EQ(evaluateIn(page, "document.getElementById('pageNumber').value").toInt(), 3) << "the first new page shows";
         evaluateIn(page, "document.getElementById('saveExit').click()");
     });
@@ -326,9 +331,9 @@ TEST_F(PageTextWorkflow, OCROfThePagesGivesTextAndCancelStopsItEarly)
     m_delegate.mainWindow()->ocrPagesAction()->trigger();
     ASSERT_TRUE(commands.isOCRRunning());
     LoadingWindowProgress &loading = m_delegate.loadingProgress();
-    ASSERT_TRUE(ProgramHome::waitUntil([&] { return loading.loadingWindow() && loading.loadingWindow()->isVisible(); }, 30000));
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return loading.loadingWindow() && loading.loadingWindow()->isVisible(); }, kStateWaitMs));
     QTest::keyClick(loading.loadingWindow(), Qt::Key_Escape);
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(finished.wait(kStateWaitMs));
     EXPECT_FALSE(commands.isOCRRunning());
     // The running programs were stopped, not waited for: pages are left
     // unrecognised, and a stopped page is no failure to report.
@@ -380,7 +385,7 @@ TEST_F(PageTextWorkflow, AnOCRLanguageNotInstalledIsDownloadedInstalledAndRead)
                 editor->languageBox()->setCurrentIndex(afrikaans);
                 editor->tableView()->selectRow(7);
                 editor->ocrPageButton()->click();
-                EXPECT_TRUE(ProgramHome::waitUntil([&] { return editor->ocrPageButton()->isEnabled(); }, 120000));
+                EXPECT_TRUE(ProgramHome::waitUntil([&] { return editor->ocrPageButton()->isEnabled(); }, kStateWaitMs));
                 recognised = editor->textEdit()->toPlainText();
             }
         }

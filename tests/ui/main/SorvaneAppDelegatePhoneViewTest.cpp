@@ -74,10 +74,11 @@ protected:
         QWidget *view = m_delegate.previewPane()->findChild<QWebEngineView *>();
         const QRect area(view->mapToGlobal(QPoint()), view->size());
         QImage shown;
-        QTest::qWaitFor([&] {
+        // The caller judges the last picture taken, whether or not it came in time.
+        static_cast<void>(QTest::qWaitFor([&] {
             shown = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
             return shows(shown);
-        }, 30000);
+        }, 30000));
         return shown;
     }
 

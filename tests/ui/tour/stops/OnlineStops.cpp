@@ -86,7 +86,8 @@ std::unique_ptr<QObject> openUploadWindow(int pageCount)
         return program;
     }
     window->findChild<QLineEdit *>(QStringLiteral("titleField"))->setText(QStringLiteral("Libtasn1 manual"));
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("online: the upload window did not show");
     // No window manager keeps the sheet above its window here.
     QTest::qWait(300);
     window->raise();
@@ -102,7 +103,8 @@ const TourStopRegistration loginStop(QStringLiteral("online-login"), [] {
     login->setAttribute(Qt::WA_DeleteOnClose);
     login->setMode(OnlineLogin::Mode::LogIn);
     login->open();
-    QTest::qWaitForWindowExposed(login);
+    if (!QTest::qWaitForWindowExposed(login))
+        qWarning("online-login: the login sheet did not show");
     QTest::keyClicks(login->findChild<QLineEdit *>(QStringLiteral("emailField")), kOnlineEmail);
     QTest::keyClicks(login->findChild<QLineEdit *>(QStringLiteral("passwordField")), QStringLiteral("short"));
     QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);

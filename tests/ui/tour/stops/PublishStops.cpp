@@ -105,8 +105,8 @@ const TourStopRegistration publishAdvanced(QStringLiteral("publish-advanced"), [
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
     if (PublishBookWindowDelegate *dialog = delegate->publishCommand()->outputWindowDelegate()) {
         dialog->onAdvanced();
-        if (dialog->advancedSettings())
-            QTest::qWaitForWindowExposed(dialog->advancedSettings());
+        if (dialog->advancedSettings() && !QTest::qWaitForWindowExposed(dialog->advancedSettings()))
+            qWarning("publish-advanced: the advanced settings did not show");
     }
     return program;
 });

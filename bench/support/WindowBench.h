@@ -5,7 +5,22 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
+
+#include "support/TestEnvironment.h"
+
+// What every window benchmark sets before its QApplication: no screen needed,
+// the web engine's sandbox off (as in the tests), a line per printf as it
+// happens, and the tests' private home.
+inline void prepareWindowBench()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    TestEnvironment::setUp();
+}
 
 // Seconds the event loop ran until `done` held, looking every `pollMs`, or -1
 // when it still did not hold after `limitSeconds`: how the window benchmarks
