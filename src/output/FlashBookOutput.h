@@ -25,6 +25,7 @@ class FlashScenesDelegate;
 class FlashTemplate;
 class GenerateAssistant;
 class HTMLConfigInfo;
+class PageTextReuse;
 class PreviewWorkers;
 
 // The book writer: turns the pages, template and features of one book into a
@@ -124,6 +125,9 @@ public:
     void setIsPreviewMode(bool value) { m_isPreviewMode = value; }
     // True once every part of the preview run has ended.
     bool arePreviewThreadsFinished() const;
+    // What earlier builds into the same folder made from the page texts,
+    // taken over while the page texts stay as they were; may be null.
+    void setPageTextReuse(std::shared_ptr<PageTextReuse> reuse) { m_pageTextReuse = std::move(reuse); }
     // Step 14: the mobile version in "mobile/" of `folder` ("" the output
     // folder), its index page filled with `htmlConfig` (may be null).
     void preparePhoneHTMLFilesByConfig(const QString &folder, const HTMLConfigInfo *htmlConfig);
@@ -291,6 +295,7 @@ private:
 
     StopFlag m_stop;
     bool m_isPreviewMode = false;
+    std::shared_ptr<PageTextReuse> m_pageTextReuse;
     std::mutex m_basicHtmlMutex; // guards m_basicHtml against setStop()
     std::shared_ptr<BasicHtml> m_basicHtml;
     std::thread m_basicHtmlThread;

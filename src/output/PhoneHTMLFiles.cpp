@@ -1,5 +1,6 @@
 #include "output/PhoneHTMLFiles.h"
 
+#include "book/BookSecurity.h"
 #include "book/FlashOutline.h"
 #include "book/FlashTemplate.h"
 #include "core/AppUtility.h"
@@ -74,10 +75,61 @@ QString PhoneHTMLFiles::optionsText()
     if (m_isHighLightSearchForMobile && !m_pdfSearch.isEmpty()) {
         const QString folder = m_outputFolder + QStringLiteral("/files/search/position");
         const QSizeF pageSize = PhoneBookOptions::pageSize(*m_settings.flashTemplate);
-        m_settings.hasSearchPositions = SearchPositionScripts::writeTo(m_pdfSearch, folder, pageSize, m_stop,
-                                                                          m_wordBoxProgress, m_settings.bookSecurity) > 0;
+        m_settings.hasSearchPositions = writeWordBoxScripts(folder, pageSize) > 0;
     }
     return PhoneBookOptions(m_settings).flipOptions();
+}
+
+int PhoneHTMLFiles::writeWordBoxScripts(const QString &folder, const QSizeF &pageSize)
+{
+    const auto write = [&] {
+        return SearchPositionScripts::writeTo(m_pdfSearch, folder, pageSize, m_stop, m_wordBoxProgress,
+                                              m_settings.bookSecurity);
+    };
+    if (!m_pageTextReuse)
+        return write();
+    const QByteArray key = reuseKey(protectionDigest() + '\n' + QByteArray::number(pageSize.width()) + 'x'
+                                    + QByteArray::number(pageSize.height()));
+    // No scripts leave no folder behind.
+    if (const auto kept = m_pageTextReuse->wordBoxScripts(key); kept && (*kept == 0 || QFileInfo(folder).isDir()))
+        return *kept;
+    const int written = write();
+    // A stopped run wrote only some of them.
+    if (!(m_stop && m_stop->isSet()))
+        m_pageTextReuse->keepWordBoxScripts(key, written);
+    return written;
+}
+
+PageTextReuse::SearchScripts PhoneHTMLFiles::searchScripts()
+{
+    const auto make = [this] {
+        const LockedPageTexts texts(m_pdfSearch, m_settings.bookSecurity);
+        PageTextReuse::SearchScripts scripts;
+        scripts.search = PDFSearch::textForPagesJS(texts.openEntries());
+        if (scripts.search)
+            scripts.locked = texts.lockedScript();
+        return scripts;
+    };
+    if (!m_pageTextReuse)
+        return make();
+    const QByteArray key = reuseKey(protectionDigest());
+    if (auto kept = m_pageTextReuse->searchScripts(key))
+        return *kept;
+    PageTextReuse::SearchScripts scripts = make();
+    m_pageTextReuse->keepSearchScripts(key, scripts);
+    return scripts;
+}
+
+QByteArray PhoneHTMLFiles::reuseKey(const QByteArray &settings)
+{
+    if (m_pageTextsFingerprint.isEmpty())
+        m_pageTextsFingerprint = PageTextReuse::fingerprint(m_pdfSearch);
+    return m_pageTextsFingerprint + settings;
+}
+
+QByteArray PhoneHTMLFiles::protectionDigest() const
+{
+    return m_settings.bookSecurity ? m_settings.bookSecurity->pageFilesDigest().toUtf8() : QByteArray();
 }
 
 void PhoneHTMLFiles::setIndexItems(TextTemplate &index) const
@@ -120,11 +172,10 @@ void PhoneHTMLFiles::writeDataScripts()
     // The page texts, annotations and outline are large and not needed for
     // the first page: the viewer loads them itself when it needs them. The
     // locked pages' texts wait for the reader's password in a script of their own.
-    const LockedPageTexts texts(m_pdfSearch, m_settings.bookSecurity);
-    const auto search = PDFSearch::textForPagesJS(texts.openEntries());
-    m_settings.hasSearchTextScript = search && writeScript(QStringLiteral("search_config.js"), *search);
-    const auto lockedTexts = m_settings.hasSearchTextScript ? texts.lockedScript() : std::nullopt;
-    m_settings.hasLockedTextScript = lockedTexts && writeScript(QStringLiteral("search_locked.js"), *lockedTexts);
+    const PageTextReuse::SearchScripts scripts = searchScripts();
+    m_settings.hasSearchTextScript = scripts.search && writeScript(QStringLiteral("search_config.js"), *scripts.search);
+    m_settings.hasLockedTextScript = m_settings.hasSearchTextScript && scripts.locked
+        && writeScript(QStringLiteral("search_locked.js"), *scripts.locked);
     m_settings.hasAnnotationScript = m_settings.annotations
         && writeScript(QStringLiteral("annotation_config.js"), PhoneBookOptions(m_settings).pageEditorScript());
     // Read at start, before the first page is laid out (the viewer's page loads it).

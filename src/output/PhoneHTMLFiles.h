@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/PageTextReuse.h"
 #include "output/PhoneBookOptions.h"
 #include "output/SearchPositionScripts.h"
 #include "pages/PDFText.h"
@@ -36,6 +37,9 @@ public:
     void setBasicHtmlContents(const QString &path) { m_basicHtmlContents = path; }
     // Hears how far the word boxes have got (SearchPositionScripts::writeTo).
     void setWordBoxProgress(SearchPositionScripts::Progress progress) { m_wordBoxProgress = std::move(progress); }
+    // Takes over what an earlier write into the same book folder made from
+    // the same page texts, and keeps what this one makes; may be null.
+    void setPageTextReuse(PageTextReuse *reuse) { m_pageTextReuse = reuse; }
 
     // "mobile" below the book folder.
     QString mobileFolder() const;
@@ -46,10 +50,18 @@ public:
 
 private:
     QString optionsText();
+    // Writes the word boxes' scripts into `folder` (or finds them written);
+    // returns how many it holds.
+    int writeWordBoxScripts(const QString &folder, const QSizeF &pageSize);
     void setIndexItems(TextTemplate &index) const;
     // Writes the data scripts the viewer loads itself (their addresses go
     // into the configuration).
     void writeDataScripts();
+    PageTextReuse::SearchScripts searchScripts();
+    // What the kept page-text outputs are looked up by: the page text files'
+    // fingerprint and `settings`.
+    QByteArray reuseKey(const QByteArray &settings);
+    QByteArray protectionDigest() const;
     QString templateFile(const QString &relative) const;
 
     QString m_outputFolder;
@@ -62,4 +74,6 @@ private:
     const StopFlag *m_stop = nullptr;
     QString m_basicHtmlContents;
     SearchPositionScripts::Progress m_wordBoxProgress;
+    PageTextReuse *m_pageTextReuse = nullptr;
+    QByteArray m_pageTextsFingerprint;
 };

@@ -4,6 +4,7 @@
 #include "book/FlashTemplate.h"
 #include "core/AppUtility.h"
 #include "output/HTMLConfigInfo.h"
+#include "output/PageTextReuse.h"
 #include "output/PhoneHTMLFiles.h"
 #include "pages/FlashPage.h"
 #include "pages/FlashPageSource.h"
@@ -11,7 +12,9 @@
 #include "pages/PageEditorConnector.h"
 #include "platform/BuiltInKeys.h"
 #include "platform/security/SecurityBridge.h"
+#include "pages/StopFlag.h"
 
+#include "support/CharacterBoxFile.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/TestRc4.h"
@@ -49,6 +52,8 @@ protected:
         files.setHTMLConfig(m_htmlConfig.get());
         files.setPdfSearch(m_search);
         files.setFlashOutline(m_outline.get());
+        files.setPageTextReuse(m_reuse);
+        files.setStopFlag(&m_stop);
         files.write();
     }
 
@@ -70,15 +75,29 @@ protected:
         return result.json.object();
     }
 
-    // A search entry for page `page` with its text file.
-    PDFTextRef searchEntry(int page, const QString &text)
+    // A search entry for page `page` with its text file, and with the boxes
+    // of its characters when `withBoxes`.
+    PDFTextRef searchEntry(int page, const QString &text, bool withBoxes = false)
     {
-        const QString path = TestEnvironment::makeScratchFolder(QStringLiteral("search")) + QStringLiteral("/text.txt");
-        EXPECT_TRUE(TestFiles::write(path, text.toUtf8()));
+        const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("search"));
+        EXPECT_TRUE(TestFiles::write(folder + QStringLiteral("/text.txt"), text.toUtf8()));
         auto entry = std::make_shared<PDFText>();
         entry->setPageIndex(page);
-        entry->setPageTextFile(path);
+        entry->setPageTextFile(folder + QStringLiteral("/text.txt"));
+        if (withBoxes) {
+            EXPECT_TRUE(TestFiles::write(folder + QStringLiteral("/boxes.xml"), characterBoxFile(text, 0.01)));
+            entry->setPageRectFile(folder + QStringLiteral("/boxes.xml"));
+        }
         return entry;
+    }
+
+    // The page texts in the search script, as the viewer reads them.
+    QJsonArray searchedTexts() const
+    {
+        const auto result = ViewerScripts::evaluate({QString::fromUtf8(file(QStringLiteral("mobile/javascript/search_config.js")))},
+                                                    QStringLiteral("textForPages"));
+        EXPECT_TRUE(result.ok) << qPrintable(result.errorText);
+        return result.json.array();
     }
 
     QString m_out;
@@ -87,6 +106,8 @@ protected:
     std::shared_ptr<HTMLConfigInfo> m_htmlConfig = std::make_shared<HTMLConfigInfo>();
     QList<PDFTextRef> m_search;
     std::shared_ptr<FlashOutline> m_outline;
+    PageTextReuse *m_reuse = nullptr;
+    StopFlag m_stop;
 };
 } // namespace
 
@@ -561,4 +582,69 @@ TEST_F(PhoneHTMLFilesTest, AnnotationsSavedByThePageEditorReachTheViewer)
     EXPECT_EQ(text.value(QStringLiteral("style")).toObject().value(QStringLiteral("color")).toString(), QStringLiteral("0x336699"));
     EXPECT_EQ(annos.at(2).toObject().value(QStringLiteral("image")).toObject().value(QStringLiteral("url")).toString(),
               QStringLiteral("./files/pageConfig/p.png"));
+}
+
+TEST_F(PhoneHTMLFilesTest, APreviewTakesOverItsPageTextOutputsUntilThePageTextsChange)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    PageTextReuse reuse;
+    m_reuse = &reuse;
+    m_search = {searchEntry(1, QStringLiteral("alpha words"), true), searchEntry(2, QStringLiteral("beta"), true)};
+    const QString pageOne = m_search.first()->pageTextFile();
+    const QString positions = m_out + QStringLiteral("/files/search/position");
+    write();
+    EXPECT_EQ(searchedTexts().first().toString(), QStringLiteral("alpha words"));
+    const QByteArray boxesOfPageOne = TestFiles::read(positions + QStringLiteral("/1.js"));
+    ASSERT_TRUE(boxesOfPageOne.contains("alpha"));
+    EXPECT_TRUE(config().contains(QLatin1String("searchPositionPath")));
+
+    // Files that look as they did are not read again: what the first write
+    // made stays, the word boxes' folder untouched.
+    ASSERT_TRUE(TestFiles::rewriteKeepingTime(pageOne, "gamma words"));
+    write();
+    EXPECT_EQ(searchedTexts().first().toString(), QStringLiteral("alpha words"));
+    EXPECT_EQ(TestFiles::read(positions + QStringLiteral("/1.js")), boxesOfPageOne);
+    EXPECT_TRUE(config().contains(QLatin1String("searchPositionPath")));
+
+    // A text written since is read again, for the search and for the boxes.
+    ASSERT_TRUE(TestFiles::touchLater(pageOne));
+    write();
+    EXPECT_EQ(searchedTexts().first().toString(), QStringLiteral("gamma words"));
+    EXPECT_TRUE(TestFiles::read(positions + QStringLiteral("/1.js")).contains("gamma"));
+
+    // Word boxes removed from the folder are written again.
+    ASSERT_TRUE(QDir(positions).removeRecursively());
+    write();
+    EXPECT_TRUE(TestFiles::read(positions + QStringLiteral("/1.js")).contains("gamma"));
+
+    // A stopped write leaves nothing to take over.
+    ASSERT_TRUE(QDir(positions).removeRecursively());
+    m_stop.set(true);
+    write();
+    m_stop.set(false);
+    write();
+    EXPECT_TRUE(TestFiles::read(positions + QStringLiteral("/1.js")).contains("gamma"));
+    EXPECT_TRUE(TestFiles::read(positions + QStringLiteral("/2.js")).contains("beta"));
+}
+
+TEST_F(PhoneHTMLFilesTest, AnotherProtectionMakesThePageTextOutputsAnew)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    PageTextReuse reuse;
+    m_reuse = &reuse;
+    m_search = {searchEntry(1, QStringLiteral("open words"), true), searchEntry(2, QStringLiteral("locked words"), true)};
+    write();
+    EXPECT_EQ(searchedTexts().at(1).toString(), QStringLiteral("locked words"));
+
+    BookSecurity security;
+    security.setSecurityType(BookSecurity::SinglePassword);
+    security.setPassword(QStringLiteral("pw"));
+    security.setPageProtectType(BookSecurity::ExceptFrontPages);
+    security.setExceptPages(QStringLiteral("1"));
+    m_settings.bookSecurity = &security;
+    write();
+    // The locked page's text and boxes are sealed now, nowhere in the clear.
+    EXPECT_EQ(searchedTexts().at(1).toString(), QString());
+    EXPECT_NE(file(QStringLiteral("mobile/javascript/search_locked.js")), "<missing>");
+    EXPECT_EQ(TestFiles::filesContaining(m_out, "locked words"), QStringList());
 }

@@ -2,6 +2,7 @@
 
 #include "book/BookSecurity.h"
 #include "pages/PDFSearch.h"
+#include "support/CharacterBoxFile.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/TestRc4.h"
@@ -16,21 +17,6 @@
 namespace {
 // The viewer's callback, collecting every call.
 const QString kSearchPositionScriptsPrelude = QStringLiteral("var calls = []; function svTextPositions(page, data) { calls.push({page, data}); }");
-
-// A rectangle file with one "c" per character: empty ones for blanks.
-QByteArray rectFile(const QString &text, double step)
-{
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rects count=\"" + QByteArray::number(text.size()) + "\">\n";
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isSpace())
-            xml += "  <c/>\n";
-        else
-            xml += QStringLiteral("  <c x=\"%1\" y=\"0.1000\" w=\"%2\" h=\"0.0500\"/>\n")
-                       .arg(QString::number(0.1 + i * step, 'f', 4), QString::number(step, 'f', 4))
-                       .toUtf8();
-    }
-    return xml + "</rects>\n";
-}
 
 class SearchPositionScriptsTest : public ::testing::Test
 {
@@ -64,7 +50,7 @@ TEST_F(SearchPositionScriptsTest, WordBoxesReachTheViewerInPageUnits)
 {
     ASSERT_TRUE(NodeRunner::isAvailable());
     const QString text = QStringLiteral("Hi \"you\"\n</script>");
-    const QList<PDFTextRef> pages = {entry(3, text, rectFile(text, 0.01))};
+    const QList<PDFTextRef> pages = {entry(3, text, characterBoxFile(text, 0.01))};
     ASSERT_EQ(SearchPositionScripts::writeTo(pages, m_out, QSizeF(600, 800), nullptr), 1);
 
     const auto result = ViewerScripts::evaluate({QString::fromUtf8(TestFiles::read(m_out + QStringLiteral("/3.js")))},
@@ -106,7 +92,7 @@ TEST_F(SearchPositionScriptsTest, LockedPagesWordsAreSealedAndOpenToTheSameData)
     ASSERT_TRUE(NodeRunner::isAvailable());
     const QString open = QStringLiteral("open words");
     const QString locked = QStringLiteral("locked \"secret\" \\ words");
-    const QList<PDFTextRef> pages = {entry(1, open, rectFile(open, 0.01)), entry(2, locked, rectFile(locked, 0.02))};
+    const QList<PDFTextRef> pages = {entry(1, open, characterBoxFile(open, 0.01)), entry(2, locked, characterBoxFile(locked, 0.02))};
     BookSecurity security;
     security.setSecurityType(BookSecurity::SinglePassword);
     security.setPageProtectType(BookSecurity::ExceptFrontPages);
@@ -176,7 +162,7 @@ TEST_F(SearchPositionScriptsTest, PagesWithoutUsableBoxesGetNoScript)
         {"no rectangle file", QStringLiteral("words"), QByteArray()},
         {"not a rectangle file", QStringLiteral("words"), QByteArray("<html><c x=\"0\"/></html>")},
         {"broken file", QStringLiteral("words"), QByteArray("<rects><c x=\"0.1\" y=\"0.1\" w=\"0.1\" h=\"0.1\"")},
-        {"only blanks", QStringLiteral("  \n "), rectFile(QStringLiteral("  \n "), 0.01)},
+        {"only blanks", QStringLiteral("  \n "), characterBoxFile(QStringLiteral("  \n "), 0.01)},
         {"characters without boxes", QStringLiteral("abc"), QByteArray("<rects><c/><c/><c/></rects>")},
     };
     for (const Case &c : cases) {

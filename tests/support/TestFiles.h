@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +16,9 @@
 
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 // Small file helpers for tests that build folder trees and look at what was written.
 class TestFiles
 {
@@ -25,6 +29,32 @@ public:
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+    }
+
+    // Moves a file's modification time a minute on, as a later write would.
+    static bool touchLater(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite)
+            && file.setFileTime(QFileInfo(path).lastModified().addSecs(60), QFileDevice::FileModificationTime);
+    }
+
+    // Writes `data` over the start of a file and gives the file back its
+    // modification time, so that only its content tells it changed.
+    static bool rewriteKeepingTime(const QString &path, const QByteArray &data)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat before {};
+        if (::stat(name.constData(), &before) != 0)
+            return false;
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadWrite) || file.write(data) != data.size())
+                return false;
+        }
+        // To the nanosecond: QDateTime would round it to the millisecond.
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        return ::utimensat(AT_FDCWD, name.constData(), times, 0) == 0;
     }
 
     // Writes each (relative path, content) below `root`.

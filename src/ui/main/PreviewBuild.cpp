@@ -4,6 +4,7 @@
 #include "core/AppLog.h"
 #include "core/AppUtility.h"
 #include "output/FlashBookOutput.h"
+#include "output/PageTextReuse.h"
 #include "output/PreviewFilesCleaning.h"
 #include "platform/AppPaths.h"
 #include "platform/TempFolders.h"
@@ -21,6 +22,7 @@ constexpr quint32 kPageFileFlags = FlashBookOutput::NormalPagesFlag | FlashBookO
 PreviewBuild::PreviewBuild(WriterFactory makeWriter, QObject *parent)
     : QObject(parent)
     , m_makeWriter(std::move(makeWriter))
+    , m_pageTextReuse(std::make_shared<PageTextReuse>())
 {
     connect(&m_writerThread, &BookWriterThread::finished, this,
             [this](bool written, const std::shared_ptr<FlashBookOutput> &writer) { onWritten(written, *writer); });
@@ -50,6 +52,7 @@ bool PreviewBuild::prepareFolder()
     // A folder that went away takes the whole book with it.
     m_folder = AppUtility::forceTmpDiractory(AppPaths::appFolderName() + QStringLiteral("/preview"));
     m_previewPagePath.clear();
+    m_pageTextReuse->clear();
     m_pendingFlags = FlashBookOutput::AllFlags;
     return !m_folder.isEmpty();
 }
@@ -75,6 +78,7 @@ void PreviewBuild::start()
 
     writer->setIsPreviewMode(true);
     writer->setPreviewChangeFlag(flags);
+    writer->setPageTextReuse(m_pageTextReuse);
     if ((flags & FlashBookOutput::NormalPagesFlag) == 0 && !m_previewPagePath.isEmpty())
         writer->setNormalPageFolder(m_previewPagePath);
     m_writerThread.start(std::move(writer), [](FlashBookOutput &running) { return running.generateBook(); });
@@ -88,6 +92,7 @@ void PreviewBuild::onWritten(bool written, const FlashBookOutput &writer)
         if (!writer.isStop())
             logSave(QStringLiteral("Preview: the book was not written: %1").arg(writer.failureText()));
         m_pendingFlags = FlashBookOutput::AllFlags; // a half-written book is redone whole next time
+        m_pageTextReuse->clear();
     }
     emit built(written ? writer.outputFileName() : QString());
     if (m_isPending)

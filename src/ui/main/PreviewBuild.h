@@ -8,6 +8,7 @@
 #include <memory>
 
 class FlashBookOutput;
+class PageTextReuse;
 
 // Writes the open book into the preview folder with the writer in preview
 // mode, on a thread of its own, so the window never waits for it. Requests
@@ -49,6 +50,8 @@ private:
     // The protection the preview's page files were written with
     // (BookSecurity::pageFilesDigest).
     QString m_pageProtection;
+    // What the builds made from the page texts, for the next build to take over.
+    std::shared_ptr<PageTextReuse> m_pageTextReuse;
     BookWriterThread m_writerThread;
     quint32 m_pendingFlags = 0;
     bool m_isPending = false;
