@@ -1,5 +1,6 @@
 #include "LowPriority.h"
 
+#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -16,6 +17,8 @@ constexpr int kIoprioClassBestEffort = 2;
 constexpr int kIoprioLowestLevel = 7;
 constexpr int kLowestNice = 19;
 
+std::atomic<bool> lowers{true};
+
 void lowerThisThread()
 {
     const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
@@ -29,7 +32,8 @@ void LowPriority::run(const std::function<void()> &work)
 {
     std::exception_ptr thrown;
     std::thread worker([&] {
-        lowerThisThread();
+        if (lowers)
+            lowerThisThread();
         try {
             work();
         } catch (...) {
@@ -39,4 +43,9 @@ void LowPriority::run(const std::function<void()> &work)
     worker.join();
     if (thrown)
         std::rethrow_exception(thrown);
+}
+
+void LowPriority::setLowering(bool lowering)
+{
+    lowers = lowering;
 }

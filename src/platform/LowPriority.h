@@ -11,4 +11,8 @@ public:
     // Runs `work` on a new low-priority thread and returns when it has
     // ended; what `work` throws is thrown here.
     static void run(const std::function<void()> &work);
+    // Whether run() lowers its thread's priority: it does unless turned off.
+    // Test programs turn it off: on a machine kept busy the work would wait
+    // for as long as the load lasts, and every test waiting for it with it.
+    static void setLowering(bool lowering);
 };

@@ -10,6 +10,15 @@
 #include <unistd.h>
 
 namespace {
+// The test programs run without the lowering (see the test main); these
+// tests are about it.
+class LowPriorityTest : public testing::Test
+{
+protected:
+    void SetUp() override { LowPriority::setLowering(true); }
+    void TearDown() override { LowPriority::setLowering(false); }
+};
+
 int niceOfThisThread()
 {
     errno = 0;
@@ -17,7 +26,7 @@ int niceOfThisThread()
 }
 } // namespace
 
-TEST(LowPriority, WorkRunsOnAThreadOfItsOwnAtTheLowestPriorityAndTheCallerKeepsItsOwn)
+TEST_F(LowPriorityTest, WorkRunsOnAThreadOfItsOwnAtTheLowestPriorityAndTheCallerKeepsItsOwn)
 {
     const int callerBefore = niceOfThisThread();
     std::thread::id worker;
@@ -36,7 +45,7 @@ TEST(LowPriority, WorkRunsOnAThreadOfItsOwnAtTheLowestPriorityAndTheCallerKeepsI
     EXPECT_EQ(niceOfThisThread(), callerBefore);
 }
 
-TEST(LowPriority, WhatTheWorkThrowsReachesTheCaller)
+TEST_F(LowPriorityTest, WhatTheWorkThrowsReachesTheCaller)
 {
     EXPECT_THROW(LowPriority::run([] { throw std::runtime_error("stopped"); }), std::runtime_error);
 }

@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "platform/LowPriority.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("SORVANE_FIXTURES", SV_TEST_FIXTURES_DIR);
+    // Backups and clean-ups the tests wait for run at the usual priority:
+    // beside a loaded machine the lowest one would starve them for as long
+    // as the load lasts. The priority's own tests turn the lowering back on.
+    LowPriority::setLowering(false);
     int result = 0;
     {
         QApplication app(argc, argv);
