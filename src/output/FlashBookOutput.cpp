@@ -452,13 +452,7 @@ void FlashBookOutput::preparePhoneHTMLFilesByConfig(const QString &folder, const
     files.setFlashOutline(m_outline.get());
     files.setIsHighLightSearchForMobile(m_isHighLightSearchForMobile);
     files.setStopFlag(&m_stop);
-    if (m_pageTextReuse) {
-        // A change of the page texts is told by its flag, beside what the
-        // texts' files show.
-        if (m_previewChangeFlag & SearchFlag)
-            m_pageTextReuse->clear();
-        files.setPageTextReuse(m_pageTextReuse.get());
-    }
+    files.setPageTextReuse(m_pageTextReuse.get());
     if (runsBasicHtml())
         files.setBasicHtmlContents(kResourceFolder + QStringLiteral("/basic-html/")
                                    + BasicHtml::contentsPageLink(QFileInfo(indexFilePath()).completeBaseName()));

@@ -75,6 +75,10 @@ void PreviewBuild::start()
     if (std::exchange(m_pageProtection, protection) != protection)
         flags |= kPageFileFlags;
     PreviewFilesCleaning::clean(m_folder, flags, m_previewPagePath);
+    // A change of the page texts is told by its flag, beside what the texts'
+    // files show: what was made from them is made anew.
+    if (flags & FlashBookOutput::SearchFlag)
+        m_pageTextReuse->clear();
 
     writer->setIsPreviewMode(true);
     writer->setPreviewChangeFlag(flags);
