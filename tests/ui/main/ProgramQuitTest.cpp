@@ -133,8 +133,13 @@ QString manualBook()
     return folder;
 }
 
+// How long a run may take to reach what a test waits for, on a machine
+// busy with a sanitizer build and other tests.
+constexpr int kRunDeadlineMs = 240 * 1000;
+
 // Runs the program with the demo book, hands it `book` (as the desktop
-// does) once the demo is previewed, and calls `end` once `ready` holds.
+// does) once the demo shows in the preview pane, and calls `end` once
+// `ready` holds. A run that never gets there fails and quits at the deadline.
 int runBook(const QString &book, const std::function<bool()> &ready, const std::function<void(MainWindow &)> &end)
 {
     whenShown<ProjectPanel>([](ProjectPanel &panel) { QTest::mouseClick(control<CellButton>(panel, "btnDemo"), Qt::LeftButton); });
@@ -142,7 +147,9 @@ int runBook(const QString &book, const std::function<bool()> &ready, const std::
     whenShown<MainWindow>([&](MainWindow &window) {
         auto *poll = new QTimer(&window);
         QObject::connect(poll, &QTimer::timeout, &window, [&, poll] {
-            if (!previewWritten())
+            // The pane shows a preview once its build has ended; its files
+            // are there earlier.
+            if (!window.previewPane() || !window.previewPane()->isVisible())
                 return;
             if (!std::exchange(handedOver, true)) {
                 QCoreApplication::postEvent(qApp, new QFileOpenEvent(book));
@@ -154,6 +161,13 @@ int runBook(const QString &book, const std::function<bool()> &ready, const std::
             end(window);
         });
         poll->start(20);
+        QTimer::singleShot(kRunDeadlineMs, poll, [&window, poll, &handedOver] {
+            poll->stop();
+            ADD_FAILURE() << (handedOver ? "the book handed over was not ready in time" : "the demo was not previewed in time")
+                          << "; backups: " << backupFolderContents().join(' ').toStdString()
+                          << "; work folders: " << contentsOf(AppPaths::privateTempBase()).filter(QStringLiteral("temp.")).mid(0, 40).join(' ').toStdString();
+            window.quitAction()->trigger();
+        });
     });
     return ProgramRun::run({});
 }
