@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -502,11 +503,12 @@ void AppUtility::installPDF2SWF()
         if (installed && (*installed == kToolsWantedVersion || leadingDecimal(*installed) > leadingDecimal(kToolsWantedVersion)))
             return;
     }
-    // A fresh folder name; the unpacking creates the folder itself.
+    // A fresh folder, which the unpacking fills where it is; left empty
+    // (nothing shipped, or nothing unpacked) it goes again.
     toolFolder = forceTmpDiractory(QStringLiteral("pageTemp"));
     if (toolFolder.isEmpty())
         return;
-    QDir(toolFolder).removeRecursively();
+    const auto removeIfEmpty = qScopeGuard([] { QDir().rmdir(toolFolder); });
     const QString package = AppPaths::resourcePath(QStringLiteral("lib/PDF2SWF106"));
     if (!QFileInfo::exists(package))
         return;

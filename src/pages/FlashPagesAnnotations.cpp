@@ -43,11 +43,17 @@ QString FlashPagesAnnotations::pagesAnnotationsJS() const
 
 void FlashPagesAnnotations::saveToFolder(const QString &folder) const
 {
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
-    QDir(folder).removeRecursively();
-    if (!QDir().mkpath(folder))
-        return;
+    // Emptied rather than made anew: a work folder is held by its inode,
+    // and one made again would look abandoned to other runs.
+    const QDir target(folder);
+    for (const QFileInfo &entry : target.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
 
     QDomDocument document = documentOf(m_pagesAnnotationsNode);
     document.insertBefore(
@@ -80,7 +86,11 @@ FlashPagesAnnotationsRef FlashPagesAnnotations::deepCopy() const
 
 QString FlashPagesAnnotations::folderForPDFAnnos()
 {
-    static const QString folder = AppUtility::forceTmpDiractory(AppPaths::appFolderName());
+    // Made again once the run's work folders went (a run that quit and
+    // started again in the same process).
+    static QString folder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = AppUtility::forceTmpDiractory(AppPaths::appFolderName());
     return folder;
 }
 

@@ -51,7 +51,7 @@ public:
 
     // The script form (PagesAnnotationsScript), always ending in ";".
     QString pagesAnnotationsJS() const;
-    // Replaces `folder` by one holding "AnnotationsXMLStr.xml" (an empty
+    // Leaves `folder` (made when missing) holding "AnnotationsXMLStr.xml" (an empty
     // `pagesAnnos` without a tree) and a copy of every needed file under its
     // own name. Failures are skipped silently: the folder is a by-product.
     void saveToFolder(const QString &folder) const;
@@ -59,7 +59,8 @@ public:
     // are not copied), the same mode and detector.
     FlashPagesAnnotationsRef deepCopy() const;
 
-    // A temporary folder made once per run for the copy below.
+    // A temporary folder made once per run for the copy below (and made
+    // again when it went). Main thread only.
     static QString folderForPDFAnnos();
     // Writes `annotations` into folderForPDFAnnos().
     static void saveOnlyPDFAnnotations(const FlashPagesAnnotations &annotations);

@@ -243,6 +243,11 @@ bool isRealFolder(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isEmptyRealFolder(const QString &path)
+{
+    return isRealFolder(path) && QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 bool pathExists(const QString &path)
 {
     struct stat st {};
@@ -745,7 +750,9 @@ bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limi
         error = dest + QStringLiteral(": cannot be written");
         return false;
     }
-    if (mode == ExtractMode::Replace) {
+    // An empty folder is filled in place rather than replaced: it may be a
+    // work folder, which its run holds by the folder itself.
+    if (mode == ExtractMode::Replace && !isEmptyRealFolder(dest)) {
         const QString aside = makeUniqueFolder(target.absolutePath(), QLatin1Char('.') + target.fileName() + QStringLiteral(".old-"));
         StagingGuard oldGuard(aside);
         if (aside.isEmpty() || !renamePath(dest, aside + QStringLiteral("/old"))) {

@@ -1,11 +1,14 @@
 #include "pages/FlashPagesAnnotations.h"
 #include "pages/PDFWidePage.h"
+#include "platform/FolderLock.h"
+#include "platform/TempFolders.h"
 #include "platform/XmlReader.h"
 #include "support/NodeRunner.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -210,5 +213,20 @@ TEST(FlashPagesAnnotationsTest, KeptCopyGoesToOneFolderPerRun)
 
     FlashPagesAnnotations annotations;
     FlashPagesAnnotations::saveOnlyPDFAnnotations(annotations);
+    FlashPagesAnnotations::saveOnlyPDFAnnotations(annotations);
     EXPECT_EQ(TestFiles::tree(folder), QSet<QString>{QStringLiteral("AnnotationsXMLStr.xml")});
+    // Still this run's own: another run's clean-up would take a folder
+    // nobody holds for an abandoned one.
+    EXPECT_FALSE(FolderLock(folder).isHeld()) << "the run holds the folder it writes into";
+
+    // The run's folders went (a quit, with the process going on): the next
+    // copy goes to a new folder the run holds, and nothing is left at quit.
+    TempFolders::removeMadeByThisRun();
+    FlashPagesAnnotations::saveOnlyPDFAnnotations(annotations);
+    const QString again = FlashPagesAnnotations::folderForPDFAnnos();
+    EXPECT_NE(again, folder);
+    EXPECT_EQ(TestFiles::tree(again), QSet<QString>{QStringLiteral("AnnotationsXMLStr.xml")});
+    TempFolders::removeMadeByThisRun();
+    EXPECT_FALSE(QFileInfo::exists(again));
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }

@@ -1,3 +1,4 @@
+#include "platform/FolderLock.h"
 #include "platform/TempFolders.h"
 #include "platform/UserDefaults.h"
 #include "platform/ZipArchive.h"
@@ -254,6 +255,22 @@ TEST_F(ZipArchiveTest, ReplaceMakesTheDestinationExactlyTheArchiveAndMergeKeepsO
     // Nothing of the staging folders stays beside the destinations.
     EXPECT_EQ(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"merged", "replaced"}));
+
+    // A fresh work folder is filled where it is: the run still holds it, so
+    // no other run's clean-up takes it for an abandoned one.
+    const QString work = TempFolders::makeUnique(QStringLiteral("unpacked"));
+    ASSERT_FALSE(work.isEmpty());
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(work).constData(), &before), 0);
+    ASSERT_TRUE(ZipArchive::openData(data).extractTo(work, {}, ZipArchiveMode::Replace));
+    EXPECT_EQ(TestFiles::tree(work), archived);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(work).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same folder";
+    EXPECT_FALSE(FolderLock(work).isHeld()) << "still held by the run that made it";
+    EXPECT_EQ(QDir(work + QStringLiteral("/..")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList(QFileInfo(work).fileName()));
+    TempFolders::removeMade(work);
 }
 
 TEST_F(ZipArchiveTest, DamagedArchivesAndEntriesAreReportedNotUnpacked)
