@@ -67,11 +67,11 @@ QString convertedManual(int pageCount)
 }
 } // namespace
 
-std::unique_ptr<QObject> TourSamples::openProgramWithManual(int pageCount)
+std::unique_ptr<QObject> TourSamples::openProgramWithManual(int pageCount, const QSize &size)
 {
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("tour-opened-book"));
     AppUtility::copyFromPath(convertedManual(pageCount), folder, true);
-    std::unique_ptr<QObject> program = openProgram({1280, 800}, std::nullopt);
+    std::unique_ptr<QObject> program = openProgram(size, std::nullopt);
     auto *delegate = static_cast<SorvaneAppDelegate *>(program.get());
     QEventLoop opened;
     QObject::connect(delegate->projectCommands(), &ProjectCommands::projectOpenEnded, &opened, &QEventLoop::quit);

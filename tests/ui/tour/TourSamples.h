@@ -22,9 +22,9 @@ public:
     // demo book) in a window of `size`, showing `pages` instead of the demo's
     // when given.
     static std::unique_ptr<QObject> openProgram(const QSize &size, const std::optional<QStringList> &pages);
-    // The program after the user opened a book written from the manual's
-    // first `pageCount` pages.
-    static std::unique_ptr<QObject> openProgramWithManual(int pageCount = 12);
+    // The program, in a window of `size`, after the user opened a book
+    // written from the manual's first `pageCount` pages.
+    static std::unique_ptr<QObject> openProgramWithManual(int pageCount = 12, const QSize &size = {1280, 800});
     // That book once its preview is written, served and drawn in the pane.
     static std::unique_ptr<QObject> openProgramWithPreview();
     // Rebuilds that preview after a change and waits until it is loaded and drawn.

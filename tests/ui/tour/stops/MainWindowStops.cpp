@@ -1,42 +1,24 @@
-// The main window: with its demo book, with the pages of a manual on a large
+// The main window: with its demo book, with a manual opened on a large
 // screen, with a book the user opened, with that book in the live preview
 // (desktop and phone views), and with a book that has no pages.
 #include "TourStop.h"
 
 #include "TourSamples.h"
-#include "pages/FlashPageSourceImg.h"
-#include "support/TestEnvironment.h"
 #include "ui/controls/MainTabView.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PreviewPane.h"
 #include "ui/main/SorvaneAppDelegate.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 #include <optional>
 
 namespace {
-// Thumbnails of the first pages of the sample manual, as large as the
-// book's page source makes them.
-QStringList samplePageThumbnails()
-{
-    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("tour-pages"));
-    const QList<QImage> pages = TourSamples::manualPages(14, FlashPageSourceImg::kThumbBox);
-    QStringList thumbnails;
-    for (int index = 0; index < pages.size(); ++index) {
-        thumbnails.append(QStringLiteral("%1/page%2.jpg").arg(folder).arg(index + 1));
-        pages.at(index).save(thumbnails.last(), "jpg", 90);
-    }
-    return thumbnails;
-}
-
 const TourStopRegistration mainWindow(QStringLiteral("main-window"),
                                       [] { return TourSamples::openProgram({1280, 800}, std::nullopt); });
 const TourStopRegistration mainWindowLarge(QStringLiteral("main-window-1920"),
-                                           [] { return TourSamples::openProgram({1920, 1080}, samplePageThumbnails()); });
+                                           [] { return TourSamples::openProgramWithManual(14, {1920, 1080}); });
 const TourStopRegistration mainWindowBook(QStringLiteral("main-window-book"), [] { return TourSamples::openProgramWithManual(); });
 // The same book in the phone view, with the mobile theme tab showing.
 const TourStopRegistration mainWindowMobile(QStringLiteral("main-window-mobile"), [] {
