@@ -4,6 +4,7 @@
 #include "core/AppUtility.h"
 #include "pages/PagesAnnotationsScript.h"
 #include "platform/AppPaths.h"
+#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,15 +46,7 @@ void FlashPagesAnnotations::saveToFolder(const QString &folder) const
 {
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
-    // Emptied rather than made anew: a work folder is held by its inode,
-    // and one made again would look abandoned to other runs.
-    const QDir target(folder);
-    for (const QFileInfo &entry : target.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
+    TreeRemoval::removeContents(folder);
 
     QDomDocument document = documentOf(m_pagesAnnotationsNode);
     document.insertBefore(

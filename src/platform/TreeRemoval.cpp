@@ -20,10 +20,17 @@ bool TreeRemoval::remove(const QString &path)
         return ::unlink(native.constData()) == 0;
     if ((st.st_mode & 0777) != kOwnerOnly)
         ::chmod(native.constData(), kOwnerOnly);
-    const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names)
-        remove(path + QLatin1Char('/') + name);
+    removeContents(path);
     return ::rmdir(native.constData()) == 0;
+}
+
+bool TreeRemoval::removeContents(const QString &path)
+{
+    const QDir folder(path);
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString &name : folder.entryList(everything))
+        remove(path + QLatin1Char('/') + name);
+    return folder.isEmpty(everything);
 }
 
 void TreeRemoval::openFolder(const QString &path)

@@ -1,5 +1,7 @@
 #include "platform/AppPaths.h"
+#include "platform/FolderLock.h"
 #include "platform/TempFolders.h"
+#include "platform/TreeRemoval.h"
 #include "support/HeldFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -167,6 +169,32 @@ TEST(TempFolders, AtQuitARunRemovesEveryFolderItMadeAndNothingElse)
     // A run that goes on afterwards makes new folders as before.
     const QString later = TempFolders::makeUnique(QStringLiteral("quit/a"));
     EXPECT_TRUE(QFileInfo(later).isDir());
+}
+
+// Emptied for new contents, a work folder stays the one its run holds:
+// nothing of it looks abandoned to another run's clean-up.
+TEST(TempFolders, AnEmptiedWorkFolderStaysHeldAndLinksInItAreNotFollowed)
+{
+    const QString work = TempFolders::makeUnique(QStringLiteral("emptied"));
+    ASSERT_FALSE(work.isEmpty());
+    const QString outside = TestEnvironment::makeScratchFolder(QStringLiteral("outside"));
+    ASSERT_TRUE(TestFiles::write(outside + QStringLiteral("/kept.txt"), "kept"));
+    ASSERT_TRUE(TestFiles::write(work + QStringLiteral("/.info"), "info"));
+    ASSERT_TRUE(TestFiles::write(work + QStringLiteral("/pages/1.jpg"), "jpeg"));
+    ASSERT_EQ(::chmod(QFile::encodeName(work + QStringLiteral("/pages")).constData(), 0300), 0);
+    ASSERT_TRUE(QFile::link(outside, work + QStringLiteral("/linked")));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(work).constData(), &before), 0);
+
+    EXPECT_TRUE(TreeRemoval::removeContents(work));
+
+    EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(work).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same folder";
+    EXPECT_FALSE(FolderLock(work).isHeld()) << "still held by the run that made it";
+    EXPECT_EQ(TestFiles::read(outside + QStringLiteral("/kept.txt")), QByteArray("kept"));
+    TempFolders::removeMade(work);
 }
 
 TEST(TempFolders, HoldsOnlyWhatLiesInsideThePrivateBase)

@@ -37,6 +37,7 @@
 #include "platform/PropertyList.h"
 #include "platform/RunningInstances.h"
 #include "platform/TempFolders.h"
+#include "platform/TreeRemoval.h"
 #include "platform/security/SecurityBridge.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/MainTabHeaderView.h"
@@ -801,8 +802,8 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
 
     const QString downloads = project.downloadCfgWorkspace();
     if (!downloads.isEmpty() && !m_downloadCfgWorkspace.isEmpty()) {
-        QDir(m_downloadCfgWorkspace).removeRecursively();
         QDir().mkpath(m_downloadCfgWorkspace);
+        TreeRemoval::removeContents(m_downloadCfgWorkspace);
         AppUtility::copyFromPath(downloads, m_downloadCfgWorkspace, true);
         TempFolders::removeMade(downloads);
     }
@@ -869,8 +870,8 @@ void SorvaneAppDelegate::emptyDownloadWorkspace()
     QFile info(infoPath);
     const QByteArray kept = info.open(QIODevice::ReadOnly) ? info.readAll() : QByteArray();
     info.close();
-    QDir(m_downloadCfgWorkspace).removeRecursively();
     QDir().mkpath(m_downloadCfgWorkspace);
+    TreeRemoval::removeContents(m_downloadCfgWorkspace);
     QSaveFile restored(infoPath);
     if (!restored.open(QIODevice::WriteOnly) || restored.write(kept) != kept.size() || !restored.commit())
         logSave(QStringLiteral("Import: the download settings of the book could not be kept."));
