@@ -2,11 +2,18 @@
 # included file, which GCC's subobject-linkage warning takes for a header.
 set(SV_WARNINGS -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
-# sv_add_area(NAME [EXCLUDE subfolders...] DEPS...): one static library per
-# source area, built from every .cpp below its folder except the excluded
-# subfolders (which build targets of their own).
+# sv_add_area(NAME [EXCLUDE subfolders...] [TOOL_SOURCES files...] DEPS...):
+# one static library per source area, built from every .cpp below its folder
+# except the excluded subfolders (which build targets of their own).
+# TOOL_SOURCES are the area's files our command-line tools link. They stay out
+# of the unity batches: a batch object brings every library its other files
+# use into the tool, and each library is start-up time of every tool process
+# (a tool starts per page worker).
 function(sv_add_area name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;TOOL_SOURCES" ${ARGN})
+  if(ARG_TOOL_SOURCES)
+    set_source_files_properties(${ARG_TOOL_SOURCES} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   foreach(folder ${ARG_EXCLUDE})
@@ -66,6 +73,10 @@ function(sv_add_tool name)
   # The program starts a tool per page or per worker: every shared library
   # it does not need is start-up time lost.
   target_link_options(${name} PRIVATE "LINKER:--as-needed")
+  # mold also takes an archive member in for a symbol a shared library uses
+  # (an out-of-line copy of a standard library inline), and with it every
+  # library that member's neighbours use; the GNU linker leaves it out.
+  target_link_options(${name} PRIVATE -fuse-ld=bfd)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${SV_TOOLS_DIR}")
   install(TARGETS ${name} RUNTIME DESTINATION lib/sorvanestudio)
 endfunction()

@@ -3,7 +3,7 @@
 #include <QXmlStreamReader>
 
 namespace {
-const QString kTooDeepText = QStringLiteral("the XML nests deeper than %1 levels").arg(XmlBounds::maxDepth);
+const QString kXmlTooDeepText = QStringLiteral("the XML nests deeper than %1 levels").arg(XmlBounds::maxDepth);
 const QString kSubsetText = QStringLiteral("the XML declares a document type of its own (entities are not read)");
 
 // Walks markup of one character width (bytes or UTF-16 units). A "<" that
@@ -45,7 +45,7 @@ public:
                 at = endOfTag(at + 2);
             } else if (at + 1 < m_size && opensName(m_text[at + 1])) {
                 if (++depth > XmlBounds::maxDepth)
-                    return kTooDeepText;
+                    return kXmlTooDeepText;
                 const qsizetype end = endOfTag(at + 1);
                 if (end > at + 2 && m_text[end - 1] == Char('>') && m_text[end - 2] == Char('/'))
                     --depth;
@@ -128,7 +128,7 @@ QString streamRefusal(const Input &input)
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             if (++depth > XmlBounds::maxDepth)
-                return kTooDeepText;
+                return kXmlTooDeepText;
             break;
         case QXmlStreamReader::EndElement:
             --depth;
