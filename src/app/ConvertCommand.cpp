@@ -10,7 +10,10 @@
 #include "book/ConvertParament.h"
 #include "batch/ConversionProgressPrinter.h"
 #include "output/StagedBookFolder.h"
+#include "pages/PageImageTool.h"
 #include "pages/PdfInputProblem.h"
+#include "pages/SearchTextTool.h"
+#include "pages/ServedToolSession.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TempFolders.h"
 
@@ -399,6 +402,11 @@ int ConvertCommand::run(const QStringList &arguments)
         err << "usage: sorvanestudio convert INPUT.pdf --out FOLDER [options] (see --help)\n";
         return usageError;
     }
+    // The page and text tools load while this run reads its settings and the
+    // PDF: for a short book their start-up is a good part of the whole.
+    ConvertSignalStop::blockedWhile([] {
+        ServedToolSession::startAhead({PageImageTool::defaultToolPath(), SearchTextTool::textToolPath()});
+    });
     std::optional<QString> password;
     if (!ConvertPasswordSource::readPassword(parser.value(QStringLiteral("password-file")),
                                              parser.isSet(QStringLiteral("password-stdin")), password)) {

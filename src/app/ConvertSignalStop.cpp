@@ -10,12 +10,20 @@
 #include <cstdio>
 #include <utility>
 
-ConvertSignalStop::ConvertSignalStop(std::function<void()> stop) : m_stop(std::move(stop))
+namespace {
+sigset_t stoppingSignals()
 {
     sigset_t stopping;
     sigemptyset(&stopping);
     sigaddset(&stopping, SIGINT);
     sigaddset(&stopping, SIGTERM);
+    return stopping;
+}
+} // namespace
+
+ConvertSignalStop::ConvertSignalStop(std::function<void()> stop) : m_stop(std::move(stop))
+{
+    const sigset_t stopping = stoppingSignals();
     if (pthread_sigmask(SIG_BLOCK, &stopping, &m_previousMask) != 0)
         return;
     m_signals = ::signalfd(-1, &stopping, SFD_CLOEXEC);
@@ -42,6 +50,16 @@ ConvertSignalStop::~ConvertSignalStop()
     ::close(m_signals);
     ::close(m_wake);
     pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
+}
+
+void ConvertSignalStop::blockedWhile(const std::function<void()> &start)
+{
+    const sigset_t stopping = stoppingSignals();
+    sigset_t previous;
+    const bool blocked = pthread_sigmask(SIG_BLOCK, &stopping, &previous) == 0;
+    start();
+    if (blocked)
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void ConvertSignalStop::watch()

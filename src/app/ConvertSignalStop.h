@@ -23,6 +23,11 @@ public:
 
     bool isWatching() const { return m_signals >= 0; }
 
+    // Runs `start` with the two signals blocked on this thread, so that the
+    // threads and tools it starts ahead of the conversion leave them to the
+    // conversion too.
+    static void blockedWhile(const std::function<void()> &start);
+
 private:
     void watch();
 

@@ -1,6 +1,7 @@
 #include "ServedToolSession.h"
 
 #include "PageImageTool.h"
+#include "ToolWorkerThreads.h"
 #include "core/ToolArgumentLine.h"
 #include "platform/ChildProcess.h"
 #include "platform/security/SecurityBridge.h"
@@ -120,6 +121,17 @@ ServedToolSession::Outcome ServedToolSession::requestOnThisThread(const QString 
     if (outcome != Outcome::Ended || !kept)
         return outcome;
     return forThisThread(toolPath).request(flag, line, limit, stopped);
+}
+
+void ServedToolSession::startAhead(const QStringList &toolPaths)
+{
+    ToolWorkerThreads::shared()
+        .start(1,
+               [toolPaths] {
+                   for (const QString &path : toolPaths)
+                       forThisThread(path);
+               })
+        ->wait();
 }
 
 void ServedToolSession::kill()

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -53,6 +54,12 @@ public:
     // the next request comes; that request then goes once more, to a fresh tool.
     static Outcome requestOnThisThread(const QString &toolPath, const QString &flag, const ToolArgumentLine &line,
                                        std::chrono::milliseconds limit, const std::function<bool()> &stopped = {});
+
+    // Starts the tools at `toolPaths` on the first idle worker thread
+    // (ToolWorkerThreads), which the next run takes first: a short conversion
+    // then finds them loaded instead of waiting for their start-up. Returns as
+    // soon as they are started, not once they are ready.
+    static void startAhead(const QStringList &toolPaths);
 
 private:
     void kill();

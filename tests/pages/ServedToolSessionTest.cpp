@@ -1,6 +1,9 @@
 #include "core/ToolArgumentLine.h"
 #include "pages/PageImageTool.h"
 #include "pages/ServedToolSession.h"
+#include "pages/StopFlag.h"
+#include "pages/ThreadedPageRun.h"
+#include "pages/ToolWorkerThreads.h"
 #include "support/PdfFixtures.h"
 #include "support/TestEnvironment.h"
 
@@ -8,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -22,6 +27,24 @@ constexpr std::chrono::milliseconds kLimit = 60s;
 bool processExists(qint64 pid)
 {
     return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// The processes this test program started that are still running.
+QSet<qint64> runningChildren()
+{
+    QSet<qint64> children;
+    const QString parent = QString::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, so count from its end.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1) == parent.toLatin1())
+            children.insert(entry.toLongLong());
+    }
+    return children;
 }
 
 class ToolSession : public ::testing::Test
@@ -174,4 +197,40 @@ TEST_F(ToolSession, EachThreadKeepsItsSessionAndADeadOneIsReplaced)
     EXPECT_NE(threadPid, ServedToolSession::forThisThread(m_tool).processId());
     EXPECT_FALSE(processExists(threadPid));
     EXPECT_TRUE(QFileInfo::exists(output(3)));
+}
+
+TEST_F(ToolSession, ToolsStartedAheadServeTheNextRunOnTheFirstWorker)
+{
+    ToolWorkerThreads::shared().endAll();
+    const QString other = script(QStringLiteral("other"), "cat >/dev/null\n");
+    const QSet<qint64> before = runningChildren();
+    // A tool that is not there starts nothing.
+    ServedToolSession::startAhead({m_tool, other, QString()});
+    const QSet<qint64> started = runningChildren() - before;
+    ASSERT_EQ(started.size(), 2);
+
+    // The next run's worker finds both running and the page tool draws its page.
+    qint64 pageToolPid = 0;
+    qint64 otherPid = 0;
+    StopFlag stop;
+    ThreadedPageRun run(1, 1, kLimit);
+    const ThreadedPageRun::Outcome outcome = run.run(
+        [&](int) -> std::optional<QString> {
+            pageToolPid = ServedToolSession::forThisThread(m_tool).processId();
+            otherPid = ServedToolSession::forThisThread(other).processId();
+            if (ServedToolSession::requestOnThisThread(m_tool, QStringLiteral("-w"), page(2, 0), kLimit)
+                != ServedToolSession::Outcome::Done)
+                return std::nullopt;
+            return output(0);
+        },
+        stop, [] {});
+    EXPECT_EQ(outcome, ThreadedPageRun::Outcome::Finished);
+    EXPECT_TRUE(started.contains(pageToolPid)) << pageToolPid;
+    EXPECT_TRUE(started.contains(otherPid)) << otherPid;
+    EXPECT_EQ(QImage(output(0)).width(), 300);
+
+    // They end with the workers, as tools started by a run do.
+    ToolWorkerThreads::shared().endAll();
+    EXPECT_FALSE(processExists(pageToolPid));
+    EXPECT_FALSE(processExists(otherPid));
 }
