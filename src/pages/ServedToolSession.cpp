@@ -17,6 +17,21 @@ constexpr int kEndTimeoutMs = 2000;
 constexpr int kServedToolSessionWaitSliceMs = 100;
 const QByteArray kDone = QByteArrayLiteral("OK");
 const QByteArray kRefused = QByteArrayLiteral("ERR ");
+
+// A thread's sessions, one per tool. As the thread ends, every tool is told
+// to end before the first is waited for.
+struct ThreadSessions
+{
+    std::map<QString, std::unique_ptr<ServedToolSession>> byTool;
+
+    ~ThreadSessions()
+    {
+        for (auto &[path, session] : byTool) {
+            if (session)
+                session->closeInput();
+        }
+    }
+};
 } // namespace
 
 ServedToolSession::ServedToolSession(const QString &toolPath) : m_toolPath(toolPath)
@@ -40,10 +55,21 @@ ServedToolSession::ServedToolSession(const QString &toolPath) : m_toolPath(toolP
     m_process->write(m_key + '\n');
 }
 
+void ServedToolSession::closeInput()
+{
+    if (!isRunning())
+        return;
+    // What is still buffered (the key of a tool never asked anything) goes
+    // first: until it has, the input stays open.
+    if (m_process->bytesToWrite() > 0)
+        m_process->waitForBytesWritten(kEndTimeoutMs);
+    m_process->closeWriteChannel();
+}
+
 ServedToolSession::~ServedToolSession()
 {
     if (isRunning()) {
-        m_process->closeWriteChannel();
+        closeInput();
         if (m_process->waitForFinished(kEndTimeoutMs))
             return;
     }
@@ -103,8 +129,8 @@ ServedToolSession &ServedToolSession::forThisThread(const QString &toolPath)
 {
     // One per tool: a worker that draws pages and then writes basic HTML
     // pages keeps both tools.
-    thread_local std::map<QString, std::unique_ptr<ServedToolSession>> sessions;
-    std::unique_ptr<ServedToolSession> &session = sessions[toolPath];
+    thread_local ThreadSessions sessions;
+    std::unique_ptr<ServedToolSession> &session = sessions.byTool[toolPath];
     if (!session || !session->isRunning())
         session = std::make_unique<ServedToolSession>(toolPath);
     return *session;

@@ -35,6 +35,9 @@ public:
     ServedToolSession &operator=(const ServedToolSession &) = delete;
 
     QString toolPath() const { return m_toolPath; }
+    // Closes the tool's input, so it ends by itself; the destructor then only
+    // waits for it. Tools told together end side by side.
+    void closeInput();
     bool isRunning() const;
     qint64 processId() const;
 

@@ -234,3 +234,28 @@ TEST_F(ToolSession, ToolsStartedAheadServeTheNextRunOnTheFirstWorker)
     EXPECT_FALSE(processExists(pageToolPid));
     EXPECT_FALSE(processExists(otherPid));
 }
+
+// A thread's tools are told to end together: each of these two ends only once
+// the other has seen its input end, so told one after another the first would
+// be waited for in vain and killed.
+TEST_F(ToolSession, AThreadsToolsAreToldToEndTogether)
+{
+    const auto waitingTool = [this](const QString &name, const QString &other) {
+        const QString folder = m_folder.path();
+        return script(name, QStringLiteral("cat >/dev/null\n"
+                                           "touch '%1/%2.closed'\n"
+                                           "while [ ! -e '%1/%3.closed' ]; do sleep 0.05; done\n"
+                                           "touch '%1/%2.ended'\n")
+                                .arg(folder, name, other)
+                                .toUtf8());
+    };
+    const QString first = waitingTool(QStringLiteral("a-tool"), QStringLiteral("b-tool"));
+    const QString second = waitingTool(QStringLiteral("b-tool"), QStringLiteral("a-tool"));
+    std::thread worker([&] {
+        EXPECT_TRUE(ServedToolSession::forThisThread(first).isRunning());
+        EXPECT_TRUE(ServedToolSession::forThisThread(second).isRunning());
+    });
+    worker.join();
+    EXPECT_TRUE(QFileInfo::exists(m_folder.filePath(QStringLiteral("a-tool.ended"))));
+    EXPECT_TRUE(QFileInfo::exists(m_folder.filePath(QStringLiteral("b-tool.ended"))));
+}
