@@ -7,6 +7,7 @@
 #include "pages/PDFSearch.h"
 #include "pages/PDFToSWFPageConverter.h"
 #include "pages/ToolWorkerThreads.h"
+#include "support/ChildProcesses.h"
 #include "support/NodeRunner.h"
 #include "support/PdfFixtures.h"
 #include "support/TestEnvironment.h"
@@ -313,37 +314,14 @@ TEST_F(ImportPDFOperationTest, AnImportMadeFromTheDialogsChoicesUnlocksWithThePa
     EXPECT_EQ(wrong->lastException()->name(), QStringLiteral("unlock PDF failed!"));
 }
 
-namespace {
-// This test program's running children with the process name `name`.
-QSet<qint64> childrenNamed(const QString &name)
-{
-    QSet<qint64> found;
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks, the rest does not.
-        const QString line = QString::fromUtf8(stat.readAll());
-        const qsizetype open = line.indexOf(QLatin1Char('('));
-        const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
-        const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
-        if (open > 0 && close > open && line.mid(open + 1, close - open - 1) == name && rest.size() > 1
-            && rest.at(0) != QLatin1String("Z") && rest.at(1) == self)
-            found.insert(entry.toLongLong());
-    }
-    return found;
-}
-} // namespace
-
 TEST_F(ImportPDFOperationTest, PageToolsAreAsManyAsPagesReadTheTextTooAndStayForTheNextBook)
 {
     // What earlier tests in this process left running is not counted.
     ToolWorkerThreads::shared().endAll();
-    const QSet<qint64> pageToolsBefore = childrenNamed(QStringLiteral("Tollvane"));
-    const QSet<qint64> textToolsBefore = childrenNamed(QStringLiteral("Ervantix"));
+    const QSet<qint64> pageToolsBefore = ChildProcesses::running(QStringLiteral("Tollvane"));
+    const QSet<qint64> textToolsBefore = ChildProcesses::running(QStringLiteral("Ervantix"));
     const auto started = [](const QString &name, const QSet<qint64> &before) {
-        return childrenNamed(name) - before;
+        return ChildProcesses::running(name) - before;
     };
     const QString threePages = m_folder.filePath(QStringLiteral("three.pdf"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--empty"), QStringLiteral("--pages"), m_pdf,

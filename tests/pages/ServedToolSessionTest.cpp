@@ -4,6 +4,7 @@
 #include "pages/StopFlag.h"
 #include "pages/ThreadedPageRun.h"
 #include "pages/ToolWorkerThreads.h"
+#include "support/ChildProcesses.h"
 #include "support/PdfFixtures.h"
 #include "support/TestEnvironment.h"
 
@@ -11,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSet>
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -27,24 +26,6 @@ constexpr std::chrono::milliseconds kLimit = 60s;
 bool processExists(qint64 pid)
 {
     return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
-}
-
-// The processes this test program started that are still running.
-QSet<qint64> runningChildren()
-{
-    QSet<qint64> children;
-    const QString parent = QString::number(QCoreApplication::applicationPid());
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold spaces, so count from its end.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1) == parent.toLatin1())
-            children.insert(entry.toLongLong());
-    }
-    return children;
 }
 
 class ToolSession : public ::testing::Test
@@ -203,10 +184,10 @@ TEST_F(ToolSession, ToolsStartedAheadServeTheNextRunOnTheFirstWorker)
 {
     ToolWorkerThreads::shared().endAll();
     const QString other = script(QStringLiteral("other"), "cat >/dev/null\n");
-    const QSet<qint64> before = runningChildren();
+    const QSet<qint64> before = ChildProcesses::running();
     // A tool that is not there starts nothing.
     ServedToolSession::startAhead({m_tool, other, QString()});
-    const QSet<qint64> started = runningChildren() - before;
+    const QSet<qint64> started = ChildProcesses::running() - before;
     ASSERT_EQ(started.size(), 2);
 
     // The next run's worker finds both running and the page tool draws its page.
