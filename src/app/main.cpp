@@ -11,10 +11,13 @@
 #include "platform/AppPaths.h"
 #include "platform/GuiDisplay.h"
 #include "platform/RunningInstances.h"
+#include "platform/TempFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+
+#include <optional>
 
 namespace {
 void printVersion()
@@ -38,6 +41,20 @@ QStringList commandLine(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));
     return arguments;
+}
+
+// Runs the command the arguments name; nothing when they name none.
+std::optional<int> runCommand(const QStringList &arguments)
+{
+    if (ConvertCommand::handles(arguments))
+        return ConvertCommand::run(arguments);
+    if (WriteBookCommand::handles(arguments))
+        return WriteBookCommand::run(arguments);
+    if (ServeCommand::handles(arguments))
+        return ServeCommand::run(arguments);
+    if (OnlineCommand::handles(arguments))
+        return OnlineCommand::run(arguments);
+    return std::nullopt;
 }
 
 bool namesCommand(const QStringList &arguments)
@@ -72,14 +89,12 @@ int main(int argc, char **argv)
         printVersion();
         return 0;
     }
-    if (ConvertCommand::handles(args))
-        return ConvertCommand::run(args);
-    if (WriteBookCommand::handles(args))
-        return WriteBookCommand::run(args);
-    if (ServeCommand::handles(args))
-        return ServeCommand::run(args);
-    if (OnlineCommand::handles(args))
-        return OnlineCommand::run(args);
+    if (const std::optional<int> status = runCommand(args)) {
+        // The work folders a command made (a conversion's pages and texts)
+        // go with it, as they go when the main window quits.
+        TempFolders::removeMadeByThisRun();
+        return *status;
+    }
     QTextStream(stderr) << "usage: sorvanestudio [FILE.pdf | BOOK...] | --version | convert INPUT.pdf --out FOLDER [options]\n"
                            "       | write-book --pdf FILE --out FOLDER | serve FOLDER [--port N] [--lan]\n";
     return 2;

@@ -84,6 +84,18 @@ QByteArray readUntilDrawingPages(QProcess &process)
     return err;
 }
 
+// The work folders of runs of the program, wherever they lie in the private
+// temporary folder.
+QStringList workFolders()
+{
+    QStringList found;
+    QDirIterator it(AppPaths::privateTempBase(), {QStringLiteral("temp.??????")}, QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(it.next());
+    return found;
+}
+
 QString bookPathIn(const QString &out)
 {
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^book: (.+)$"),
@@ -499,14 +511,6 @@ TEST_F(ConvertCommandLine, ASignalStopsTheRunAndLeavesNothingBehind)
     const QString joined = longPdf();
     if (joined.isEmpty())
         GTEST_SKIP() << "the sample PDF or qpdf is not installed";
-    const auto workFolders = [] {
-        QStringList found;
-        QDirIterator it(AppPaths::privateTempBase(), {QStringLiteral("temp.??????")},
-                        QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found.append(it.next());
-        return found;
-    };
     for (const int signal : {SIGTERM, SIGINT}) {
         const QStringList before = workFolders();
         const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("signalled")) + QStringLiteral("/book");
@@ -690,4 +694,27 @@ TEST_F(ConvertCommandLine, SeveralPdfsGiveABookEachOrOneMergedBook)
     EXPECT_TRUE(failing.out.contains(QStringLiteral("row 1: %1: result 1:").arg(slice))) << failing.out.toStdString();
     EXPECT_TRUE(failing.out.contains(QStringLiteral("row 2: /no/such.pdf: result 2:"))) << failing.out.toStdString();
     EXPECT_TRUE(QFileInfo(partly + QStringLiteral("/libtasn1/index.html")).isFile());
+}
+
+// What a command worked in goes when it ends, as when the main window quits.
+TEST_F(ConvertCommandLine, ACommandLeavesNoWorkFolderBehind)
+{
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+    } commands[] = {
+        {"a conversion", convert(pdf, {})},
+        {"two books merged", convert(pdf, {pdf, QStringLiteral("--merge")})},
+        {"a book written", {QStringLiteral("write-book"), QStringLiteral("--pdf"), pdf, QStringLiteral("--out"),
+                            TestEnvironment::makeScratchFolder(QStringLiteral("written")), QStringLiteral("--mobile")}},
+    };
+    for (const auto &command : commands) {
+        const QStringList before = workFolders();
+        const ProgramRun run = runProgram(command.arguments);
+        EXPECT_EQ(run.exitCode, 0) << command.name << ": " << run.err.toStdString();
+        QStringList left = workFolders();
+        left.removeIf([&before](const QString &folder) { return before.contains(folder); });
+        EXPECT_TRUE(left.isEmpty()) << command.name << ": " << left.join(QLatin1Char(' ')).toStdString();
+    }
 }
