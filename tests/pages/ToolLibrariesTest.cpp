@@ -1,8 +1,8 @@
 #include "pages/PageImageTool.h"
 #include "pages/SearchTextTool.h"
+#include "support/RunTool.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -11,13 +11,12 @@ namespace {
 // The shared libraries a program names itself (its NEEDED entries).
 QStringList neededLibraries(const QString &program)
 {
-    QProcess readelf;
-    readelf.start(QStringLiteral("readelf"), {QStringLiteral("--dynamic"), program});
-    if (!readelf.waitForFinished(30000) || readelf.exitCode() != 0)
+    QString dynamicSection;
+    if (runTool(QStringLiteral("readelf"), {QStringLiteral("--dynamic"), program}, &dynamicSection) != 0)
         return {};
     QStringList needed;
     static const QRegularExpression entry(QStringLiteral(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])"));
-    for (auto match = entry.globalMatch(QString::fromUtf8(readelf.readAllStandardOutput())); match.hasNext();)
+    for (auto match = entry.globalMatch(dynamicSection); match.hasNext();)
         needed.append(match.next().captured(1));
     return needed;
 }
