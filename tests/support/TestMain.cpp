@@ -1,3 +1,4 @@
+#include "ModalWatchdog.h"
 #include "TestEnvironment.h"
 
 #include "platform/LowPriority.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         QApplication app(argc, argv);
+        ModalWatchdog watchdog;
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }

@@ -1184,8 +1184,10 @@ void SorvaneAppDelegate::onPreviewBuilt(const QString &startPage)
     m_previewPane->showBook(url, m_demoServer->port());
 }
 
-void SorvaneAppDelegate::onPreviewLoadFailed()
+void SorvaneAppDelegate::onPreviewLoadFailed(const QUrl &url, const QString &reason)
 {
+    // The question does not say why; the run's output does, for a report.
+    qWarning("preview: %s failed to load: %s", qPrintable(url.toDisplayString()), qPrintable(reason));
     // One question at a time, however many loads fail meanwhile.
     if (std::exchange(m_isAskingPreviewFailure, true))
         return;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -317,7 +318,7 @@ private:
     void configureMobileOutput(FlashBookOutput &writer) const;
     void onPreviewRebuildRequested(quint32 flags);
     void onPreviewBuilt(const QString &startPage);
-    void onPreviewLoadFailed();
+    void onPreviewLoadFailed(const QUrl &url, const QString &reason);
     // Empties the download work folder but for its ".info".
     void emptyDownloadWorkspace();
     void onPhoneImagesReviewed(bool accepted, const QStringList &images);

@@ -369,6 +369,11 @@ private:
         if (replyType.isEmpty())
             replyType = reply.startsWith("<") ? "text/xml" : "application/octet-stream";
         const auto respond = [this, socket, request, reply, replyType, status, fault]() {
+            // Logged before the client can see the answer, so a client that has
+            // ended always finds its every request in the log.
+            StandInService::LoggedRequest answered = request;
+            answered.endMs = m_clock.elapsed();
+            record(answered);
             if (fault.drop) {
                 // Cut off in the middle of the answer.
                 socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<Package");
@@ -385,9 +390,6 @@ private:
                 socket->write(reply);
                 socket->disconnectFromHost();
             }
-            StandInService::LoggedRequest answered = request;
-            answered.endMs = m_clock.elapsed();
-            record(answered);
         };
         if (fault.holdUntilWaiting > 0)
             hold(script, socket, respond, fault);
