@@ -1,8 +1,7 @@
 #include "output/SpeechEngine.h"
 
+#include "output/EspeakLibrary.h"
 #include "output/VoiceAttributes.h"
-
-#include <espeak-ng/speak_lib.h>
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -18,12 +17,15 @@ QMutex &engineLock()
 
 int sampleRate = 0;
 
-// Called under engineLock() by the started engine.
-bool started()
+// The started engine, or nullptr; called under engineLock().
+const EspeakLibrary *started()
 {
+    const EspeakLibrary *espeak = EspeakLibrary::loaded();
+    if (!espeak)
+        return nullptr;
     if (sampleRate <= 0)
-        sampleRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-    return sampleRate > 0;
+        sampleRate = espeak->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    return sampleRate > 0 ? espeak : nullptr;
 }
 
 int collect(short *wav, int count, espeak_EVENT *events)
@@ -39,9 +41,10 @@ QList<SpeechEngine::Voice> SpeechEngine::voices()
 {
     QMutexLocker locker(&engineLock());
     QList<Voice> list;
-    if (!started())
+    const EspeakLibrary *espeak = started();
+    if (!espeak)
         return list;
-    for (const espeak_VOICE **voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
+    for (const espeak_VOICE **voice = espeak->listVoices(nullptr); voice && *voice; ++voice) {
         Voice entry;
         entry.identifier = QString::fromUtf8((*voice)->identifier);
         entry.name = QString::fromUtf8((*voice)->name);
@@ -59,22 +62,23 @@ SpeechEngine::Pcm SpeechEngine::speak(const QString &text, const VoiceAttributes
 {
     QMutexLocker locker(&engineLock());
     Pcm pcm;
-    if (!started()) {
+    const EspeakLibrary *espeak = started();
+    if (!espeak) {
         *error = QStringLiteral("the speech engine espeak-ng could not start");
         return pcm;
     }
     pcm.sampleRate = sampleRate;
-    espeak_SetSynthCallback(collect);
+    espeak->setSynthCallback(collect);
     if (!voice.identifier().isEmpty()
-        && espeak_SetVoiceByName(voice.identifier().toUtf8().constData()) != EE_OK) {
+        && espeak->setVoiceByName(voice.identifier().toUtf8().constData()) != EE_OK) {
         *error = QStringLiteral("the voice \"%1\" is not installed").arg(voice.identifier());
         return pcm;
     }
-    espeak_SetParameter(espeakRATE, int(std::lround(voice.rate())), 0);
-    espeak_SetParameter(espeakVOLUME, int(std::lround(qBound(0.0f, voice.volume(), 1.0f) * 200.0f)), 0);
+    espeak->setParameter(espeakRATE, int(std::lround(voice.rate())), 0);
+    espeak->setParameter(espeakVOLUME, int(std::lround(qBound(0.0f, voice.volume(), 1.0f) * 200.0f)), 0);
     const QByteArray data = text.toUtf8();
-    const espeak_ERROR result = espeak_Synth(data.constData(), size_t(data.size()) + 1, 0, POS_CHARACTER, 0,
-                                             espeakCHARS_UTF8, nullptr, &pcm.samples);
+    const espeak_ERROR result = espeak->synth(data.constData(), size_t(data.size()) + 1, 0, POS_CHARACTER, 0,
+                                              espeakCHARS_UTF8, nullptr, &pcm.samples);
     if (result != EE_OK || pcm.samples.isEmpty()) {
         *error = QStringLiteral("espeak-ng produced no sound");
         pcm.samples.clear();

@@ -49,3 +49,16 @@ TEST(ToolLibraries, TheToolsLoadOnlyWhatDrawingAndReadingPagesNeeds)
         }
     }
 }
+
+// The program's every command starts by loading what the program names: the
+// speech engine and the sound libraries it brings are loaded when a book is
+// narrated, not by every conversion (the narration tests speak through it).
+TEST(ToolLibraries, TheProgramLoadsTheSpeechEngineOnlyWhenItNarrates)
+{
+    const QString program = qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio");
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "not built: " << program.toStdString();
+    const QStringList needed = neededLibraries(program);
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << "readelf read nothing of the program";
+    for (const QString &library : needed)
+        EXPECT_FALSE(library.startsWith(QLatin1String("libespeak"))) << "the program loads " << library.toStdString();
+}
