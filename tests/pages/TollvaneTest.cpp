@@ -190,6 +190,22 @@ TEST_F(Tollvane, RendersAPageToFitTheBoxWithItsThumbnailBeside)
     }
 }
 
+// A page whose thumbnail cannot be written is no page: neither its JPG nor
+// its screen copy stays, and the tool says it failed.
+TEST_F(Tollvane, APageWhoseThumbnailCannotBeWrittenLeavesNothing)
+{
+    const QString pdf = path(QStringLiteral("wide.pdf"));
+    ASSERT_TRUE(PdfFixtures::writePdf(pdf, {QSizeF(1224, 792)}));
+    const QString output = PageFileName::uniqueJpg(m_folder.path(), 1);
+    // A folder where the thumbnail goes.
+    ASSERT_TRUE(QDir().mkpath(PageFileName::thumbnailBeside(output)));
+    auto process = PageImageTool().render(pdf, output, 1, 2376, 97, std::nullopt);
+    ASSERT_TRUE(process);
+    EXPECT_FALSE(finishedWell(*process));
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_FALSE(QFileInfo::exists(PageFileName::screenCopyBeside(output)));
+}
+
 TEST_F(Tollvane, ResizesImagesDownButNeverUp)
 {
     struct Case
