@@ -98,11 +98,17 @@ bool FileResponder::setWholeBody(HTTPResponse &response, const HTTPRequestHead &
     const auto gzip = encodings && AcceptEncoding::acceptsGzip(*encodings)
                           ? m_compressed.compressed(file.file, file.version)
                           : std::nullopt;
-    if (gzip)
+    if (gzip) {
         response.setBody(*gzip);
+        return true;
+    }
+    // Only a body that is sent is worth reading.
+    const bool sent = response.status() == 200 && request.method != "HEAD";
+    if (auto whole = sent ? m_wholeFiles.read(file) : std::nullopt)
+        response.setBody(whole->bytes, std::move(whole->hold));
     else
         response.setFileBody(std::move(file.file), 0, file.version.size);
-    return gzip.has_value();
+    return false;
 }
 
 void FileResponder::addFileFields(HTTPResponse &response, const ServedFile &file, const QByteArray &etag)

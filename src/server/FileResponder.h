@@ -5,6 +5,7 @@
 #include "server/EntityTagCache.h"
 #include "server/HTTPRequestHead.h"
 #include "server/HTTPResponse.h"
+#include "server/WholeFileBodies.h"
 
 #include <chrono>
 #include <memory>
@@ -12,8 +13,8 @@
 #include <optional>
 
 // Answers GET and HEAD of files below the served folder: validators and 304,
-// single byte ranges (206, 416), gzip of whole files, and the body as a file
-// range that the kernel sends. respond() runs on several threads at once.
+// single byte ranges (206, 416), gzip of whole files, small files from memory
+// (WholeFileBodies) and the body as a file range that the kernel sends. respond() runs on several threads at once.
 class FileResponder
 {
 public:
@@ -44,7 +45,7 @@ private:
     static std::optional<HTTPResponse> rangeResponse(const HTTPRequestHead &request, ServedFile &file,
                                                      const QByteArray &etag, bool &isSafari);
     // Sets the body a 200 answer has: gzip when the client takes it and it
-    // pays, the file otherwise. True for gzip.
+    // pays, the file's bytes or the file otherwise. True for gzip.
     bool setWholeBody(HTTPResponse &response, const HTTPRequestHead &request, ServedFile &file);
     // ETag, Last-Modified, Content-Type and Vary of a file answer.
     static void addFileFields(HTTPResponse &response, const ServedFile &file, const QByteArray &etag);
@@ -54,4 +55,5 @@ private:
     std::chrono::steady_clock::time_point m_nextRootCheck;
     EntityTagCache m_tags;
     CompressedFileCache m_compressed;
+    WholeFileBodies m_wholeFiles;
 };

@@ -30,9 +30,10 @@ void HTTPResponse::closeConnection()
     addField("Connection", "close");
 }
 
-void HTTPResponse::setBody(const QByteArray &body)
+void HTTPResponse::setBody(const QByteArray &body, std::shared_ptr<const void> hold)
 {
     m_body = body;
+    m_bodyHold = std::move(hold);
     m_hasFileBody = false;
     m_file = FileDescriptor();
     m_fileOffset = m_fileLength = 0;
@@ -65,6 +66,11 @@ FileDescriptor HTTPResponse::takeFile()
 qint64 HTTPResponse::fileOffset() const
 {
     return m_fileOffset;
+}
+
+const std::shared_ptr<const void> &HTTPResponse::bodyHold() const
+{
+    return m_bodyHold;
 }
 
 qint64 HTTPResponse::bodyLength() const

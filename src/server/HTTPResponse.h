@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPair>
 
+#include <memory>
+
 // One response: status, header fields and where its body comes from. A file
 // body is an open file and a byte range of it, sent by the kernel straight
 // from the file, so large files never sit in memory. The engine adds "Date",
@@ -28,9 +30,10 @@ public:
     // Asks for the connection to end after this response.
     void closeConnection();
 
-    // A body held in memory.
-    void setBody(const QByteArray &body);
+    // A body held in memory; `hold` is kept with it for as long as it is sent.
+    void setBody(const QByteArray &body, std::shared_ptr<const void> hold = {});
     const QByteArray &body() const;
+    const std::shared_ptr<const void> &bodyHold() const;
     // A body read from the open file, `length` bytes from `offset`.
     void setFileBody(FileDescriptor file, qint64 offset, qint64 length);
     bool hasFileBody() const;
@@ -44,6 +47,7 @@ private:
     int m_status;
     QList<QPair<QByteArray, QByteArray>> m_fields;
     QByteArray m_body;
+    std::shared_ptr<const void> m_bodyHold;
     bool m_hasFileBody = false;
     FileDescriptor m_file;
     qint64 m_fileOffset = 0;

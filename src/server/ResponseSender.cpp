@@ -7,9 +7,16 @@ ssize_t neverRead(void *, uint64_t, char *, size_t)
     return MHD_CONTENT_READER_END_WITH_ERROR;
 }
 
-void releaseBytes(void *bytes)
+// A memory body and what it holds, for as long as the engine sends it.
+struct SentBytes
 {
-    delete static_cast<QByteArray *>(bytes);
+    QByteArray bytes;
+    std::shared_ptr<const void> hold;
+};
+
+void releaseBytes(void *sent)
+{
+    delete static_cast<SentBytes *>(sent);
 }
 
 MHD_Response *fileBody(HTTPResponse &response)
@@ -28,9 +35,12 @@ MHD_Response *memoryBody(const HTTPResponse &response)
     if (response.body().isEmpty())
         return MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
     // A shared copy (the compressed cache keeps the same bytes) lives as long as the engine sends it.
-    auto *bytes = new QByteArray(response.body());
-    return MHD_create_response_from_buffer_with_free_callback_cls(
-        size_t(bytes->size()), const_cast<char *>(bytes->constData()), releaseBytes, bytes);
+    auto *sent = new SentBytes{response.body(), response.bodyHold()};
+    MHD_Response *body = MHD_create_response_from_buffer_with_free_callback_cls(
+        size_t(sent->bytes.size()), const_cast<char *>(sent->bytes.constData()), releaseBytes, sent);
+    if (!body)
+        delete sent;
+    return body;
 }
 
 MHD_Response *body(HTTPResponse &response, bool headOnly)
