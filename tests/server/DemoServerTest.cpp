@@ -258,6 +258,26 @@ TEST_F(DemoServerTest, ByteRanges)
     EXPECT_EQ(stale->body, "hello world");
 }
 
+// Small files go out from memory and large ones straight from the file:
+// either way the client gets the whole file, byte for byte.
+TEST_F(DemoServerTest, SmallAndLargeFilesArriveWhole)
+{
+    const QByteArray film = randomBytes(3 * 1024 * 1024 + 17);
+    ASSERT_TRUE(TestFiles::write(m_root + QStringLiteral("/files/film.mp4"), film));
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"/small.txt", "hello world"}, {"/files/page/1.jpg", m_image}, {"/files/media.mp4", m_media},
+        {"/files/film.mp4", film}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &[path, bytes] : cases) {
+            const auto reply = exchange("GET", path);
+            ASSERT_TRUE(reply.has_value()) << path.constData();
+            EXPECT_EQ(reply->status, 200) << path.constData();
+            EXPECT_EQ(reply->field("Content-Length"), QByteArray::number(bytes.size())) << path.constData();
+            EXPECT_TRUE(reply->body == bytes) << path.constData() << " round " << round;
+        }
+    }
+}
+
 TEST_F(DemoServerTest, GzipNegotiation)
 {
     struct Case
