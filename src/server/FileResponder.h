@@ -14,7 +14,8 @@
 
 // Answers GET and HEAD of files below the served folder: validators and 304,
 // single byte ranges (206, 416), gzip of whole files, small files from memory
-// (WholeFileBodies) and the body as a file range that the kernel sends. respond() runs on several threads at once.
+// (WholeFileBodies) and otherwise the body as a file range that the kernel
+// sends. respond() runs on several threads at once.
 class FileResponder
 {
 public:

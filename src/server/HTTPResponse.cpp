@@ -47,6 +47,7 @@ const QByteArray &HTTPResponse::body() const
 void HTTPResponse::setFileBody(FileDescriptor file, qint64 offset, qint64 length)
 {
     m_body.clear();
+    m_bodyHold.reset();
     m_hasFileBody = true;
     m_file = std::move(file);
     m_fileOffset = offset;
