@@ -39,7 +39,7 @@ ProgramRun runProgram(const QStringList &arguments, const QByteArray &input = {}
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"), arguments);
+    process.start(TestEnvironment::programPath(), arguments);
     if (!process.waitForStarted(30000))
         return {};
     process.write(input);
@@ -515,7 +515,7 @@ TEST_F(ConvertCommandLine, ASignalStopsTheRunAndLeavesNothingBehind)
         const QStringList before = workFolders();
         const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("signalled")) + QStringLiteral("/book");
         QProcess process;
-        process.start(qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"),
+        process.start(TestEnvironment::programPath(),
                       {QStringLiteral("convert"), joined, QStringLiteral("--out"), out});
         ASSERT_TRUE(process.waitForStarted(30000));
         const QByteArray err = readUntilDrawingPages(process);
@@ -565,7 +565,7 @@ TEST_F(ConvertCommandLine, AFullDiskEndsTheRunNamingTheFileAndKeepsTheEarlierBoo
         QStringLiteral("unshare"),
         {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"), QStringLiteral("sh"),
          QStringLiteral("-c"), script, QStringLiteral("sh"), disk,
-         qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"), kManual, scratch});
+         TestEnvironment::programPath(), kManual, scratch});
     if (setUp == 90 || setUp < 0)
         GTEST_SKIP() << "no small disk can be mounted here";
     ASSERT_EQ(setUp, 0);
@@ -621,7 +621,7 @@ TEST_F(ConvertCommandLine, ASecondConversionIntoTheFolderIsRefusedWhileTheFirstW
         GTEST_SKIP() << "the sample PDF or qpdf is not installed";
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("together"));
     QProcess first;
-    first.start(qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"),
+    first.start(TestEnvironment::programPath(),
                 {QStringLiteral("convert"), joined, QStringLiteral("--out"), folder, QStringLiteral("--quality"),
                  QStringLiteral("1")});
     ASSERT_TRUE(first.waitForStarted(30000));

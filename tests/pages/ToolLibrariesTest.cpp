@@ -1,6 +1,7 @@
 #include "pages/PageImageTool.h"
 #include "pages/SearchTextTool.h"
 #include "support/RunTool.h"
+#include "support/TestEnvironment.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -55,7 +56,7 @@ TEST(ToolLibraries, TheToolsLoadOnlyWhatDrawingAndReadingPagesNeeds)
 // narrated, not by every conversion (the narration tests speak through it).
 TEST(ToolLibraries, TheProgramLoadsTheSpeechEngineOnlyWhenItNarrates)
 {
-    const QString program = qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio");
+    const QString program = TestEnvironment::programPath();
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << "not built: " << program.toStdString();
     const QStringList needed = neededLibraries(program);
     ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << "readelf read nothing of the program";

@@ -11,7 +11,6 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
@@ -23,15 +22,6 @@
 #include <vector>
 
 namespace {
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(42);
-    for (char &byte : bytes)
-        byte = char(generator.generate() & 0xff);
-    return bytes;
-}
-
 // A served book in a scratch folder, a file beside it that must stay
 // private, and a running server on that folder.
 class DemoServerTest : public ::testing::Test
@@ -43,8 +33,8 @@ protected:
         m_root = scratch + QStringLiteral("/book");
         m_page = QByteArray("<html><body>") + QByteArray("<p>page text that repeats</p>\n").repeated(400) +
                  "</body></html>";
-        m_image = randomBytes(300 * 1024);
-        m_media = randomBytes(1024 * 1024);
+        m_image = TestFiles::randomBytes(300 * 1024);
+        m_media = TestFiles::randomBytes(1024 * 1024);
         ASSERT_TRUE(TestFiles::writeTree(m_root, {{QStringLiteral("index.html"), m_page},
                                                   {QStringLiteral("small.txt"), "hello world"},
                                                   {QStringLiteral("files/page/1.jpg"), m_image},
@@ -262,7 +252,7 @@ TEST_F(DemoServerTest, ByteRanges)
 // either way the client gets the whole file, byte for byte.
 TEST_F(DemoServerTest, SmallAndLargeFilesArriveWhole)
 {
-    const QByteArray film = randomBytes(3 * 1024 * 1024 + 17);
+    const QByteArray film = TestFiles::randomBytes(3 * 1024 * 1024 + 17);
     ASSERT_TRUE(TestFiles::write(m_root + QStringLiteral("/files/film.mp4"), film));
     const std::pair<QByteArray, QByteArray> cases[] = {
         {"/small.txt", "hello world"}, {"/files/page/1.jpg", m_image}, {"/files/media.mp4", m_media},

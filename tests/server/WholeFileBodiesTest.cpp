@@ -20,9 +20,7 @@ protected:
     // The file written with `size` bytes, opened as the server opens it.
     ServedFile served(const QString &name, qsizetype size)
     {
-        QByteArray bytes(size, Qt::Uninitialized);
-        for (qsizetype i = 0; i < size; ++i)
-            bytes[i] = char(i * 7 + i / 251);
+        const QByteArray bytes = TestFiles::randomBytes(size);
         m_written[name] = bytes;
         EXPECT_TRUE(TestFiles::write(m_folder + QLatin1Char('/') + name, bytes));
         auto file = m_root->open("/" + name.toUtf8(), false);

@@ -1,4 +1,5 @@
 #include "support/ConvertedBook.h"
+#include "support/TestEnvironment.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -13,7 +14,7 @@ QString ConvertedBook::manualPath()
 QString ConvertedBook::convert(const QString &outFolder, const QStringList &options, QString *log)
 {
     QProcess process;
-    process.start(qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio"),
+    process.start(TestEnvironment::programPath(),
                   QStringList{QStringLiteral("convert"), manualPath(), QStringLiteral("--out"), outFolder} + options);
     process.closeWriteChannel();
     // No limit on the conversion: the test's time limit catches one that hangs.

@@ -37,7 +37,8 @@ void ModalWatchdog::look()
     }
     if (!modal || m_openFor.elapsed() < m_unansweredMs)
         return;
-    ADD_FAILURE() << "a modal window stood unanswered for " << m_unansweredMs << " ms and was closed: " << describe(modal).toStdString();
+    ADD_FAILURE() << "a modal window stood unanswered for " << m_unansweredMs
+                  << " ms and was closed: " << describe(modal).toStdString();
     m_watched = nullptr;
     if (auto *dialog = qobject_cast<QDialog *>(modal))
         dialog->reject();

@@ -48,6 +48,11 @@ QString TestEnvironment::homePath()
     return QString::fromLocal8Bit(qgetenv("HOME"));
 }
 
+QString TestEnvironment::programPath()
+{
+    return qEnvironmentVariable("SORVANE_RESOURCE_DIR") + QStringLiteral("/sorvanestudio");
+}
+
 QString TestEnvironment::fixturePath(const QString &name)
 {
     return QString::fromLocal8Bit(qgetenv("SORVANE_FIXTURES")) + QLatin1Char('/') + name;

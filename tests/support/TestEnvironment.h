@@ -13,6 +13,8 @@ public:
     static void tearDown();
 
     static QString homePath();
+    // The program this build made, beside its resources.
+    static QString programPath();
     // A committed fixture file under tests/fixtures.
     static QString fixturePath(const QString &name);
     // A fresh, empty folder inside the sandbox.
