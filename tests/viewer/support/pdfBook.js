@@ -12,6 +12,29 @@ function writer() {
   return program;
 }
 
+// With SV_WRITER_CALLS naming a file, every call of the writer is appended to
+// it as a JSON line ({ args, env, status }), so that the same books can be
+// written again by another build of the writer (under the sanitizers) without
+// the browser.
+const CALLS = process.env.SV_WRITER_CALLS;
+if (CALLS) {
+  fs.mkdirSync(path.dirname(CALLS), { recursive: true });
+  fs.rmSync(CALLS, { force: true });
+}
+
+// Runs the writer with `args`, `env` added to this process's environment.
+function runWriter(args, env = {}) {
+  let status = 0;
+  try {
+    execFileSync(writer(), args, { stdio: 'pipe', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', ...env } });
+  } catch (error) {
+    status = error.status ?? -1;
+    throw error;
+  } finally {
+    if (CALLS) fs.appendFileSync(CALLS, JSON.stringify({ args, env, status }) + '\n');
+  }
+}
+
 // Writes the book of `pdf` (the manual by default) into `out`; `password`
 // protects every page after `openPages`; `users` (name -> password) protects
 // them with a list of readers instead; `html5` writes the HTML5 viewer alone,
@@ -48,7 +71,7 @@ function writePdfBook(out, { pdf = PDF, password = null, users = null, openPages
     if (narration.pause !== undefined) args.push('--narration-pause', String(narration.pause));
     if (narration.manual) args.push('--manual-turns');
   }
-  execFileSync(writer(), args, { stdio: 'pipe', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', ...env } });
+  runWriter(args, env);
   return html5 ? path.join(out, 'index.html') : path.join(out, 'mobile', 'index.html');
 }
 
@@ -58,4 +81,4 @@ function wordsOfPage(page) {
   return text.split(/[^A-Za-z]+/).filter((word) => word.length >= 6);
 }
 
-module.exports = { PDF, writer, writePdfBook, wordsOfPage };
+module.exports = { PDF, runWriter, writePdfBook, wordsOfPage };

@@ -2,10 +2,9 @@
 // A book the program's converter writes under a style of its own book
 // template, as a user sets the template's settings: the style lies in a
 // private data folder and names each setting "key=value".
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { PDF, writer } = require('./pdfBook');
+const { PDF, runWriter } = require('./pdfBook');
 
 const STYLE = 'ViewerTest';
 
@@ -20,8 +19,7 @@ function writeStyledBook(out, settings, options = []) {
   fs.mkdirSync(style, { recursive: true });
   const lines = Object.entries(settings).map(([key, value]) => `${key}=${value}\n`).join('');
   fs.writeFileSync(path.join(style, 'tmplSetting.txt'), lines);
-  execFileSync(writer(), ['convert', PDF, '--out', out, '--template', `Neat#${STYLE}`, ...options],
-    { stdio: 'pipe', env: { ...process.env, XDG_DATA_HOME: data, QT_QPA_PLATFORM: 'offscreen' } });
+  runWriter(['convert', PDF, '--out', out, '--template', `Neat#${STYLE}`, ...options], { XDG_DATA_HOME: data });
   return path.join(out, 'mobile', 'index.html');
 }
 
