@@ -109,6 +109,16 @@ bool writeArchive(const QString &archivePath, const std::function<bool(zip_t *)>
     return addAndClose(zip, addEntries, error, progress, isCancelled);
 }
 
+// Deflating a few bytes saves a few bytes at most, and every deflated entry
+// costs zlib's set-up of a quarter of a megabyte: such entries are stored.
+constexpr qint64 kSmallestDeflatedEntry = 32;
+
+void storeWhenSmall(zip_t *zip, zip_int64_t index, qint64 size)
+{
+    if (size < kSmallestDeflatedEntry)
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+}
+
 bool addMemoryEntries(zip_t *zip, const QList<ZipArchive::MemoryEntry> &entries, QString *error)
 {
     for (const ZipArchive::MemoryEntry &entry : entries) {
@@ -122,6 +132,8 @@ bool addMemoryEntries(zip_t *zip, const QList<ZipArchive::MemoryEntry> &entries,
                 index = zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
                 if (index < 0)
                     zip_source_free(source);
+                else
+                    storeWhenSmall(zip, index, entry.data.size());
             }
         }
         if (index < 0) {
@@ -175,6 +187,7 @@ bool addFileEntry(zip_t *zip, const QFileInfo &file, const QString &name, QStrin
         zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  store ? 0 : kQuickDeflateLevel);
     }
+    storeWhenSmall(zip, index, file.size());
     return true;
 }
 

@@ -85,6 +85,33 @@ TEST_F(ZipArchiveTest, WritingFailsWithoutEntriesOrWithoutAFolderAndKeepsAnEarli
     EXPECT_EQ(ZipArchive::openFile(path).read(QStringLiteral("a")).value_or(""), QByteArray("1"));
 }
 
+// Deflating a few bytes gains next to nothing and costs zlib's set-up per
+// entry: entries under 32 bytes are stored, from memory and from files alike.
+TEST_F(ZipArchiveTest, EntriesOfAFewBytesAreStoredAndLargerOnesDeflated)
+{
+    const QByteArray small(31, 'a');
+    const QByteArray larger(32, 'a');
+    const QString folder = scratch + QStringLiteral("/book");
+    ASSERT_TRUE(TestFiles::writeTree(folder, {{"small.txt", small}, {"larger.txt", larger}}));
+    const QString fromFiles = scratch + QStringLiteral("/files.zip");
+    ASSERT_TRUE(ZipArchive::zipFolder(folder, fromFiles, ZipArchive::FolderContent::Everything));
+    const QString fromMemory = scratch + QStringLiteral("/memory.zip");
+    ASSERT_TRUE(ZipArchive::writeEntries({{QStringLiteral("small.txt"), small}, {QStringLiteral("larger.txt"), larger}},
+                                         fromMemory));
+
+    for (const QString &path : {fromFiles, fromMemory}) {
+        SCOPED_TRACE(path.toStdString());
+        const ZipArchive archive = ZipArchive::openFile(path);
+        QHash<QString, ZipArchive::Entry> entries;
+        for (const ZipArchive::Entry &entry : archive.entries())
+            entries.insert(entry.name, entry);
+        EXPECT_EQ(entries.value(QStringLiteral("small.txt")).compressedSize, small.size());
+        EXPECT_LT(entries.value(QStringLiteral("larger.txt")).compressedSize, larger.size());
+        EXPECT_EQ(archive.read(QStringLiteral("small.txt")).value_or(""), small);
+        EXPECT_EQ(archive.read(QStringLiteral("larger.txt")).value_or(""), larger);
+    }
+}
+
 TEST_F(ZipArchiveTest, ArchivesWithMoreThan65535EntriesUseZip64AndReadBack)
 {
     QList<ZipArchive::MemoryEntry> entries;
