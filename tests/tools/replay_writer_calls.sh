@@ -1,8 +1,8 @@
 #!/bin/bash
 # The sanitizer stage's replay of the viewer tests' writer calls: each call's
 # book lands under the replay's folder, a call must end as it ended when it was
-# recorded, a book without its start page fails, and the deadline leaves calls
-# reported rather than failed.
+# recorded, a book without its start page fails, a book is written once however
+# many calls wrote it, and the deadline leaves calls reported rather than failed.
 # usage: replay_writer_calls.sh REPLAY_SCRIPT
 set -u
 replay="$1"
@@ -34,10 +34,11 @@ record() {
 call() { echo "{\"args\":[\"--out\",\"$sandbox/recorded/$1\",\"$2\"],\"env\":{},\"status\":$3}"; }
 run() { "$replay" "$writer" "$sandbox/calls" "$sandbox/out" >"$sandbox/log" 2>&1; }
 
-record pages "$(call a book 0)" "$(call b refuse 2)"
+record pages "$(call a book 0)" "$(call b refuse 2)" "$(call c book 0)"
 run || fail "a book and an expected refusal failed: $(cat "$sandbox/log")"
 [ -f "$sandbox/out/pages-1/mobile/index.html" ] || fail "the book was not written under the replay's folder"
 [ ! -e "$sandbox/recorded" ] || fail "the recorded --out was written to"
+[ ! -e "$sandbox/out/pages-3" ] || fail "a book that differs only in its folder was written twice"
 
 record pages "$(call a refuse 0)"
 run && fail "a refusal where the writer had succeeded passed"
