@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,8 +37,21 @@ bool BookFileCopy::replaceFile(const QString &source, const QString &target)
 {
     if (!isRegularFile(source) || target.isEmpty())
         return false;
-    QFile::remove(target);
-    return FileCopy::copy(source, target);
+    // The copy goes in beside the target and is renamed over it, so a reader
+    // of the folder (the live preview's server) finds the old file or the new
+    // one, never none and never half of one.
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!FileCopy::copy(source, part))
+        return false;
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    const int error = errno;
+    QFile::remove(part);
+    // A folder standing at the target is left, as a copy would leave it.
+    if (error != EISDIR)
+        WriteFailureWatch::reportError(target, error);
+    return false;
 }
 
 namespace {

@@ -14,8 +14,9 @@ public:
     // `folder` + "/" + `name` when `name` is one plain path component; empty
     // (and logged, naming `what`) when it would leave the folder.
     static QString targetIn(const QString &folder, const QString &name, const QString &what);
-    // Removes `target` and copies `source` there; false when the source is not
-    // a regular file (the target is then left alone) or the copy failed.
+    // Puts a copy of `source` in place of `target` in one step; false when the
+    // source is not a regular file or the copy failed (the target is then
+    // left alone).
     static bool replaceFile(const QString &source, const QString &target);
     // For files the program keeps in its work folders (page images):
     // `target` (removed first) becomes a second name of `source` on the same

@@ -17,6 +17,17 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+namespace {
+// The engine leaves the text empty for some failures, such as an HTTP error
+// status: the domain and code still say what happened.
+QString describeFailure(const QWebEngineLoadingInfo &loading)
+{
+    const QString code = QStringLiteral("%1 %2").arg(int(loading.errorDomain())).arg(loading.errorCode());
+    return loading.errorString().isEmpty() ? QStringLiteral("error %1").arg(code)
+                                           : QStringLiteral("%1 (error %2)").arg(loading.errorString(), code);
+}
+} // namespace
+
 PreviewPane::PreviewPane(QWidget *parent)
     : QWidget(parent)
     // A private profile without a disk cache: each build is read afresh.
@@ -36,7 +47,7 @@ PreviewPane::PreviewPane(QWidget *parent)
     // A load a newer one cut short is no failure.
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &loading) {
         if (loading.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-            emit loadFailed(loading.url(), loading.errorString());
+            emit loadFailed(loading.url(), describeFailure(loading));
     });
     installBridge();
     connect(m_connector, &PreviewConnector::unlockTyped, this, [this](const QString &user, const QString &password) {

@@ -1154,8 +1154,12 @@ void SorvaneAppDelegate::onPreviewBuilt(const QString &startPage)
 {
     // The backup follows the preview, which it would only slow down.
     autoSaveProject();
-    if (startPage.isEmpty())
+    const std::optional<PreviewFailure> failure = std::exchange(m_failureDuringBuild, std::nullopt);
+    if (startPage.isEmpty()) {
+        if (failure)
+            askAboutPreviewFailure(*failure);
         return;
+    }
     m_flashPreviewFolder = m_previewBuild->previewFolder();
     if (!restartServerWithFolder(m_flashPreviewFolder)) {
         // The pane loads nothing but the server's pages: the page strip stays.
@@ -1168,8 +1172,15 @@ void SorvaneAppDelegate::onPreviewBuilt(const QString &startPage)
         m_previewPane->hide();
         m_previewPane->setPhoneView(m_isHtml5Version);
         m_previewPane->setUnlock(m_previewUnlock.get());
-        connect(m_previewPane, &PreviewPane::loadFailed, this, &SorvaneAppDelegate::onPreviewLoadFailed,
-                Qt::QueuedConnection);
+        connect(m_previewPane, &PreviewPane::loadFailed, this, [this](const QUrl &url, const QString &reason) {
+            // A build rewriting the folder meanwhile loads the book again when
+            // it ends; only when it writes nothing is the failure told.
+            if (m_previewBuild->isRunning()) {
+                m_failureDuringBuild = PreviewFailure{url, reason};
+                return;
+            }
+            askAboutPreviewFailure(PreviewFailure{url, reason});
+        });
         auto placed = std::make_shared<QMetaObject::Connection>();
         *placed = connect(m_previewPane, &PreviewPane::loadFinished, this, [this, placed](bool ok) {
             if (!ok)
@@ -1182,6 +1193,13 @@ void SorvaneAppDelegate::onPreviewBuilt(const QString &startPage)
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(m_demoServer->port()) + page);
     m_previewPane->connector()->setBookFolder(m_flashPreviewFolder);
     m_previewPane->showBook(url, m_demoServer->port());
+}
+
+void SorvaneAppDelegate::askAboutPreviewFailure(const PreviewFailure &failure)
+{
+    // The question waits in a loop of its own: not inside the signal that told the failure.
+    QMetaObject::invokeMethod(this, [this, failure] { onPreviewLoadFailed(failure.url, failure.reason); },
+                              Qt::QueuedConnection);
 }
 
 void SorvaneAppDelegate::onPreviewLoadFailed(const QUrl &url, const QString &reason)

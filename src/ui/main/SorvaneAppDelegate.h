@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ApplyIconAnimation;
 class BackgroundItem;
@@ -318,6 +319,12 @@ private:
     void configureMobileOutput(FlashBookOutput &writer) const;
     void onPreviewRebuildRequested(quint32 flags);
     void onPreviewBuilt(const QString &startPage);
+    struct PreviewFailure
+    {
+        QUrl url;
+        QString reason;
+    };
+    void askAboutPreviewFailure(const PreviewFailure &failure);
     void onPreviewLoadFailed(const QUrl &url, const QString &reason);
     // Empties the download work folder but for its ".info".
     void emptyDownloadWorkspace();
@@ -386,6 +393,8 @@ private:
 
     bool m_isNeedChagePage = false;
     bool m_isAskingPreviewFailure = false;
+    // A load that failed while a build rewrote the preview folder.
+    std::optional<PreviewFailure> m_failureDuringBuild;
     bool m_isNeedAutoSave = false;
     quint32 m_previewChangeFlag = 0;
     bool m_isLoadProject = false;

@@ -3,6 +3,7 @@
 
 #include "book/BookSecurity.h"
 #include "book/FlashTemplate.h"
+#include "output/FlashBookOutput.h"
 #include "server/DemoServer.h"
 #include "ui/controls/LoadingWindowDelegate.h"
 #include "ui/controls/LogAlert.h"
@@ -186,6 +187,31 @@ TEST(SorvaneAppDelegatePreview, APreviewThatFailsToLoadIsOfferedToTheBrowser)
     const LogAlert::Request question = LogAlert::askedAlerts().first();
     EXPECT_EQ(question.kind, LogAlert::Kind::YesNo);
     EXPECT_EQ(question.message, QStringLiteral("Failed to preview book!"));
+    LogAlert::clearTestAnswers();
+    delegate.shutDown();
+}
+
+// A load cut off by a build rewriting the preview is no failure to ask about:
+// the build loads the book again when it ends.
+TEST(SorvaneAppDelegatePreview, ALoadThatFailsWhileABuildRewritesThePreviewAsksNothing)
+{
+    ProgramHome::makeFresh();
+    SorvaneAppDelegate delegate;
+    ASSERT_TRUE(delegate.startUp());
+    ASSERT_TRUE(rebuildAndLoad(delegate));
+    LogAlert::setTestAnswers({});
+    PreviewPane &pane = *delegate.previewPane();
+
+    // The pane tells a failure as the engine does, while the build runs:
+    // no event can end the build in between.
+    delegate.previewBuild().request(FlashBookOutput::AllFlags);
+    ASSERT_TRUE(delegate.previewBuild().isRunning());
+    emit pane.loadFailed(pane.url(), QStringLiteral("error 4 404"));
+
+    QSignalSpy loaded(&pane, &PreviewPane::loadFinished);
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !loaded.isEmpty() && loaded.last().at(0).toBool(); }, 60000));
+    QApplication::processEvents();
+    EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
     LogAlert::clearTestAnswers();
     delegate.shutDown();
 }
