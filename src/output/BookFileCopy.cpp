@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -40,8 +41,10 @@ bool BookFileCopy::replaceFile(const QString &source, const QString &target)
     // The copy goes in beside the target and is renamed over it, so a reader
     // of the folder (the live preview's server) finds the old file or the new
     // one, never none and never half of one.
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
+    // A name of this process's own, which no file of the user's bears.
+    static std::atomic<quint32> copies = 0;
+    const QString part = QStringLiteral("%1.sv-%2-%3.part").arg(target).arg(::getpid()).arg(copies++);
+    QFile::remove(part); // left by an earlier run that had this process number
     if (!FileCopy::copy(source, part))
         return false;
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0)

@@ -52,7 +52,21 @@ TEST(BookFileCopy, ReplaceFileLeavesTheTargetWhenThereIsNothingToCopy)
         EXPECT_FALSE(BookFileCopy::replaceFile(folder.filePath(name), target)) << qPrintable(name);
         EXPECT_EQ(readFile(target), QByteArray("kept")) << qPrintable(name);
     }
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList({"index.html", "link.html"}));
+}
+
+// A file of the user's beside the target keeps its bytes, whatever its name.
+TEST(BookFileCopy, ReplaceFileLeavesTheFilesBesideTheTargetAlone)
+{
+    const QDir folder(TestEnvironment::makeScratchFolder(QStringLiteral("replace-beside")));
+    const QString source = writeFile(folder.filePath(QStringLiteral("new.pdf")), "new");
+    const QString target = writeFile(folder.filePath(QStringLiteral("book.pdf")), "old");
+    const QString beside = writeFile(folder.filePath(QStringLiteral("book.pdf.part")), "the user's");
+
+    ASSERT_TRUE(BookFileCopy::replaceFile(source, target));
+    EXPECT_EQ(readFile(target), QByteArray("new"));
+    EXPECT_EQ(readFile(beside), QByteArray("the user's"));
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 // The live preview's server reads the book while a new build replaces its
