@@ -9,6 +9,7 @@
 #include "output/BookFolderNames.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/LockedPageTexts.h"
+#include "output/BookSwapJournal.h"
 #include "output/MobileTemplateFiles.h"
 #include "output/SearchPositionScripts.h"
 #include "pages/PDFSearch.h"
@@ -17,6 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <cstdio>
 
 namespace {
 const QString kPhoneHTMLFilesIndexPage = QStringLiteral("index.html");
@@ -49,7 +53,23 @@ bool PhoneHTMLFiles::isFlipKind() const
 
 void PhoneHTMLFiles::write()
 {
+    // The viewer is made beside the mobile folder and traded for it in one
+    // step: a reader loading the book meanwhile (the live or the LAN preview)
+    // gets the earlier viewer or the new one, never half of one.
     const QString target = mobileFolder();
+    m_writingFolder = target + QStringLiteral(".sv-new");
+    const auto writingDone = qScopeGuard([this] { m_writingFolder.clear(); });
+    fillViewerFolder();
+    if (m_stop && m_stop->isSet()) {
+        QDir(m_writingFolder).removeRecursively();
+        return;
+    }
+    putViewerInPlace(target);
+}
+
+void PhoneHTMLFiles::fillViewerFolder()
+{
+    const QString target = m_writingFolder;
     MobileTemplateFiles::copyTo(m_templateFolder, target);
     if (isFlipKind())
         QFile::remove(target + QStringLiteral("/javascript/main_prec.js"));
@@ -60,11 +80,26 @@ void PhoneHTMLFiles::write()
     if (isFlipKind())
         writeDataScripts();
     config.setItem(QStringLiteral("fbbook.options"), optionsText());
-    QFile::remove(target + QLatin1Char('/') + kPhoneHTMLFilesIndexPage);
     AppUtility::writeString(index.parse(), target + QLatin1Char('/') + kPhoneHTMLFilesIndexPage);
-    QFile::remove(target + QLatin1Char('/') + kConfigScript);
     if (QDir().mkpath(target + QStringLiteral("/javascript")))
         AppUtility::writeString(config.parse(), target + QLatin1Char('/') + kConfigScript);
+}
+
+void PhoneHTMLFiles::putViewerInPlace(const QString &target) const
+{
+    const QFileInfo earlier(target);
+    if (earlier.isDir() && !earlier.isSymLink()
+        && BookSwapJournal::systemRename(m_writingFolder, target, RENAME_EXCHANGE) == 0) {
+        QDir(m_writingFolder).removeRecursively(); // the earlier viewer, traded out
+        return;
+    }
+    // No earlier folder to trade with, or a file system without the trade.
+    if (earlier.isDir() && !earlier.isSymLink())
+        QDir(target).removeRecursively();
+    else if (earlier.exists() || earlier.isSymLink())
+        QFile::remove(target);
+    if (!QDir().rename(m_writingFolder, target))
+        QDir(m_writingFolder).removeRecursively();
 }
 
 QString PhoneHTMLFiles::optionsText()
@@ -165,7 +200,7 @@ void PhoneHTMLFiles::setIndexItems(TextTemplate &index) const
 
 void PhoneHTMLFiles::writeDataScripts()
 {
-    const QString folder = mobileFolder() + QStringLiteral("/javascript/");
+    const QString folder = m_writingFolder + QStringLiteral("/javascript/");
     const auto writeScript = [&](const QString &name, const QString &text) {
         return QDir().mkpath(folder) && AtomicFile::write(folder + name, text.toUtf8());
     };
@@ -187,5 +222,5 @@ void PhoneHTMLFiles::writeDataScripts()
 QString PhoneHTMLFiles::templateFile(const QString &relative) const
 {
     const QString source = m_templateFolder + QLatin1Char('/') + relative;
-    return QFileInfo(source).isFile() ? source : mobileFolder() + QLatin1Char('/') + relative;
+    return QFileInfo(source).isFile() ? source : m_writingFolder + QLatin1Char('/') + relative;
 }

@@ -44,11 +44,16 @@ public:
     // "mobile" below the book folder.
     QString mobileFolder() const;
     bool isFlipKind() const;
-    // Replaces the mobile folder with the filled template. File errors are
-    // skipped; the folder then holds what could be written.
+    // Replaces the mobile folder with the filled template in one step; a
+    // stopped write leaves the earlier folder. File errors are skipped; the
+    // folder then holds what could be written.
     void write();
 
 private:
+    // Fills the folder being written with the template and the book's scripts.
+    void fillViewerFolder();
+    // Trades the folder just written for `target`, the earlier viewer.
+    void putViewerInPlace(const QString &target) const;
     QString optionsText();
     // Writes the word boxes' scripts into `folder` (or finds them written);
     // returns how many it holds.
@@ -65,6 +70,8 @@ private:
     QString templateFile(const QString &relative) const;
 
     QString m_outputFolder;
+    // Where write() makes the viewer before it goes in place.
+    QString m_writingFolder;
     QString m_templateFolder;
     PhoneBookSettings m_settings;
     const HTMLConfigInfo *m_htmlConfig = nullptr;

@@ -25,6 +25,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <atomic>
+#include <sys/stat.h>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,6 +188,50 @@ TEST_F(PhoneHTMLFilesTest, FlipOptionsComeInTheirOrderAndReadBackAsWritten)
         ASSERT_FALSE(languages.isEmpty());
         EXPECT_EQ(languages.first().toObject().value(QStringLiteral("language")).toString(), QStringLiteral("English"));
     }
+}
+
+// The live preview's server reads the book while the next build writes it
+// again: the start page and the configuration it loads are never missing.
+TEST_F(PhoneHTMLFilesTest, WritingAgainNeverLeavesTheStartPageOrItsConfigurationMissing)
+{
+    write();
+    const QByteArray index = QFile::encodeName(m_out + QStringLiteral("/mobile/index.html"));
+    const QByteArray config = QFile::encodeName(m_out + QStringLiteral("/mobile/javascript/config.js"));
+    std::atomic<bool> done = false;
+    std::atomic<int> missing = 0;
+    std::thread reader([&] {
+        struct stat info {};
+        while (!done) {
+            if (::stat(index.constData(), &info) != 0 || ::stat(config.constData(), &info) != 0)
+                ++missing;
+        }
+    });
+    for (int round = 0; round < 40; ++round)
+        write();
+    done = true;
+    reader.join();
+    EXPECT_EQ(missing, 0);
+}
+
+// A write stopped part way keeps the viewer that was there, whole.
+TEST_F(PhoneHTMLFilesTest, AStoppedWriteKeepsTheEarlierViewer)
+{
+    m_settings.bookTitle = QStringLiteral("First title");
+    write();
+    const QString indexBefore = index();
+    const QString configBefore = config();
+    ASSERT_TRUE(configBefore.contains(QLatin1String("First title")));
+
+    m_settings.bookTitle = QStringLiteral("Second title");
+    m_stop.set(true);
+    write();
+    m_stop.set(false);
+    EXPECT_EQ(index(), indexBefore);
+    EXPECT_EQ(config(), configBefore);
+    EXPECT_EQ(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"mobile"}));
+
+    write();
+    EXPECT_TRUE(config().contains(QLatin1String("Second title")));
 }
 
 TEST_F(PhoneHTMLFilesTest, BareValuesThatAreNotNumbersFallBack)
