@@ -38,10 +38,10 @@ bool BookFileCopy::replaceFile(const QString &source, const QString &target)
 {
     if (!isRegularFile(source) || target.isEmpty())
         return false;
-    // The copy goes in beside the target and is renamed over it, so a reader
-    // of the folder (the live preview's server) finds the old file or the new
+    // The copy goes in beside the target, under a name of this process's own
+    // that no file of the user's bears, and is renamed over it: a reader of
+    // the folder (the live preview's server) finds the old file or the new
     // one, never none and never half of one.
-    // A name of this process's own, which no file of the user's bears.
     static std::atomic<quint32> copies = 0;
     const QString part = QStringLiteral("%1.sv-%2-%3.part").arg(target).arg(::getpid()).arg(copies++);
     QFile::remove(part); // left by an earlier run that had this process number
