@@ -1,42 +1,27 @@
 #include "output/BookFileCopy.h"
 
+#include "support/FileLooks.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
-#include <sys/stat.h>
-#include <thread>
-
 #include <gtest/gtest.h>
-
-namespace {
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << qPrintable(path);
-    return path;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-} // namespace
 
 TEST(BookFileCopy, ReplaceFilePutsTheCopyInPlaceAndLeavesNothingBeside)
 {
     const QDir folder(TestEnvironment::makeScratchFolder(QStringLiteral("replace")));
-    const QString source = writeFile(folder.filePath(QStringLiteral("new.html")), "the new page");
-    const QString target = writeFile(folder.filePath(QStringLiteral("index.html")), "the old page, longer");
+    const QString source = folder.filePath(QStringLiteral("new.html"));
+    const QString target = folder.filePath(QStringLiteral("index.html"));
+    ASSERT_TRUE(TestFiles::write(source, "the new page"));
+    ASSERT_TRUE(TestFiles::write(target, "the old page, longer"));
 
     ASSERT_TRUE(BookFileCopy::replaceFile(source, target));
-    EXPECT_EQ(readFile(target), QByteArray("the new page"));
-    EXPECT_EQ(readFile(source), QByteArray("the new page"));
+    EXPECT_EQ(TestFiles::read(target), QByteArray("the new page"));
+    EXPECT_EQ(TestFiles::read(source), QByteArray("the new page"));
     EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), QStringList({"index.html", "new.html"}));
 }
 
@@ -44,13 +29,14 @@ TEST(BookFileCopy, ReplaceFilePutsTheCopyInPlaceAndLeavesNothingBeside)
 TEST(BookFileCopy, ReplaceFileLeavesTheTargetWhenThereIsNothingToCopy)
 {
     const QDir folder(TestEnvironment::makeScratchFolder(QStringLiteral("replace-refused")));
-    const QString target = writeFile(folder.filePath(QStringLiteral("index.html")), "kept");
+    const QString target = folder.filePath(QStringLiteral("index.html"));
+    ASSERT_TRUE(TestFiles::write(target, "kept"));
     ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("a folder"))));
     ASSERT_TRUE(QFile::link(target, folder.filePath(QStringLiteral("link.html"))));
 
     for (const QString &name : {QStringLiteral("missing.html"), QStringLiteral("a folder"), QStringLiteral("link.html")}) {
         EXPECT_FALSE(BookFileCopy::replaceFile(folder.filePath(name), target)) << qPrintable(name);
-        EXPECT_EQ(readFile(target), QByteArray("kept")) << qPrintable(name);
+        EXPECT_EQ(TestFiles::read(target), QByteArray("kept")) << qPrintable(name);
     }
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList({"index.html", "link.html"}));
 }
@@ -59,13 +45,16 @@ TEST(BookFileCopy, ReplaceFileLeavesTheTargetWhenThereIsNothingToCopy)
 TEST(BookFileCopy, ReplaceFileLeavesTheFilesBesideTheTargetAlone)
 {
     const QDir folder(TestEnvironment::makeScratchFolder(QStringLiteral("replace-beside")));
-    const QString source = writeFile(folder.filePath(QStringLiteral("new.pdf")), "new");
-    const QString target = writeFile(folder.filePath(QStringLiteral("book.pdf")), "old");
-    const QString beside = writeFile(folder.filePath(QStringLiteral("book.pdf.part")), "the user's");
+    const QString source = folder.filePath(QStringLiteral("new.pdf"));
+    const QString target = folder.filePath(QStringLiteral("book.pdf"));
+    const QString beside = folder.filePath(QStringLiteral("book.pdf.part"));
+    ASSERT_TRUE(TestFiles::write(source, "new"));
+    ASSERT_TRUE(TestFiles::write(target, "old"));
+    ASSERT_TRUE(TestFiles::write(beside, "the user's"));
 
     ASSERT_TRUE(BookFileCopy::replaceFile(source, target));
-    EXPECT_EQ(readFile(target), QByteArray("new"));
-    EXPECT_EQ(readFile(beside), QByteArray("the user's"));
+    EXPECT_EQ(TestFiles::read(target), QByteArray("new"));
+    EXPECT_EQ(TestFiles::read(beside), QByteArray("the user's"));
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
@@ -76,29 +65,19 @@ TEST(BookFileCopy, AReaderNeverFindsAReplacedFileMissingOrHalfWritten)
     const QDir folder(TestEnvironment::makeScratchFolder(QStringLiteral("replace-watched")));
     const QByteArray first(256 * 1024, 'a');
     const QByteArray second(512 * 1024, 'b');
-    const QString firstSource = writeFile(folder.filePath(QStringLiteral("first")), first);
-    const QString secondSource = writeFile(folder.filePath(QStringLiteral("second")), second);
-    const QString target = writeFile(folder.filePath(QStringLiteral("index.html")), first);
-    const QByteArray path = QFile::encodeName(target);
+    const QString firstSource = folder.filePath(QStringLiteral("first"));
+    const QString secondSource = folder.filePath(QStringLiteral("second"));
+    const QString target = folder.filePath(QStringLiteral("index.html"));
+    ASSERT_TRUE(TestFiles::write(firstSource, first));
+    ASSERT_TRUE(TestFiles::write(secondSource, second));
+    ASSERT_TRUE(TestFiles::write(target, first));
 
-    std::atomic<bool> done = false;
-    std::atomic<int> missing = 0;
-    std::atomic<int> partial = 0;
-    std::thread reader([&] {
-        while (!done) {
-            struct stat info {};
-            if (::stat(path.constData(), &info) != 0)
-                ++missing;
-            else if (info.st_size != first.size() && info.st_size != second.size())
-                ++partial;
-        }
-    });
+    FileLooks looks({target});
     for (int round = 0; round < 200; ++round)
         ASSERT_TRUE(BookFileCopy::replaceFile(round % 2 ? firstSource : secondSource, target));
-    done = true;
-    reader.join();
+    looks.stop();
 
-    EXPECT_EQ(missing, 0);
-    EXPECT_EQ(partial, 0);
-    EXPECT_EQ(readFile(target), first);
+    EXPECT_EQ(looks.missing(), 0);
+    EXPECT_TRUE(QSet<qint64>({first.size(), second.size()}).contains(looks.sizesSeen())) << looks.sizesSeen().size();
+    EXPECT_EQ(TestFiles::read(target), first);
 }

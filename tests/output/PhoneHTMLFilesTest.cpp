@@ -15,6 +15,7 @@
 #include "pages/StopFlag.h"
 
 #include "support/CharacterBoxFile.h"
+#include "support/FileLooks.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/TestRc4.h"
@@ -25,10 +26,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <atomic>
-#include <sys/stat.h>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -195,22 +192,11 @@ TEST_F(PhoneHTMLFilesTest, FlipOptionsComeInTheirOrderAndReadBackAsWritten)
 TEST_F(PhoneHTMLFilesTest, WritingAgainNeverLeavesTheStartPageOrItsConfigurationMissing)
 {
     write();
-    const QByteArray index = QFile::encodeName(m_out + QStringLiteral("/mobile/index.html"));
-    const QByteArray config = QFile::encodeName(m_out + QStringLiteral("/mobile/javascript/config.js"));
-    std::atomic<bool> done = false;
-    std::atomic<int> missing = 0;
-    std::thread reader([&] {
-        struct stat info {};
-        while (!done) {
-            if (::stat(index.constData(), &info) != 0 || ::stat(config.constData(), &info) != 0)
-                ++missing;
-        }
-    });
+    FileLooks looks({m_out + QStringLiteral("/mobile/index.html"), m_out + QStringLiteral("/mobile/javascript/config.js")});
     for (int round = 0; round < 40; ++round)
         write();
-    done = true;
-    reader.join();
-    EXPECT_EQ(missing, 0);
+    looks.stop();
+    EXPECT_EQ(looks.missing(), 0);
 }
 
 // A write stopped part way keeps the viewer that was there, whole.
