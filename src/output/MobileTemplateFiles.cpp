@@ -3,6 +3,7 @@
 #include "core/AppUtility.h"
 #include "output/BookFileCopy.h"
 #include "platform/BuiltInKeys.h"
+#include "platform/TreeRemoval.h"
 #include "platform/security/SecurityBridge.h"
 
 #include <QDir>
@@ -28,20 +29,11 @@ QStringList indexPagesBelow(const QString &folder)
     pages.sort();
     return pages;
 }
-
-void removeEntry(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-}
 } // namespace
 
 void MobileTemplateFiles::copyTo(const QString &templateFolder, const QString &target)
 {
-    removeEntry(target);
+    TreeRemoval::remove(target);
     const QString packed = templateFolder + QLatin1Char('/') + packedFileName();
     if (BookFileCopy::isRegularFile(packed)) {
         unpack(packed, target);
@@ -91,5 +83,5 @@ void MobileTemplateFiles::flatten(const QString &target)
     for (const QString &name : inner.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         QDir().rename(inner.filePath(name), top.filePath(name));
     for (const QString &name : earlier)
-        removeEntry(top.filePath(name));
+        TreeRemoval::remove(top.filePath(name));
 }

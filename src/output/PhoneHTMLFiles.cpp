@@ -14,6 +14,7 @@
 #include "output/SearchPositionScripts.h"
 #include "pages/PDFSearch.h"
 #include "platform/AtomicFile.h"
+#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ void PhoneHTMLFiles::write()
     const auto writingDone = qScopeGuard([this] { m_writingFolder.clear(); });
     fillViewerFolder();
     if (m_stop && m_stop->isSet()) {
-        QDir(m_writingFolder).removeRecursively();
+        TreeRemoval::remove(m_writingFolder);
         return;
     }
     putViewerInPlace(target);
@@ -90,16 +91,13 @@ void PhoneHTMLFiles::putViewerInPlace(const QString &target) const
     const QFileInfo earlier(target);
     if (earlier.isDir() && !earlier.isSymLink()
         && BookSwapJournal::systemRename(m_writingFolder, target, RENAME_EXCHANGE) == 0) {
-        QDir(m_writingFolder).removeRecursively(); // the earlier viewer, traded out
+        TreeRemoval::remove(m_writingFolder); // the earlier viewer, traded out
         return;
     }
     // No earlier folder to trade with, or a file system without the trade.
-    if (earlier.isDir() && !earlier.isSymLink())
-        QDir(target).removeRecursively();
-    else if (earlier.exists() || earlier.isSymLink())
-        QFile::remove(target);
+    TreeRemoval::remove(target);
     if (!QDir().rename(m_writingFolder, target))
-        QDir(m_writingFolder).removeRecursively();
+        TreeRemoval::remove(m_writingFolder);
 }
 
 QString PhoneHTMLFiles::optionsText()
