@@ -2,17 +2,17 @@
 
 #include "support/NodeRunner.h"
 
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 
 bool BookInBrowser::isAvailable()
 {
+    // The viewer tests' harness loads playwright-core and picks the browser.
     return NodeRunner::isAvailable()
-        && NodeRunner::run(QStringLiteral("require.resolve('playwright-core', {paths: ['")
-                           + QStringLiteral(SV_VIEWER_SUPPORT) + QStringLiteral("']})"))
-               .ok
-        && QFileInfo(QStringLiteral("/usr/bin/chromium")).isExecutable();
+        && NodeRunner::run(QStringLiteral("const fs = require('fs'); fs.accessSync(require('")
+                           + QStringLiteral(SV_VIEWER_SUPPORT)
+                           + QStringLiteral("/harness').CHROMIUM, fs.constants.X_OK)"))
+               .ok;
 }
 
 QJsonObject BookInBrowser::open(const QString &page, const QString &screenshot, QString *problem)

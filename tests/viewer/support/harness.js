@@ -8,7 +8,13 @@ const zlib = require('node:zlib');
 const { pathToFileURL } = require('node:url');
 const { chromium } = require('playwright-core');
 
-const CHROMIUM = process.env.SV_CHROMIUM || '/usr/bin/chromium';
+// Debian's headless shell renders pages with the same engine as the full
+// browser, without its windows and profile machinery: a new page and a book's
+// load cost about a third of the processor time. The full browser serves where
+// the shell is not installed.
+const CHROMIUM = process.env.SV_CHROMIUM
+  || ['/usr/bin/chromium-headless-shell', '/usr/bin/chromium'].find((file) => fs.existsSync(file))
+  || '/usr/bin/chromium';
 const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--mute-audio'];
 const OUT = process.env.SV_VIEWER_OUT || path.resolve(__dirname, '../../../build/viewer-tests');
 
