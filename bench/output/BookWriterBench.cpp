@@ -1,11 +1,13 @@
 // Writes the book of an imported few-hundred-page PDF (its normal, thumbnail
 // and phone page files stand ready, as after the import) and, beside it,
 // copies the same page files plainly. The difference is the writer's own
-// cost. Run:
+// cost. PreviewTemplateChange rebuilds a written preview after a change that
+// redraws no page, as Apply does after a colour change. Run:
 //   build/bench/BookWriterBench [--pages=N] [benchmark options]
 
 #include "book/FlashTemplate.h"
 #include "output/FlashBookOutput.h"
+#include "output/PageTextReuse.h"
 #include "pages/FlashPageSource.h"
 
 #include <QDir>
@@ -76,6 +78,41 @@ void WriteBook(benchmark::State &state)
     state.counters["pages"] = pageCount;
 }
 
+// A preview writer for `folder`, as the live preview makes one.
+std::unique_ptr<FlashBookOutput> previewWriter(const FlashTemplate &flashTemplate, const QString &folder,
+                                               quint32 flags, const std::shared_ptr<PageTextReuse> &reuse)
+{
+    auto writer = std::make_unique<FlashBookOutput>(source, flashTemplate, folder, QString());
+    writer->setOuputTheMobileFiles(true);
+    writer->setIsConverBasicHtml(false);
+    writer->setIsPreviewMode(true);
+    writer->setPreviewChangeFlag(flags);
+    writer->setPageTextReuse(reuse);
+    return writer;
+}
+
+void PreviewTemplateChange(benchmark::State &state)
+{
+    const FlashTemplate flashTemplate;
+    const QString folder = freshFolder();
+    const auto reuse = std::make_shared<PageTextReuse>();
+    auto first = previewWriter(flashTemplate, folder, FlashBookOutput::AllFlags, reuse);
+    if (!first->generateBook()) {
+        state.SkipWithError("the first preview was not written");
+        return;
+    }
+    const QString pageFolder = first->normalPageFolder();
+    for (auto _ : state) {
+        auto writer = previewWriter(flashTemplate, folder, FlashBookOutput::TemplateFilesFlag, reuse);
+        writer->setNormalPageFolder(pageFolder);
+        if (!writer->generateBook()) {
+            state.SkipWithError("the preview was not written again");
+            break;
+        }
+    }
+    state.counters["pages"] = pageCount;
+}
+
 void PlainCopy(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -95,6 +132,7 @@ void PlainCopy(benchmark::State &state)
 
 BENCHMARK(WriteBook)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PreviewTemplateChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -4,18 +4,58 @@
 #include "core/JpegEncoder.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageReader>
 
+#include <mutex>
+#include <sys/stat.h>
+
 namespace {
 constexpr int kWhole = 8;
+// A big book's pages, a few times over.
+constexpr qsizetype kRememberedSizes = 8192;
 
 QSize orientedSize(const QImageReader &reader)
 {
     const QSize stored = reader.size();
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
 }
+
+QSize readShownSize(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return orientedSize(reader);
+}
+
+// The sizes read before, each with the file it was read from: the same inode
+// with the same length and times is the same picture. Every preview of a
+// book asks for all its pages' sizes again, after changes that redraw none.
+struct RememberedSize
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t length = 0;
+    timespec modified{};
+    timespec changed{};
+    QSize size;
+
+    static RememberedSize of(const struct stat &file)
+    {
+        return {file.st_dev, file.st_ino, file.st_size, file.st_mtim, file.st_ctim, QSize()};
+    }
+    bool isSameFile(const RememberedSize &other) const
+    {
+        return device == other.device && inode == other.inode && length == other.length
+            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+            && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+std::mutex rememberedSizesLock;
+QHash<QString, RememberedSize> rememberedSizes;
 } // namespace
 
 QString ScreenPageImage::folderName()
@@ -45,9 +85,22 @@ QSize ScreenPageImage::sizeFor(const QSize &pageSize)
 
 QSize ScreenPageImage::shownSize(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return orientedSize(reader);
+    struct stat file;
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return readShownSize(path);
+    RememberedSize now = RememberedSize::of(file);
+    {
+        const std::lock_guard<std::mutex> locked(rememberedSizesLock);
+        const auto found = rememberedSizes.constFind(path);
+        if (found != rememberedSizes.constEnd() && found->isSameFile(now))
+            return found->size;
+    }
+    now.size = readShownSize(path);
+    const std::lock_guard<std::mutex> locked(rememberedSizesLock);
+    if (rememberedSizes.size() >= kRememberedSizes)
+        rememberedSizes.clear();
+    rememberedSizes.insert(path, now);
+    return now.size;
 }
 
 bool ScreenPageImage::isScreenSized(const QString &path)

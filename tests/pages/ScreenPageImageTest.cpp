@@ -111,3 +111,28 @@ TEST(ScreenPageImage, SmallJpegPagesAreTheirOwnScreenCopies)
                     .isEmpty());
     EXPECT_FALSE(ScreenPageImage::shownSize(QStringLiteral("/nonexistent/page.jpg")).isValid());
 }
+
+// The sizes are remembered between the books a preview writes; a page drawn
+// again in its place, or replaced, must be measured again.
+TEST(ScreenPageImage, APageWrittenAgainIsMeasuredAgain)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("measured"));
+    const QString page = folder + QStringLiteral("/1.jpg");
+    ASSERT_TRUE(pagePicture({600, 800}, false).save(page, "JPEG", 80));
+    EXPECT_EQ(ScreenPageImage::shownSize(page), QSize(600, 800));
+    EXPECT_EQ(ScreenPageImage::shownSize(page), QSize(600, 800));
+
+    // Written over in place: the same file, other bytes.
+    ASSERT_TRUE(pagePicture({800, 600}, false).save(page, "JPEG", 80));
+    EXPECT_EQ(ScreenPageImage::shownSize(page), QSize(800, 600));
+
+    // Replaced by another file of the same name.
+    const QString drawn = folder + QStringLiteral("/drawn.jpg");
+    ASSERT_TRUE(pagePicture({500, 700}, true).save(drawn, "JPEG", 80));
+    ASSERT_TRUE(QFile::remove(page) && QFile::rename(drawn, page));
+    EXPECT_EQ(ScreenPageImage::shownSize(page), QSize(500, 700));
+
+    // Gone: nothing to show, however it measured before.
+    ASSERT_TRUE(QFile::remove(page));
+    EXPECT_FALSE(ScreenPageImage::shownSize(page).isValid());
+}
