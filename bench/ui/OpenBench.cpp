@@ -7,7 +7,7 @@
 //     after any start), then the book opened as the user opens a folder: the
 //     time until the preview shows page 1; the work files the open made; then
 //     N Apply presses after a template change, each to the preview showing
-//     page 1 of the changed book; each backup that follows (the open's, then
+//     page 1 of the changed book (and when its book was written); each backup that follows (the open's, then
 //     every Apply's): wall time to the zip in place, the processor time the
 //     program used meanwhile, the zip's size; at last what the quit left in
 //     the temporary folder.
@@ -27,6 +27,7 @@
 #include "bench/support/WindowBench.h"
 #include "support/TestEnvironment.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/PreviewBuild.h"
 #include "ui/main/PreviewPane.h"
 #include "ui/main/PreviewWebPage.h"
 #include "ui/main/ProjectCommands.h"
@@ -246,10 +247,16 @@ int runApp(const QStringList &arguments)
             delegate.flashTemplate()->setValueOfProperty(QStringLiteral("barColor"),
                                                          apply % 2 ? QStringLiteral("0x151515") : QStringLiteral("0x203040"));
             delegate.onTemplateSettingsChanged();
+            double writtenAfter = -1;
+            const QMetaObject::Connection written = QObject::connect(
+                &delegate.previewBuild(), &PreviewBuild::built, &delegate,
+                [&] { writtenAfter = started.nsecsElapsed() / 1e9; });
             started.start();
             delegate.onApplyChange();
             const double seconds = watch.secondsFrom(started);
-            std::printf("apply %d to page 1 shown: %.2f s\n", apply + 1, seconds);
+            QObject::disconnect(written);
+            std::printf("apply %d to page 1 shown: %.2f s (preview written after %.3f s)\n", apply + 1, seconds,
+                        writtenAfter);
             if (seconds < 0)
                 status = 1;
             reportBackup("an apply", started, processorAtStart, zipBefore);
