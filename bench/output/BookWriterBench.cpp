@@ -60,6 +60,15 @@ QString freshFolder()
     return folder;
 }
 
+// A writer of the whole book with its phone version, into `folder`.
+std::unique_ptr<FlashBookOutput> bookWriter(const FlashTemplate &flashTemplate, const QString &folder)
+{
+    auto writer = std::make_unique<FlashBookOutput>(source, flashTemplate, folder, QString());
+    writer->setOuputTheMobileFiles(true);
+    writer->setIsConverBasicHtml(false);
+    return writer;
+}
+
 void WriteBook(benchmark::State &state)
 {
     const FlashTemplate flashTemplate;
@@ -67,10 +76,7 @@ void WriteBook(benchmark::State &state)
         state.PauseTiming();
         const QString folder = freshFolder();
         state.ResumeTiming();
-        FlashBookOutput writer(source, flashTemplate, folder, QString());
-        writer.setOuputTheMobileFiles(true);
-        writer.setIsConverBasicHtml(false);
-        if (!writer.generateBook()) {
+        if (!bookWriter(flashTemplate, folder)->generateBook()) {
             state.SkipWithError("the book was not written");
             break;
         }
@@ -82,9 +88,7 @@ void WriteBook(benchmark::State &state)
 std::unique_ptr<FlashBookOutput> previewWriter(const FlashTemplate &flashTemplate, const QString &folder,
                                                quint32 flags, const std::shared_ptr<PageTextReuse> &reuse)
 {
-    auto writer = std::make_unique<FlashBookOutput>(source, flashTemplate, folder, QString());
-    writer->setOuputTheMobileFiles(true);
-    writer->setIsConverBasicHtml(false);
+    auto writer = bookWriter(flashTemplate, folder);
     writer->setIsPreviewMode(true);
     writer->setPreviewChangeFlag(flags);
     writer->setPageTextReuse(reuse);

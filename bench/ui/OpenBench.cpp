@@ -7,10 +7,10 @@
 //     after any start), then the book opened as the user opens a folder: the
 //     time until the preview shows page 1; the work files the open made; then
 //     N Apply presses after a template change, each to the preview showing
-//     page 1 of the changed book (and when its book was written); each backup that follows (the open's, then
-//     every Apply's): wall time to the zip in place, the processor time the
-//     program used meanwhile, the zip's size; at last what the quit left in
-//     the temporary folder.
+//     page 1 of the changed book (and when its book was written); each
+//     backup that follows (the open's, then every Apply's): wall time to the
+//     zip in place, the processor time the program used meanwhile, the zip's
+//     size; at last what the quit left in the temporary folder.
 //   OpenBench viewer --url URL [--reloads N] [--size WxH]
 //     The anchor: a bare web view in a window of the preview pane's size, its
 //     profile as the pane's (no cache), loading the book's viewer from URL

@@ -21,7 +21,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include <cstdio>
+#include <cstdio> // RENAME_EXCHANGE
 
 namespace {
 const QString kPhoneHTMLFilesIndexPage = QStringLiteral("index.html");
