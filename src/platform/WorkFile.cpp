@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-bool WorkFile::write(const QString &path, const QByteArray &data)
+bool WorkFile::write(const QString &path, const QByteArray &data, Writeback writeback)
 {
     // Named after this process, so tools writing side by side never share it;
     // made with the usual permissions, as the book writer copies work files on.
@@ -22,6 +22,9 @@ bool WorkFile::write(const QString &path, const QByteArray &data)
         return false;
     }
     int error = SystemWrite::writeAll(descriptor, data.constData(), data.size());
+    // Only starts the writing: it does not wait for the disk.
+    if (error == 0 && writeback == Writeback::StartNow)
+        ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(descriptor) != 0 && error == 0)
         error = errno;
     // POSIX rename replaces an existing target in one step; QFile::rename would refuse it.

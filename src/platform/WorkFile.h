@@ -12,5 +12,10 @@
 class WorkFile
 {
 public:
-    static bool write(const QString &path, const QByteArray &data);
+    // When the file ends up in a book, which is flushed to disk as a whole
+    // before it is put in place, StartNow hands its bytes to the disk at
+    // once, so that flush finds little left to wait for.
+    enum class Writeback { Later, StartNow };
+
+    static bool write(const QString &path, const QByteArray &data, Writeback writeback = Writeback::Later);
 };

@@ -75,6 +75,8 @@ TEST(WriteFailureWatch, HearsTheFirstFailureOfEveryFilePrimitiveBelowItsFolder)
     const std::vector<Case> cases = {
         {"AtomicFile", [](const QString &path) { return AtomicFile::write(path, bytes(200000)); }},
         {"WorkFile", [](const QString &path) { return WorkFile::write(path, bytes(200000)); }},
+        {"WorkFile handed to the disk at once",
+         [](const QString &path) { return WorkFile::write(path, bytes(200000), WorkFile::Writeback::StartNow); }},
         {"FileCopy", [&source](const QString &path) { return FileCopy::copy(source, path); }},
     };
     for (const Case &test : cases) {

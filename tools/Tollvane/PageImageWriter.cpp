@@ -11,7 +11,7 @@
 namespace {
 bool writeFile(const QString &path, const QByteArray &data)
 {
-    return !data.isEmpty() && WorkFile::write(path, data);
+    return !data.isEmpty() && WorkFile::write(path, data, WorkFile::Writeback::StartNow);
 }
 } // namespace
 
