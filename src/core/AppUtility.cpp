@@ -19,12 +19,15 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 const QString kVersionFile = QStringLiteral(".ver");
@@ -322,6 +325,13 @@ bool AppUtility::unzipData(const QByteArray &data, const QString &folder)
 }
 
 namespace {
+// Whether anything stands at `path`, a link leading nowhere included.
+bool entryExists(const QString &path)
+{
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
+}
+
 // Walks the tree below `source` and has `place` put each file at its place
 // below `target`; see copyFromPath.
 void placeTree(const QString &source, const QString &target, bool withHiddenFiles,
@@ -332,6 +342,15 @@ void placeTree(const QString &source, const QString &target, bool withHiddenFile
         return;
     // A target inside the source must not be copied into itself.
     const QString targetPath = QFileInfo(target).absoluteFilePath();
+    // Each folder is made once, however many files go into it.
+    QSet<QString> madeFolders;
+    const auto makeFolder = [&madeFolders](const QString &folder) {
+        if (!madeFolders.contains(folder)) {
+            if (!QFileInfo(folder).isDir())
+                QDir().mkpath(folder);
+            madeFolders.insert(folder);
+        }
+    };
     QDirIterator it(root.absolutePath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -344,11 +363,10 @@ void placeTree(const QString &source, const QString &target, bool withHiddenFile
             continue;
         const QString destination = target + QLatin1Char('/') + relative;
         if (info.isDir()) {
-            if (!QFileInfo(destination).isDir())
-                QDir().mkpath(destination);
-        } else if (!QFileInfo::exists(destination) && !QFileInfo(destination).isSymLink()) {
+            makeFolder(destination);
+        } else if (!entryExists(destination)) {
             // What is there already stays.
-            QDir().mkpath(QFileInfo(destination).path());
+            makeFolder(QFileInfo(destination).path());
             place(info.filePath(), destination, nullptr);
         }
     }

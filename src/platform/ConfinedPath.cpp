@@ -1,7 +1,10 @@
 #include "platform/ConfinedPath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 bool startsInside(const QString &path, const QString &folder)
@@ -25,6 +28,25 @@ QString realLocation(const QString &path)
     const QString canonical = QFileInfo(existing).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical + tail;
 }
+
+// Whether a part of `path` below `folder` (which it starts inside) is a link.
+// Without one, the path resolves to the folder's real location with the same
+// parts below it, so there is nothing to resolve.
+bool hasLinkBelow(const QString &path, const QString &folder)
+{
+    qsizetype end = folder.size();
+    while (end < path.size()) {
+        end = path.indexOf(QLatin1Char('/'), end + 1);
+        if (end < 0)
+            end = path.size();
+        struct stat part {};
+        if (::lstat(QFile::encodeName(path.left(end)).constData(), &part) != 0)
+            return false; // nothing further exists to lead elsewhere
+        if (S_ISLNK(part.st_mode))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 std::optional<QString> ConfinedPath::join(const QString &base, const QString &address)
@@ -43,5 +65,7 @@ bool ConfinedPath::isInside(const QString &path, const QString &folder)
     const QString cleanPath = QDir::cleanPath(path);
     if (!startsInside(cleanPath, cleanFolder))
         return false;
+    if (!hasLinkBelow(cleanPath, cleanFolder))
+        return true;
     return startsInside(realLocation(cleanPath), realLocation(cleanFolder));
 }
