@@ -9,6 +9,7 @@
 #include "batch/BookMerger.h"
 #include "book/ConvertParament.h"
 #include "batch/ConversionProgressPrinter.h"
+#include "batch/SeveralConversions.h"
 #include "output/StagedBookFolder.h"
 #include "pages/PageImageTool.h"
 #include "pages/PdfInputProblem.h"
@@ -24,9 +25,11 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include <poppler-qt6.h>
@@ -218,9 +221,10 @@ QString lastValueOf(const BatchOperation &operation, int code)
     return {};
 }
 
-// Runs one conversion: progress to standard error, the result code and the
-// book's path to standard output. The engine's result code.
-int runOperation(const std::shared_ptr<BatchOperation> &operation, const QCommandLineParser &parser,
+// Runs one conversion with `threads` page workers (0: one per core): progress
+// to standard error, the result code and the book's path to standard output.
+// The caller watches for the signals that stop it. The engine's result code.
+int runOperation(const std::shared_ptr<BatchOperation> &operation, int threads,
                  const std::optional<QString> &password, QTextStream &out, QTextStream &err)
 {
     // A file that is no usable PDF is named with its reason before any work.
@@ -230,12 +234,8 @@ int runOperation(const std::shared_ptr<BatchOperation> &operation, const QComman
             << "): " << BatchResult::description(kInputUnusable) << '\n';
         return kInputUnusable;
     }
-    // What killed or crashed runs left goes first: their work folders, and
-    // books they were putting in place.
-    TempFolders::removeAbandoned();
-    StagedBookFolder::recoverPending();
     operation->batch().setPasswordPrompt(std::make_shared<ConvertPasswordSource>(password, err));
-    operation->batch().setThreadLimit(parser.value(QStringLiteral("threads")).toInt());
+    operation->batch().setThreadLimit(threads);
 
     // A folder this run makes holds nothing of the user's: a failed run takes it away again.
     const QString outFolder = lastValueOf(*operation, Batch::OutputFolder);
@@ -245,10 +245,7 @@ int runOperation(const std::shared_ptr<BatchOperation> &operation, const QComman
     const auto token = NotificationCenter::defaultCenter().addObserver(
         BatchOperation::processChangeNotification, operation.get(),
         [&progress](const Notification &note) { progress.show(note.userInfo); });
-    {
-        const ConvertSignalStop signalStop([operation] { operation->cancel(); });
-        operation->start();
-    }
+    operation->start();
     NotificationCenter::defaultCenter().removeObserver(token);
     progress.finish();
 
@@ -332,7 +329,7 @@ int runSeveral(const QCommandLineParser &parser, const QList<QCommandLineOption>
         return 8;
     }
     const QStringList folderNames = BatchRowCommands::distinctFolderNames(pdfs);
-    QList<RowOutcome> rows;
+    QList<std::shared_ptr<BatchOperation>> operations;
     for (qsizetype i = 0; i < pdfs.size(); ++i) {
         auto operation = std::make_shared<BatchOperation>();
         if (!collectCommands(parser, options, password, *operation, err, pdfs.at(i),
@@ -341,10 +338,41 @@ int runSeveral(const QCommandLineParser &parser, const QList<QCommandLineOption>
         // The books of a merger are read back as HTML books.
         if (merge)
             operation->addParament(Batch::OutputKind, QStringLiteral("HTML"));
-        err << "convert: " << (i + 1) << " of " << pdfs.size() << ": " << pdfs.at(i) << '\n';
-        const int result = runOperation(operation, parser, password, out, err);
-        rows.append({pdfs.at(i), result, result == 1 ? operation->batch().bookPath() : QString()});
+        operations.append(operation);
     }
+    // Two books at a time, sharing the page workers.
+    const int threads = parser.value(QStringLiteral("threads")).toInt();
+    const int workers = threads > 0 ? threads : QThread::idealThreadCount();
+    const int atOnce = workers > 1 ? 2 : 1;
+
+    // A stop ends the books being made and starts no further one.
+    std::mutex runningLock;
+    QList<std::shared_ptr<BatchOperation>> running;
+    bool stopped = false;
+    const ConvertSignalStop signalStop([&] {
+        const std::lock_guard held(runningLock);
+        stopped = true;
+        for (const std::shared_ptr<BatchOperation> &operation : std::as_const(running))
+            operation->cancel();
+    });
+    const auto convert = [&](int index, QTextStream &rowOut, QTextStream &rowErr) {
+        const std::shared_ptr<BatchOperation> &operation = operations.at(index);
+        {
+            const std::lock_guard held(runningLock);
+            if (stopped)
+                operation->cancel();
+            running.append(operation);
+        }
+        rowErr << "convert: " << (index + 1) << " of " << pdfs.size() << ": " << pdfs.at(index) << '\n';
+        const int result = runOperation(operation, std::max(1, workers / atOnce), password, rowOut, rowErr);
+        const std::lock_guard held(runningLock);
+        running.removeOne(operation);
+        return result;
+    };
+    const QList<int> results = SeveralConversions::run(int(pdfs.size()), atOnce, convert, out, err);
+    QList<RowOutcome> rows;
+    for (qsizetype i = 0; i < pdfs.size(); ++i)
+        rows.append({pdfs.at(i), results.at(i), results.at(i) == 1 ? operations.at(i)->batch().bookPath() : QString()});
     bool merged = true;
     if (merge) {
         merged = writeMergedBook(parser, password, rows, base, folderNames, out, err);
@@ -414,6 +442,11 @@ int ConvertCommand::run(const QStringList &arguments)
         return usageError;
     }
 
+    // What killed or crashed runs left goes first: their work folders, and
+    // books they were putting in place.
+    TempFolders::removeAbandoned();
+    StagedBookFolder::recoverPending();
+
     if (parser.positionalArguments().size() > 2 || parser.isSet(QStringLiteral("merge"))) {
         const int status = runSeveral(parser, options, password, out, err);
         return status == 1 ? 0 : status;
@@ -421,6 +454,7 @@ int ConvertCommand::run(const QStringList &arguments)
     auto operation = std::make_shared<BatchOperation>();
     if (!collectCommands(parser, options, password, *operation, err, parser.positionalArguments().value(1)))
         return usageError;
-    const int result = runOperation(operation, parser, password, out, err);
+    const ConvertSignalStop signalStop([operation] { operation->cancel(); });
+    const int result = runOperation(operation, parser.value(QStringLiteral("threads")).toInt(), password, out, err);
     return result == 1 ? 0 : result;
 }

@@ -532,6 +532,39 @@ TEST_F(ConvertCommandLine, ASignalStopsTheRunAndLeavesNothingBehind)
         EXPECT_TRUE(left.isEmpty()) << signal << ": " << left.join(QLatin1Char(' ')).toStdString();
     }
 }
+
+// Several PDFs are made two at a time: a signal stops both and starts none of
+// the rest; every row says it was stopped and nothing of them is left.
+TEST_F(ConvertCommandLine, ASignalStopsEveryBookOfSeveral)
+{
+    const QString joined = longPdf();
+    if (joined.isEmpty())
+        GTEST_SKIP() << "the sample PDF or qpdf is not installed";
+    const QStringList before = workFolders();
+    const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("several-signalled"));
+    const QStringList pdfs = {joined, joined, kManual};
+    QProcess process;
+    process.start(TestEnvironment::programPath(),
+                  QStringList{QStringLiteral("convert")} + pdfs
+                      + QStringList{QStringLiteral("--out"), out, QStringLiteral("--threads"), QStringLiteral("2")});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    const QByteArray err = readUntilDrawingPages(process);
+    ASSERT_TRUE(err.contains("pages: ")) << err.toStdString();
+    ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 32);
+    const QString rows = QString::fromUtf8(process.readAllStandardOutput());
+    for (int row = 1; row <= pdfs.size(); ++row) {
+        EXPECT_TRUE(rows.contains(QStringLiteral("row %1: %2: result 32:").arg(row).arg(pdfs.at(row - 1))))
+            << rows.toStdString();
+    }
+    EXPECT_TRUE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+    QStringList left = workFolders();
+    left.removeIf([&before](const QString &folder) { return before.contains(folder); });
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+}
 namespace {
 // Every file below `folder` with its content.
 QMap<QString, QByteArray> contentsBelow(const QString &folder)
