@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileCopy.h"
 #include "platform/FileLink.h"
+#include "platform/PathEntry.h"
 #include "platform/TempFolders.h"
 #include "platform/ZipArchive.h"
 #include "platform/security/SecurityBridge.h"
@@ -27,7 +28,6 @@
 #include <cstdio>
 #include <optional>
 
-#include <sys/stat.h>
 
 namespace {
 const QString kVersionFile = QStringLiteral(".ver");
@@ -325,13 +325,6 @@ bool AppUtility::unzipData(const QByteArray &data, const QString &folder)
 }
 
 namespace {
-// Whether anything stands at `path`, a link leading nowhere included.
-bool entryExists(const QString &path)
-{
-    struct stat entry {};
-    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
-}
-
 // Walks the tree below `source` and has `place` put each file at its place
 // below `target`; see copyFromPath.
 void placeTree(const QString &source, const QString &target, bool withHiddenFiles,
@@ -364,7 +357,7 @@ void placeTree(const QString &source, const QString &target, bool withHiddenFile
         const QString destination = target + QLatin1Char('/') + relative;
         if (info.isDir()) {
             makeFolder(destination);
-        } else if (!entryExists(destination)) {
+        } else if (!PathEntry::exists(destination)) {
             // What is there already stays.
             makeFolder(QFileInfo(destination).path());
             place(info.filePath(), destination, nullptr);

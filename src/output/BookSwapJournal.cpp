@@ -3,6 +3,7 @@
 #include "book/PlainName.h"
 #include "platform/AtomicFile.h"
 #include "platform/DiskSync.h"
+#include "platform/PathEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,12 +32,6 @@ std::optional<struct stat> statOf(const QString &path)
     return info;
 }
 
-bool isRealFolder(const QString &path)
-{
-    const auto info = statOf(path);
-    return info && S_ISDIR(info->st_mode);
-}
-
 // True when every folder on the way from `target` to `relative` in it is a
 // real folder: a link there would take a step outside the target.
 bool liesInside(const QString &target, const QString &relative)
@@ -45,7 +40,7 @@ bool liesInside(const QString &target, const QString &relative)
     const QStringList parts = relative.split(QLatin1Char('/'));
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         folder += QLatin1Char('/') + parts.at(i);
-        if (!isRealFolder(folder))
+        if (!PathEntry::isRealFolder(folder))
             return false;
     }
     return true;
@@ -162,7 +157,7 @@ std::optional<BookSwapJournal> BookSwapJournal::plan(const QString &workFolder, 
         Entry entry{name, quint64(statOf(book + QLatin1Char('/') + name)->st_ino), bool(statOf(current))};
         // A file the user put inside the earlier book's folder moves on into
         // the new one, unless the new book has a file of that very name.
-        if (entry.replaces && isRealFolder(current)) {
+        if (entry.replaces && PathEntry::isRealFolder(current)) {
             for (const QString &file : BookManifest::filesBelow(target, current)) {
                 if (!earlier.containsFile(file) && statOf(book + QLatin1Char('/') + file)) {
                     *problem = QStringLiteral("\"%1\" is not part of the earlier book, and the new book has a file "
@@ -306,7 +301,7 @@ bool BookSwapJournal::carryUsersFiles(Moves &moves, QString *problem) const
     for (const Entry &entry : m_entries) {
         // After the trade, the staged place holds the earlier entry.
         const QString earlier = stagedPath(entry.name);
-        if (!entry.replaces || !isRealFolder(earlier))
+        if (!entry.replaces || !PathEntry::isRealFolder(earlier))
             continue;
         for (const QString &file : BookManifest::filesBelow(stagedPath(QString()), earlier)) {
             if (m_earlier.containsFile(file))

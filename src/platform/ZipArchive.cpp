@@ -2,6 +2,7 @@
 
 #include "FileCopy.h"
 #include "FileLink.h"
+#include "PathEntry.h"
 #include "TempFolders.h"
 
 #include <QDir>
@@ -249,22 +250,9 @@ std::optional<QString> safeRelativeName(QString name)
     return kept.join(QLatin1Char('/'));
 }
 
-// lstat-based: a link to a folder is not a folder here.
-bool isRealFolder(const QString &path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool isEmptyRealFolder(const QString &path)
 {
-    return isRealFolder(path) && QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-bool pathExists(const QString &path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return PathEntry::isRealFolder(path) && QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 bool renamePath(const QString &from, const QString &to)
@@ -310,7 +298,7 @@ public:
     explicit StagingGuard(QString path) : m_path(std::move(path)) {}
     ~StagingGuard()
     {
-        if (!m_path.isEmpty() && pathExists(m_path))
+        if (!m_path.isEmpty() && PathEntry::exists(m_path))
             QDir(m_path).removeRecursively();
     }
     StagingGuard(const StagingGuard &) = delete;
@@ -757,7 +745,7 @@ bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limi
     }
 
     // Hand the staged tree over.
-    if (!pathExists(dest)) {
+    if (!PathEntry::exists(dest)) {
         if (renamePath(staging, dest))
             return true;
         error = dest + QStringLiteral(": cannot be written");
@@ -788,7 +776,7 @@ bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limi
     std::sort(sortedFolders.begin(), sortedFolders.end());
     for (const QString &folder : sortedFolders) {
         const QString path = dest + QLatin1Char('/') + folder;
-        if (!isRealFolder(path) && (pathExists(path) || !QDir().mkdir(path))) {
+        if (!PathEntry::isRealFolder(path) && (PathEntry::exists(path) || !QDir().mkdir(path))) {
             error = path + QStringLiteral(": not a folder");
             return false;
         }

@@ -1,0 +1,17 @@
+#include "platform/PathEntry.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+bool PathEntry::exists(const QString &path)
+{
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
+}
+
+bool PathEntry::isRealFolder(const QString &path)
+{
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISDIR(entry.st_mode);
+}
