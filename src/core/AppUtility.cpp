@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileCopy.h"
 #include "platform/FileLink.h"
+#include "platform/ParallelFor.h"
 #include "platform/PathEntry.h"
 #include "platform/TempFolders.h"
 #include "platform/ZipArchive.h"
@@ -20,7 +21,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSet>
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -335,19 +336,16 @@ void placeTree(const QString &source, const QString &target, bool withHiddenFile
         return;
     // A target inside the source must not be copied into itself.
     const QString targetPath = QFileInfo(target).absoluteFilePath();
-    // Each folder is made once, however many files go into it.
-    QSet<QString> madeFolders;
-    const auto makeFolder = [&madeFolders](const QString &folder) {
-        if (!madeFolders.contains(folder)) {
-            if (!QFileInfo(folder).isDir())
-                QDir().mkpath(folder);
-            madeFolders.insert(folder);
-        }
-    };
+    // The files are placed folder by folder, the folders side by side: the
+    // file system lets one folder take one new name at a time, but many
+    // folders at once (a book's page folders each hold hundreds).
+    QHash<QString, QList<std::pair<QString, QString>>> filesByFolder;
+    QStringList folders;
     QDirIterator it(root.absolutePath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QFileInfo info(it.next());
+        it.next();
+        const QFileInfo info = it.fileInfo();
         const QString relative = root.relativeFilePath(info.absoluteFilePath());
         if (!withHiddenFiles && relative.startsWith(QLatin1Char('.')))
             continue;
@@ -356,13 +354,30 @@ void placeTree(const QString &source, const QString &target, bool withHiddenFile
             continue;
         const QString destination = target + QLatin1Char('/') + relative;
         if (info.isDir()) {
-            makeFolder(destination);
-        } else if (!PathEntry::exists(destination)) {
-            // What is there already stays.
-            makeFolder(QFileInfo(destination).path());
-            place(info.filePath(), destination, nullptr);
+            folders.append(destination);
+            continue;
         }
+        const QString folder = QFileInfo(destination).path();
+        auto found = filesByFolder.find(folder);
+        if (found == filesByFolder.end()) {
+            folders.append(folder);
+            found = filesByFolder.insert(folder, {});
+        }
+        found->append({info.filePath(), destination});
     }
+    folders.removeDuplicates();
+    for (const QString &folder : std::as_const(folders)) {
+        if (!QFileInfo(folder).isDir())
+            QDir().mkpath(folder);
+    }
+    const QList<QList<std::pair<QString, QString>>> groups = filesByFolder.values();
+    ParallelFor::run(int(groups.size()), [&](int index) {
+        for (const auto &[from, to] : groups.at(index)) {
+            // What is there already stays.
+            if (!PathEntry::exists(to))
+                place(from, to, nullptr);
+        }
+    });
 }
 } // namespace
 

@@ -41,7 +41,7 @@ bool BookPagesRestore::run(const QDomElement &pagesElement)
         m_project.setErrorString(QStringLiteral("No work folder could be made for the pages."));
         return false;
     }
-    const bool inPlace = m_project.isBookMerger();
+    const bool inPlace = m_project.readsInPlace(m_baseFolder);
     auto source = std::make_unique<FlashPageSourceImg>();
     int position = 0;
     for (QDomElement page = pagesElement.firstChildElement(QStringLiteral("page")); !page.isNull();
@@ -140,12 +140,17 @@ QString BookPagesRestore::imagePath(const QDomElement &page, const QString &name
 
 void BookPagesRestore::keepScreenCopy(int pageNumber, const QString &phonePage) const
 {
-    // Only beside a page kept in the project's own folder.
-    if (m_phoneFolder.isEmpty() || QFileInfo(phonePage).path() != m_phoneFolder || ScreenPageImage::isScreenSized(phonePage))
+    // Only beside a page in the project's own folders: never into a book
+    // read in place.
+    const QString pageFolder = QFileInfo(phonePage).path();
+    const bool projectsOwn = m_phoneFolder.isEmpty()
+                                 ? !m_project.isBookMerger() && m_project.readsInPlace(m_baseFolder)
+                                       && pageFolder == m_baseFolder + QStringLiteral("/files/mobile")
+                                 : pageFolder == m_phoneFolder;
+    if (!projectsOwn || ScreenPageImage::isScreenSized(phonePage))
         return;
     const QString screen = m_baseFolder + QStringLiteral("/files/mobile/%1/%2.jpg").arg(ScreenPageImage::folderName()).arg(pageNumber);
-    QImageReader reader(screen);
-    if (!BookFileCopy::isRegularFile(screen) || reader.format() != "jpeg"
+    if (!BookFileCopy::isRegularFile(screen) || !ScreenPageImage::isJpeg(screen)
         || ScreenPageImage::shownSize(screen) != ScreenPageImage::sizeFor(ScreenPageImage::shownSize(phonePage)))
         return;
     FileLink::linkOrCopy(screen, PageFileName::screenCopyBeside(phonePage));
@@ -169,7 +174,7 @@ QString BookPagesRestore::decipher(const QString &file, const QString &folder) c
 
 bool BookPagesRestore::makeFolders(bool protectedPages)
 {
-    if (!m_project.isBookMerger()) {
+    if (!m_project.readsInPlace(m_baseFolder)) {
         m_normalFolder = ProjectFileCopy::newFolder();
         m_largeFolder = ProjectFileCopy::newFolder();
         m_thumbFolder = ProjectFileCopy::newFolder();

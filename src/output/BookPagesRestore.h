@@ -8,10 +8,10 @@ class BookSecurity;
 
 // The pages of a book being read back: for every `page` of the
 // configuration its normal, large, thumbnail and phone images, deciphered
-// when the book protects them, kept in the project's work folders
-// (ProjectFileCopy) and listed in a new page source. Addresses that lead out of the book are
-// refused; a page whose images are missing is left out and named in the
-// project's missing parts.
+// when the book protects them, used in the project's working copy or kept in
+// work folders of its own (ProjectFileCopy), and listed in a new page source.
+// Addresses that lead out of the book are refused; a page whose images are
+// missing is left out and named in the project's missing parts.
 class BookPagesRestore
 {
 public:
@@ -34,7 +34,7 @@ private:
     QString imagePath(const QDomElement &page, const QString &name, int pageNumber);
     bool isProtected(int position) const;
     // The book's screen copy of phone page `pageNumber` (ScreenPageImage),
-    // kept beside the project's copy of the page, where the book writer
+    // kept beside the project's own page file, where the book writer
     // takes it instead of making it again: a book this program wrote holds
     // the very copy the writer would make. Only one of the size the page's
     // screen copy has is taken.

@@ -29,6 +29,7 @@ bool BookProject::loadBookFromFolder(const QString &folder)
     m_isCancelled = false;
     m_missingParts.clear();
     m_openedWith.reset();
+    m_workingCopy.clear();
     if (!QFileInfo(folder).isDir()) {
         m_errorString = QStringLiteral("There is no book folder at \"%1\".").arg(folder);
         return false;
@@ -42,7 +43,8 @@ bool BookProject::loadBookFromFolder(const QString &folder)
         m_errorString = reader.errorString();
         return false;
     }
-    m_baseFolder = m_isBookMerger ? folder : makeWorkingCopy(folder);
+    m_workingCopy = m_isBookMerger ? QString() : makeWorkingCopy(folder);
+    m_baseFolder = m_isBookMerger ? folder : m_workingCopy;
     if (m_baseFolder.isEmpty()) {
         m_errorString = QStringLiteral("No work folder could be made for the project.");
         return false;

@@ -21,8 +21,10 @@ class PDFSearch;
 
 // A published book read back into an editable project: the book folder's
 // configuration is deciphered and every model of the book is rebuilt from it
-// (BookRestore), with the files the models need copied into work folders of
-// their own, so the project no longer depends on the book folder. The caller
+// (BookRestore). The models use the files of the project's working copy of
+// the book (second names of its files), or files copied into work folders of
+// their own when the book is read from elsewhere, so the project no longer
+// depends on the book folder. The caller
 // takes the models out with the take...() functions.
 //
 // A book from outside is not trusted: addresses that lead out of the book
@@ -75,6 +77,13 @@ public:
     // its page and data files used where they lie (merging books).
     bool isBookMerger() const { return m_isBookMerger; }
     void setIsBookMerger(bool value) { m_isBookMerger = value; }
+    // True when the files below `folder` are used where they lie: the book is
+    // merged in place, or `folder` is the project's own working copy, whose
+    // files nothing else changes or removes while the program runs.
+    bool readsInPlace(const QString &folder) const
+    {
+        return m_isBookMerger || (!m_workingCopy.isEmpty() && folder == m_workingCopy);
+    }
 
     // --- The models; each may be null
     FlashTemplate *flashTemplate() const { return m_flashTemplate.get(); }
@@ -146,6 +155,7 @@ private:
     QString m_assistantFolder;
     QVariantMap m_projectInfoDict;
     QString m_baseFolder;
+    QString m_workingCopy;
     QString m_errorString;
     bool m_isCancelled = false;
     QStringList m_missingParts;

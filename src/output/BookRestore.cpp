@@ -101,9 +101,10 @@ void BookRestore::restorePropertyFiles(FlashTemplate &flashTemplate)
         const QString key = file.completeBaseName();
         if (key == kUsersFileName || !flashTemplate.propertyByKey(key))
             continue;
-        if (folder.isEmpty() && !m_project.isBookMerger())
+        const bool inPlace = m_project.readsInPlace(m_baseFolder);
+        if (folder.isEmpty() && !inPlace)
             folder = ProjectFileCopy::newFolder();
-        flashTemplate.setValueOfProperty(key, ProjectFileCopy::keep(file.filePath(), folder, m_project.isBookMerger()));
+        flashTemplate.setValueOfProperty(key, ProjectFileCopy::keep(file.filePath(), folder, inPlace));
     }
 }
 
@@ -193,9 +194,10 @@ void BookRestore::restoreAnnotations()
             continue;
         if (!nodeText.contains(QStringLiteral("files/pageConfig/") + name) && !AppUtility::checkSpecialCharAt(name))
             continue;
-        if (folder.isEmpty() && !m_project.isBookMerger())
+        const bool inPlace = m_project.readsInPlace(m_baseFolder);
+        if (folder.isEmpty() && !inPlace)
             folder = ProjectFileCopy::newFolder();
-        annotations->needFiles().append(ProjectFileCopy::keep(file.filePath(), folder, m_project.isBookMerger()));
+        annotations->needFiles().append(ProjectFileCopy::keep(file.filePath(), folder, inPlace));
     }
     m_project.setFlashPagesAnnotations(std::move(annotations));
 }

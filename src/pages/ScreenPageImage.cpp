@@ -15,7 +15,7 @@
 namespace {
 constexpr int kWhole = 8;
 // A big book's pages, a few times over.
-constexpr qsizetype kRememberedSizes = 8192;
+constexpr qsizetype kRememberedHeaders = 8192;
 
 QSize orientedSize(const QImageReader &reader)
 {
@@ -23,39 +23,66 @@ QSize orientedSize(const QImageReader &reader)
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
 }
 
-QSize readShownSize(const QString &path)
+// What the page writers need of an image file's header.
+struct Header
+{
+    QSize shownSize;
+    bool isJpeg = false;
+};
+
+Header readHeader(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    return orientedSize(reader);
+    return {orientedSize(reader), reader.format() == "jpeg"};
 }
 
-// The sizes read before, each with the file it was read from: the same inode
-// with the same length and times is the same picture. Every preview of a
-// book asks for all its pages' sizes again, after changes that redraw none.
-struct RememberedSize
+// The headers read before, each with the file it was read from: the same
+// inode with the same length and modification time is the same picture (not
+// the status change time: the preview links the project's page files into
+// its folder, which changes it). Every preview of a book asks for all its
+// pages' headers again, after changes that redraw none.
+struct RememberedHeader
 {
     dev_t device = 0;
     ino_t inode = 0;
     off_t length = 0;
     timespec modified{};
-    timespec changed{};
-    QSize size;
+    Header header;
 
-    static RememberedSize of(const struct stat &file)
+    static RememberedHeader of(const struct stat &file)
     {
-        return {file.st_dev, file.st_ino, file.st_size, file.st_mtim, file.st_ctim, QSize()};
+        return {file.st_dev, file.st_ino, file.st_size, file.st_mtim, Header()};
     }
-    bool isSameFile(const RememberedSize &other) const
+    bool isSameFile(const RememberedHeader &other) const
     {
         return device == other.device && inode == other.inode && length == other.length
-            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
-            && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
     }
 };
 
-std::mutex rememberedSizesLock;
-QHash<QString, RememberedSize> rememberedSizes;
+std::mutex rememberedHeadersLock;
+QHash<QString, RememberedHeader> rememberedHeaders;
+
+Header headerOf(const QString &path)
+{
+    struct stat file;
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return readHeader(path);
+    RememberedHeader now = RememberedHeader::of(file);
+    {
+        const std::lock_guard<std::mutex> locked(rememberedHeadersLock);
+        const auto found = rememberedHeaders.constFind(path);
+        if (found != rememberedHeaders.constEnd() && found->isSameFile(now))
+            return found->header;
+    }
+    now.header = readHeader(path);
+    const std::lock_guard<std::mutex> locked(rememberedHeadersLock);
+    if (rememberedHeaders.size() >= kRememberedHeaders)
+        rememberedHeaders.clear();
+    rememberedHeaders.insert(path, now);
+    return now.header;
+}
 } // namespace
 
 QString ScreenPageImage::folderName()
@@ -85,30 +112,18 @@ QSize ScreenPageImage::sizeFor(const QSize &pageSize)
 
 QSize ScreenPageImage::shownSize(const QString &path)
 {
-    struct stat file;
-    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
-        return readShownSize(path);
-    RememberedSize now = RememberedSize::of(file);
-    {
-        const std::lock_guard<std::mutex> locked(rememberedSizesLock);
-        const auto found = rememberedSizes.constFind(path);
-        if (found != rememberedSizes.constEnd() && found->isSameFile(now))
-            return found->size;
-    }
-    now.size = readShownSize(path);
-    const std::lock_guard<std::mutex> locked(rememberedSizesLock);
-    if (rememberedSizes.size() >= kRememberedSizes)
-        rememberedSizes.clear();
-    rememberedSizes.insert(path, now);
-    return now.size;
+    return headerOf(path).shownSize;
+}
+
+bool ScreenPageImage::isJpeg(const QString &path)
+{
+    return headerOf(path).isJpeg;
 }
 
 bool ScreenPageImage::isScreenSized(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = orientedSize(reader);
-    return reader.format() == "jpeg" && size.isValid() && sizeFor(size) == size;
+    const Header header = headerOf(path);
+    return header.isJpeg && header.shownSize.isValid() && sizeFor(header.shownSize) == header.shownSize;
 }
 
 QByteArray ScreenPageImage::fromFile(const QString &path)

@@ -24,8 +24,11 @@ public:
     // The size of the screen copy of a page image of `pageSize`.
     static QSize sizeFor(const QSize &pageSize);
     // The size an image file is shown at, read from its header; invalid when
-    // the file is not an image.
+    // the file is not an image. A header is read once while its file stays
+    // the same (also for isJpeg() and isScreenSized()).
     static QSize shownSize(const QString &path);
+    // Whether the image file is a JPEG.
+    static bool isJpeg(const QString &path);
     // Whether the page image itself serves as its screen copy: a JPEG whose
     // screen copy would have its size.
     static bool isScreenSized(const QString &path);

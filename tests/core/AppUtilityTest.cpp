@@ -16,6 +16,8 @@
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 QString versionIn(const QString &folder)
 {
@@ -271,6 +273,36 @@ TEST_F(AppUtilityTest, CopyFromPathSkipsOnlyHiddenTopLevelEntriesAndKeepsExistin
     AppUtility::copyFromPath(source, source + QStringLiteral("/sub/copy"), true);
     EXPECT_EQ(TestFiles::read(source + QStringLiteral("/sub/copy/sub/b.txt")), QByteArray("b"));
     EXPECT_FALSE(QFileInfo::exists(source + QStringLiteral("/sub/copy/sub/copy")));
+}
+
+// A book's working copy: many folders of many files, each file a second name
+// of its source, whatever stood in the target before kept.
+TEST_F(AppUtilityTest, LinkFromPathNamesEveryFileOfEveryFolderAgain)
+{
+    const QString source = scratch + QStringLiteral("/book");
+    QList<std::pair<QString, QByteArray>> files;
+    for (const char *folder : {"page", "thumb", "mobile", "mobile/screen", "search", "search/position", "."}) {
+        for (int n = 1; n <= 40; ++n)
+            files.append({QStringLiteral("%1/%2.jpg").arg(QLatin1String(folder)).arg(n), QByteArray::number(n)});
+    }
+    ASSERT_TRUE(TestFiles::writeTree(source, files));
+    const QString target = scratch + QStringLiteral("/copy");
+    TestFiles::write(target + QStringLiteral("/page/7.jpg"), "mine");
+
+    AppUtility::linkFromPath(source, target, true);
+    EXPECT_EQ(TestFiles::tree(target), TestFiles::tree(source));
+    EXPECT_EQ(TestFiles::read(target + QStringLiteral("/page/7.jpg")), QByteArray("mine"));
+    const auto inode = [](const QString &path) {
+        struct stat file {};
+        return ::stat(QFile::encodeName(path).constData(), &file) == 0 ? file.st_ino : ino_t(0);
+    };
+    for (const auto &[name, bytes] : std::as_const(files)) {
+        if (name == QLatin1String("page/7.jpg"))
+            continue;
+        const QString relative = QDir::cleanPath(name);
+        EXPECT_EQ(inode(target + QLatin1Char('/') + relative), inode(source + QLatin1Char('/') + relative))
+            << qPrintable(relative);
+    }
 }
 
 TEST_F(AppUtilityTest, IsFlipProjectTable)

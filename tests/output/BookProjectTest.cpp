@@ -167,8 +167,11 @@ TEST(BookProjectConvertedTest, ABookWrittenByTheConvertCommandReadsBackWithItsPa
     }
     const QStringList all = pathsOf(pages->pages()) + pathsOf(pages->normalPages()) + pathsOf(pages->thumbPages())
                             + pathsOf(pages->phonePages());
-    for (const QString &path : all)
+    // The pages are used in the project's working copy, not copied again.
+    for (const QString &path : all) {
         EXPECT_FALSE(isBelow(path, book)) << qPrintable(path);
+        EXPECT_TRUE(isBelow(path, project.baseFolder())) << qPrintable(path);
+    }
     // The project keeps second names of the book's files, and its screen
     // copies beside the phone pages, where the book has them: nothing is
     // written again.

@@ -112,8 +112,8 @@ TEST(ScreenPageImage, SmallJpegPagesAreTheirOwnScreenCopies)
     EXPECT_FALSE(ScreenPageImage::shownSize(QStringLiteral("/nonexistent/page.jpg")).isValid());
 }
 
-// The sizes are remembered between the books a preview writes; a page drawn
-// again in its place, or replaced, must be measured again.
+// The headers are remembered between the books a preview writes; a page
+// drawn again in its place, or replaced, must be read again.
 TEST(ScreenPageImage, APageWrittenAgainIsMeasuredAgain)
 {
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("measured"));
@@ -131,6 +131,13 @@ TEST(ScreenPageImage, APageWrittenAgainIsMeasuredAgain)
     ASSERT_TRUE(pagePicture({500, 700}, true).save(drawn, "JPEG", 80));
     ASSERT_TRUE(QFile::remove(page) && QFile::rename(drawn, page));
     EXPECT_EQ(ScreenPageImage::shownSize(page), QSize(500, 700));
+    EXPECT_TRUE(ScreenPageImage::isJpeg(page));
+    EXPECT_TRUE(ScreenPageImage::isScreenSized(page));
+
+    // Written over in place by another kind of image.
+    ASSERT_TRUE(pagePicture({500, 700}, true).save(page, "PNG"));
+    EXPECT_FALSE(ScreenPageImage::isJpeg(page));
+    EXPECT_FALSE(ScreenPageImage::isScreenSized(page));
 
     // Gone: nothing to show, however it measured before.
     ASSERT_TRUE(QFile::remove(page));
