@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileCopy.h"
 #include "platform/FileLink.h"
+#include "platform/PathEntry.h"
 #include "platform/TempFolders.h"
 #include "platform/WriteFailureWatch.h"
 
@@ -69,7 +70,7 @@ bool isWorkFileAlone(const QString &path)
 
 bool BookFileCopy::linkOrCopy(const QString &source, const QString &target)
 {
-    QFile::remove(target);
+    PathEntry::removeFile(target);
     if (TempFolders::holds(target) || isWorkFileAlone(source))
         return FileLink::linkOrCopy(source, target);
     return FileCopy::copy(source, target);
@@ -77,7 +78,7 @@ bool BookFileCopy::linkOrCopy(const QString &source, const QString &target)
 
 bool BookFileCopy::linkInBook(const QString &source, const QString &target)
 {
-    QFile::remove(target);
+    PathEntry::removeFile(target);
     return FileLink::linkOrCopy(source, target);
 }
 

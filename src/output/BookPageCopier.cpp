@@ -8,6 +8,7 @@
 #include "pages/ScreenPageImage.h"
 #include "pages/StopFlag.h"
 #include "platform/ParallelFor.h"
+#include "platform/PathEntry.h"
 #include "platform/WorkFile.h"
 
 #include <QFile>
@@ -56,7 +57,7 @@ bool BookPageCopier::writeScreenCopy(const FlashPage &page, const QString &folde
     // one shares the script just written from the same image.
     const QString phoneScript = PhonePageScript::pathFor(phoneImage);
     if (isProtected && BookFileCopy::isRegularFile(phoneScript)) {
-        QFile::remove(image);
+        PathEntry::removeFile(image);
         return BookFileCopy::ensureFolder(folder) && BookFileCopy::linkInBook(phoneScript, PhonePageScript::pathFor(image));
     }
     return writePhoneImage(source, image, page.pageIndex(), isProtected, phoneImage);
@@ -66,8 +67,8 @@ bool BookPageCopier::writePhoneImage(const QString &source, const QString &image
                                      const QString &twin) const
 {
     const QString script = PhonePageScript::pathFor(imagePath);
-    QFile::remove(imagePath);
-    QFile::remove(script);
+    PathEntry::removeFile(imagePath);
+    PathEntry::removeFile(script);
     if (!BookFileCopy::isRegularFile(source) || !BookFileCopy::ensureFolder(QFileInfo(imagePath).path()))
         return false;
     if (isProtected)
@@ -83,8 +84,8 @@ bool BookPageCopier::writePhoneImage(const QByteArray &image, const QString &ima
                                      bool isProtected) const
 {
     const QString script = PhonePageScript::pathFor(imagePath);
-    QFile::remove(imagePath);
-    QFile::remove(script);
+    PathEntry::removeFile(imagePath);
+    PathEntry::removeFile(script);
     if (image.isEmpty() || !BookFileCopy::ensureFolder(QFileInfo(imagePath).path()))
         return false;
     if (isProtected)
@@ -116,7 +117,7 @@ QString BookPageCopier::pageFileName(const FlashPage &page)
 
 bool BookPageCopier::copyPage(const FlashPage &page, const QString &target, bool encipher) const
 {
-    QFile::remove(target);
+    PathEntry::removeFile(target);
     const QString source = page.pageFilePath();
     if (!BookFileCopy::isRegularFile(source))
         return false;

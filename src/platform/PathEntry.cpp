@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool PathEntry::exists(const QString &path)
 {
@@ -14,4 +15,12 @@ bool PathEntry::isRealFolder(const QString &path)
 {
     struct stat entry {};
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISDIR(entry.st_mode);
+}
+
+void PathEntry::removeFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) == 0 && !S_ISDIR(entry.st_mode))
+        ::unlink(name.constData());
 }

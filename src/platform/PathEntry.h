@@ -9,4 +9,9 @@ class PathEntry
 public:
     static bool exists(const QString &path);
     static bool isRealFolder(const QString &path);
+    // Takes away the file or link standing at `path`, if one does. It looks
+    // first: taking away a name locks its folder even when the name is not
+    // there, and the book writers clear each name they write, in folders that
+    // several threads fill at once.
+    static void removeFile(const QString &path);
 };
