@@ -3,6 +3,7 @@
 #include "output/BookFileCopy.h"
 #include "pages/FlashPagesAnnotations.h"
 #include "pages/StopFlag.h"
+#include "platform/PathEntry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,7 @@ void AnnotationFilesCopier::copyAnnotationFilesTo(const FlashPagesAnnotations *a
     QStringList paths = annotations->needFiles();
     paths.removeDuplicates();
     for (const QString &path : std::as_const(paths)) {
-        if (!BookFileCopy::isRegularFile(path))
+        if (!PathEntry::isRegularFile(path))
             continue;
         if (stop && stop->isSet())
             return;

@@ -19,14 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool BookFileCopy::isRegularFile(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.isFile() && !info.isSymLink();
-}
-
 QString BookFileCopy::targetIn(const QString &folder, const QString &name, const QString &what)
 {
     if (PlainName::isPlain(name))
@@ -37,7 +29,7 @@ QString BookFileCopy::targetIn(const QString &folder, const QString &name, const
 
 bool BookFileCopy::replaceFile(const QString &source, const QString &target)
 {
-    if (!isRegularFile(source) || target.isEmpty())
+    if (!PathEntry::isRegularFile(source) || target.isEmpty())
         return false;
     // The copy goes in beside the target, under a name of this process's own
     // that no file of the user's bears, and is renamed over it: a reader of
@@ -106,7 +98,7 @@ bool BookFileCopy::haveSameBytes(const QString &first, const QString &second)
 
 bool BookFileCopy::copyIfMissing(const QString &source, const QString &target)
 {
-    if (!isRegularFile(source) || target.isEmpty() || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+    if (!PathEntry::isRegularFile(source) || target.isEmpty() || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return false;
     return FileCopy::copy(source, target);
 }

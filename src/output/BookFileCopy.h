@@ -9,8 +9,6 @@
 class BookFileCopy
 {
 public:
-    // An existing regular file that is not a link.
-    static bool isRegularFile(const QString &path);
     // `folder` + "/" + `name` when `name` is one plain path component; empty
     // (and logged, naming `what`) when it would leave the folder.
     static QString targetIn(const QString &folder, const QString &name, const QString &what);

@@ -1,8 +1,8 @@
 #include "output/BookManifest.h"
 
-#include "output/BookFileCopy.h"
 #include "output/BookFolderNames.h"
 #include "platform/AtomicFile.h"
+#include "platform/PathEntry.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -55,7 +55,7 @@ BookManifest BookManifest::listFolder(const QString &bookFolder)
 BookManifest BookManifest::readFrom(const QString &folder, const QString &indexName)
 {
     QFile list(folder + QLatin1Char('/') + fileName);
-    if (BookFileCopy::isRegularFile(list.fileName()) && list.open(QIODevice::ReadOnly)) {
+    if (PathEntry::isRegularFile(list.fileName()) && list.open(QIODevice::ReadOnly)) {
         QStringList files;
         QStringList pages;
         for (const QByteArray &line : list.readAll().split('\n')) {
@@ -75,14 +75,14 @@ BookManifest BookManifest::readFrom(const QString &folder, const QString &indexN
         return fromFiles(files);
     }
     const QDir dir(folder);
-    const bool indexPage = BookFileCopy::isRegularFile(dir.filePath(indexName)) || BookFileCopy::isRegularFile(dir.filePath(QStringLiteral("index.html")));
-    const bool configuration = BookFileCopy::isRegularFile(dir.filePath(QStringLiteral("files/book.bin")))
-                               || BookFileCopy::isRegularFile(dir.filePath(QStringLiteral("files/config.xml")));
+    const bool indexPage = PathEntry::isRegularFile(dir.filePath(indexName)) || PathEntry::isRegularFile(dir.filePath(QStringLiteral("index.html")));
+    const bool configuration = PathEntry::isRegularFile(dir.filePath(QStringLiteral("files/book.bin")))
+                               || PathEntry::isRegularFile(dir.filePath(QStringLiteral("files/config.xml")));
     if (!indexPage || !configuration)
         return {};
     QStringList files;
     for (const QString &name : {indexName, QStringLiteral("index.html")}) {
-        if (BookFileCopy::isRegularFile(dir.filePath(name)) && !files.contains(name))
+        if (PathEntry::isRegularFile(dir.filePath(name)) && !files.contains(name))
             files.append(name);
     }
     for (const QString &name : {BookFolderNames::resourceFolder(), BookFolderNames::phoneFolder()}) {

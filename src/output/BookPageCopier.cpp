@@ -49,14 +49,14 @@ bool BookPageCopier::writeScreenCopy(const FlashPage &page, const QString &folde
     const QString image = folder + QLatin1Char('/') + QString::number(page.pageIndex()) + QStringLiteral(".jpg");
     // The page tool leaves the screen copy beside the page it drew.
     const QString drawn = PageFileName::screenCopyBeside(source);
-    if (BookFileCopy::isRegularFile(drawn))
+    if (PathEntry::isRegularFile(drawn))
         return writePhoneImage(drawn, image, page.pageIndex(), isProtected);
     if (!ScreenPageImage::isScreenSized(source))
         return writePhoneImage(ScreenPageImage::fromFile(source), image, page.pageIndex(), isProtected);
     // A page no larger than a screen needs is its own screen copy; a protected
     // one shares the script just written from the same image.
     const QString phoneScript = PhonePageScript::pathFor(phoneImage);
-    if (isProtected && BookFileCopy::isRegularFile(phoneScript)) {
+    if (isProtected && PathEntry::isRegularFile(phoneScript)) {
         PathEntry::removeFile(image);
         return BookFileCopy::ensureFolder(folder) && BookFileCopy::linkInBook(phoneScript, PhonePageScript::pathFor(image));
     }
@@ -69,7 +69,7 @@ bool BookPageCopier::writePhoneImage(const QString &source, const QString &image
     const QString script = PhonePageScript::pathFor(imagePath);
     PathEntry::removeFile(imagePath);
     PathEntry::removeFile(script);
-    if (!BookFileCopy::isRegularFile(source) || !BookFileCopy::ensureFolder(QFileInfo(imagePath).path()))
+    if (!PathEntry::isRegularFile(source) || !BookFileCopy::ensureFolder(QFileInfo(imagePath).path()))
         return false;
     if (isProtected)
         return PhonePageScript::write(source, pageIndex, *m_security, script);
@@ -119,7 +119,7 @@ bool BookPageCopier::copyPage(const FlashPage &page, const QString &target, bool
 {
     PathEntry::removeFile(target);
     const QString source = page.pageFilePath();
-    if (!BookFileCopy::isRegularFile(source))
+    if (!PathEntry::isRegularFile(source))
         return false;
     return encipher ? m_security->encryptFile(source, target) : BookFileCopy::linkOrCopy(source, target);
 }

@@ -1,13 +1,13 @@
 #include "output/BookPagesRestore.h"
 
 #include "book/BookSecurity.h"
-#include "output/BookFileCopy.h"
 #include "output/BookProject.h"
 #include "output/ProjectFileCopy.h"
 #include "pages/FlashPageSourceImg.h"
 #include "pages/PageFileName.h"
 #include "pages/ScreenPageImage.h"
 #include "platform/FileLink.h"
+#include "platform/PathEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,7 +150,7 @@ void BookPagesRestore::keepScreenCopy(int pageNumber, const QString &phonePage) 
     if (!projectsOwn || ScreenPageImage::isScreenSized(phonePage))
         return;
     const QString screen = m_baseFolder + QStringLiteral("/files/mobile/%1/%2.jpg").arg(ScreenPageImage::folderName()).arg(pageNumber);
-    if (!BookFileCopy::isRegularFile(screen) || !ScreenPageImage::isJpeg(screen)
+    if (!PathEntry::isRegularFile(screen) || !ScreenPageImage::isJpeg(screen)
         || ScreenPageImage::shownSize(screen) != ScreenPageImage::sizeFor(ScreenPageImage::shownSize(phonePage)))
         return;
     FileLink::linkOrCopy(screen, PageFileName::screenCopyBeside(phonePage));

@@ -53,7 +53,7 @@ bool BookProject::loadBookFromFolder(const QString &folder)
         return false;
     auto search = std::make_unique<PDFSearch>();
     if (const auto pages = SearchBookForm::searchFromBookFolder(m_baseFolder + QStringLiteral("/files/search"),
-                                                                m_bookSecurity.get()))
+                                                                readsInPlace(m_baseFolder), m_bookSecurity.get()))
         search->setPdfContent(*pages);
     m_pdfSearch = std::move(search);
     return true;

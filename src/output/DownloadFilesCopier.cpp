@@ -2,6 +2,7 @@
 
 #include "core/AppUtility.h"
 #include "output/BookFileCopy.h"
+#include "platform/PathEntry.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@
 void DownloadFilesCopier::copyDownloadFiles(const QString &workspace, const QString &downloadsFolder)
 {
     const QString cfg = workspace + QStringLiteral("/.cfg");
-    if (workspace.isEmpty() || !BookFileCopy::isRegularFile(cfg))
+    if (workspace.isEmpty() || !PathEntry::isRegularFile(cfg))
         return;
     BookFileCopy::ensureFolder(downloadsFolder);
     const QVariantMap settings = PropertyList::fromFile(cfg).toMap();

@@ -5,33 +5,34 @@
 #include "core/AppLog.h"
 #include "core/AppUtility.h"
 #include "output/AnnotationFilesCopier.h"
+#include "output/BasicHtml.h"
 #include "output/BookConfigDocument.h"
 #include "output/BookCoverShot.h"
 #include "output/BookFileCopy.h"
 #include "output/BookFolderNames.h"
 #include "output/BookPageCopier.h"
-#include "output/CancelPublish.h"
 #include "output/BookPageUrls.h"
-#include "output/BasicHtml.h"
 #include "output/BookSwfCopier.h"
+#include "output/CancelPublish.h"
 #include "output/ConvertBookNotification.h"
 #include "output/FlashScenesDelegate.h"
+#include "output/GenerateAssistant.h"
 #include "output/HTMLConfigInfo.h"
 #include "output/PageTextReuse.h"
 #include "output/PhoneHTMLFiles.h"
-#include "output/GenerateAssistant.h"
 #include "output/PluginBundle.h"
-#include "output/WidgetScript.h"
 #include "output/PreviewWorkers.h"
 #include "output/PropertyFilesCopier.h"
 #include "output/PublishedFileName.h"
 #include "output/SceneFilesCopier.h"
 #include "output/SceneScript.h"
-#include "pages/ScreenPageImage.h"
 #include "output/SearchFilesWriter.h"
 #include "output/StagedBookFolder.h"
 #include "output/TemplateCopy.h"
+#include "output/WidgetScript.h"
 #include "pages/FlashPageSource.h"
+#include "pages/ScreenPageImage.h"
+#include "platform/PathEntry.h"
 #include "platform/TempFolders.h"
 #include "platform/WriteFailureWatch.h"
 
@@ -471,7 +472,7 @@ void FlashBookOutput::makeCoverShotIn(const QString &folder)
         return;
     reportStep(7);
     QString source = m_shotFile;
-    if (!BookFileCopy::isRegularFile(source)) {
+    if (!PathEntry::isRegularFile(source)) {
         const FlashPageList &thumbs = m_pageSource->thumbPages();
         if (thumbs.isEmpty() || !thumbs.first())
             return;

@@ -3,6 +3,7 @@
 #include "core/AppUtility.h"
 #include "output/BookFileCopy.h"
 #include "platform/BuiltInKeys.h"
+#include "platform/PathEntry.h"
 #include "platform/TreeRemoval.h"
 #include "platform/security/SecurityBridge.h"
 
@@ -35,7 +36,7 @@ void MobileTemplateFiles::copyTo(const QString &templateFolder, const QString &t
 {
     TreeRemoval::remove(target);
     const QString packed = templateFolder + QLatin1Char('/') + packedFileName();
-    if (BookFileCopy::isRegularFile(packed)) {
+    if (PathEntry::isRegularFile(packed)) {
         unpack(packed, target);
         return;
     }

@@ -8,6 +8,7 @@
 #include "output/DownloadFilesCopier.h"
 #include "output/ShareIconsCopier.h"
 #include "pages/StopFlag.h"
+#include "platform/PathEntry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,7 +71,7 @@ void PropertyFilesCopier::copyChildProperties(const FlashTemplateProperty &paren
         const qint32 type = child->propertyType();
         if (type == FlashTemplateProperty::pt_file && !value.isEmpty()) {
             const QString target = fileTarget(*child, folder);
-            if (target.isEmpty() || BookFileCopy::isSamePath(value, target) || !BookFileCopy::isRegularFile(value))
+            if (target.isEmpty() || BookFileCopy::isSamePath(value, target) || !PathEntry::isRegularFile(value))
                 continue;
             BookFileCopy::replaceFile(value, target);
             copyToolbarIcons(*child, folder);

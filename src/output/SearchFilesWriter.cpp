@@ -6,6 +6,7 @@
 #include "output/BookConfigDocument.h"
 #include "output/BookFileCopy.h"
 #include "pages/StopFlag.h"
+#include "platform/PathEntry.h"
 
 #include <QXmlStreamWriter>
 
@@ -57,7 +58,7 @@ bool SearchFilesWriter::writeSearchFilesTo(const QList<PDFTextRef> &pages, const
         return false;
     for (const PDFTextRef &page : pages) {
         // The extractor's own files: linked where the file system allows.
-        if (page && BookFileCopy::isRegularFile(page->pageRectFile())) {
+        if (page && PathEntry::isRegularFile(page->pageRectFile())) {
             BookFileCopy::linkOrCopy(page->pageRectFile(),
                                      searchFolder + QStringLiteral("/search%1.xml").arg(page->pageIndex()));
         }

@@ -3,6 +3,7 @@
 #include "book/ShareLinksItem.h"
 #include "core/ImageUtility.h"
 #include "output/BookFileCopy.h"
+#include "platform/PathEntry.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -37,7 +38,7 @@ void ShareIconsCopier::copyShareIcons(const QString &shareLinks, const QString &
     BookFileCopy::ensureFolder(sharesFolder);
     for (const ShareLinksItem &link : links) {
         const QFileInfo icon(link.logo());
-        if (BookFileCopy::isRegularFile(link.logo())) {
+        if (PathEntry::isRegularFile(link.logo())) {
             if (viewerShowsIcon(icon))
                 BookFileCopy::copyIfMissing(icon.filePath(), sharesFolder + QLatin1Char('/') + icon.fileName());
             else

@@ -5,6 +5,7 @@
 #include "core/AppUtility.h"
 #include "platform/AppPaths.h"
 #include "platform/FileLink.h"
+#include "platform/PathEntry.h"
 #include "platform/WorkFile.h"
 #include "platform/XmlReader.h"
 
@@ -51,8 +52,8 @@ QString textOf(const QDomElement &page, const BookSecurity *security)
     return decoder.hasError() ? QString() : text;
 }
 
-PDFTextRef restoredEntry(const QDomElement &page, const QString &bookFolder, const QString &workFolder,
-                         const BookSecurity *security)
+PDFTextRef restoredEntry(const QDomElement &page, const QString &bookFolder, bool boxesInPlace,
+                         const QString &workFolder, const BookSecurity *security)
 {
     auto entry = std::make_shared<PDFText>();
     const QString index = page.attribute(QStringLiteral("Index"));
@@ -61,16 +62,22 @@ PDFTextRef restoredEntry(const QDomElement &page, const QString &bookFolder, con
     const QDir work(workFolder);
     const QString textPath = work.filePath(QStringLiteral("text_%1_%2.xml").arg(stamp).arg(entry->pageIndex()));
     const QString rectPath = work.filePath(QStringLiteral("rect_%1_%2.xml").arg(stamp).arg(entry->pageIndex()));
-    QFile::remove(textPath);
+    PathEntry::removeFile(textPath);
     const QString text = textOf(page, security);
     // Work files of this run: nothing to keep safe across a crash.
     if (!text.isEmpty() && WorkFile::write(textPath, text.toUtf8()))
         entry->setPageTextFile(textPath);
     entry->setIsMAC(page.attribute(QStringLiteral("isMAC")).toUpper() == QLatin1String("TRUE"));
-    // The word boxes are only read (an edit makes new files): a second name
-    // of the book's file does.
+    // The word boxes are only read (an edit makes new files): the book's
+    // own file does where it lies in the project's folder, a second name of
+    // it elsewhere.
     const QString rectCopy = QDir(bookFolder).filePath(rectCopyName(index));
-    QFile::remove(rectPath);
+    if (boxesInPlace) {
+        if (PathEntry::isRegularFile(rectCopy))
+            entry->setPageRectFile(rectCopy);
+        return entry;
+    }
+    PathEntry::removeFile(rectPath);
     if (QFile::exists(rectCopy) && FileLink::linkOrCopy(rectCopy, rectPath))
         entry->setPageRectFile(rectPath);
     return entry;
@@ -102,7 +109,7 @@ bool SearchBookForm::write(const QList<PDFTextRef> &entries, const QString &fold
     return writeUtf8(document.toString(), QDir(folder).filePath(QLatin1String(kBookTextFile)));
 }
 
-std::optional<QList<PDFTextRef>> SearchBookForm::searchFromBookFolder(const QString &folder,
+std::optional<QList<PDFTextRef>> SearchBookForm::searchFromBookFolder(const QString &folder, bool boxesInPlace,
                                                                       const BookSecurity *security)
 {
     const QString workFolder = AppUtility::forceTmpDiractory(AppPaths::appFolderName());
@@ -120,7 +127,7 @@ std::optional<QList<PDFTextRef>> SearchBookForm::searchFromBookFolder(const QStr
     QList<PDFTextRef> entries;
     for (QDomElement page = pages.firstChildElement(QStringLiteral("page")); !page.isNull();
          page = page.nextSiblingElement(QStringLiteral("page")))
-        entries.append(restoredEntry(page, folder, workFolder, security));
+        entries.append(restoredEntry(page, folder, boxesInPlace, workFolder, security));
     return entries;
 }
 

@@ -22,12 +22,13 @@ public:
 
     // Writes the book form of `entries` into `folder` (made when missing).
     static bool write(const QList<PDFTextRef> &entries, const QString &folder);
-    // The entries of a book's search folder, their files restored into a new
+    // The entries of a book's search folder, their texts restored into a
     // work folder; nothing when "bookText.xml" is missing, unreadable or has
-    // no `pages`. Sealed texts are opened under the page key of `security`
-    // (may be null); without it, or when a text does not open, that page's
-    // text stays empty.
-    static std::optional<QList<PDFTextRef>> searchFromBookFolder(const QString &folder,
+    // no `pages`. The word boxes are used in `folder` when `boxesInPlace`
+    // (the folder is the project's own), else named again in the work folder.
+    // Sealed texts are opened under the page key of `security` (may be null);
+    // without it, or when a text does not open, that page's text stays empty.
+    static std::optional<QList<PDFTextRef>> searchFromBookFolder(const QString &folder, bool boxesInPlace,
                                                                  const BookSecurity *security = nullptr);
     // Whole seconds since 1970 in lower-case hexadecimal, at least four wide.
     static QString newPDFTextTimeString();

@@ -17,6 +17,12 @@ bool PathEntry::isRealFolder(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISDIR(entry.st_mode);
 }
 
+bool PathEntry::isRegularFile(const QString &path)
+{
+    struct stat entry {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
 void PathEntry::removeFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);

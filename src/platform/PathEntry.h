@@ -9,6 +9,8 @@ class PathEntry
 public:
     static bool exists(const QString &path);
     static bool isRealFolder(const QString &path);
+    // A regular file, not a link to one; false for an empty path.
+    static bool isRegularFile(const QString &path);
     // Takes away the file or link standing at `path`, if one does. It looks
     // first: taking away a name locks its folder even when the name is not
     // there, and the book writers clear each name they write, in folders that

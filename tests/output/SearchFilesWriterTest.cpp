@@ -153,7 +153,7 @@ TEST(SearchFilesWriterTest, LockedPagesTextsAreSealedAndComeBackWithThePageKey)
                           {"another book's key", &other, {all.at(0), QString(), QString()}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto restored = SearchBookForm::searchFromBookFolder(folder, c.key);
+        const auto restored = SearchBookForm::searchFromBookFolder(folder, false, c.key);
         ASSERT_TRUE(restored);
         ASSERT_EQ(restored->size(), 3);
         for (int i = 0; i < 3; ++i) {

@@ -60,6 +60,12 @@ QString writeFile(const QString &path, const QString &text)
     return path;
 }
 
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 QString fixturePdf(int pages, const QString &name = QStringLiteral("book.pdf"))
 {
     const QString path = QDir(TestEnvironment::makeScratchFolder(QStringLiteral("search"))).filePath(name);
@@ -268,15 +274,21 @@ TEST(PDFSearch, TextsSurviveTheBookFormAndTheScriptForm)
     const QString book = work.filePath(QStringLiteral("files/search"));
     ASSERT_TRUE(SearchBookForm::write(search.pdfContent(), book));
     EXPECT_TRUE(QFile::exists(QDir(book).filePath(QStringLiteral("search3.xml"))));
-    const auto restored = SearchBookForm::searchFromBookFolder(book);
-    ASSERT_TRUE(restored);
-    ASSERT_EQ(restored->size(), texts.size());
-    for (int i = 0; i < texts.size(); ++i) {
-        EXPECT_EQ(restored->at(i)->pageIndex(), i + 1);
-        EXPECT_EQ(restored->at(i)->text(), texts.at(i));
-        EXPECT_EQ(restored->at(i)->isMAC(), i != 1);
-        EXPECT_EQ(restored->at(i)->pageTextFile().isEmpty(), texts.at(i).isEmpty());
-        EXPECT_TRUE(QFile::exists(restored->at(i)->pageRectFile()));
+    // A book of the project's own lends its word boxes; any other book's are
+    // named again in the work folder.
+    for (const bool boxesInPlace : {false, true}) {
+        const auto restored = SearchBookForm::searchFromBookFolder(book, boxesInPlace);
+        ASSERT_TRUE(restored);
+        ASSERT_EQ(restored->size(), texts.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(restored->at(i)->pageIndex(), i + 1);
+            EXPECT_EQ(restored->at(i)->text(), texts.at(i));
+            EXPECT_EQ(restored->at(i)->isMAC(), i != 1);
+            EXPECT_EQ(restored->at(i)->pageTextFile().isEmpty(), texts.at(i).isEmpty());
+            const QString boxes = restored->at(i)->pageRectFile();
+            EXPECT_EQ(readFile(boxes), QStringLiteral("<rects/>"));
+            EXPECT_EQ(boxes.startsWith(book + QLatin1Char('/')), boxesInPlace) << qPrintable(boxes);
+        }
     }
 
     const std::optional<QString> script = PDFSearch::textForPagesJS(&search);
@@ -322,7 +334,7 @@ TEST(PDFSearch, TheViewerGetsAccentsComposedAndTheBookFormKeepsThemAsExtracted)
     // The book form goes with one rectangle per extracted character, so its text stays as read.
     const QString book = work.filePath(QStringLiteral("files/search"));
     ASSERT_TRUE(SearchBookForm::write(search.pdfContent(), book));
-    const auto restored = SearchBookForm::searchFromBookFolder(book);
+    const auto restored = SearchBookForm::searchFromBookFolder(book, false);
     ASSERT_TRUE(restored);
     ASSERT_EQ(restored->size(), 1);
     EXPECT_EQ(restored->at(0)->text(), extracted);
@@ -335,7 +347,7 @@ TEST(PDFSearch, ReadsTheIsMacFlagInAnyCaseAndRefusesABookWithoutPages)
               QStringLiteral("<Search><pages Count=\"4\"><page Index=\"1\" isMAC=\"TRUE\"><![CDATA[a]]></page>"
                              "<page Index=\"2\" isMAC=\"true\"/><page Index=\"3\" isMAC=\"false\"/>"
                              "<page Index=\"4\"/></pages></Search>"));
-    const auto entries = SearchBookForm::searchFromBookFolder(book.path());
+    const auto entries = SearchBookForm::searchFromBookFolder(book.path(), false);
     ASSERT_TRUE(entries);
     const bool expected[] = {true, true, false, false};
     ASSERT_EQ(entries->size(), 4);
@@ -344,6 +356,6 @@ TEST(PDFSearch, ReadsTheIsMacFlagInAnyCaseAndRefusesABookWithoutPages)
     EXPECT_TRUE(entries->at(1)->pageTextFile().isEmpty());
 
     writeFile(book.filePath(QStringLiteral("bookText.xml")), QStringLiteral("<Search/>"));
-    EXPECT_FALSE(SearchBookForm::searchFromBookFolder(book.path()));
-    EXPECT_FALSE(SearchBookForm::searchFromBookFolder(book.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(SearchBookForm::searchFromBookFolder(book.path(), false));
+    EXPECT_FALSE(SearchBookForm::searchFromBookFolder(book.filePath(QStringLiteral("missing")), false));
 }
