@@ -456,6 +456,10 @@ int main(int argc, char **argv)
                              "                    [--one-page | --batch N [--batch-pages P] | --all] [--program PATH]\n");
         return 64;
     }
+    // The program finds its tools and resources beside it: another build is
+    // measured with its own, not this build's that the sandbox would name.
+    if (options->program != QByteArrayLiteral(SV_PROGRAM_PATH))
+        qputenv("SORVANE_RESOURCE_DIR", QFileInfo(QFile::decodeName(options->program)).absolutePath().toLocal8Bit());
     // The program's per-user and temporary folders point into a sandbox, as in the tests.
     TestEnvironment::setUp();
     QCoreApplication app(argc, argv);
