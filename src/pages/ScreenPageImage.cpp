@@ -1,5 +1,6 @@
 #include "pages/ScreenPageImage.h"
 
+#include "core/HalvedImage.h"
 #include "core/JpegDecoder.h"
 #include "core/JpegEncoder.h"
 
@@ -150,6 +151,14 @@ QByteArray ScreenPageImage::fromJpeg(const QByteArray &jpeg, const QSize &size)
     if (image.isNull())
         return {};
     return JpegEncoder::encode(image, kQuality, JpegEncoder::Scan::Progressive);
+}
+
+QByteArray ScreenPageImage::fromDrawnPage(const QImage &page, const QByteArray &jpeg)
+{
+    if (page.format() == QImage::Format_RGB32 && sizeFor(page.size()) == HalvedImage::sizeOf(page.size())
+        && sizeFor(page.size()) != page.size())
+        return JpegEncoder::encode(HalvedImage::of(page), kQuality, JpegEncoder::Scan::Progressive);
+    return fromJpeg(jpeg, page.size());
 }
 
 QByteArray ScreenPageImage::fromImage(const QImage &page)

@@ -41,6 +41,11 @@ public:
     // encoded, before the book writer would read the file back). Empty when
     // the bytes are not a JPEG.
     static QByteArray fromJpeg(const QByteArray &jpeg, const QSize &size);
+    // JPEG bytes of the screen copy of a page just drawn, `jpeg` being the
+    // drawing's own JPEG: where the copy is half the page (the highest image
+    // level), the drawing is averaged down, a tenth of the work of decoding
+    // the JPEG again; otherwise as fromJpeg().
+    static QByteArray fromDrawnPage(const QImage &page, const QByteArray &jpeg);
 
 private:
     // The eighths a picture of `pageSize` is brought down to; 8 when it is kept.

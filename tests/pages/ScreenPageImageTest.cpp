@@ -1,5 +1,6 @@
 #include "pages/ScreenPageImage.h"
 
+#include "core/JpegEncoder.h"
 #include "support/JpegLayout.h"
 #include "support/TestEnvironment.h"
 
@@ -96,6 +97,42 @@ TEST(ScreenPageImage, AJpegInMemoryGetsTheCopyItsFileWouldGet)
     EXPECT_FALSE(copy.isEmpty());
     EXPECT_EQ(copy, ScreenPageImage::fromFile(path));
     EXPECT_TRUE(ScreenPageImage::fromJpeg("not a picture", QSize(1836, 2376)).isEmpty());
+}
+
+// A page just drawn at the highest level is averaged down instead of its JPEG
+// being decoded again: the copy must look the same and be made the same way.
+TEST(ScreenPageImage, APageJustDrawnGetsTheCopyItsJpegWouldGive)
+{
+    struct Case
+    {
+        QSize page;
+        bool coloured;
+    };
+    // 1836x2376 is halved; 1224x1584 (a lower level) comes down by six
+    // eighths, which only the JPEG decoder does.
+    for (const Case &c : {Case{{1836, 2376}, false}, Case{{1836, 2376}, true}, Case{{1837, 2375}, true},
+                          Case{{1224, 1584}, true}}) {
+        SCOPED_TRACE(c.page.width() * 10 + int(c.coloured));
+        const QImage drawn = pagePicture(c.page, c.coloured);
+        const QByteArray jpeg = JpegEncoder::encode(drawn, 97);
+        const QByteArray fromDrawing = ScreenPageImage::fromDrawnPage(drawn, jpeg);
+        const QByteArray fromJpeg = ScreenPageImage::fromJpeg(jpeg, c.page);
+        const JpegLayout drawingLayout = JpegLayout::of(fromDrawing);
+        const JpegLayout jpegLayout = JpegLayout::of(fromJpeg);
+        ASSERT_TRUE(drawingLayout.valid);
+        EXPECT_EQ(QSize(drawingLayout.width, drawingLayout.height), ScreenPageImage::sizeFor(c.page));
+        EXPECT_EQ(drawingLayout.progressive, jpegLayout.progressive);
+        EXPECT_EQ(drawingLayout.subsampling, jpegLayout.subsampling);
+        const QImage a = QImage::fromData(fromDrawing, "JPG");
+        const QImage b = QImage::fromData(fromJpeg, "JPG");
+        ASSERT_EQ(a.size(), b.size());
+        qint64 difference = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x)
+                difference += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+        }
+        EXPECT_LT(double(difference) / (a.width() * a.height()), 1.0);
+    }
 }
 
 TEST(ScreenPageImage, SmallJpegPagesAreTheirOwnScreenCopies)

@@ -31,7 +31,7 @@ bool PageImageWriter::write(const QImage &image, const QString &output, int qual
     }
     const QString screenCopy = PageFileName::screenCopyBeside(output);
     if (ScreenPageImage::sizeFor(image.size()) != image.size()
-        && !writeFile(screenCopy, ScreenPageImage::fromJpeg(jpeg, image.size())))
+        && !writeFile(screenCopy, ScreenPageImage::fromDrawnPage(image, jpeg)))
         QFile::remove(screenCopy);
     return true;
 }
