@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTextStream>
 
 namespace {
 // A document holding an independent copy of `tree`, or an empty `pagesAnnos`.
@@ -48,13 +49,22 @@ void FlashPagesAnnotations::saveToFolder(const QString &folder) const
         return;
     TreeRemoval::removeContents(folder);
 
-    QDomDocument document = documentOf(m_pagesAnnotationsNode);
-    document.insertBefore(
-        document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")),
-        document.firstChild());
+    // The tree is written where it stands: a copy of it in a document of its
+    // own would cost several times the writing (an opened book's annotations
+    // are kept so as it is adopted).
+    QByteArray text;
+    {
+        QTextStream stream(&text);
+        stream.setEncoding(QStringConverter::Utf8);
+        stream << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+        if (m_pagesAnnotationsNode.isNull())
+            stream << "<pagesAnnos/>";
+        else
+            m_pagesAnnotationsNode.save(stream, -1);
+    }
     QSaveFile file(QDir(folder).filePath(QString::fromLatin1(kFileName)));
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(document.toByteArray(-1));
+        file.write(text);
         file.commit();
     }
 
