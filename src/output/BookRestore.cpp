@@ -181,14 +181,17 @@ void BookRestore::restoreAnnotations()
         return;
     auto annotations = std::make_unique<FlashPagesAnnotations>();
     annotations->setPagesAnnotationsNode(node.cloneNode(true).toElement());
-    QString nodeText;
-    QTextStream stream(&nodeText);
-    node.save(stream, 0);
-    stream.flush();
-    // The page editor's files that the annotations name come along.
+    // The page editor's files that the annotations name come along; the
+    // annotations' text, which tells them, is only made when there are any.
     const QDir pageConfig(basePath(QStringLiteral("files/pageConfig")));
+    const QFileInfoList pageFiles = pageConfig.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    QString nodeText;
+    if (!pageFiles.isEmpty()) {
+        QTextStream stream(&nodeText);
+        node.save(stream, 0);
+    }
     QString folder;
-    for (const QFileInfo &file : pageConfig.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
+    for (const QFileInfo &file : pageFiles) {
         const QString name = file.fileName();
         if (name == QLatin1String("qvp.swf"))
             continue;

@@ -7,6 +7,7 @@
 #include "output/BookProtectionRestore.h"
 #include "output/FlashBookOutput.h"
 #include "pages/FlashPageSourceImg.h"
+#include "pages/FlashPagesAnnotations.h"
 #include "pages/PageFileName.h"
 #include "pages/PDFSearch.h"
 #include "platform/PropertyList.h"
@@ -92,7 +93,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(fillWithPictures(m_source, 3)); }
 
     QString writeBook(const BookSecurity *security = nullptr, std::shared_ptr<const FlashOutline> outline = {},
-                      std::shared_ptr<const BookMarkTabs> tabs = {}, const QList<PDFTextRef> &texts = {})
+                      std::shared_ptr<const BookMarkTabs> tabs = {}, const QList<PDFTextRef> &texts = {},
+                      std::shared_ptr<const FlashPagesAnnotations> annotations = {})
     {
         const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("book"));
         FlashBookOutput writer(m_source, m_template, folder, QStringLiteral("index.html"));
@@ -102,6 +104,7 @@ protected:
         writer.setPdfSearch(texts);
         writer.setFlashOutline(std::move(outline));
         writer.setBookmarkTabs(std::move(tabs));
+        writer.setFlashPagesAnnotations(std::move(annotations));
         EXPECT_TRUE(writer.generateBook()) << qPrintable(writer.failureText());
         return folder;
     }
@@ -431,6 +434,38 @@ TEST_F(BookProjectTest, DamagedOrMissingConfigurationIsRefusedWithItsReason)
         EXPECT_EQ(project.errorString(), c.reason);
         EXPECT_EQ(project.flashPageSource(), nullptr);
     }
+}
+
+// The page editor's files come back with the annotations that name them;
+// a file of the folder that no annotation names stays behind.
+TEST_F(BookProjectTest, ThePageEditorFilesTheAnnotationsNameComeBackWithThem)
+{
+    const QString files = TestEnvironment::makeScratchFolder(QStringLiteral("editor-files"));
+    ASSERT_TRUE(TestFiles::write(files + QStringLiteral("/named.png"), "named"));
+    QDomDocument owner;
+    ASSERT_TRUE(owner.setContent(QStringLiteral("<pagesAnnos><page index=\"1\"><anno><url>files/pageConfig/named.png"
+                                                "</url></anno></page></pagesAnnos>")));
+    auto annotations = std::make_shared<FlashPagesAnnotations>();
+    annotations->setPagesAnnotationsNode(owner.documentElement());
+    annotations->setNeedFiles({files + QStringLiteral("/named.png")});
+    const QString book = writeBook(nullptr, {}, {}, {}, annotations);
+    ASSERT_TRUE(TestFiles::write(book + QStringLiteral("/files/pageConfig/unnamed.png"), "unnamed"));
+
+    BookProject project;
+    ASSERT_TRUE(project.loadBookFromFolder(book)) << qPrintable(project.errorString());
+    ASSERT_NE(project.flashPagesAnnotations(), nullptr);
+    const QStringList needed = project.flashPagesAnnotations()->needFiles();
+    ASSERT_EQ(needed.size(), 1);
+    EXPECT_EQ(QFileInfo(needed.first()).fileName(), QStringLiteral("named.png"));
+    EXPECT_EQ(bytesOf(needed.first()), QByteArray("named"));
+    EXPECT_EQ(project.flashPagesAnnotations()->pagesAnnotationsJS(), annotations->pagesAnnotationsJS());
+
+    // Without any page editor files there is nothing to bring along.
+    ASSERT_TRUE(QDir(book + QStringLiteral("/files/pageConfig")).removeRecursively());
+    BookProject bare;
+    ASSERT_TRUE(bare.loadBookFromFolder(book)) << qPrintable(bare.errorString());
+    ASSERT_NE(bare.flashPagesAnnotations(), nullptr);
+    EXPECT_TRUE(bare.flashPagesAnnotations()->needFiles().isEmpty());
 }
 
 TEST_F(BookProjectTest, MissingPageImagesAreListedAndTheRestOpens)
