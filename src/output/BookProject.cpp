@@ -19,6 +19,8 @@
 
 #include <QFileInfo>
 
+#include <future>
+
 BookProject::BookProject() = default;
 BookProject::~BookProject() = default;
 
@@ -35,6 +37,11 @@ bool BookProject::loadBookFromFolder(const QString &folder)
         return false;
     }
     m_projectInfoDict = ProjectInformation::loadFromFolder(folder);
+    // The search texts are read beside the rest of the book; the working copy
+    // holds the same file.
+    const QString searchFolder = QStringLiteral("/files/search");
+    std::future<std::optional<XmlReader::Result>> bookText =
+        std::async(std::launch::async, [path = folder + searchFolder] { return SearchBookForm::readBookText(path); });
     // The configuration decides whether this is a book at all: read it
     // before anything is copied.
     BookConfigReader reader;
@@ -52,8 +59,10 @@ bool BookProject::loadBookFromFolder(const QString &folder)
     if (!restoreFromBookXML(*bookXml, m_baseFolder))
         return false;
     auto search = std::make_unique<PDFSearch>();
-    if (const auto pages = SearchBookForm::searchFromBookFolder(m_baseFolder + QStringLiteral("/files/search"),
-                                                                readsInPlace(m_baseFolder), m_bookSecurity.get()))
+    const std::optional<XmlReader::Result> searchText = bookText.get();
+    if (const auto pages = searchText ? SearchBookForm::searchFromBookText(*searchText, m_baseFolder + searchFolder,
+                                                                           readsInPlace(m_baseFolder), m_bookSecurity.get())
+                                      : std::nullopt)
         search->setPdfContent(*pages);
     m_pdfSearch = std::move(search);
     return true;

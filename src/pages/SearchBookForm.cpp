@@ -112,18 +112,30 @@ bool SearchBookForm::write(const QList<PDFTextRef> &entries, const QString &fold
 std::optional<QList<PDFTextRef>> SearchBookForm::searchFromBookFolder(const QString &folder, bool boxesInPlace,
                                                                       const BookSecurity *security)
 {
-    const QString workFolder = AppUtility::forceTmpDiractory(AppPaths::appFolderName());
+    const std::optional<XmlReader::Result> bookText = readBookText(folder);
+    return bookText ? searchFromBookText(*bookText, folder, boxesInPlace, security) : std::nullopt;
+}
+
+std::optional<XmlReader::Result> SearchBookForm::readBookText(const QString &folder)
+{
     const QString bookText = QDir(folder).filePath(QLatin1String(kBookTextFile));
     if (!QFile::exists(bookText))
         return std::nullopt;
-    const XmlReader::Result xml = XmlReader::fromFile(bookText);
-    if (!xml.ok()) {
-        logSave(QStringLiteral("import search failed->exception=%1").arg(xml.errorText));
+    return XmlReader::fromFile(bookText);
+}
+
+std::optional<QList<PDFTextRef>> SearchBookForm::searchFromBookText(const XmlReader::Result &bookText,
+                                                                    const QString &folder, bool boxesInPlace,
+                                                                    const BookSecurity *security)
+{
+    if (!bookText.ok()) {
+        logSave(QStringLiteral("import search failed->exception=%1").arg(bookText.errorText));
         return std::nullopt;
     }
-    const QDomElement pages = xml.document.documentElement().firstChildElement(QStringLiteral("pages"));
+    const QDomElement pages = bookText.document.documentElement().firstChildElement(QStringLiteral("pages"));
     if (pages.isNull())
         return std::nullopt;
+    const QString workFolder = AppUtility::forceTmpDiractory(AppPaths::appFolderName());
     QList<PDFTextRef> entries;
     for (QDomElement page = pages.firstChildElement(QStringLiteral("page")); !page.isNull();
          page = page.nextSiblingElement(QStringLiteral("page")))

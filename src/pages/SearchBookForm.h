@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PDFText.h"
+#include "platform/XmlReader.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +31,13 @@ public:
     // without it, or when a text does not open, that page's text stays empty.
     static std::optional<QList<PDFTextRef>> searchFromBookFolder(const QString &folder, bool boxesInPlace,
                                                                  const BookSecurity *security = nullptr);
+    // The same in two steps, so that the file, the larger part of the work,
+    // can be read on another thread while the rest of a book is: the parsed
+    // "bookText.xml" of `folder` (nothing when there is none), then the
+    // entries it gives for that folder.
+    static std::optional<XmlReader::Result> readBookText(const QString &folder);
+    static std::optional<QList<PDFTextRef>> searchFromBookText(const XmlReader::Result &bookText, const QString &folder,
+                                                               bool boxesInPlace, const BookSecurity *security = nullptr);
     // Whole seconds since 1970 in lower-case hexadecimal, at least four wide.
     static QString newPDFTextTimeString();
 };
