@@ -98,7 +98,7 @@ bool BookFileCopy::haveSameBytes(const QString &first, const QString &second)
 
 bool BookFileCopy::copyIfMissing(const QString &source, const QString &target)
 {
-    if (!PathEntry::isRegularFile(source) || target.isEmpty() || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+    if (!PathEntry::isRegularFile(source) || target.isEmpty() || PathEntry::exists(target))
         return false;
     return FileCopy::copy(source, target);
 }

@@ -101,10 +101,7 @@ void BookRestore::restorePropertyFiles(FlashTemplate &flashTemplate)
         const QString key = file.completeBaseName();
         if (key == kUsersFileName || !flashTemplate.propertyByKey(key))
             continue;
-        const bool inPlace = m_project.readsInPlace(m_baseFolder);
-        if (folder.isEmpty() && !inPlace)
-            folder = ProjectFileCopy::newFolder();
-        flashTemplate.setValueOfProperty(key, ProjectFileCopy::keep(file.filePath(), folder, inPlace));
+        flashTemplate.setValueOfProperty(key, keptFile(file.filePath(), folder));
     }
 }
 
@@ -197,10 +194,7 @@ void BookRestore::restoreAnnotations()
             continue;
         if (!nodeText.contains(QStringLiteral("files/pageConfig/") + name) && !AppUtility::checkSpecialCharAt(name))
             continue;
-        const bool inPlace = m_project.readsInPlace(m_baseFolder);
-        if (folder.isEmpty() && !inPlace)
-            folder = ProjectFileCopy::newFolder();
-        annotations->needFiles().append(ProjectFileCopy::keep(file.filePath(), folder, inPlace));
+        annotations->needFiles().append(keptFile(file.filePath(), folder));
     }
     m_project.setFlashPagesAnnotations(std::move(annotations));
 }
@@ -218,4 +212,12 @@ void BookRestore::restoreBookmarkTabs()
 QString BookRestore::basePath(const QString &relative) const
 {
     return m_baseFolder + QLatin1Char('/') + relative;
+}
+
+QString BookRestore::keptFile(const QString &path, QString &folder) const
+{
+    const bool inPlace = m_project.readsInPlace(m_baseFolder);
+    if (folder.isEmpty() && !inPlace)
+        folder = ProjectFileCopy::newFolder();
+    return ProjectFileCopy::keep(path, folder, inPlace);
 }

@@ -35,6 +35,10 @@ private:
     void restoreAnnotations();
     void restoreBookmarkTabs();
     QString basePath(const QString &relative) const;
+    // The book's file `path` as the project keeps it: used where it lies when
+    // the project reads its folder in place, else named in `folder`, a work
+    // folder made on the first file that needs it.
+    QString keptFile(const QString &path, QString &folder) const;
 
     BookProject &m_project;
     QDomDocument m_bookXml;
