@@ -18,17 +18,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-
 
 namespace {
 const QString kVersionFile = QStringLiteral(".ver");

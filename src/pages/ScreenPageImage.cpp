@@ -155,8 +155,8 @@ QByteArray ScreenPageImage::fromJpeg(const QByteArray &jpeg, const QSize &size)
 
 QByteArray ScreenPageImage::fromDrawnPage(const QImage &page, const QByteArray &jpeg)
 {
-    if (page.format() == QImage::Format_RGB32 && sizeFor(page.size()) == HalvedImage::sizeOf(page.size())
-        && sizeFor(page.size()) != page.size())
+    const QSize screen = sizeFor(page.size());
+    if (page.format() == QImage::Format_RGB32 && screen != page.size() && screen == HalvedImage::sizeOf(page.size()))
         return JpegEncoder::encode(HalvedImage::of(page), kQuality, JpegEncoder::Scan::Progressive);
     return fromJpeg(jpeg, page.size());
 }
