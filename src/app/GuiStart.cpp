@@ -2,6 +2,7 @@
 
 #include "app/GuiStartFiles.h"
 #include "app/ProcessSetup.h"
+#include "core/AppLanguage.h"
 #include "ui/main/ProgramRun.h"
 
 #include <QApplication>
@@ -24,5 +25,6 @@ int runGui(int argc, char **argv)
     allowWebEngineForSuperuser();
     QApplication app(argc, argv);
     setUpProcess(QApplication::arguments());
+    QApplication::setLayoutDirection(AppLanguage::layoutDirection(AppLanguage::languageCodeOrEnglish()));
     return ProgramRun::run(guiStartFiles(QApplication::arguments()).value_or(QStringList()));
 }

@@ -1,6 +1,7 @@
 #include "core/AppLanguage.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
@@ -54,6 +55,12 @@ QString AppLanguage::languageCodeFromArguments(const QStringList &arguments)
 QStringList AppLanguage::languageArguments(const QString &code)
 {
     return {kLanguageArgument, QStringLiteral("(%1)").arg(code)};
+}
+
+Qt::LayoutDirection AppLanguage::layoutDirection(const QString &code)
+{
+    // QLocale("en") is also what an unknown code gives: left to right.
+    return QLocale(code).textDirection();
 }
 
 bool AppLanguage::runAppWithLanguageDebug()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 #include <QStringList>
 
 // The interface language of this process: one code (such as "en" or "zh-Hans"),
@@ -22,6 +23,9 @@ public:
     static QString languageCodeFromArguments(const QStringList &arguments);
     // The arguments that make a new process run in `code`.
     static QStringList languageArguments(const QString &code);
+    // Right to left for the languages written that way (Arabic, Hebrew,
+    // Persian), so the windows lay out mirrored; left to right otherwise.
+    static Qt::LayoutDirection layoutDirection(const QString &code);
     // Starts a new, detached process of this program in the stored code and does
     // not wait for it; the caller then ends its own process. False when it could not start.
     static bool runAppWithLanguageDebug();

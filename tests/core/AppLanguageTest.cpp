@@ -1,4 +1,5 @@
 #include "core/AppLanguage.h"
+#include "core/LanguageTable.h"
 #include "core/WindowLayout.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -68,6 +69,19 @@ TEST(AppLanguageTest, WithoutACodeTheLanguageIsEnglish)
     EXPECT_EQ(AppLanguage::languageCodeOrEnglish(), QStringLiteral("en"));
     AppLanguage::setDefaultLanguageCode(QStringLiteral("ko"));
     EXPECT_EQ(AppLanguage::languageCodeOrEnglish(), QStringLiteral("ko"));
+}
+
+TEST(AppLanguageTest, TheMenusRightToLeftLanguagesMirrorTheWindows)
+{
+    // Every code the Language menu offers, with the direction its script is written in.
+    QSet<QString> rightToLeft;
+    for (int row = 0; row < LanguageTable::rowCount; ++row) {
+        const QString code = LanguageTable::appLanguageCodeInMAC(row);
+        if (AppLanguage::layoutDirection(code) == Qt::RightToLeft)
+            rightToLeft.insert(code);
+    }
+    EXPECT_EQ(rightToLeft, QSet<QString>({QStringLiteral("ar"), QStringLiteral("he"), QStringLiteral("fa")}));
+    EXPECT_EQ(AppLanguage::layoutDirection(QStringLiteral("not-a-language")), Qt::LeftToRight);
 }
 
 TEST(AppLanguageTest, LayoutsComeFromTheLanguageThenEnglishThenPlain)

@@ -1,5 +1,8 @@
 // The program's string tables against its sources: every key a window asks
-// for has its English and German text, and no window text bypasses the tables.
+// for has its text in every language of the Language menu, the translations
+// keep the English texts' placeholders and leave nothing in English but names
+// and units, and no window text bypasses the tables.
+#include "core/LanguageTable.h"
 #include "core/StringTableFolder.h"
 #include "core/support/SourceTextKeys.h"
 #include "support/QStringPrinter.h"
@@ -35,6 +38,49 @@ QStringList placeholders(const QString &text)
     return out;
 }
 
+// The codes of the Language menu's languages, English first.
+QStringList menuLanguages()
+{
+    QStringList codes;
+    for (int row = 0; row < LanguageTable::rowCount; ++row)
+        codes.append(LanguageTable::appLanguageCodeInMAC(row));
+    return codes;
+}
+
+// "%@", "%i" and "%d" are filled in turn, so their order is part of the text;
+// numbered ones ("%1") and named ones ("{file}") may move.
+QStringList placeholdersAsFilled(const QString &text)
+{
+    QStringList inTurn;
+    QStringList moving;
+    for (const QString &placeholder : placeholders(text))
+        (placeholder.size() == 2 && !placeholder.at(1).isDigit() ? inTurn : moving).append(placeholder);
+    moving.sort();
+    return inTurn + moving;
+}
+
+// The English texts that a language writes the same way: names, units and
+// the words it shares with English, one per line, reviewed per language.
+QSet<QString> sameAsEnglish(const QString &code)
+{
+    QFile file(kRoot + QStringLiteral("/tests/fixtures/same-as-english/") + code + QStringLiteral(".txt"));
+    QSet<QString> texts;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                texts.insert(QString::fromUtf8(line).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
+        }
+    }
+    return texts;
+}
+
+// A text that says something in words: three letters in a row.
+bool hasWords(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{3}"));
+    return word.match(text).hasMatch();
+}
+
 QString line(const SourceTextKey &key)
 {
     return QStringLiteral("  %1 (%2)\n").arg(key.key, key.file);
@@ -53,11 +99,14 @@ TEST(StringTablesTest, TheSourcesAskForKeys)
         EXPECT_TRUE(keys.contains(QLatin1String(known))) << known;
 }
 
-TEST(StringTablesTest, EveryKeyTheSourcesAskForIsInTheEnglishAndTheGermanTable)
+TEST(StringTablesTest, EveryKeyTheSourcesAskForIsInTheTableOfEveryMenuLanguage)
 {
-    for (const char *code : {"en", "de"}) {
-        const QHash<QString, QString> texts = table(QLatin1String(code));
-        ASSERT_FALSE(texts.isEmpty()) << code;
+    for (const QString &code : menuLanguages()) {
+        const QHash<QString, QString> texts = table(code);
+        if (texts.isEmpty()) {
+            ADD_FAILURE() << "no table for " << code.toStdString();
+            continue;
+        }
         QString missing;
         QSet<QString> reported;
         for (const SourceTextKey &key : sourceKeys()) {
@@ -66,7 +115,7 @@ TEST(StringTablesTest, EveryKeyTheSourcesAskForIsInTheEnglishAndTheGermanTable)
                 missing += line(key);
             }
         }
-        EXPECT_TRUE(missing.isEmpty()) << "not in the " << code << " table:\n" << missing.toStdString();
+        EXPECT_TRUE(missing.isEmpty()) << "not in the " << code.toStdString() << " table:\n" << missing.toStdString();
     }
 }
 
@@ -87,23 +136,44 @@ TEST(StringTablesTest, TheEnglishTableGivesTheTextTheSourcesPassAsDefault)
 TEST(StringTablesTest, TheTablesHoldTheSameKeysWithTheSamePlaceholders)
 {
     const QHash<QString, QString> english = table(QStringLiteral("en"));
-    const QHash<QString, QString> german = table(QStringLiteral("de"));
-    QString faults;
-    for (auto it = english.begin(); it != english.end(); ++it) {
-        if (!german.contains(it.key()))
-            faults += QStringLiteral("  no German text: %1\n").arg(it.key());
-        else if (placeholders(german.value(it.key())) != placeholders(it.value()))
-            faults += QStringLiteral("  other placeholders: %1 -> %2\n").arg(it.key(), german.value(it.key()));
-        if (it.value().trimmed().isEmpty())
-            faults += QStringLiteral("  empty English text: %1\n").arg(it.key());
+    for (auto it = english.begin(); it != english.end(); ++it)
+        EXPECT_FALSE(it.value().trimmed().isEmpty()) << "empty English text: " << it.key().toStdString();
+    for (const QString &code : menuLanguages()) {
+        const QHash<QString, QString> translated = table(code);
+        QString faults;
+        for (auto it = english.begin(); it != english.end(); ++it) {
+            if (!translated.contains(it.key()))
+                faults += QStringLiteral("  no text: %1\n").arg(it.key());
+            else if (placeholdersAsFilled(translated.value(it.key())) != placeholdersAsFilled(it.value()))
+                faults += QStringLiteral("  other placeholders: %1 -> %2\n").arg(it.key(), translated.value(it.key()));
+        }
+        for (auto it = translated.begin(); it != translated.end(); ++it) {
+            if (!english.contains(it.key()))
+                faults += QStringLiteral("  no English text: %1\n").arg(it.key());
+            if (it.value().trimmed().isEmpty())
+                faults += QStringLiteral("  empty text: %1\n").arg(it.key());
+        }
+        EXPECT_TRUE(faults.isEmpty()) << code.toStdString() << ":\n" << faults.toStdString();
     }
-    for (auto it = german.begin(); it != german.end(); ++it) {
-        if (!english.contains(it.key()))
-            faults += QStringLiteral("  no English text: %1\n").arg(it.key());
-        if (it.value().trimmed().isEmpty())
-            faults += QStringLiteral("  empty German text: %1\n").arg(it.key());
+}
+
+TEST(StringTablesTest, NothingIsLeftInEnglishButNamesAndUnits)
+{
+    const QHash<QString, QString> english = table(QStringLiteral("en"));
+    for (const QString &code : menuLanguages()) {
+        if (code == QLatin1String("en"))
+            continue;
+        const QHash<QString, QString> translated = table(code);
+        const QSet<QString> same = sameAsEnglish(code);
+        QStringList untranslated;
+        for (auto it = english.begin(); it != english.end(); ++it) {
+            if (translated.value(it.key()) == it.value() && hasWords(it.value()) && !same.contains(it.value()))
+                untranslated.append(it.value());
+        }
+        untranslated.removeDuplicates();
+        EXPECT_TRUE(untranslated.isEmpty()) << code.toStdString() << " leaves these in English:\n  "
+                                            << untranslated.join(QStringLiteral("\n  ")).toStdString();
     }
-    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
 }
 
 TEST(StringTablesTest, NoWindowTextGoesThroughQtsTranslation)
@@ -147,7 +217,7 @@ QStringList captured(const QRegularExpression &pattern, const QString &text)
 }
 } // namespace
 
-TEST(StringTablesTest, EveryShippedWidgetSpeaksGermanInItsWindowAndOnItsPage)
+TEST(StringTablesTest, EveryShippedWidgetSpeaksEveryMenuLanguageInItsWindowAndOnItsPage)
 {
     // A widget's texts are keyed by their English: the settings window asks
     // for its own (text("..."), strings.text(QStringLiteral("..."))), the page
@@ -172,20 +242,29 @@ TEST(StringTablesTest, EveryShippedWidgetSpeaksGermanInItsWindowAndOnItsPage)
     ASSERT_FALSE(bundles.isEmpty());
     for (const QString &bundle : bundles) {
         const QString resources = plugins.filePath(bundle) + QStringLiteral("/Contents/Resources");
-        const QHash<QString, QString> german = StringTableFolder(resources, QStringLiteral("PluginLocale"))
-                                                   .table(QStringLiteral("de"))
-                                                   .value_or(QHash<QString, QString>());
         QFile page(resources + QStringLiteral("/html/index.html"));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << bundle.toStdString();
         QString pageText = QString::fromUtf8(page.readAll());
         if (pageText.contains(QLatin1String("TickerPage(")))
             pageText += tickerPage;
-        QStringList missing;
-        for (const QString &text : windowTexts + captured(pageLabel, pageText) + captured(column, pageText)) {
-            if (german.value(text).trimmed().isEmpty() && !missing.contains(text))
-                missing.append(text);
+        const QStringList shown = windowTexts + captured(pageLabel, pageText) + captured(column, pageText);
+        for (const QString &code : menuLanguages()) {
+            if (code == QLatin1String("en"))
+                continue;
+            const QHash<QString, QString> translated =
+                StringTableFolder(resources, QStringLiteral("PluginLocale")).table(code).value_or(QHash<QString, QString>());
+            const QSet<QString> same = sameAsEnglish(code);
+            QStringList missing;
+            for (const QString &text : shown) {
+                const QString value = translated.value(text);
+                const bool leftInEnglish = value == text && hasWords(text) && !same.contains(text);
+                if ((value.trimmed().isEmpty() || leftInEnglish) && !missing.contains(text))
+                    missing.append(text);
+                else if (!value.isEmpty() && placeholdersAsFilled(value) != placeholdersAsFilled(text))
+                    missing.append(text + QStringLiteral(" (other placeholders)"));
+            }
+            EXPECT_TRUE(missing.isEmpty()) << bundle.toStdString() << " has no " << code.toStdString()
+                                           << " text for: " << missing.join(QStringLiteral(" | ")).toStdString();
         }
-        EXPECT_TRUE(missing.isEmpty()) << bundle.toStdString()
-                                       << " has no German for: " << missing.join(QStringLiteral(" | ")).toStdString();
     }
 }

@@ -528,3 +528,8 @@ void PublishPluginDelegate::onAdvanced()
     }, Qt::SingleShotConnection);
     m_advancedSettings->open();
 }
+
+BatchAdvancedSetting *PublishPluginDelegate::advancedSettings() const
+{
+    return m_advancedSettings;
+}

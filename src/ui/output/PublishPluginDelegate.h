@@ -82,7 +82,7 @@ public:
     QPushButton *btnCancel() const { return m_btnCancel; }
     QProgressBar *prgIndicator() const { return m_prgIndicator; }
     QLabel *lblMessage() const { return m_message; }
-    BatchAdvancedSetting *advancedSettings() const { return m_advancedSettings; }
+    BatchAdvancedSetting *advancedSettings() const;
 
 signals:
     // A package was written.

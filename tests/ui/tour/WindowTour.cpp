@@ -1,14 +1,17 @@
 // The window tour: opens each window of the program with sample content on a
 // real X server and saves a picture of it, for people to look at.
-//   ui_tour <picture folder> [--shard K/N] [--language CODE [--check-texts]] [name...]
+//   ui_tour <picture folder> [--shard K/N] [--language CODE [--check-texts] [--check-fit]] [name...]
 // Every stop when no name is given; with --shard, only every N-th stop from
 // the K-th (1-based), so a long tour can run as several tests side by side.
 // With --language the program speaks that interface language; --check-texts
 // then also fails on any text a window shows that is not from that
-// language's string table.
+// language's string table; --check-fit fails on a label or button whose text
+// is cut off, in that language and in every other language of the Language
+// menu (the same windows given the other tables' texts).
 // Run it under scripts/with-xvfb. It fails when a window cannot be opened or its
 // picture comes out blank.
 #include "ShownTexts.h"
+#include "TextFitCheck.h"
 #include "TourStop.h"
 
 #include "core/AppLanguage.h"
@@ -189,11 +192,10 @@ QStringList namesFromData()
     return names;
 }
 
-// The program's string table of the process's language, with the tables of
-// the shipped widgets, whose settings windows speak through their own.
-QHash<QString, QString> tablesOfTheLanguage()
+// The program's string table of a language, with the tables of the shipped
+// widgets, whose settings windows speak through their own.
+QHash<QString, QString> tablesOfTheLanguage(const QString &code)
 {
-    const QString code = AppLanguage::languageCodeOrEnglish();
     QHash<QString, QString> texts =
         StringTableFolder(AppPaths::resourcesFolder()).table(code).value_or(QHash<QString, QString>());
     const QList<PluginBundle> bundles = PluginBundle::pluginBundlesInFolder();
@@ -207,7 +209,7 @@ QHash<QString, QString> tablesOfTheLanguage()
 // the process's language, each as "where: text".
 QStringList textsNotFromTheTable()
 {
-    static const TableTextCheck check(tablesOfTheLanguage(), namesFromData());
+    static const TableTextCheck check(tablesOfTheLanguage(AppLanguage::languageCodeOrEnglish()), namesFromData());
     QStringList faults;
     for (const ShownText &shown : ShownTexts::ofShownWindows()) {
         const QString fault = shown.where + QStringLiteral(": \"") + shown.text + QLatin1Char('"');
@@ -217,7 +219,30 @@ QStringList textsNotFromTheTable()
     return faults;
 }
 
-bool visit(const TourStop &stop, const QDir &folder, bool checkTexts)
+// The texts of the windows on screen that are cut off, in the process's
+// language or in another of the menu's, each as "code: where: text".
+QStringList textsCutOff()
+{
+    static const TextFitCheck check = [] {
+        const QString shown = AppLanguage::languageCodeOrEnglish();
+        QHash<QString, QHash<QString, QString>> others;
+        for (int row = 0; row < LanguageTable::rowCount; ++row) {
+            const QString code = LanguageTable::appLanguageCodeInMAC(row);
+            if (code != shown)
+                others.insert(code, tablesOfTheLanguage(code));
+        }
+        return TextFitCheck(tablesOfTheLanguage(shown), others);
+    }();
+    return check.faultsOfShownWindows();
+}
+
+struct Checks
+{
+    bool texts = false;
+    bool fit = false;
+};
+
+bool visit(const TourStop &stop, const QDir &folder, Checks checks)
 {
     std::unique_ptr<QObject> opened = stop.open();
     if (auto *window = qobject_cast<QWidget *>(opened.get()); window && !window->isVisible())
@@ -233,9 +258,16 @@ bool visit(const TourStop &stop, const QDir &folder, bool checkTexts)
     }
     const QImage picture = pictureOfShownWindows();
     bool textsFromTable = true;
-    if (checkTexts && !kToursOwnTexts.count(stop.name)) {
+    if (checks.texts && !kToursOwnTexts.count(stop.name)) {
         for (const QString &fault : textsNotFromTheTable()) {
             std::fprintf(stderr, "ui_tour: %s: not from the string table: %s\n", qPrintable(stop.name), qPrintable(fault));
+            textsFromTable = false;
+        }
+    }
+    // Last: it leaves the windows speaking another language.
+    if (checks.fit && !kToursOwnTexts.count(stop.name)) {
+        for (const QString &fault : textsCutOff()) {
+            std::fprintf(stderr, "ui_tour: %s: %s\n", qPrintable(stop.name), qPrintable(fault));
             textsFromTable = false;
         }
     }
@@ -255,16 +287,17 @@ bool visit(const TourStop &stop, const QDir &folder, bool checkTexts)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: ui_tour <picture folder> [--shard K/N] [--language CODE [--check-texts]] [name...]\n");
+        std::fprintf(stderr, "usage: ui_tour <picture folder> [--shard K/N] [--language CODE [--check-texts] [--check-fit]] [name...]\n");
         return 2;
     }
     TestEnvironment::setUp();
     // The language is the process's from the start, as the command line makes it for the program.
-    bool checkTexts = false;
+    Checks checks;
     for (int i = 2; i < argc; ++i) {
         if (qstrcmp(argv[i], "--language") == 0 && i + 1 < argc)
             AppLanguage::setDefaultLanguageCode(QString::fromLocal8Bit(argv[i + 1]));
-        checkTexts = checkTexts || qstrcmp(argv[i], "--check-texts") == 0;
+        checks.texts = checks.texts || qstrcmp(argv[i], "--check-texts") == 0;
+        checks.fit = checks.fit || qstrcmp(argv[i], "--check-fit") == 0;
     }
     // The preview pane's web engine runs as root only without its sandbox.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -272,6 +305,7 @@ int main(int argc, char **argv)
     {
         QApplication app(argc, argv);
         QtTranslation::install(AppLanguage::languageCodeOrEnglish());
+        QApplication::setLayoutDirection(AppLanguage::layoutDirection(AppLanguage::languageCodeOrEnglish()));
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         const QDir folder(QString::fromLocal8Bit(argv[1]));
         if (!folder.mkpath(QStringLiteral("."))) {
@@ -297,7 +331,7 @@ int main(int argc, char **argv)
                 ++i;
                 continue;
             }
-            if (argument == QStringLiteral("--check-texts"))
+            if (argument == QStringLiteral("--check-texts") || argument == QStringLiteral("--check-fit"))
                 continue;
             wanted.insert(argument);
         }
@@ -308,7 +342,7 @@ int main(int argc, char **argv)
                 continue;
             if (!wanted.empty() && !wanted.count(stop.name))
                 continue;
-            if (!visit(stop, folder, checkTexts))
+            if (!visit(stop, folder, checks))
                 ++failures;
         }
     }
