@@ -613,6 +613,7 @@ void SorvaneAppDelegate::openByStartPanelCode(int code)
     step("open the start choice");
     const std::unique_ptr<ProjectPanel> panel = std::move(m_startPanel);
     QString path;
+    QString loadingMessage;
     ProjectCommands::Origin origin = ProjectCommands::Origin::User;
     if (code == ProjectPanel::backupCode) {
         const QList<BackupProjectItem> backups = AutoSaveProject::backupProjectList();
@@ -625,6 +626,10 @@ void SorvaneAppDelegate::openByStartPanelCode(int code)
         project.setPdfFile(newest.pdfFile);
         path = QDir(AutoSaveProject::backupFolder()).filePath(newest.identifier + QStringLiteral(".zip"));
         origin = ProjectCommands::Origin::Backup;
+        // The backup's file is named by a number: the book's title says which it is.
+        loadingMessage = loadAppString(QStringLiteral("SorvaneAppD-loading the backup project \"%1\"..."),
+                                       QStringLiteral("loading the backup project \"%1\"..."))
+                             .arg(newest.title);
     } else if (code == ProjectPanel::newProjectCode && panel) {
         m_projectCommands->importNewBook(panel->importFiles(), panel->importKind() == ProjectPanel::ImportKind::Images);
         return;
@@ -632,6 +637,9 @@ void SorvaneAppDelegate::openByStartPanelCode(int code)
         path = std::exchange(m_receiveDropFile, QString());
     } else if (code >= ProjectPanel::recentProjectBase && panel) {
         path = panel->getSelectedPath(code - ProjectPanel::recentProjectBase);
+        loadingMessage = loadAppString(QStringLiteral("SorvaneAppD-loading the selected project \"./%1\"..."),
+                                       QStringLiteral("loading the selected project \"./%1\"..."))
+                             .arg(QFileInfo(path).fileName());
     }
     if (path.isEmpty())
         return;
@@ -640,7 +648,7 @@ void SorvaneAppDelegate::openByStartPanelCode(int code)
         loadAppString(QStringLiteral("SorvaneAppD-Failed to open project!"), QStringLiteral("Failed to open project!")),
         loadAppString(QStringLiteral("SorvaneAppD-The application will open a demo instead of."),
                       QStringLiteral("The application will open a demo instead of."))};
-    m_projectCommands->openProjectAtPath(path, origin, failure);
+    m_projectCommands->openProjectAtPath(path, origin, failure, loadingMessage);
 }
 
 void SorvaneAppDelegate::loadSettings()

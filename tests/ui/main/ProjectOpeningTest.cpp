@@ -92,6 +92,16 @@ void startAndSettle(SorvaneAppDelegate &delegate)
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return !delegate.isLoadProject(); }));
 }
 
+// What the loading window said while the open ran, read as the open ends.
+void recordLoadingMessage(SorvaneAppDelegate &delegate, QString &shown)
+{
+    QObject::connect(delegate.projectCommands(), &ProjectCommands::projectOpenEnded, &delegate, [&delegate, &shown] {
+        const LoadingWindowDelegate *window = delegate.loadingProgress().loadingWindow();
+        const auto *line = window ? window->findChild<WrappedMessageLine *>(QStringLiteral("lblInfo")) : nullptr;
+        shown = line ? line->text() : QString();
+    });
+}
+
 class ProjectOpening : public ::testing::Test
 {
 protected:
@@ -175,9 +185,12 @@ TEST_F(ProjectOpening, StartUpOpensTheStartPanelsChoiceOrAHandedOverProject)
         SorvaneAppDelegate delegate;
         delegate.setStartPanelRunner([](ProjectPanel &) { return int(ProjectPanel::recentProjectBase); });
         QSignalSpy ended(delegate.projectCommands(), &ProjectCommands::projectOpenEnded);
+        QString shown;
+        recordLoadingMessage(delegate, shown);
         ASSERT_TRUE(delegate.startUp());
         ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
         EXPECT_TRUE(ended.first().at(1).toBool());
+        EXPECT_EQ(shown, QStringLiteral("loading the selected project \"./%1\"...").arg(QFileInfo(book).fileName()));
         EXPECT_EQ(delegate.flashPageSource()->pages().size(), 4);
         delegate.shutDown();
     }
@@ -386,9 +399,15 @@ TEST_F(ProjectOpening, AChangedBookIsBackedUpAndTheStartPanelRestoresIt)
     SorvaneAppDelegate restoring;
     restoring.setStartPanelRunner([](ProjectPanel &) { return int(ProjectPanel::backupCode); });
     QSignalSpy ended(restoring.projectCommands(), &ProjectCommands::projectOpenEnded);
+    const QString title = AutoSaveProject::backupProjectList().value(0).title;
+    EXPECT_FALSE(title.isEmpty());
+    QString shown;
+    recordLoadingMessage(restoring, shown);
     ASSERT_TRUE(restoring.startUp());
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
     EXPECT_TRUE(ended.first().at(1).toBool());
+    // The loading window names the book, not the backup's numbered file.
+    EXPECT_EQ(shown, QStringLiteral("loading the backup project \"%1\"...").arg(title));
     EXPECT_EQ(restoring.flashPageSource()->pages().size(), 4);
     EXPECT_EQ(restoring.flashTemplate()->valueOfProperty(QStringLiteral("mainColor")), QStringLiteral("0x654321"));
     restoring.shutDown();
