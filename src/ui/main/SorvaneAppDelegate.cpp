@@ -22,6 +22,7 @@
 #include "core/AppUtility.h"
 #include "core/PreferencesSettings.h"
 #include "core/PreferencesToSettings.h"
+#include "core/FilePermisionOper.h"
 #include "core/WorkingFolders.h"
 #include "online/OnlineUserInf.h"
 #include "output/BookProject.h"
@@ -36,6 +37,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/RunningInstances.h"
+#include "platform/OperationQueue.h"
 #include "platform/TempFolders.h"
 #include "platform/TreeRemoval.h"
 #include "platform/security/SecurityBridge.h"
@@ -541,6 +543,7 @@ bool SorvaneAppDelegate::startUp()
     skipStep("ocr program", "OCR runs the system's tesseract, which is installed with the program's packages");
     skipStep("reader application", "there is no reader application to install on this system");
     skipStep("swf snapshot program", "there is no SWF snapshot program on this system");
+    startPermissionKeeper();
 
     step("preferences");
     PreferencesSettings &preferences = PreferencesSettings::shareInstance();
@@ -1379,8 +1382,26 @@ void SorvaneAppDelegate::shutDown()
     clearTemporaryFoldersWhenAlone();
 }
 
+void SorvaneAppDelegate::startPermissionKeeper()
+{
+    step("permission keeper");
+    m_permisionOper = std::make_shared<FilePermisionOper>();
+    m_iQueue = std::make_unique<OperationQueue>();
+    m_iQueue->addOperation(m_permisionOper);
+}
+
+void SorvaneAppDelegate::stopPermissionKeeper()
+{
+    if (m_iQueue)
+        m_iQueue->waitUntilAllOperationsAreFinished();
+    // Its watchers stop with it, so the clearing is not undone behind it.
+    m_permisionOper.reset();
+    m_iQueue.reset();
+}
+
 void SorvaneAppDelegate::clearTemporaryFoldersWhenAlone()
 {
+    stopPermissionKeeper();
     // Other runs of the program work in these folders: the last one to quit clears them.
     if (!RunningInstances::whenAlone(&WorkingFolders::clearTemporaryFolders))
         logSave(QStringLiteral("Quit: another run of the program goes on; the temporary folders stay."));

@@ -7,6 +7,7 @@
 #include "book/RecentProjectItem.h"
 #include "core/AppSettings.h"
 #include "core/AppUtility.h"
+#include "core/WorkingFolders.h"
 #include "output/OpenBook.h"
 #include "ui/controls/CellButton.h"
 #include "ui/controls/LoadingWindowDelegate.h"
@@ -54,6 +55,8 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 // The folder of a book converted from the manual with `options`.
@@ -411,6 +414,36 @@ TEST_F(ProjectOpening, AChangedBookIsBackedUpAndTheStartPanelRestoresIt)
     EXPECT_EQ(restoring.flashPageSource()->pages().size(), 4);
     EXPECT_EQ(restoring.flashTemplate()->valueOfProperty(QStringLiteral("mainColor")), QStringLiteral("0x654321"));
     restoring.shutDown();
+}
+
+// From start-up on, the two working areas are closed to listing, and closed
+// again when something opens them; the program opens, previews and backs up
+// a book inside them all the same, and its quit still removes the
+// temporary area.
+TEST_F(ProjectOpening, TheWorkingAreasStayClosedToListingWhileTheProgramWorksInThem)
+{
+    const QString book = convertedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    const auto closed = [](const QString &folder) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & 07777) == WorkingFolders::closedMode;
+    };
+    SorvaneAppDelegate delegate;
+    startAndSettle(delegate);
+    const QString application = WorkingFolders::applicationFolder();
+    const QString temporary = WorkingFolders::temporaryWorkRoot();
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return closed(application) && closed(temporary); }));
+    ASSERT_TRUE(QFile::setPermissions(application, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_TRUE(ProgramHome::waitUntil([&] { return closed(application); })) << "opened by someone, closed again";
+
+    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, book));
+    EXPECT_EQ(delegate.flashPageSource()->pages().size(), 4);
+    ASSERT_TRUE(ProgramHome::waitUntil([] { return !AutoSaveProject::backupProjectList().isEmpty(); }, 60000));
+    ASSERT_TRUE(ProgramHome::waitUntil([] { return AutoSaveProject::shareInstance().status() == 0; }, 60000));
+    EXPECT_TRUE(QFileInfo(AutoSaveProject::shareInstance().backupZipPath()).size() > 0);
+    EXPECT_TRUE(closed(application));
+    delegate.shutDown();
+    EXPECT_FALSE(QFileInfo::exists(temporary)) << "the quit removes the closed temporary area";
 }
 
 TEST_F(ProjectOpening, ABookMissingFilesOpensAsFarAsItCanAndListsWhatWasMissing)
