@@ -73,6 +73,21 @@ PageEditorConnector::PageEditorConnector(const QString &baseFolder,
     , m_baseFolder(QDir::cleanPath(baseFolder))
     , m_annotations(std::move(annotations))
 {
+    rememberBookLinks();
+}
+
+void PageEditorConnector::rememberBookLinks()
+{
+    const QDomElement tree = m_annotations ? m_annotations->pagesAnnotationsNode() : QDomElement();
+    const QDomNodeList urls = tree.elementsByTagName(QStringLiteral("url"));
+    for (int i = 0; i < urls.count(); ++i)
+        m_bookLinks.insert(urls.at(i).toElement().text().trimmed());
+}
+
+bool PageEditorConnector::isKeptLink(const QString &address) const
+{
+    // Still one the import would take: a project file could carry anything.
+    return m_bookLinks.contains(address) && !LinkAddress::checked(address).isEmpty();
 }
 
 int PageEditorConnector::pageCount() const
@@ -190,7 +205,8 @@ QString PageEditorConnector::checkAnno(const QDomElement &anno) const
         const QString actionType = action.attribute(QStringLiteral("actionType"));
         if (actionType == QLatin1String(FlashPagesAnnotations::kOpenURLAction)) {
             const QString url = action.firstChildElement(QStringLiteral("url")).text().trimmed();
-            return isAllowedLink(url) ? QString() : QStringLiteral("Not a link the book can open: %1").arg(url);
+            return isAllowedLink(url) || isKeptLink(url) ? QString()
+                                                         : QStringLiteral("Not a link the book can open: %1").arg(url);
         }
         if (actionType == QLatin1String(FlashPagesAnnotations::kGotoPageAction)) {
             bool ok = false;
@@ -366,6 +382,8 @@ void PageEditorConnector::takeInsertedPages(const BookPageParts &parts, int firs
     m_annotations = parts.annotations;
     m_pdfSearch = parts.search;
     m_outline = parts.outline;
+    // The inserted pages' own links came from their PDF.
+    rememberBookLinks();
     m_changeFlag |= kPagesInserted;
     emit pagesInserted(firstNewPage, count);
 }

@@ -5,6 +5,7 @@
 
 #include <QDomElement>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -19,9 +20,10 @@ class PDFSearch;
 // channel. The page is our own local file, but everything it sends is
 // checked before it touches the book: page numbers must be in the book,
 // files must lie in the editor's work folder ("files/pageConfig/" below it),
-// and links may only use the schemes the book viewer opens (http, https,
-// mailto). Each call answers an empty text when it was taken, else the
-// reason it was refused; a refused call changes nothing.
+// and a link the user types may only use http, https or mailto. Links the
+// book already had (taken from its PDF, ftp and tel ones too) stay as they
+// are. Each call answers an empty text when it was taken, else the reason it
+// was refused; a refused call changes nothing.
 //
 // The window owns the connector and reacts to its signals (choosing files,
 // inserting pages, closing); the annotations, pages and search text are the
@@ -56,6 +58,8 @@ public:
     // 1 after the page saved and asked to exit, otherwise 0.
     int closeMode() const { return m_closeMode; }
     int changeFlag() const { return m_changeFlag; }
+    // The page reported edits it has not saved.
+    void notePageChanges() { m_changeFlag |= kAnnotationsChanged; }
 
     // The file types of a filter text ("Images|*.jpg;*.png"): the part after
     // "|" when there is one, split at "*.", lower case, without empty ones.
@@ -127,6 +131,8 @@ private:
     QString checkAnno(const QDomElement &anno) const;
     QString pageConfigFolder() const;
     QString pictureAddressOf(int position) const;
+    bool isKeptLink(const QString &address) const;
+    void rememberBookLinks();
     void removeAnnotationsOfPages(const QList<int> &descendingPositions);
 
     QString m_baseFolder;
@@ -137,4 +143,6 @@ private:
     QSize m_pageSize;
     int m_closeMode = 0;
     int m_changeFlag = 0;
+    // Addresses of the links the book had before the user edited it.
+    QSet<QString> m_bookLinks;
 };

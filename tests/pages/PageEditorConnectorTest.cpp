@@ -127,6 +127,42 @@ TEST_F(PageEditorConnectorTest, SaveTakesOnlyCheckedAnnotations)
     EXPECT_EQ(m_connector.changeFlag(), PageEditorConnector::kAnnotationsChanged);
 }
 
+// A book whose PDF had ftp and tel links saves with them untouched; the
+// same kinds typed by the user, or a script address smuggled into the book,
+// are still refused.
+TEST_F(PageEditorConnectorTest, LinksTheBookAlreadyHadAreKeptAndOnlyNewOnesAreChecked)
+{
+    const QString ftp = QStringLiteral("ftp://ftp.example.org/pub/manual.tar.gz");
+    const QString tel = QStringLiteral("tel:+49301234567");
+    const QString script = QStringLiteral("javascript:alert(1)");
+    const QString bookTree = tree(1, urlAnno(ftp) + urlAnno(tel) + urlAnno(script));
+    QDomDocument book;
+    ASSERT_TRUE(book.setContent(bookTree));
+    auto annotations = std::make_shared<FlashPagesAnnotations>();
+    annotations->setPagesAnnotationsNode(book.documentElement());
+    PageEditorConnector connector(m_base, annotations);
+    connector.setFlashPageSource(m_pages);
+
+    struct Case
+    {
+        const char *name;
+        QString link;
+        bool taken;
+    };
+    const QList<Case> cases = {
+        {"the PDF's ftp link", ftp, true},
+        {"the PDF's tel link", tel, true},
+        {"an ftp link typed anew", QStringLiteral("ftp://ftp.example.org/other"), false},
+        {"a script address the book carried", script, false},
+        {"a web link typed anew", QStringLiteral("https://example.org/"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString reason = connector.saveFlipPageEditorXML_(tree(1, urlAnno(c.link)) + kSplit);
+        EXPECT_EQ(reason.isEmpty(), c.taken) << qPrintable(reason);
+    }
+}
+
 TEST_F(PageEditorConnectorTest, SaveWithExitClosesAndTheScriptFormCarriesEveryKind)
 {
     QSignalSpy closing(&m_connector, &PageEditorConnector::closeRequested);

@@ -36,7 +36,7 @@ describe('page editor page', () => {
   });
   after(async () => { await browser.close(); });
 
-  async function openEditor() {
+  async function openEditor(xml = bookXML) {
     const page = await h.newPage(browser);
     // The connector as the web channel gives it: methods that call back with the answer.
     await page.addInitScript(() => {
@@ -47,7 +47,7 @@ describe('page editor page', () => {
         openSelectInsertPage_: answer('insert') };
     });
     await page.goto(h.fileUrl(path.join(folder, 'pageEditor.html')));
-    assert.equal(await page.evaluate((xml) => initBookXML(xml, 'false', '', ''), bookXML), 3);
+    assert.equal(await page.evaluate((text) => initBookXML(text, 'false', '', ''), xml), 3);
     return page;
   }
 
@@ -162,6 +162,28 @@ describe('page editor page', () => {
     assert.equal(saved.length, 1);
     assert.ok(saved[0].endsWith('_$Split$_EXIT'));
     assert.match(saved[0], /<url>https:\/\/www\.gnu\.org\/<\/url>/);
+    await page.context().close();
+  });
+
+  it("saves a book whose PDF had an ftp link, and checks the address once the user types one", async () => {
+    const ftp = 'ftp://ftp.example.org/pub/manual.tar.gz';
+    const withFtp = bookXML.replace('</pageAnnos>', '<anno annotype="' + LINK + '"><action triggerEventType="mouseDown" '
+      + 'actionType="com.teskary.zidezido.pageeditor.TAnnoActionOpenURL"><url>' + ftp + '</url></action>'
+      + '<location x="0.1" y="0.3" width="0.2" height="0.05"/></anno></pageAnnos>');
+    const page = await openEditor(withFtp);
+    await page.evaluate(() => addAnnotation('text', 0.1, 0.8, 0.5, 0.1, { text: 'Beside the PDF link' }));
+    await page.keyboard.press('Control+s');
+    const saves = () => page.evaluate(() => window.sent.filter((call) => call[0] === 'save').map((call) => call[1]));
+    assert.equal((await saves()).length, 1, await page.textContent('#status'));
+    assert.ok((await saves())[0].includes('<url>' + ftp + '</url>'), 'the link goes back as the PDF had it');
+
+    await page.click('.anno-url');
+    await page.fill('#urlInput', 'ftp://ftp.example.org/other');
+    await page.locator('#urlInput').blur();
+    await page.keyboard.press('Control+s');
+    assert.match(await page.textContent('#status'), /http, https or mailto/);
+    assert.equal((await saves()).length, 1, 'a typed ftp address is not sent');
+    assert.deepEqual(page.errors, []);
     await page.context().close();
   });
 });

@@ -62,6 +62,8 @@
       if (action.getAttribute('actionType') === OPEN_URL) {
         anno.kind = 'url';
         anno.url = (action.querySelector('url') || {}).textContent || '';
+        // The book's own address (an ftp link of its PDF, say) stays as it is.
+        anno.bookUrl = anno.url;
       } else if (action.getAttribute('actionType') === GOTO_PAGE) {
         anno.kind = 'page';
         anno.page = parseInt((action.querySelector('pageIndex') || {}).textContent, 10) || 1;
@@ -218,12 +220,13 @@
     });
     return names.join('>');
   }
-  // The first problem the program would refuse, named for the user.
+  // The first problem the program would refuse, named for the user: only
+  // addresses the user typed are checked.
   function problem() {
     for (var p = 0; p < annos.length; ++p) {
       for (var i = 0; i < annos[p].length; ++i) {
         var anno = annos[p][i];
-        if (anno.kind === 'url' && !/^(https?:\/\/[^\s/]+|mailto:[^\s]+)/i.test(anno.url || ''))
+        if (anno.kind === 'url' && anno.url !== anno.bookUrl && !/^(https?:\/\/[^\s/]+|mailto:[^\s]+)/i.test(anno.url || ''))
           return { page: p, index: i, text: 'Page ' + (p + 1) + ': a web link needs an http, https or mailto address.' };
         if (anno.kind === 'page' && !(anno.page >= 1 && anno.page <= pages.length))
           return { page: p, index: i, text: 'Page ' + (p + 1) + ': a page link needs a page between 1 and ' + pages.length + '.' };
@@ -231,6 +234,9 @@
     }
     return null;
   }
+  // What a save would send now, for the program to keep when the user
+  // leaves without saving and then chooses to keep the edits.
+  window.pendingSaveText = function () { return annotationsXML() + SPLIT + usedFiles(); };
   window.saveEditor = function (exit) {
     var found = problem();
     if (found) {

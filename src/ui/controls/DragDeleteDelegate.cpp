@@ -205,6 +205,11 @@ void DragDeleteDelegate::decorate(QDrag &drag, const QList<int> &rows) const
         drag.setPixmap(m_sender->viewport()->grab(area));
         drag.setHotSpot(m_pressPosition - area.topLeft());
     }
+    showDeleteCursor(drag);
+}
+
+void DragDeleteDelegate::showDeleteCursor(QDrag &drag)
+{
     const QIcon gone = AppIcon::named(QStringLiteral("edit-delete"));
     if (!gone.isNull())
         drag.setDragCursor(gone.pixmap(32), Qt::IgnoreAction);

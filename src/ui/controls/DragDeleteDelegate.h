@@ -70,6 +70,11 @@ public:
     // runner restores it.
     void setDragRunner(DragRunner runner) { m_runner = std::move(runner); }
 
+    // Runs `drag` as the program does (QDrag::exec) and tells how it ended.
+    static DragDeleteEnd runDrag(QDrag &drag);
+    // Outside every drop target the drag shows the delete cursor.
+    static void showDeleteCursor(QDrag &drag);
+
 signals:
     // A drag of the list's rows begins, and has ended (before the rows move
     // or go). A drop target laid over the list stands aside in between.
@@ -83,7 +88,6 @@ private:
     QList<int> selectedRows() const;
     void refresh();
     void decorate(QDrag &drag, const QList<int> &rows) const;
-    static DragDeleteEnd runDrag(QDrag &drag);
     // Takes the drag and drop events of our own drag over the list.
     bool takeOwnDrop(QDropEvent *event);
     // The row before which a drop at `position` (viewport) lands.

@@ -1,6 +1,7 @@
 #include "ui/design/AddPreloader.h"
 
 #include "core/AppStrings.h"
+#include "core/ProductIdentity.h"
 #include "ui/controls/DragFileImport.h"
 #include "ui/controls/LogAlert.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,7 +39,8 @@ AddPreloader::AddPreloader(QWidget *parent)
     m_txtThumb->setPlaceholderText(text(QStringLiteral("Image file (*.bmp;*.jpg;*.png;*.gif;*.tiff)")));
     m_txtPreloader->setObjectName(QStringLiteral("txtPreloader"));
     m_txtPreloader->setReadOnly(true);
-    m_txtPreloader->setPlaceholderText(text(QStringLiteral("Preloader movie (*.swf)")));
+    m_txtPreloader->setPlaceholderText(
+        text(QStringLiteral("preloader support by %1")).arg(QUrl(ProductIdentity::companyWebsite()).host()));
 
     auto *browseThumb = new QPushButton(text(QStringLiteral("Browse")));
     browseThumb->setObjectName(QStringLiteral("browseThumb"));

@@ -3,6 +3,8 @@
 #include "book/FlashOutline.h"
 #include "book/FlashOutlineEditing.h"
 #include "core/AppStrings.h"
+#include "ui/controls/DisappearingItemEffect.h"
+#include "ui/controls/DragDeleteTreeView.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/features/FlashOutlineDelegate.h"
 
@@ -32,7 +34,7 @@ QString localised(const char *english)
 BookmarkOutlinePanel::BookmarkOutlinePanel(QWidget *parent)
     : QWidget(parent)
     , m_model(new FlashOutlineDelegate(this))
-    , m_view(new QTreeView(this))
+    , m_view(new DragDeleteTreeView(this))
     , m_btnAddNode(new QPushButton(localised("Add"), this))
     , m_btnAddChild(new QPushButton(localised("Add Child"), this))
     , m_btnMoveUp(new QPushButton(localised("Up"), this))
@@ -66,6 +68,12 @@ void BookmarkOutlinePanel::buildLayout()
     m_view->setDropIndicatorShown(true);
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     connect(m_model, &FlashOutlineDelegate::outlineChanged, this, &BookmarkOutlinePanel::outlineChanged);
+    connect(m_view, &DragDeleteTreeView::itemDraggedOut, this, [this](const QModelIndex &index, const QPoint &point) {
+        if (const FlashOutlineItemRef item = m_model->itemAt(index)) {
+            deleteItem(item);
+            DisappearingItemEffect::showAt(point);
+        }
+    });
     connect(m_model, &FlashOutlineDelegate::itemDropped, this, [this](const QModelIndex &index) {
         m_view->expandAll();
         m_view->setCurrentIndex(index);
@@ -230,9 +238,12 @@ void BookmarkOutlinePanel::onMoveDownItem()
 
 void BookmarkOutlinePanel::onDeleteBookmark()
 {
-    const FlashOutlineItemRef item = selectedItem();
-    if (!item)
-        return;
+    if (const FlashOutlineItemRef item = selectedItem())
+        deleteItem(item);
+}
+
+void BookmarkOutlinePanel::deleteItem(const FlashOutlineItemRef &item)
+{
     // What follows takes the row; with nothing after it, the row above.
     const FlashOutlineItemRef parent = item->parent();
     QList<FlashOutlineItemRef> &siblings = FlashOutlineEditing::siblingsOf(ensureOutline(), item);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/FlashOutlineItem.h"
+#include "ui/controls/DragDeleteTreeView.h"
 
 #include <QWidget>
 
@@ -11,10 +12,9 @@ class FlashOutlineDelegate;
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
-class QTreeView;
 
 // The bookmarks tab of the main window: the book's outline as a tree (rename
-// in place, drag to move) with buttons to add an item or a child, move it
+// in place, drag to move, drag out of the tree to delete) with buttons to add an item or a child, move it
 // among its siblings, delete it, import and export a bookmark file; below
 // them the selected item's title, page or web address, each stored with its
 // own save button or Return. outlineChanged() follows every change.
@@ -28,7 +28,7 @@ public:
     // file imported while there is none (outlineReplaced() tells).
     std::shared_ptr<FlashOutline> flashOutline() const;
     void setFlashOutline(std::shared_ptr<FlashOutline> outline);
-    QTreeView *outlineView() const { return m_view; }
+    DragDeleteTreeView *outlineView() const { return m_view; }
     FlashOutlineDelegate *model() const { return m_model; }
     FlashOutlineItemRef selectedItem() const;
     void selectItem(const FlashOutlineItemRef &item);
@@ -56,11 +56,13 @@ private:
     void enableBookmarkButtons(bool enabled);
     void showSaveButton(QPushButton *button, bool shown);
     void changed(const FlashOutlineItemRef &select);
+    // Takes `item` with its children out; the next sibling is selected.
+    void deleteItem(const FlashOutlineItemRef &item);
     void onImportBookmark();
     void onExportBookmark();
 
     FlashOutlineDelegate *m_model;
-    QTreeView *m_view;
+    DragDeleteTreeView *m_view;
     QPushButton *m_btnAddNode;
     QPushButton *m_btnAddChild;
     QPushButton *m_btnMoveUp;

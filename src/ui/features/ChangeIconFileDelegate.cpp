@@ -3,6 +3,8 @@
 #include "book/FlashTemplateProperty.h"
 #include "core/AppStrings.h"
 #include "core/AppUtility.h"
+#include "core/ProductIdentity.h"
+#include "platform/UserDefaults.h"
 #include "platform/TempFolders.h"
 #include "ui/controls/DragFileImport.h"
 #include "ui/controls/LogAlert.h"
@@ -11,6 +13,7 @@
 #include "ui/features/ToolbarIconListModel.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -58,6 +61,7 @@ ChangeIconFileDelegate::ChangeIconFileDelegate(const QString &workSpace, QWidget
     , m_btnDefaultIcon(button("Default", "btnDefaultIcon", this))
     , m_btnImport(button("Import...", "btnImport", this))
     , m_btnExport(button("Export...", "btnExport", this))
+    , m_btnHelp(button("Help", "btnHelp", this))
 {
     setObjectName(QStringLiteral("ChangeIconFileDelegate"));
     setWindowTitle(changeIconFileDelegateText("Toolbar Pictures"));
@@ -94,6 +98,7 @@ ChangeIconFileDelegate::ChangeIconFileDelegate(const QString &workSpace, QWidget
     side->addStretch();
     side->addWidget(m_btnImport);
     side->addWidget(m_btnExport);
+    side->addWidget(m_btnHelp);
     auto *middle = new QHBoxLayout;
     middle->addWidget(m_tableView, 1);
     middle->addLayout(side);
@@ -118,10 +123,22 @@ ChangeIconFileDelegate::ChangeIconFileDelegate(const QString &workSpace, QWidget
     connect(m_btnDefaultIcon, &QPushButton::clicked, this, &ChangeIconFileDelegate::onDefault);
     connect(m_btnImport, &QPushButton::clicked, this, &ChangeIconFileDelegate::onImport);
     connect(m_btnExport, &QPushButton::clicked, this, &ChangeIconFileDelegate::onExport);
+    connect(m_btnHelp, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(helpPage()); });
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ChangeIconFileDelegate::onSelectionChanged);
     m_btnChangeIcon->setEnabled(false);
     m_btnDefaultIcon->setEnabled(false);
+}
+
+QUrl ChangeIconFileDelegate::helpPage()
+{
+    QString site = ProductIdentity::companyWebsite();
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return QUrl(UserDefaults::standard()
+                    .value(QStringLiteral("features/toolbarIconsHelp"),
+                           site + QStringLiteral("/support/how-to-replace-the-toolbar-icons.htm"))
+                    .toString());
 }
 
 QString ChangeIconFileDelegate::sessionWorkSpace()

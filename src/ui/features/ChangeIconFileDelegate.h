@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -31,6 +32,9 @@ public:
     void setInputFile(const QString &path);
     int closeMode() const { return m_closeMode; }
 
+    // The maker's page on replacing toolbar pictures, which Help opens in the
+    // browser ("features/toolbarIconsHelp", a setting).
+    static QUrl helpPage();
     // The work folder of this run of the program, removed when it quits.
     static QString sessionWorkSpace();
     // The outline's launcher: runs the editor on the property's value.
@@ -83,4 +87,5 @@ private:
     QPushButton *m_btnDefaultIcon;
     QPushButton *m_btnImport;
     QPushButton *m_btnExport;
+    QPushButton *m_btnHelp;
 };

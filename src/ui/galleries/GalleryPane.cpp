@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -39,7 +40,16 @@ GalleryPane::GalleryPane(const QString &addressKey, const QString &itemWord, Bri
     } else {
         m_webView = new QWebEngineView;
         m_webView->setObjectName(QStringLiteral("iWebView"));
-        m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+        // The page's menu offers Copy of a selection, and nothing else.
+        m_webView->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_webView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+            if (!m_webView->hasSelection())
+                return;
+            auto *menu = new QMenu(m_webView);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->addAction(m_webView->pageAction(QWebEnginePage::Copy));
+            menu->popup(m_webView->mapToGlobal(at));
+        });
         layout->addWidget(m_webView, 1);
         auto *refresh = new QPushButton(text(QStringLiteral("Refresh")));
         refresh->setObjectName(QStringLiteral("btnOnlineRefresh"));

@@ -1,26 +1,16 @@
 #include "ui/galleries/GalleryWebPage.h"
 
-#include <QDesktopServices>
-
 namespace {
-void openInBrowser(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        QDesktopServices::openUrl(url);
-}
-
-// The page behind a new-window request: never shown, it sends its first
-// address to the browser and goes.
-class OutwardPage : public QWebEnginePage
+// The page behind a new-window request: never shown, it takes no address
+// and goes.
+class IgnoredWindowPage : public QWebEnginePage
 {
 public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl &, NavigationType, bool) override
     {
-        openInBrowser(url);
         deleteLater();
         return false;
     }
@@ -42,16 +32,16 @@ bool GalleryWebPage::acceptNavigationRequest(const QUrl &url, NavigationType typ
 {
     if (!isMainFrame)
         return url.scheme() == QLatin1String("about") || isGalleryAddress(m_gallery, url);
+    // The gallery's items are chosen by the clicks the bridge follows; a
+    // clicked link goes nowhere.
     if (type != NavigationTypeLinkClicked && isGalleryAddress(m_gallery, url)) {
         emit galleryNavigation();
         return true;
     }
-    if (type == NavigationTypeLinkClicked && !isGalleryAddress(m_gallery, url))
-        openInBrowser(url);
     return false;
 }
 
 QWebEnginePage *GalleryWebPage::createWindow(WebWindowType)
 {
-    return new OutwardPage(profile(), this);
+    return new IgnoredWindowPage(profile(), this);
 }

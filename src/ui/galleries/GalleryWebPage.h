@@ -4,9 +4,9 @@
 #include <QWebEnginePage>
 
 // A gallery page that stays on its gallery: navigation inside the frame is
-// allowed only to the gallery's own address (any query); a link elsewhere, or
-// a page asking for a new window, opens in the user's browser (http and https
-// only) and the view stays where it is.
+// allowed only to the gallery's own address (any query) and never by a
+// clicked link; a page asking for a new window gets one that is never shown
+// and goes nowhere. Nothing leaves for the browser.
 class GalleryWebPage : public QWebEnginePage
 {
     Q_OBJECT

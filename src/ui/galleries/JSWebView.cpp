@@ -432,12 +432,31 @@ void JSWebView::processDownloadRequest(const QVariantMap &request)
     }
 
     const QString styleURL = request.value(QStringLiteral("styleurl")).toString();
-    if (!FlashTemplate::stylePathOfTemplate(templateName, styleName).isEmpty() || CheckDownloadQueue(styleURL))
+    if (!FlashTemplate::stylePathOfTemplate(templateName, styleName).isEmpty() || CheckDownloadQueue(styleURL)) {
         m_stylePercent[identifier] = 100;
-    else
+    } else if (installEarlierTheme(request, styleURL)) {
+        m_stylePercent[identifier] = 100;
+        m_isChange = true;
+    } else {
         startDownload(styleURL, request, 1);
+    }
     if (m_templatePercent.value(identifier) == 100 && m_stylePercent.value(identifier) == 100)
         m_isChange = true;
+}
+
+bool JSWebView::installEarlierTheme(const QVariantMap &request, const QString &styleURL)
+{
+    // Only beside its template, which is not being fetched just now.
+    const QString templateName = request.value(QStringLiteral("tmplname")).toString();
+    if (FlashTemplate::templateFolderOfName(templateName).isNull() || m_templateDownloading.contains(templateName))
+        return false;
+    const QString earlier = finalPathOf(DownloadOperation(styleURL, request.value(QStringLiteral("id")).toString(), 1));
+    if (earlier.isEmpty() || !QFileInfo::exists(earlier))
+        return false;
+    installPackage(GalleryPackage::Kind::Theme, earlier, expectationOf(request, QStringLiteral("style")), false);
+    // Installed, or not one that installs: either way it is not kept.
+    QFile::remove(earlier);
+    return !FlashTemplate::stylePathOfTemplate(templateName, request.value(QStringLiteral("stylename")).toString()).isEmpty();
 }
 
 void JSWebView::onDownloadNotification(const Notification &note, bool ended)

@@ -99,6 +99,10 @@ protected:
     // Queues a download of `address` for the request; false when that address is already queued.
     bool startDownload(const QString &address, const QVariantMap &request, int fileType);
     bool CheckDownloadQueue(const QString &address) const;
+    // A theme package fetched before and still in the download folder is
+    // installed instead of fetched again, once its template is there; true
+    // when the theme is installed now.
+    bool installEarlierTheme(const QVariantMap &request, const QString &styleURL);
     // Installs, and tells the user why not when `tell` is set.
     GalleryPackage::Result installPackage(GalleryPackage::Kind kind, const QString &path,
                                           const GalleryPackage::Expectation &expected, bool tell);

@@ -86,13 +86,15 @@ void ProjectCommands::waitForOpen()
         m_task->wait();
 }
 
-void ProjectCommands::showOpening(const QString &path)
+void ProjectCommands::showOpening(const QString &path, const QString &message)
 {
     m_loading.showLoadingTitle(projectCommandsText("open project"), kSpinnerMode, false,
-                               projectCommandsText("loading the project \"./%1\"...").arg(QFileInfo(path).fileName()));
+                               message.isEmpty() ? projectCommandsText("loading the project \"./%1\"...").arg(QFileInfo(path).fileName())
+                                                 : message);
 }
 
-void ProjectCommands::openProjectAtPath(const QString &path, Origin origin, const FailureNote &failure)
+void ProjectCommands::openProjectAtPath(const QString &path, Origin origin, const FailureNote &failure,
+                                        const QString &loadingMessage)
 {
     if (!m_task) {
         m_task = std::make_unique<ProjectOpenTask>(m_passwordPrompt.get());
@@ -104,7 +106,7 @@ void ProjectCommands::openProjectAtPath(const QString &path, Origin origin, cons
     m_failure = failure.message.isEmpty()
                     ? FailureNote{projectCommandsText("The project could not be opened."), QDir::toNativeSeparators(path)}
                     : failure;
-    showOpening(path);
+    showOpening(path, loadingMessage);
     ProjectOpenTask::Options options;
     options.sdappPassword = m_sdappPassword;
     options.isLoadProject = origin == Origin::Backup;

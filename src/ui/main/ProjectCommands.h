@@ -41,8 +41,11 @@ public:
     // Opens the book folder, ".app" bundle, book page, zip or sealed package
     // at `path`. The end is told by projectOpenEnded(); a failure, unless the
     // user cancelled a prompt, by an alert with `failure` (by default "The
-    // project could not be opened." and the path) and the reason.
-    void openProjectAtPath(const QString &path, Origin origin, const FailureNote &failure = {});
+    // project could not be opened." and the path) and the reason. The
+    // loading window says `loadingMessage`, by default "loading the project
+    // "./<name>"...".
+    void openProjectAtPath(const QString &path, Origin origin, const FailureNote &failure = {},
+                           const QString &loadingMessage = {});
     bool isOpening() const;
     // A file given to the program while it runs: a theme package or settings
     // text goes to the template, a book is opened. False when it is neither.
@@ -91,7 +94,7 @@ private:
     void onProjectRead(const QString &path, std::shared_ptr<BookProject> project, const QString &reason,
                        bool cancelled);
     bool settleSdappPassword(const QString &path);
-    void showOpening(const QString &path);
+    void showOpening(const QString &path, const QString &message = {});
     void importPdf(const ImportParament &parament, const QString &password);
     void onPdfImported(const ImportParament &parament, const QString &password,
                        const std::shared_ptr<ImportPDFOperation> &import);

@@ -22,6 +22,7 @@
 #include "core/AppUtility.h"
 #include "core/PreferencesSettings.h"
 #include "core/PreferencesToSettings.h"
+#include "core/FilePermisionOper.h"
 #include "core/WorkingFolders.h"
 #include "online/OnlineUserInf.h"
 #include "output/BookProject.h"
@@ -36,6 +37,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/RunningInstances.h"
+#include "platform/OperationQueue.h"
 #include "platform/TempFolders.h"
 #include "platform/TreeRemoval.h"
 #include "platform/security/SecurityBridge.h"
@@ -541,6 +543,7 @@ bool SorvaneAppDelegate::startUp()
     skipStep("ocr program", "OCR runs the system's tesseract, which is installed with the program's packages");
     skipStep("reader application", "there is no reader application to install on this system");
     skipStep("swf snapshot program", "there is no SWF snapshot program on this system");
+    startPermissionKeeper();
 
     step("preferences");
     PreferencesSettings &preferences = PreferencesSettings::shareInstance();
@@ -613,6 +616,7 @@ void SorvaneAppDelegate::openByStartPanelCode(int code)
     step("open the start choice");
     const std::unique_ptr<ProjectPanel> panel = std::move(m_startPanel);
     QString path;
+    QString loadingMessage;
     ProjectCommands::Origin origin = ProjectCommands::Origin::User;
     if (code == ProjectPanel::backupCode) {
         const QList<BackupProjectItem> backups = AutoSaveProject::backupProjectList();
@@ -625,6 +629,10 @@ void SorvaneAppDelegate::openByStartPanelCode(int code)
         project.setPdfFile(newest.pdfFile);
         path = QDir(AutoSaveProject::backupFolder()).filePath(newest.identifier + QStringLiteral(".zip"));
         origin = ProjectCommands::Origin::Backup;
+        // The backup's file is named by a number: the book's title says which it is.
+        loadingMessage = loadAppString(QStringLiteral("SorvaneAppD-loading the backup project \"%1\"..."),
+                                       QStringLiteral("loading the backup project \"%1\"..."))
+                             .arg(newest.title);
     } else if (code == ProjectPanel::newProjectCode && panel) {
         m_projectCommands->importNewBook(panel->importFiles(), panel->importKind() == ProjectPanel::ImportKind::Images);
         return;
@@ -632,6 +640,9 @@ void SorvaneAppDelegate::openByStartPanelCode(int code)
         path = std::exchange(m_receiveDropFile, QString());
     } else if (code >= ProjectPanel::recentProjectBase && panel) {
         path = panel->getSelectedPath(code - ProjectPanel::recentProjectBase);
+        loadingMessage = loadAppString(QStringLiteral("SorvaneAppD-loading the selected project \"./%1\"..."),
+                                       QStringLiteral("loading the selected project \"./%1\"..."))
+                             .arg(QFileInfo(path).fileName());
     }
     if (path.isEmpty())
         return;
@@ -640,7 +651,7 @@ void SorvaneAppDelegate::openByStartPanelCode(int code)
         loadAppString(QStringLiteral("SorvaneAppD-Failed to open project!"), QStringLiteral("Failed to open project!")),
         loadAppString(QStringLiteral("SorvaneAppD-The application will open a demo instead of."),
                       QStringLiteral("The application will open a demo instead of."))};
-    m_projectCommands->openProjectAtPath(path, origin, failure);
+    m_projectCommands->openProjectAtPath(path, origin, failure, loadingMessage);
 }
 
 void SorvaneAppDelegate::loadSettings()
@@ -1371,8 +1382,26 @@ void SorvaneAppDelegate::shutDown()
     clearTemporaryFoldersWhenAlone();
 }
 
+void SorvaneAppDelegate::startPermissionKeeper()
+{
+    step("permission keeper");
+    m_permisionOper = std::make_shared<FilePermisionOper>();
+    m_iQueue = std::make_unique<OperationQueue>();
+    m_iQueue->addOperation(m_permisionOper);
+}
+
+void SorvaneAppDelegate::stopPermissionKeeper()
+{
+    if (m_iQueue)
+        m_iQueue->waitUntilAllOperationsAreFinished();
+    // Its watchers stop with it, so the clearing is not undone behind it.
+    m_permisionOper.reset();
+    m_iQueue.reset();
+}
+
 void SorvaneAppDelegate::clearTemporaryFoldersWhenAlone()
 {
+    stopPermissionKeeper();
     // Other runs of the program work in these folders: the last one to quit clears them.
     if (!RunningInstances::whenAlone(&WorkingFolders::clearTemporaryFolders))
         logSave(QStringLiteral("Quit: another run of the program goes on; the temporary folders stay."));

@@ -30,6 +30,8 @@ class OpenBook;
 class FlashBookOutput;
 class DemoServer;
 class EarlierRunsCleaning;
+class FilePermisionOper;
+class OperationQueue;
 class LanPreviewSwitch;
 class PreviewBuild;
 class PreviewPane;
@@ -341,6 +343,10 @@ private:
     void saveLastTemplateSettings() const;
     // The temporary folders go at quit when no other run of the program goes on.
     void clearTemporaryFoldersWhenAlone();
+    // The working areas are kept closed to listing from start-up until the
+    // quit clears them.
+    void startPermissionKeeper();
+    void stopPermissionKeeper();
     void cleanUpBeforeQuit();
     void quitNow();
 
@@ -379,6 +385,8 @@ private:
     ProjectBackupTask *m_backupTask = nullptr;
     PreviewBuild *m_previewBuild = nullptr;
     std::unique_ptr<EarlierRunsCleaning> m_earlierRunsCleaning;
+    std::unique_ptr<OperationQueue> m_iQueue;
+    std::shared_ptr<FilePermisionOper> m_permisionOper;
     std::unique_ptr<DemoServer> m_demoServer;
     PreviewPane *m_previewPane = nullptr;
     LanPreviewSwitch *m_lanSwitch = nullptr;

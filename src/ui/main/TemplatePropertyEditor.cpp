@@ -105,8 +105,9 @@ void TemplatePropertyEditor::build(const FlashTemplateProperty &property)
             break;
         }
         m_comboBox = new QComboBox(this);
-        for (const TemplatePropertyChoices::Choice &choice : TemplatePropertyChoices::choicesOf(property))
-            m_comboBox->addItem(choice.label, choice.value);
+        // The simple mode lists the values themselves.
+        for (const QString &value : listValues(property))
+            m_comboBox->addItem(value, value);
         connect(m_comboBox, &QComboBox::activated, this,
                 [this](int index) { apply(m_comboBox->itemData(index).toString()); });
         layout->addWidget(m_comboBox, 1);
@@ -116,14 +117,16 @@ void TemplatePropertyEditor::build(const FlashTemplateProperty &property)
         m_fileButton = new QPushButton(this);
         m_fileButton->setFlat(true);
         m_fileButton->setStyleSheet(QStringLiteral("text-align: left"));
+        // A long path must not widen the group: the button takes the room it is given.
+        m_fileButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(m_fileButton, &QPushButton::clicked, this, &TemplatePropertyEditor::chooseFile);
         layout->addWidget(m_fileButton, 1);
         m_control = m_fileButton;
         break;
     case FlashTemplateProperty::pt_number:
         m_spinBox = new QDoubleSpinBox(this);
-        // Typing changes the value once, when the box is left or Return pressed.
-        m_spinBox->setKeyboardTracking(false);
+        // Every number typed is stored at once, as in the text fields.
+        m_spinBox->setKeyboardTracking(true);
         connect(m_spinBox, &QDoubleSpinBox::valueChanged, this,
                 [this](double value) { apply(TemplatePropertyChoices::numberText(value)); });
         layout->addWidget(m_spinBox, 1);
@@ -132,7 +135,13 @@ void TemplatePropertyEditor::build(const FlashTemplateProperty &property)
     default:
         m_lineEdit = new QLineEdit(this);
         m_lineEdit->setClearButtonEnabled(true);
-        connect(m_lineEdit, &QLineEdit::editingFinished, this, [this] { apply(m_lineEdit->text()); });
+        // Each keystroke reaches the template, so the preview follows the typing.
+        connect(m_lineEdit, &QLineEdit::textEdited, this, [this](const QString &text) { apply(text); });
+        // Once the entry is done, the field shows what the template kept.
+        connect(m_lineEdit, &QLineEdit::editingFinished, this, [this] {
+            m_lineEdit->setModified(false);
+            refresh();
+        });
         layout->addWidget(m_lineEdit, 1);
         m_control = m_lineEdit;
         break;
@@ -157,7 +166,12 @@ void TemplatePropertyEditor::refresh()
         m_toggleRow->setSelectedIndex(std::max(0, int(listValues(*property).indexOf(value))));
     } else if (m_comboBox) {
         const QSignalBlocker blocker(m_comboBox);
-        int index = TemplatePropertyChoices::choiceIndexOf(*property);
+        // The last value that matches in any case is the one shown.
+        int index = -1;
+        for (int item = 0; item < m_comboBox->count(); ++item) {
+            if (m_comboBox->itemData(item).toString().compare(value, Qt::CaseInsensitive) == 0)
+                index = item;
+        }
         if (index < 0) {
             // A value the list does not offer is shown as it is.
             index = m_comboBox->findData(value);
@@ -168,15 +182,19 @@ void TemplatePropertyEditor::refresh()
         }
         m_comboBox->setCurrentIndex(index);
     } else if (m_spinBox) {
+        // A number the box shows already is left alone: one being typed is
+        // not rewritten (nor its decimals taken) under the cursor.
+        if (m_isNumberShown && m_spinBox->value() == value.toDouble())
+            return;
         const QSignalBlocker blocker(m_spinBox);
         showNumber(m_spinBox, value);
+        m_isNumberShown = true;
     } else if (m_fileButton) {
-        const QString name = value.isEmpty() ? QString() : QFileInfo(value).fileName();
-        m_fileButton->setText(name.isEmpty() ? loadAppString(QStringLiteral("TemplatePropertyE-(None)"), QStringLiteral("(None)"))
-                                             : name);
+        m_fileButton->setText(value.isEmpty() ? loadAppString(QStringLiteral("TemplatePropertyE-(None)"), QStringLiteral("(None)"))
+                                              : value);
         m_fileButton->setToolTip(value);
         m_fileButton->setIcon(logoForFile(value));
-    } else if (m_lineEdit && m_lineEdit->text() != value) {
+    } else if (m_lineEdit && !m_lineEdit->isModified() && m_lineEdit->text() != value) {
         m_lineEdit->setText(value);
     }
 }

@@ -21,8 +21,9 @@ class PropertyEditorRunner;
 // The control of one template property in the simple mode, chosen by the
 // property's kind: a colour swatch with its hex text, a check box, a choice
 // list (a row of toggle buttons in a group of style 1), a number box, a text
-// field or a file button (the file's picture and name; it opens the file or
-// address chooser). Every change goes to the template through
+// field or a file button (the file's picture and path; it opens the file or
+// address chooser). Text and numbers are stored as they are typed. Every
+// change goes to the template through
 // TemplatePropertyEdit as one change with the keys that follow the property
 // in its group (so it is announced once); refresh() reads the value again
 // after a change made elsewhere (undo, another view).
@@ -73,4 +74,5 @@ private:
     QPushButton *m_fileButton = nullptr;
     ListGropButtonView *m_toggleRow = nullptr;
     PropertyEditorRunner *m_runner = nullptr;
+    bool m_isNumberShown = false;
 };

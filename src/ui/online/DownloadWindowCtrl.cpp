@@ -194,11 +194,12 @@ void DownloadWindowCtrl::showFailure(const QString &detail)
 {
     resetView();
     showLogo(AppIcon::named(QStringLiteral("dialog-error")).pixmap(48, 48).toImage());
-    QString text = downloadWindowText("Download failed!") + QLatin1Char(' ')
-                   + downloadWindowText("Please try to download again.");
+    QString text = downloadWindowText("Download failed!");
     if (!detail.isEmpty())
         text += QStringLiteral("\n") + detail;
     m_text->setText(text);
+    // The window stays for another try; the alert tells the user so.
+    LogAlert::showOKAlert(downloadWindowText("Please try to download again."), detail);
 }
 
 void DownloadWindowCtrl::onCancelDownload()

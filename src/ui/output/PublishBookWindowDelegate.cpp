@@ -435,12 +435,17 @@ void PublishBookWindowDelegate::rememberPackageOptions(int kind)
     };
     for (const auto &[key, value] : values)
         m_packageSettings.setValue(QString::fromLatin1(key), value);
-    // The next package of this system proposes the next module ID; the one
-    // written now takes the ID shown. A failed write is logged and costs
-    // only the count-up.
-    for (const PackageSystem &system : kPackageSystems)
-        if (system.kind == kind)
+    // Each press of Publish for a package lets the next one of its system
+    // propose the next module ID, even when this attempt stops at a question;
+    // the package written now takes the ID shown. A failed write is logged
+    // and costs only the count-up.
+    for (const PackageSystem &system : kPackageSystems) {
+        if (system.kind == kind) {
             m_packageSettings.saveForRun(system.system);
+            return;
+        }
+    }
+    m_packageSettings.saveSettings();
 }
 
 void PublishBookWindowDelegate::setConvertPara(const ConvertParament &para)
@@ -608,6 +613,7 @@ void PublishBookWindowDelegate::onPublish()
     if (!checkPhonePages())
         return;
     saveConvertPara();
+    rememberPackageOptions(m_convertPara.iOutputType());
     bool existed = false;
     const QString folder = prepareOutputFolder(existed);
     if (folder.isEmpty())
@@ -629,10 +635,8 @@ void PublishBookWindowDelegate::startRun(const QString &folder)
     m_outputOper = std::make_shared<OutputOperation>(m_convertPara);
     std::shared_ptr<FlashBookOutput> writer = m_makeWriter(folder, m_convertPara.strOutputName(), m_convertPara.iOutputType());
     m_outputOper->configureWriter(*writer, writer->flashTemplate().otherScript());
-    if (auto *package = dynamic_cast<FlashBookOutputPlugin *>(writer.get())) {
+    if (auto *package = dynamic_cast<FlashBookOutputPlugin *>(writer.get()))
         applyPackageOptions(*package, m_convertPara.iOutputType());
-        rememberPackageOptions(m_convertPara.iOutputType());
-    }
     writer->setTaskID(m_taskID);
     writer->setIsProcess(true);
     const std::shared_ptr<OutputOperation> operation = m_outputOper;
@@ -677,7 +681,9 @@ void PublishBookWindowDelegate::publishBookFinished()
     const int status = operation->status();
     if (status == OutputOperation::Finished) {
         m_projectFilePath = operation->projectFilePath();
-        if (m_convertPara.loadType() != OutputOperation::Html5Only)
+        // A Windows program is no project the start panel could open again.
+        if (m_convertPara.loadType() != OutputOperation::Html5Only
+            && m_convertPara.iOutputType() != ConvertParament::WindowsExecutable)
             RecentProjectItem(m_convertPara.strTitle(), m_projectFilePath).saveToFile();
     }
     setButtonsStatus(true);

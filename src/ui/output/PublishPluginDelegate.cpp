@@ -9,6 +9,7 @@
 #include "output/FlashBookOutput.h"
 #include "output/FlashBookOutputPlugin.h"
 #include "output/OutputOperation.h"
+#include "ui/controls/AppIcon.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/output/BatchAdvancedSetting.h"
 #include "ui/output/DesktopFileManager.h"
@@ -35,6 +36,8 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int kLogoSide = 64;
+
 
 QString publishPluginDelegateText(const char *english)
 {
@@ -145,6 +148,12 @@ QWidget *PublishPluginDelegate::makePublishAsBox()
         column->addWidget(button);
     }
     column->addStretch(1);
+    // The chosen system's picture, below its name.
+    m_imageView = new QLabel(box);
+    m_imageView->setObjectName(QStringLiteral("imageView"));
+    m_imageView->setAlignment(Qt::AlignCenter);
+    m_imageView->setFixedSize(kLogoSide, kLogoSide);
+    column->addWidget(m_imageView, 0, Qt::AlignHCenter);
     const int type = m_settings.value(QStringLiteral("type")).toInt();
     m_matTypeOptions->button(type >= 0 && type <= 2 ? type : 0)->setChecked(true);
     return box;
@@ -246,6 +255,14 @@ void PublishPluginDelegate::checkChangeDetailView()
     const PublishPlugin::System chosen = system();
     static_cast<QStackedLayout *>(m_boxDetail->layout())->setCurrentWidget(m_detailViews[chosen]);
     m_boxDetail->setTitle(PPDetailView::systemName(chosen));
+    m_imageView->setPixmap(AppIcon::named(logoName(chosen)).pixmap(kLogoSide, kLogoSide));
+    m_imageView->setAccessibleName(PPDetailView::systemName(chosen));
+}
+
+QString PublishPluginDelegate::logoName(PublishPlugin::System system)
+{
+    static const char *const names[] = {"WordPressLogo", "joomlaLogo", "DrupalLogo"};
+    return QString::fromLatin1(names[system]);
 }
 
 void PublishPluginDelegate::SetButtonStatus(bool enabled)

@@ -73,6 +73,10 @@ public:
     QComboBox *comUnit() const { return m_comUnit; }
     QComboBox *comUnit1() const { return m_comUnit1; }
     QGroupBox *boxDetail() const { return m_boxDetail; }
+    // The chosen system's logo (our own picture of the kind).
+    QLabel *imageView() const { return m_imageView; }
+    // The picture's name in the program's icon set.
+    static QString logoName(PublishPlugin::System system);
     PPDetailView *detailView(PublishPlugin::System system) const { return m_detailViews[system]; }
     QPushButton *btnDefaultSize() const { return m_btnDefaultSize; }
     QPushButton *btnOpen() const { return m_btnOpen; }
@@ -141,6 +145,7 @@ private:
     QComboBox *m_comUnit = nullptr;
     QComboBox *m_comUnit1 = nullptr;
     QGroupBox *m_boxDetail = nullptr;
+    QLabel *m_imageView = nullptr;
     PPDetailView *m_detailViews[3] = {};
     QPushButton *m_btnDefaultSize = nullptr;
     QPushButton *m_btnOpen = nullptr;

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +27,9 @@ QString pageEditorWindowControllerText(const char *key, const char *english)
 {
     return loadAppString(QString::fromLatin1(key), QString::fromLatin1(english));
 }
+
+// How long the closing window waits for the page to tell its unsaved edits.
+constexpr int kPageAnswerMs = 3000;
 
 const QStringList kEditorFiles = {QStringLiteral("pageEditor.html"), QStringLiteral("pageEditor.js"),
                                   QStringLiteral("pageEditor.css")};
@@ -222,8 +226,51 @@ void PageEditorWindowController::myEditorClose()
     close();
 }
 
+void PageEditorWindowController::askPageForUnsavedEdits()
+{
+    m_isPageAsked = true;
+    const QPointer<PageEditorWindowController> window(this);
+    m_page->runJavaScript(QStringLiteral("NotChange('A');"), [window](const QVariant &answer) {
+        if (!window)
+            return;
+        if (answer.isValid() && answer.toInt() == 0)
+            window->takeUnsavedEdits();
+        else
+            window->close();
+    });
+    // A page that no longer answers does not keep the window open.
+    QTimer::singleShot(kPageAnswerMs, this, [window] {
+        if (window && !window->m_isClose)
+            window->close();
+    });
+}
+
+void PageEditorWindowController::takeUnsavedEdits()
+{
+    m_connector->notePageChanges();
+    const QPointer<PageEditorWindowController> window(this);
+    m_page->runJavaScript(QStringLiteral("window.pendingSaveText ? pendingSaveText() : '';"),
+                          [window](const QVariant &saveText) {
+                              if (!window)
+                                  return;
+                              // Refused edits leave the annotations as they were saved.
+                              window->m_connector->saveFlipPageEditorXML_(saveText.toString());
+                              window->close();
+                          });
+}
+
 void PageEditorWindowController::closeEvent(QCloseEvent *event)
 {
+    // Leaving without saving: what the page still holds counts as a change.
+    if (m_isEditorLoaded && !m_isPageAsked && closeMode() != 1) {
+        event->ignore();
+        askPageForUnsavedEdits();
+        return;
+    }
+    if (m_isClose) {
+        event->accept();
+        return;
+    }
     m_page->triggerAction(QWebEnginePage::Stop);
     m_isClose = true;
     event->accept();

@@ -24,7 +24,9 @@ class SelectInsertPage;
 // "connector" object (PageEditorConnector) of a web channel. It edits the
 // open book's annotations, pages and search text in place. The page ends the
 // window: save and exit gives closeMode() 1; anything else, also the
-// window's close button, 0. changeFlag() tells what was changed meanwhile.
+// window's close button, 0. changeFlag() tells what was changed meanwhile;
+// edits still unsaved on the page when the window closes count too, and go
+// into the annotations so that the main window can keep them when asked.
 // The page's Insert button opens the page insertion sheet over the window;
 // the pages it makes go into the book before or after the page chosen there
 // and are handed to the page.
@@ -89,6 +91,8 @@ private:
     void openSelectInsertPage(int shownPage);
     void onPagesInserted(int firstNewPage, int count);
     void myEditorClose();
+    void askPageForUnsavedEdits();
+    void takeUnsavedEdits();
 
     QString m_baseFolder;
     QString m_htmlPath;
@@ -102,4 +106,5 @@ private:
     bool m_isBookHandedOver = false;
     bool m_isEditorLoaded = false;
     bool m_isClose = false;
+    bool m_isPageAsked = false;
 };

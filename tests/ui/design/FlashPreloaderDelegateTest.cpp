@@ -21,6 +21,8 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +127,18 @@ TEST_F(FlashPreloaderDelegateTest, AddingInstallsTheFilesAndOnlyNewNamesAreListe
     EXPECT_EQ(picker.flashPreloaderList().size(), before + 1);
     EXPECT_TRUE(picker.flashPreloaderList().at(picker.preloaderNamed(QStringLiteral("Default"))).prlFile().startsWith(
         AppPaths::resourcesFolder()));
+}
+
+// The empty path fields say what belongs in them; the movie's names the
+// maker's site the preloaders come from.
+TEST_F(FlashPreloaderDelegateTest, TheAddDialogsEmptyFieldsSayWhatBelongsInThem)
+{
+    FlashPreloaderDelegate picker(QStringLiteral("Default"));
+    AddPreloader *dialog = picker.addPreloaderDelegate();
+    EXPECT_EQ(control<QLineEdit>(*dialog, "txtThumb")->placeholderText(),
+              QStringLiteral("Image file (*.bmp;*.jpg;*.png;*.gif;*.tiff)"));
+    EXPECT_EQ(control<QLineEdit>(*dialog, "txtPreloader")->placeholderText(),
+              QStringLiteral("preloader support by tamberlo.example"));
 }
 
 TEST_F(FlashPreloaderDelegateTest, RemoveDeletesOnlyTheUsersFiles)

@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -112,6 +113,51 @@ TEST_F(BookmarkOutlinePanelTest, DraggedItemLandsWhereDroppedAndRenamesShow)
     ASSERT_EQ(items.at(0)->childItems().size(), 1);
     EXPECT_EQ(items.at(0)->childItems().first()->level(), 2);
     EXPECT_EQ(panel.selectedItem(), items.at(0)->childItems().first());
+}
+
+// An item dragged with the mouse and let go outside the window goes with its
+// children; let go inside the tree, or called off, it stays.
+TEST_F(BookmarkOutlinePanelTest, AnItemDraggedOutOfTheWindowIsDeletedWithItsChildren)
+{
+    panel.onAddNode();
+    panel.onAddNode();
+    const FlashOutlineItemRef first = panel.flashOutline()->items().first();
+    panel.selectItem(first);
+    panel.onAddChild();
+    ASSERT_EQ(first->childItems().size(), 1);
+    panel.resize(400, 500);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QSignalSpy changed(&panel, &BookmarkOutlinePanel::outlineChanged);
+    DragDeleteTreeView *view = panel.outlineView();
+    const QPoint outside = panel.frameGeometry().bottomRight() + QPoint(80, 80);
+    const QPoint inside = view->viewport()->mapToGlobal(view->viewport()->rect().center());
+    const struct
+    {
+        const char *name;
+        DragDeleteEnd end;
+        qsizetype itemsLeft;
+    } cases[] = {
+        {"let go inside the tree", {inside, Qt::IgnoreAction, false}, 2},
+        {"called off outside", {outside, Qt::IgnoreAction, true}, 2},
+        {"let go outside", {outside, Qt::IgnoreAction, false}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool dragged = false;
+        view->setDragRunner([&](QDrag &) { return dragged = true, c.end; });
+        // The user presses the first item and drags it away.
+        const QPoint at = view->visualRect(panel.model()->indexOf(first)).center();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(view->viewport(), at + QPoint(0, step * QApplication::startDragDistance()));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at + QPoint(0, 4 * QApplication::startDragDistance()));
+        ASSERT_TRUE(dragged) << "the press and move started no drag";
+        EXPECT_EQ(panel.flashOutline()->items().size(), c.itemsLeft);
+    }
+    EXPECT_FALSE(panel.flashOutline()->items().contains(first));
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_EQ(panel.selectedItem(), panel.flashOutline()->items().first());
 }
 
 TEST_F(BookmarkOutlinePanelTest, AFailedImportSaysWhichFileAndWhyAndKeepsTheOutline)

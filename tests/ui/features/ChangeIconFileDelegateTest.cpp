@@ -6,12 +6,15 @@
 #include "ui/features/ToolbarIconListModel.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/UrlCatcher.h"
 #include "support/ZipEntryNames.h"
+#include "platform/UserDefaults.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -131,4 +134,26 @@ TEST_F(ChangeIconFileDelegateTest, LauncherHandsBackTheZipOrTheEmptyTextOnlyWhen
         return editor.closeMode();
     });
     EXPECT_EQ(ChangeIconFileDelegate::editValue(property, runner), std::optional<QString>(QString()));
+}
+
+// Help, shown beside the other buttons, opens the maker's page on toolbar
+// pictures in the browser; the address is a setting.
+TEST_F(ChangeIconFileDelegateTest, HelpOpensThePageOnReplacingToolbarPictures)
+{
+    ChangeIconFileDelegate editor(work);
+    editor.show();
+    auto *help = editor.findChild<QPushButton *>(QStringLiteral("btnHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->text(), QStringLiteral("Help"));
+    UrlCatcher browser;
+    QTest::mouseClick(help, Qt::LeftButton);
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened.first(), QUrl(QStringLiteral("https://tamberlo.example/support/how-to-replace-the-toolbar-icons.htm")));
+
+    UserDefaults::standard().setValue(QStringLiteral("features/toolbarIconsHelp"), QStringLiteral("https://help.example/icons"));
+    QTest::mouseClick(help, Qt::LeftButton);
+    UserDefaults::standard().remove(QStringLiteral("features/toolbarIconsHelp"));
+    ASSERT_EQ(browser.opened.size(), 2);
+    EXPECT_EQ(browser.opened.last(), QUrl(QStringLiteral("https://help.example/icons")));
 }

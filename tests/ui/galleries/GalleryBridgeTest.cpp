@@ -15,6 +15,7 @@
 #include "ui/galleries/JSWebView.h"
 #include "ui/galleries/OnlineWebView.h"
 #include "ui/galleries/SCWebView.h"
+#include "support/GalleryPackages.h"
 #include "support/GalleryView.h"
 #include "output/FlashScenes.h"
 
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -140,6 +142,30 @@ TEST_F(GalleryBridgeTest, TemplateGalleryInstallsOurPackagesRefusesOthersAndAppl
     EXPECT_EQ(QFileInfo(picker.selectedStyle()).absolutePath(), QFileInfo(dusk + QStringLiteral("/shot.jpg")).absolutePath());
 }
 
+// A theme package fetched earlier and still in the download folder is
+// installed from there instead of being fetched again.
+TEST_F(GalleryBridgeTest, AThemePackageFetchedEarlierIsInstalledWithoutFetchingItAgain)
+{
+    const QString address = server.address() + QStringLiteral("/packages/Violet.thm");
+    QString earlier = DownloadOperation(address, QStringLiteral("btnStyle5"), 1).saveFile();
+    if (earlier.endsWith(QLatin1String(".downloading")))
+        earlier.chop(int(QStringLiteral(".downloading").size()));
+    ASSERT_FALSE(earlier.isEmpty());
+    GalleryPackages::themePackage(earlier, QStringLiteral("Neat"));
+    ASSERT_TRUE(QFileInfo::exists(earlier));
+
+    SelectTemplateWindowDelegate picker(nullptr, QStringLiteral("Neat"));
+    picker.resize(1100, 700);
+    picker.show();
+    picker.tmplTabView()->setCurrentWidget(control<QWidget>(picker, "online"));
+    ASSERT_TRUE(waitForMarks(picker.jsView()));
+    QWebEngineView *view = picker.galleryPane()->webView();
+    ASSERT_TRUE(GalleryView::click(view, QStringLiteral("btnStyle5")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GalleryView::isShown(view, QStringLiteral("installed_btnStyle5")); }, kLimitMs));
+    EXPECT_FALSE(FlashTemplate::stylePathOfTemplate(QStringLiteral("Neat"), QStringLiteral("Violet")).isEmpty());
+    EXPECT_EQ(server.requestCount(QStringLiteral("/packages/Violet.thm")), 0);
+}
+
 TEST_F(GalleryBridgeTest, ClicksBeforeTheMarksAreReadyAndCacheClearingWhileQueuedAreRefused)
 {
     // The page's picture is held: the page has not finished loading, its script object is there.
@@ -211,7 +237,7 @@ TEST_F(GalleryBridgeTest, BackgroundAndNestedSceneInstallWhereTheCataloguesLook)
     EXPECT_FALSE(QFileInfo::exists(downloads + QStringLiteral("/Garden.scp")));
 }
 
-TEST_F(GalleryBridgeTest, TheViewStaysOnItsGalleryAndLinksGoToTheBrowser)
+TEST_F(GalleryBridgeTest, TheViewStaysOnItsGalleryLinksGoNowhereAndItsMenuOnlyCopies)
 {
     UrlCatcher catcher;
     OnlineWebView scenes(QStringLiteral("scene"));
@@ -221,15 +247,29 @@ TEST_F(GalleryBridgeTest, TheViewStaysOnItsGalleryAndLinksGoToTheBrowser)
     QWebEngineView *view = scenes.galleryPane()->webView();
     const QUrl before = view->url();
     ASSERT_TRUE(GalleryView::click(view, QStringLiteral("btnCancel1")));
-    // The "About" link is the last of item 1's buttons.
+    // The "About" link is the last of item 1's buttons: clicked, it opens
+    // nothing, here or in the browser; neither does a page's new window.
     GalleryView::evaluate(view, QStringLiteral("document.querySelector('a.out').id='aboutLink';"));
     ASSERT_TRUE(GalleryView::click(view, QStringLiteral("aboutLink")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, kLimitMs));
-    EXPECT_EQ(catcher.opened.first(), QUrl(QStringLiteral("https://example.org/item1")));
+    GalleryView::evaluate(view, QStringLiteral("window.open('https://example.org/popup'); true;"));
     // A script sending the page elsewhere is refused as well.
     GalleryView::evaluate(view, QStringLiteral("window.location.href='http://127.0.0.1:1/elsewhere.html';"));
     QTest::qWait(800);
     EXPECT_EQ(view->url(), before);
+    EXPECT_TRUE(catcher.opened.isEmpty()) << qPrintable(catcher.opened.value(0).toString());
+
+    // The page's menu: nothing without a selection; Copy alone with one.
+    view->customContextMenuRequested(QPoint(20, 20));
+    EXPECT_EQ(view->findChild<QMenu *>(), nullptr);
+    GalleryView::evaluate(view, QStringLiteral("window.getSelection().selectAllChildren(document.body); true;"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasSelection(); }, kLimitMs));
+    view->customContextMenuRequested(QPoint(20, 20));
+    auto *menu = view->findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first(), view->pageAction(QWebEnginePage::Copy));
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 
     // Without an address the tab says so and loads nothing.
     UserDefaults::standard().remove(QStringLiteral("OnlineTemplateURL"));

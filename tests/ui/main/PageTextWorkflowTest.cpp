@@ -10,6 +10,7 @@
 #include "pages/FlashPagesAnnotations.h"
 #include "pages/OCROperation.h"
 #include "pages/PDFSearch.h"
+#include "pages/PageEditorConnector.h"
 #include "pages/PageInsertion.h"
 #include "ui/controls/LogAlert.h"
 #include "platform/UserDefaults.h"
@@ -194,6 +195,39 @@ TEST_F(PageTextWorkflow, ClosingTheEditorAfterDeletingAPageAsksAndCancelPutsTheP
     ASSERT_EQ(LogAlert::askedAlerts().size(), 2);
     EXPECT_EQ(LogAlert::askedAlerts().last().message, QStringLiteral("Save settings"));
     EXPECT_EQ(int(m_delegate.flashPageSource()->pages().size()), pages);
+}
+
+// A text box added on the page and never saved: the window's close button
+// asks whether to keep the edits; No leaves the book as it was, Yes keeps it.
+TEST_F(PageTextWorkflow, ClosingTheEditorWithAnUnsavedTextBoxAsksAndKeepsItOnlyOnYes)
+{
+    importManual();
+    const auto textBoxes = [&] {
+        const auto annotations = m_delegate.openBook().flashPagesAnnotations();
+        if (!annotations)
+            return 0;
+        int count = 0;
+        const QDomNodeList annos = annotations->pagesAnnotationsNode().elementsByTagName(QStringLiteral("anno"));
+        for (int i = 0; i < annos.count(); ++i)
+            count += annos.at(i).toElement().attribute(QStringLiteral("annotype")) == QLatin1String(PageEditorConnector::kTextType);
+        return count;
+    };
+    driveShownWindow([&](QWidget *window) {
+        auto *editor = qobject_cast<PageEditorWindowController *>(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isEditorLoaded(); }, kStateWaitMs));
+        evaluateIn(*editor->page(), "addAnnotation('text', 0.1, 0.8, 0.6, 0.1, {text: 'Left unsaved'})");
+        editor->close();
+    });
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "Yes" : "No");
+        LogAlert::setTestAnswers({keep});
+        m_delegate.setIsNeedChagePage(false);
+        m_delegate.mainWindow()->editPageAction()->trigger();
+        ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
+        EXPECT_EQ(LogAlert::askedAlerts().last().message, QStringLiteral("Save settings"));
+        EXPECT_EQ(textBoxes(), keep ? 1 : 0);
+        EXPECT_EQ(m_delegate.isNeedChagePage(), keep);
+    }
 }
 
 TEST_F(PageTextWorkflow, PagesDeletedInTheEditorAreCountedByTheNarration)

@@ -7,6 +7,7 @@
 #include "book/RecentProjectItem.h"
 #include "core/AppSettings.h"
 #include "core/AppUtility.h"
+#include "core/WorkingFolders.h"
 #include "output/OpenBook.h"
 #include "ui/controls/CellButton.h"
 #include "ui/controls/LoadingWindowDelegate.h"
@@ -55,6 +56,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 // The folder of a book converted from the manual with `options`.
 QString convertedManual(const QString &scratchName, const QStringList &options)
@@ -90,6 +93,16 @@ void startAndSettle(SorvaneAppDelegate &delegate)
 {
     ASSERT_TRUE(delegate.startUp());
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return !delegate.isLoadProject(); }));
+}
+
+// What the loading window said while the open ran, read as the open ends.
+void recordLoadingMessage(SorvaneAppDelegate &delegate, QString &shown)
+{
+    QObject::connect(delegate.projectCommands(), &ProjectCommands::projectOpenEnded, &delegate, [&delegate, &shown] {
+        const LoadingWindowDelegate *window = delegate.loadingProgress().loadingWindow();
+        const auto *line = window ? window->findChild<WrappedMessageLine *>(QStringLiteral("lblInfo")) : nullptr;
+        shown = line ? line->text() : QString();
+    });
 }
 
 class ProjectOpening : public ::testing::Test
@@ -175,9 +188,12 @@ TEST_F(ProjectOpening, StartUpOpensTheStartPanelsChoiceOrAHandedOverProject)
         SorvaneAppDelegate delegate;
         delegate.setStartPanelRunner([](ProjectPanel &) { return int(ProjectPanel::recentProjectBase); });
         QSignalSpy ended(delegate.projectCommands(), &ProjectCommands::projectOpenEnded);
+        QString shown;
+        recordLoadingMessage(delegate, shown);
         ASSERT_TRUE(delegate.startUp());
         ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
         EXPECT_TRUE(ended.first().at(1).toBool());
+        EXPECT_EQ(shown, QStringLiteral("loading the selected project \"./%1\"...").arg(QFileInfo(book).fileName()));
         EXPECT_EQ(delegate.flashPageSource()->pages().size(), 4);
         delegate.shutDown();
     }
@@ -386,12 +402,48 @@ TEST_F(ProjectOpening, AChangedBookIsBackedUpAndTheStartPanelRestoresIt)
     SorvaneAppDelegate restoring;
     restoring.setStartPanelRunner([](ProjectPanel &) { return int(ProjectPanel::backupCode); });
     QSignalSpy ended(restoring.projectCommands(), &ProjectCommands::projectOpenEnded);
+    const QString title = AutoSaveProject::backupProjectList().value(0).title;
+    EXPECT_FALSE(title.isEmpty());
+    QString shown;
+    recordLoadingMessage(restoring, shown);
     ASSERT_TRUE(restoring.startUp());
     ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
     EXPECT_TRUE(ended.first().at(1).toBool());
+    // The loading window names the book, not the backup's numbered file.
+    EXPECT_EQ(shown, QStringLiteral("loading the backup project \"%1\"...").arg(title));
     EXPECT_EQ(restoring.flashPageSource()->pages().size(), 4);
     EXPECT_EQ(restoring.flashTemplate()->valueOfProperty(QStringLiteral("mainColor")), QStringLiteral("0x654321"));
     restoring.shutDown();
+}
+
+// From start-up on, the two working areas are closed to listing, and closed
+// again when something opens them; the program opens, previews and backs up
+// a book inside them all the same, and its quit still removes the
+// temporary area.
+TEST_F(ProjectOpening, TheWorkingAreasStayClosedToListingWhileTheProgramWorksInThem)
+{
+    const QString book = convertedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    const auto closed = [](const QString &folder) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & 07777) == WorkingFolders::closedMode;
+    };
+    SorvaneAppDelegate delegate;
+    startAndSettle(delegate);
+    const QString application = WorkingFolders::applicationFolder();
+    const QString temporary = WorkingFolders::temporaryWorkRoot();
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return closed(application) && closed(temporary); }));
+    ASSERT_TRUE(QFile::setPermissions(application, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_TRUE(ProgramHome::waitUntil([&] { return closed(application); })) << "opened by someone, closed again";
+
+    ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, book));
+    EXPECT_EQ(delegate.flashPageSource()->pages().size(), 4);
+    ASSERT_TRUE(ProgramHome::waitUntil([] { return !AutoSaveProject::backupProjectList().isEmpty(); }, 60000));
+    ASSERT_TRUE(ProgramHome::waitUntil([] { return AutoSaveProject::shareInstance().status() == 0; }, 60000));
+    EXPECT_TRUE(QFileInfo(AutoSaveProject::shareInstance().backupZipPath()).size() > 0);
+    EXPECT_TRUE(closed(application));
+    delegate.shutDown();
+    EXPECT_FALSE(QFileInfo::exists(temporary)) << "the quit removes the closed temporary area";
 }
 
 TEST_F(ProjectOpening, ABookMissingFilesOpensAsFarAsItCanAndListsWhatWasMissing)

@@ -39,6 +39,7 @@ const QStringList kStartUpOrder{
     QStringLiteral("settings"),             QStringLiteral("interface language"),
     QStringLiteral("ocr settings"),         QStringLiteral("skip ocr program"),
     QStringLiteral("skip reader application"), QStringLiteral("skip swf snapshot program"),
+    QStringLiteral("permission keeper"),
     QStringLiteral("preferences"),          QStringLiteral("leftovers of earlier runs"),
     QStringLiteral("start panel"),          QStringLiteral("main window"),
     QStringLiteral("backup project"),       QStringLiteral("demo pages"),

@@ -200,14 +200,30 @@ TEST_F(TemplatePropertyGroupTest, AGroupOfTheFirstStyleShowsListsAsToggleButtons
     EXPECT_EQ(links->titles(), (QStringList{QStringLiteral("New window"), QStringLiteral("Same window")}));
     EXPECT_EQ(links->selectedIndex(), 0);
 
-    // In a group of another style a list is a pop-up.
+    // In a group of another style a list is a pop-up of the values themselves.
     SimpleModeGroup plain{QStringLiteral("SimpleModeV-Lists"), QStringLiteral("Lists"), {QStringList{QStringLiteral("FlipStyle")}}, 0, {}};
     TemplatePropertyGroup popups(plain, &window);
     popups.setFlashTemplate(&flashTemplate);
     auto *list = qobject_cast<QComboBox *>(popups.editorOf(QStringLiteral("FlipStyle"))->control());
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->itemText(0), QStringLiteral("Curl"));
-    EXPECT_EQ(list->currentData().toString(), QStringLiteral("Slide"));
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("Flip"));
+    EXPECT_EQ(list->currentText(), QStringLiteral("Slide"));
+    // A value in other letters shows its item; one not offered shows as it is.
+    const struct
+    {
+        const char *value;
+        const char *shown;
+    } values[] = {{"flip", "Flip"}, {"Curl", "Curl"}};
+    for (const auto &v : values) {
+        flashTemplate.propertyByKey(QStringLiteral("FlipStyle"))->setValue(QLatin1String(v.value));
+        popups.refreshValues();
+        EXPECT_EQ(list->currentText(), QLatin1String(v.shown)) << v.value;
+    }
+    // Choosing an item stores its text.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(valueOf(QStringLiteral("FlipStyle")), QStringLiteral("Flip"));
 }
 
 TEST_F(TemplatePropertyGroupTest, ACheckBoxReadsItsTwoValuesByPlaceInEitherOrder)
@@ -286,18 +302,26 @@ TEST_F(TemplatePropertyGroupTest, EditsChangeTheTemplateAndAreAnnounced)
     QTest::keyClick(strength, Qt::Key_Up);
     EXPECT_DOUBLE_EQ(valueOf(QStringLiteral("linkOverColorAlpha")).toDouble(), before + 0.1);
 
+    // Each keystroke of a text is stored and announced; the field keeps what
+    // is typed while the template stores the address it makes of it.
     auto *home = control<QLineEdit>(QStringLiteral("btnHomeURL"));
     home->setFocus();
-    QTest::keyClicks(home, QStringLiteral("https://example.org"));
-    // Typing alone stores nothing; the finished entry does.
-    EXPECT_EQ(announced, 3);
+    QTest::keyClicks(home, QStringLiteral("example"));
+    EXPECT_EQ(announced, 3 + 7);
+    EXPECT_EQ(valueOf(QStringLiteral("btnHomeURL")), QStringLiteral("http://example"));
+    EXPECT_EQ(home->text(), QStringLiteral("example"));
     QTest::keyClick(home, Qt::Key_Return);
-    EXPECT_EQ(valueOf(QStringLiteral("btnHomeURL")), QStringLiteral("https://example.org"));
-    EXPECT_EQ(announced, 4);
-
+    EXPECT_EQ(home->text(), QStringLiteral("http://example")) << "the finished entry shows what was stored";
     // Leaving the field unchanged stores and announces nothing more.
     QTest::keyClick(home, Qt::Key_Return);
-    EXPECT_EQ(announced, 4);
+    EXPECT_EQ(announced, 3 + 7);
+
+    // A number is stored as it is typed, before the box is left.
+    strength->setFocus();
+    strength->selectAll();
+    QTest::keyClicks(strength, QStringLiteral("0.45"));
+    EXPECT_EQ(valueOf(QStringLiteral("linkOverColorAlpha")), QStringLiteral("0.45"));
+    EXPECT_EQ(strength->text(), QStringLiteral("0.45"));
 }
 
 TEST_F(TemplatePropertyGroupTest, TheColourDialogSetsTheColour)
@@ -417,7 +441,7 @@ TEST_F(TemplatePropertyGroupTest, AFileRowChoosesThroughTheChooserAndACancelChan
     button->click();
     EXPECT_EQ(valueOf(QStringLiteral("mainbgImgUrl")), chosen);
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(button->text(), QStringLiteral("paper.png"));
+    EXPECT_EQ(button->text(), chosen) << "the button shows the path";
     // The picture itself stands for an image file.
     EXPECT_EQ(button->icon().pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::darkGreen));
 }

@@ -37,6 +37,7 @@ protected:
         window.setStepDelayMs(10);
         window.refreshWindow();
         window.show();
+        LogAlert::setTestAnswers({});
     }
     void TearDown() override
     {
@@ -44,6 +45,17 @@ protected:
         DownloadOperation::setTemplateDownloadPath(QString());
     }
     QString message() { return control<QLabel>(window, "lblDownload")->text(); }
+    // A failure is told by one OK alert that asks for another try, with the
+    // reason; the window's own line says the download failed.
+    void expectTryAgainAlert()
+    {
+        ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
+        EXPECT_EQ(LogAlert::askedAlerts().first().kind, LogAlert::Kind::OK);
+        EXPECT_EQ(LogAlert::askedAlerts().first().message, QStringLiteral("Please try to download again."));
+        EXPECT_TRUE(message().startsWith(QStringLiteral("Download failed!")));
+        EXPECT_FALSE(message().contains(QStringLiteral("Please try")));
+        LogAlert::setTestAnswers({});
+    }
 
     std::unique_ptr<StandInService> service;
     QString folder;
@@ -89,6 +101,7 @@ TEST_F(DownloadWindowTest, AWrongChecksumOrSealFailsInPlaceRemovesTheFileAndAllo
         EXPECT_TRUE(QTest::qWaitFor([&] { return message().startsWith(QStringLiteral("Download failed!")); }, 30000))
             << qPrintable(message());
         EXPECT_TRUE(window.isVisible());
+        expectTryAgainAlert();
         EXPECT_FALSE(QFileInfo::exists(window.downloadFilePath()));
         EXPECT_TRUE(control<QPushButton>(window, "btnOK")->isEnabled());
         EXPECT_TRUE(control<QPushButton>(window, "btnCancel")->isEnabled());
@@ -114,12 +127,14 @@ TEST_F(DownloadWindowTest, AddressesThatLeaveTheFolderOrFailAreShownAsFailures)
     EXPECT_TRUE(QTest::qWaitFor([&] { return message().startsWith(QStringLiteral("Download failed!")); }, 30000))
         << qPrintable(message());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/../escape.pkg")));
+    expectTryAgainAlert();
 
     window.setDownloadUrlString(service->address() + QStringLiteral("/components/missing.pkg"));
     QTest::mouseClick(control<QPushButton>(window, "btnOK"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isDownloading(); }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return message().contains(QStringLiteral("404")); }, 30000)) << qPrintable(message());
     EXPECT_TRUE(window.isVisible());
+    expectTryAgainAlert();
 }
 
 TEST_F(DownloadWindowTest, CancelAsksStopsTheTransferAndThenClosesWithZero)

@@ -3,6 +3,7 @@
 #include "ui/output/PublishBookWindowDelegate.h"
 
 #include "book/FlashTemplate.h"
+#include "book/RecentProjectItem.h"
 #include "core/AppUtility.h"
 #include "output/ConvertBookInfo.h"
 #include "output/EarlierOutput.h"
@@ -544,6 +545,61 @@ TEST_F(PublishDialogTest, TwoJoomlaPackagesInARowGetModulesOfTheirOwn)
         openDialog();
     }
     EXPECT_NE(modules.first(), modules.last());
+}
+
+// Every press of Publish for a Joomla or Drupal package counts the stored
+// module ID up, also when the attempt stops at the replace question; the
+// field keeps the ID shown.
+TEST_F(PublishDialogTest, EachPublishPressOfAPackageCountsTheStoredModuleIdUp)
+{
+    const struct
+    {
+        int kind;
+        const char *key;
+        PPDetailView *view;
+    } systems[] = {{ConvertParament::JoomlaPackage, "jID", m_dialog->joomlaDetailView()},
+                   {ConvertParament::DrupalPackage, "dID", m_dialog->drupalDetailView()}};
+    ASSERT_TRUE(TestFiles::write(m_out + QStringLiteral("/module.zip"), "an earlier package"));
+    for (const auto &system : systems) {
+        SCOPED_TRACE(system.key);
+        choose(system.kind, QStringLiteral("module"));
+        system.view->txtID()->clear();
+        QTest::keyClicks(system.view->txtID(), QStringLiteral("4"));
+        LogAlert::setTestAnswers({false});
+        QTest::mouseClick(m_dialog->btnPublic(), Qt::LeftButton);
+        ASSERT_EQ(LogAlert::askedAlerts().size(), 1) << "the replace question";
+        EXPECT_FALSE(m_dialog->isStart());
+        PluginPackageSettings stored;
+        stored.loadDictionaryFromFile();
+        EXPECT_EQ(stored.value(QString::fromLatin1(system.key)), QStringLiteral("5"));
+        EXPECT_EQ(system.view->txtID()->text(), QStringLiteral("4"));
+    }
+}
+
+// Published books join the start panel's recent projects; a Windows program,
+// which the program cannot open again, does not.
+TEST_F(PublishDialogTest, AWindowsProgramIsNoRecentProject)
+{
+    const auto recentPaths = [] {
+        QStringList paths;
+        for (const RecentProjectItem &item : RecentProjectItem::recentProjectList())
+            paths.append(item.path());
+        return paths;
+    };
+    const QStringList before = recentPaths();
+    choose(ConvertParament::WindowsExecutable, QStringLiteral("program"));
+    QTest::mouseClick(m_dialog->btnPublic(), Qt::LeftButton);
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_FALSE(m_reportPath.isEmpty()) << "the program was written";
+    EXPECT_EQ(recentPaths(), before);
+
+    m_out = TestEnvironment::makeScratchFolder(QStringLiteral("publish-recent"));
+    openDialog();
+    choose(ConvertParament::HtmlFolder, QStringLiteral("book"));
+    QTest::mouseClick(m_dialog->btnPublic(), Qt::LeftButton);
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_FALSE(recentPaths().isEmpty());
+    EXPECT_EQ(recentPaths().first(), m_dialog->projectFilePath());
 }
 
 // A Windows program whose book holds a file name that is not plain ASCII

@@ -4,6 +4,7 @@
 // options that come back with the module ID counted up, Open, Advanced and
 // the offer to show the package.
 #include "ui/output/PublishPluginDelegate.h"
+#include "ui/controls/AppIcon.h"
 
 #include "book/FlashTemplate.h"
 #include "core/AppSettings.h"
@@ -195,9 +196,17 @@ TEST_F(PublishPluginDelegateTest, EachSystemShowsItsOwnFieldsAndHelpPage)
         {PublishPlugin::WordPress, QStringLiteral("WordPress"), {},
          QStringLiteral("/support/how-to-insert-the-flipbook-plugin-into-wordpress.htm")},
     };
+    QList<QImage> logos;
     for (const auto &check : cases) {
         choose(check.system);
         EXPECT_EQ(m_dialog->boxDetail()->title(), check.title);
+        // The chosen system's own picture shows beside the choice.
+        EXPECT_TRUE(m_dialog->imageView()->isVisible());
+        const QImage logo = m_dialog->imageView()->pixmap().toImage();
+        ASSERT_FALSE(logo.isNull()) << qPrintable(check.title);
+        EXPECT_EQ(logo, AppIcon::named(PublishPluginDelegate::logoName(check.system)).pixmap(logo.size()).toImage());
+        EXPECT_FALSE(logos.contains(logo)) << "each system has a picture of its own";
+        logos.append(logo);
         for (int other = 0; other < 3; ++other)
             EXPECT_EQ(m_dialog->detailView(PublishPlugin::System(other))->isVisible(), other == check.system);
         const PPDetailView *view = m_dialog->detailView(check.system);

@@ -2,6 +2,7 @@
 
 #include "core/AppLog.h"
 #include "platform/AppPaths.h"
+#include "platform/TreeRemoval.h"
 #include "ui/main/ProjectCommands.h"
 #include "ui/main/QuitWhileWritingQuestion.h"
 #include "ui/main/SorvaneAppDelegate.h"
@@ -42,7 +43,8 @@ void answerQuitQuestion(std::function<QPushButton *(QuitWhileWritingQuestion &)>
 
 void makeFresh()
 {
-    QDir(AppPaths::userAppFolderPath()).removeRecursively();
+    // A run's permission keeper leaves the folder closed to listing.
+    TreeRemoval::remove(AppPaths::userAppFolderPath());
 }
 
 void savePreferences(const QList<std::pair<PreferencesSettings::Item, QVariant>> &items)
