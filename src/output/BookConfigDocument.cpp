@@ -120,8 +120,12 @@ void BookConfigDocument::writeRootAttributes(QXmlStreamWriter &writer) const
         return;
     writer.writeAttribute(QStringLiteral("securityType"), QString::number(m_bookSecurity->securityType() + 1));
     if (m_bookSecurity->securityType() == BookSecurity::SinglePassword) {
-        writer.writeAttribute(QStringLiteral("singlePasswordMD5"), m_bookSecurity->passwordMD5());
-        writer.writeAttribute(QStringLiteral("singlePasswordKey"), m_bookSecurity->encryptedPasswordHex());
+        if (const auto lock = m_bookSecurity->singlePasswordLock()) {
+            writer.writeAttribute(QStringLiteral("passwordSalt"), lock->saltText());
+            writer.writeAttribute(QStringLiteral("passwordRounds"), lock->roundsText());
+            writer.writeAttribute(QStringLiteral("singlePasswordCheck"), lock->checkText());
+            writer.writeAttribute(QStringLiteral("singlePasswordKey"), lock->wrappedKeyText());
+        }
     }
     writer.writeAttribute(QStringLiteral("excludeFrontPages"),
                           m_bookSecurity->pageProtectType() != BookSecurity::AllPages ? m_bookSecurity->exceptPages()

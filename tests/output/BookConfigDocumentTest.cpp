@@ -161,15 +161,20 @@ TEST_F(BookConfigDocumentTest, EveryOptionalPartComesInItsPlace)
     EXPECT_EQ(rootAttributeNames(*xml),
               (QStringList{"count", "appAppShortName", "appAppName", "appAppVersion", "appWebsite", "macBookVersion",
                            "templateValidCode", "sceneName", "assistantName", "e", "templateName", "securityType",
-                           "singlePasswordMD5", "singlePasswordKey", "excludeFrontPages"}));
+                           "passwordSalt", "passwordRounds", "singlePasswordCheck", "singlePasswordKey",
+                           "excludeFrontPages"}));
     QDomDocument dom;
     const QDomElement root = parsed(dom, xml);
     EXPECT_EQ(root.attribute(QStringLiteral("sceneName")), QStringLiteral("Beach"));
     EXPECT_EQ(root.attribute(QStringLiteral("assistantName")), QStringLiteral("Owl"));
     EXPECT_EQ(root.attribute(QStringLiteral("e")), QStringLiteral("needext"));
     EXPECT_EQ(root.attribute(QStringLiteral("securityType")), QStringLiteral("2"));
-    EXPECT_EQ(root.attribute(QStringLiteral("singlePasswordMD5")), security.passwordMD5());
-    EXPECT_EQ(root.attribute(QStringLiteral("singlePasswordKey")), security.encryptedPasswordHex());
+    const auto lock = SinglePasswordLock::fromTexts(
+        root.attribute(QStringLiteral("passwordSalt")), root.attribute(QStringLiteral("passwordRounds")),
+        root.attribute(QStringLiteral("singlePasswordCheck")), root.attribute(QStringLiteral("singlePasswordKey")));
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->salt, security.passwordSalt());
+    EXPECT_EQ(lock->open(security.password()), security.rc4String());
     EXPECT_EQ(root.attribute(QStringLiteral("excludeFrontPages")), QStringLiteral("2"));
     EXPECT_EQ(childNames(root), (QStringList{"extConfig", "pages", "pagesAnnos", "Tabs", "PlugIns", "PlugIns1",
                                              "languages", "Scenes"}));

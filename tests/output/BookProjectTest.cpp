@@ -11,6 +11,7 @@
 #include "pages/PageFileName.h"
 #include "pages/PDFSearch.h"
 #include "platform/PropertyList.h"
+#include "platform/security/SecurityBridge.h"
 #include "support/AnsweringPrompt.h"
 #include "support/ConvertedBook.h"
 #include "support/PictureBook.h"
@@ -18,6 +19,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -302,6 +304,42 @@ TEST_F(BookProjectTest, SinglePasswordBookOpensWithTheRightPasswordOnly)
     ASSERT_TRUE(project.openedWith().has_value());
     EXPECT_EQ(project.openedWith()->user, QString());
     EXPECT_EQ(project.openedWith()->password, QStringLiteral("open sesame"));
+}
+
+// A book written by an earlier version carries the password's MD5 and the
+// page key wrapped by RC4 under the password itself; it still opens, with
+// the right password only. A book of this version carries no digest of it.
+TEST_F(BookProjectTest, SinglePasswordBookOfAnEarlierVersionStillOpens)
+{
+    const QString password = QStringLiteral("open sesame");
+    const BookSecurity written = singlePassword(password, 1);
+    const QString book = writeBook(&written);
+    BookConfigReader reader;
+    std::optional<QDomDocument> document = reader.read(book);
+    ASSERT_TRUE(document);
+    QDomElement root = document->documentElement();
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+    EXPECT_FALSE(document->toString().contains(md5, Qt::CaseInsensitive));
+    EXPECT_FALSE(root.hasAttribute(QStringLiteral("singlePasswordMD5")));
+    for (const char *name : {"passwordSalt", "passwordRounds", "singlePasswordCheck"})
+        root.removeAttribute(QLatin1String(name));
+    root.setAttribute(QStringLiteral("singlePasswordMD5"), md5);
+    root.setAttribute(QStringLiteral("singlePasswordKey"),
+                      QString::fromLatin1(securityCryptData(written.rc4String().toUtf8(), password.toUtf8()).value().toHex().toUpper()));
+
+    for (const QString &typed : {QStringLiteral("open barley"), password}) {
+        SCOPED_TRACE(typed.toStdString());
+        AnsweringPrompt prompt;
+        prompt.password = typed;
+        BookProject project;
+        project.setPasswordPrompt(&prompt);
+        const bool opened = project.restoreFromBookXML(*document, book);
+        EXPECT_EQ(opened, typed == password) << qPrintable(project.errorString());
+        if (opened) {
+            ASSERT_NE(project.bookSecurity(), nullptr);
+            EXPECT_EQ(project.bookSecurity()->rc4String(), written.rc4String());
+        }
+    }
 }
 
 // The locked pages' texts travel sealed in the book and come back into the
