@@ -14,9 +14,10 @@
 class PasswordKey
 {
 public:
-    // Rounds of new books: unlocking stays well under a second in the viewer
-    // on a slow phone without the browser's own cipher (see bench/viewer).
-    static constexpr int defaultRounds = 40000;
+    // Rounds of new books, chosen by measuring (bench/viewer/unlock): with the
+    // processor slowed four times, as a phone's, unlocking in the viewer's
+    // own code (no browser cipher) stays under half a second.
+    static constexpr int defaultRounds = 60000;
     // Rounds accepted from a book: a forged count must not hang the program.
     static constexpr int maxRounds = 2000000;
     static constexpr qsizetype saltSize = 16;

@@ -5,6 +5,7 @@
 #include "output/BookConfigDocument.h"
 #include "output/BookConfigPacker.h"
 #include "output/FlashScenesDelegate.h"
+#include "output/SealedConfigElement.h"
 #include "pages/FlashPage.h"
 #include "pages/FlashPageSource.h"
 #include "pages/FlashPagesAnnotations.h"
@@ -176,8 +177,12 @@ TEST_F(BookConfigDocumentTest, EveryOptionalPartComesInItsPlace)
     EXPECT_EQ(lock->salt, security.passwordSalt());
     EXPECT_EQ(lock->open(security.password()), security.rc4String());
     EXPECT_EQ(root.attribute(QStringLiteral("excludeFrontPages")), QStringLiteral("2"));
-    EXPECT_EQ(childNames(root), (QStringList{"extConfig", "pages", "pagesAnnos", "Tabs", "PlugIns", "PlugIns1",
+    // A protected book's annotations are sealed under its page key, in their place.
+    EXPECT_EQ(childNames(root), (QStringList{"extConfig", "pages", "sealed", "Tabs", "PlugIns", "PlugIns1",
                                              "languages", "Scenes"}));
+    QDomDocument opened;
+    EXPECT_EQ(SealedConfigElement::open(root, QStringLiteral("pagesAnnos"), &security, opened).tagName(),
+              QStringLiteral("pagesAnnos"));
     EXPECT_EQ(root.firstChildElement(QStringLiteral("PlugIns")).firstChildElement().firstChildElement().tagName(),
               QStringLiteral("Assistant"));
     // A plug-in that is not installed leaves the element empty.

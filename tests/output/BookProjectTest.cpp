@@ -1,6 +1,7 @@
 #include "book/BookMarkTabs.h"
 #include "book/BookSecurity.h"
 #include "book/FlashOutline.h"
+#include "book/FlashOutlineItem.h"
 #include "book/FlashTemplate.h"
 #include "output/BookConfigReader.h"
 #include "output/BookProject.h"
@@ -304,6 +305,46 @@ TEST_F(BookProjectTest, SinglePasswordBookOpensWithTheRightPasswordOnly)
     ASSERT_TRUE(project.openedWith().has_value());
     EXPECT_EQ(project.openedWith()->user, QString());
     EXPECT_EQ(project.openedWith()->password, QStringLiteral("open sesame"));
+}
+
+// A protected book's outline and annotations are sealed in its configuration
+// under the page key: the configuration's own cipher is one every copy of the
+// program knows. They come back into the project with the password.
+TEST_F(BookProjectTest, ProtectedBooksOutlineAndAnnotationsComeBackWithThePassword)
+{
+    auto outline = std::make_shared<FlashOutline>();
+    auto item = std::make_shared<FlashOutlineItem>();
+    item->setCaption(QStringLiteral("Hidden chapter"));
+    item->setPageIndex(3);
+    outline->items().append(item);
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral(
+        "<pagesAnnos><pageAnnos/><pageAnnos/><pageAnnos><anno annotype=\"com.link\"><action actionType=\"com.OpenURL\" "
+        "url=\"https://hidden.example/\"/></anno></pageAnnos></pagesAnnos>")));
+    auto annotations = std::make_shared<FlashPagesAnnotations>();
+    annotations->setPagesAnnotationsNode(document.documentElement());
+    const BookSecurity written = singlePassword(QStringLiteral("open sesame"), 1);
+    const QString book = writeBook(&written, outline, {}, {}, annotations);
+
+    BookConfigReader reader;
+    const std::optional<QDomDocument> configuration = reader.read(book);
+    ASSERT_TRUE(configuration);
+    const QString text = configuration->toString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Hidden chapter")));
+    EXPECT_FALSE(text.contains(QStringLiteral("hidden.example")));
+
+    AnsweringPrompt right;
+    right.password = QStringLiteral("open sesame");
+    BookProject project;
+    project.setPasswordPrompt(&right);
+    ASSERT_TRUE(project.loadBookFromFolder(book)) << qPrintable(project.errorString());
+    EXPECT_TRUE(project.missingParts().isEmpty()) << qPrintable(project.missingParts().join(u'\n'));
+    ASSERT_NE(project.flashOutline(), nullptr);
+    ASSERT_EQ(project.flashOutline()->items().size(), 1);
+    EXPECT_EQ(project.flashOutline()->items().first()->caption(), QStringLiteral("Hidden chapter"));
+    EXPECT_EQ(project.flashOutline()->items().first()->pageIndex(), 3);
+    ASSERT_NE(project.flashPagesAnnotations(), nullptr);
+    EXPECT_EQ(project.flashPagesAnnotations()->pagesAnnotationsJS(), annotations->pagesAnnotationsJS());
 }
 
 // A book written by an earlier version carries the password's MD5 and the
