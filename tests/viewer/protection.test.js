@@ -71,6 +71,28 @@ describe('single-password book', () => {
     }
   });
 
+  // A page over plain http from another host, or one some browsers open from
+  // a file, has no Web Crypto: the viewer draws the key with its own code.
+  it('opens without the browser\'s cipher too, with the right password only', async () => {
+    const page = await h.newPage(browser);
+    await page.addInitScript(() => { Object.defineProperty(window.crypto, 'subtle', { value: undefined }); });
+    await page.goto(h.fileUrl(index) + '#page=3');
+    await page.locator('.sv-dialog').waitFor();
+    assert.equal(await page.evaluate(() => window.crypto.subtle), undefined);
+    await page.fill('.sv-dialog input[type=password]', 'wörter-7 geheim');
+    await page.click('.sv-dialog .sv-ok');
+    await page.waitForFunction(() => document.querySelector('.sv-dialog .sv-error').textContent.length > 0);
+    await page.fill('.sv-dialog input[type=password]', PASSWORD);
+    await page.click('.sv-dialog .sv-ok');
+    await page.locator('.sv-dialog').waitFor({ state: 'detached' });
+    await page.waitForFunction(() => {
+      const image = document.querySelector('.sv-page[data-page="3"] img');
+      return image && image.src.startsWith('blob:') && image.complete && image.naturalWidth > 0;
+    });
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
   it('asks for the password, refuses a wrong one and opens page 3 with the right one', async () => {
     const page = await h.newPage(browser);
     const requested = [];

@@ -236,10 +236,8 @@
   }
 
   SV.crypto = {
-    sha256: sha256,
     hmacSha256: hmacSha256,
     pbkdf2: pbkdf2,
-    pbkdf2Here: pbkdf2Here,
     utf8: utf8,
     fromUtf8: fromUtf8,
     hexToBytes: hexToBytes,
