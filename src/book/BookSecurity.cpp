@@ -42,6 +42,7 @@ bool cipherFile(const QString &source, const QString &target, const QByteArray &
 } // namespace
 
 BookSecurity::BookSecurity()
+    : m_passwordSalt(PasswordKey::newSalt())
 {
     generateRC4String();
 }
@@ -79,6 +80,7 @@ bool BookSecurity::generateRC4String()
     if (!encoded || encoded->size() < pageKeyLength)
         return false;
     m_rc4String = QString::fromUtf8(encoded->left(pageKeyLength));
+    m_passwordSalt = PasswordKey::newSalt();
     return true;
 }
 
@@ -89,17 +91,9 @@ int BookSecurity::openFrontPageCount() const
     return std::max(0, m_exceptPages.trimmed().toInt());
 }
 
-QString BookSecurity::passwordMD5() const
+std::optional<SinglePasswordLock> BookSecurity::singlePasswordLock() const
 {
-    return AppUtility::MD5StringOfString(m_password).toUpper();
-}
-
-QString BookSecurity::encryptedPasswordHex() const
-{
-    if (m_password.isEmpty() || m_rc4String.isEmpty())
-        return QString();
-    const auto wrapped = securityCryptData(m_rc4String.toUtf8(), m_password.toUtf8());
-    return wrapped ? HexKeyText::encode(*wrapped) : QString();
+    return SinglePasswordLock::make(m_password, m_rc4String, m_passwordSalt, m_passwordRounds);
 }
 
 std::optional<QByteArray> BookSecurity::unwrapPageKey(const QString &hex, const QString &password)
@@ -206,7 +200,7 @@ void BookSecurity::refreshUsersList()
         m_rc4String = m_usersList.last().pageKey;
     for (BookSecurityUser &entry : m_usersList) {
         if (entry.hasKnownPassword())
-            entry.encode = encodeByUser(entry.user, entry.password, m_rc4String);
+            entry.encode = encodeUser(entry.user, entry.password, m_rc4String);
     }
 }
 
@@ -218,9 +212,8 @@ void BookSecurity::applyAllPageKeyWith(const QString &pageKey)
 
 bool BookSecurity::validateUser(const QString &user, const QString &password)
 {
-    const QString head = UserKeyEnvelope::head(user, password);
     const auto match = std::find_if(m_usersList.cbegin(), m_usersList.cend(), [&](const BookSecurityUser &entry) {
-        return entry.user == user && entry.encode.contains(head);
+        return entry.user == user && UserKeyEnvelope::matches(entry.encode, user, password);
     });
     if (match == m_usersList.cend())
         return false;
@@ -231,9 +224,14 @@ bool BookSecurity::validateUser(const QString &user, const QString &password)
     return true;
 }
 
+QString BookSecurity::encodeUser(const QString &user, const QString &password, const QString &pageKey) const
+{
+    return UserKeyEnvelope::encode(user, password, pageKey, m_passwordSalt, m_passwordRounds);
+}
+
 QString BookSecurity::encodeByUser(const QString &user, const QString &password, const QString &pageKey)
 {
-    return UserKeyEnvelope::encode(user, password, pageKey);
+    return UserKeyEnvelope::encode(user, password, pageKey, PasswordKey::newSalt(), PasswordKey::defaultRounds);
 }
 
 QString BookSecurity::decodePageKey(const QString &envelope, const QString &user, const QString &password)

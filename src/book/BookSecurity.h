@@ -1,6 +1,8 @@
 #pragma once
 
 #include "book/BookSecurityUser.h"
+#include "book/PasswordKey.h"
+#include "book/SinglePasswordLock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,10 +16,11 @@
 // pages left open; and the page key under which the writer enciphers the
 // protected page files.
 //
-// The published form is what the book viewer reads: the unsalted MD5 of the
-// single password, the page key wrapped by RC4 under the password, RC4 page
-// files and per-reader key envelopes. It keeps casual readers out and nothing
-// more: anyone with the published files and time can recover the pages.
+// The published form is what the book viewer reads: for the single password
+// its SinglePasswordLock, for a list of readers their key envelopes, both
+// drawn from the passwords by a slow salted derivation (PasswordKey), and the
+// RC4 page files. No published file holds a plain hash of a password; the
+// page files are only as strong as the password and the cipher.
 //
 // Not thread-safe: one thread at a time uses an instance. The process-wide
 // instance of the open book is installed with setShareInstance.
@@ -39,17 +42,18 @@ public:
     // Back to no protection, an empty list and a fresh page key, then the saved defaults.
     BookSecurity &resetSettings();
 
-    // A new page key from the security library; false, and the key kept, when
-    // the library fails.
+    // A new page key from the security library, with a new salt for the
+    // password derivation, so every book written gets its own; false, and
+    // both kept, when the library fails.
     bool generateRC4String();
 
-    // Upper-case MD5 of the password ("singlePasswordMD5" of the book).
-    QString passwordMD5() const;
-    // The page key wrapped under the password, upper-case hexadecimal
-    // ("singlePasswordKey"); empty when there is no password or key.
-    QString encryptedPasswordHex() const;
-    // The page key from such a text and the password; empty when the text is
-    // refused (see HexKeyText) or the password is wrong for the cipher.
+    // The password and page key as a single-password book carries them;
+    // nothing without a password or page key.
+    std::optional<SinglePasswordLock> singlePasswordLock() const;
+    // The page key that books of earlier versions wrapped under the password
+    // by RC4, from its upper-case hexadecimal text ("singlePasswordKey" beside
+    // "singlePasswordMD5"); empty when the text is refused (see HexKeyText)
+    // or the password is wrong for the cipher.
     QString decryptRC4StringFromHex(const QString &hex) const;
 
     // Enciphers a page file under the page key.
@@ -94,6 +98,9 @@ public:
     // matches the password; false, and nothing changed, when none does.
     bool validateUser(const QString &user, const QString &password);
 
+    // A reader's envelope under this book's salt.
+    QString encodeUser(const QString &user, const QString &password, const QString &pageKey) const;
+    // A reader's envelope under a salt of its own.
     static QString encodeByUser(const QString &user, const QString &password, const QString &pageKey);
     static QString decodePageKey(const QString &envelope, const QString &user, const QString &password);
 
@@ -115,6 +122,10 @@ public:
     const QList<BookSecurityUser> &usersList() const { return m_usersList; }
     QList<BookSecurityUser> &usersList() { return m_usersList; }
     void setUsersList(const QList<BookSecurityUser> &value) { m_usersList = value; }
+    QByteArray passwordSalt() const { return m_passwordSalt; }
+    int passwordRounds() const { return m_passwordRounds; }
+    // Fewer rounds make tests quick; books are written with the default.
+    void setPasswordRounds(int value) { m_passwordRounds = value; }
 
 private:
     static std::optional<QByteArray> unwrapPageKey(const QString &hex, const QString &password);
@@ -125,4 +136,6 @@ private:
     QString m_exceptPages;
     QString m_rc4String;
     QList<BookSecurityUser> m_usersList;
+    QByteArray m_passwordSalt;
+    int m_passwordRounds = PasswordKey::defaultRounds;
 };

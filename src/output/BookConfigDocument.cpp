@@ -10,6 +10,7 @@
 #include "output/BookConfigPacker.h"
 #include "output/ExtConfigItems.h"
 #include "output/FlashScenesDelegate.h"
+#include "output/SealedConfigElement.h"
 #include "output/XmlNodeWriter.h"
 #include "pages/FlashPageSource.h"
 #include "pages/FlashPagesAnnotations.h"
@@ -120,8 +121,12 @@ void BookConfigDocument::writeRootAttributes(QXmlStreamWriter &writer) const
         return;
     writer.writeAttribute(QStringLiteral("securityType"), QString::number(m_bookSecurity->securityType() + 1));
     if (m_bookSecurity->securityType() == BookSecurity::SinglePassword) {
-        writer.writeAttribute(QStringLiteral("singlePasswordMD5"), m_bookSecurity->passwordMD5());
-        writer.writeAttribute(QStringLiteral("singlePasswordKey"), m_bookSecurity->encryptedPasswordHex());
+        if (const auto lock = m_bookSecurity->singlePasswordLock()) {
+            writer.writeAttribute(QStringLiteral("passwordSalt"), lock->saltText());
+            writer.writeAttribute(QStringLiteral("passwordRounds"), lock->roundsText());
+            writer.writeAttribute(QStringLiteral("singlePasswordCheck"), lock->checkText());
+            writer.writeAttribute(QStringLiteral("singlePasswordKey"), lock->wrappedKeyText());
+        }
     }
     writer.writeAttribute(QStringLiteral("excludeFrontPages"),
                           m_bookSecurity->pageProtectType() != BookSecurity::AllPages ? m_bookSecurity->exceptPages()
@@ -157,10 +162,18 @@ bool BookConfigDocument::writePages(QXmlStreamWriter &writer) const
 void BookConfigDocument::writeModelChildren(QXmlStreamWriter &writer) const
 {
     QDomDocument scratch;
+    // What the locked pages hold goes sealed under the page key: the
+    // configuration's own cipher is one every copy of the program knows.
+    const auto writeModel = [&](const QDomElement &element) {
+        if (hasSecurity() && !element.isNull())
+            writeIfSet(writer, SealedConfigElement::seal(element, *m_bookSecurity, scratch));
+        else
+            writeIfSet(writer, element);
+    };
     if (m_flashOutline)
-        writeIfSet(writer, m_flashOutline->outlineXMLElement(scratch));
+        writeModel(m_flashOutline->outlineXMLElement(scratch));
     if (m_flashPagesAnnotations)
-        writeIfSet(writer, m_flashPagesAnnotations->pagesAnnotationsNode());
+        writeModel(m_flashPagesAnnotations->pagesAnnotationsNode());
     if (m_bookmarkTabs && !m_bookmarkTabs->TabItems().isEmpty())
         writeIfSet(writer, m_bookmarkTabs->tabsXMLElement(scratch));
     if (m_assistantName) {

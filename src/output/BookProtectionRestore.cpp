@@ -55,13 +55,32 @@ bool BookProtectionRestore::openSinglePassword(BookSecurity &security)
     const std::optional<QString> password = m_project.passwordPrompt()->askPassword(QStringLiteral("Book"));
     if (!password)
         return cancelled();
-    const QString expected = m_root.attribute(QStringLiteral("singlePasswordMD5")).toUpper();
-    if (AppUtility::MD5StringOfString(*password).toUpper() != expected)
+    const std::optional<QString> pageKey = singlePasswordPageKey(*password);
+    if (!pageKey)
         return reject();
     security.setPassword(*password);
-    security.setRc4String(security.decryptRC4StringFromHex(m_root.attribute(QStringLiteral("singlePasswordKey"))));
+    security.setRc4String(*pageKey);
     m_project.setOpenedWith({QString(), *password});
     return true;
+}
+
+std::optional<QString> BookProtectionRestore::singlePasswordPageKey(const QString &password) const
+{
+    const QString wrapped = m_root.attribute(QStringLiteral("singlePasswordKey"));
+    if (!m_root.hasAttribute(QStringLiteral("passwordSalt"))) {
+        // Written by an earlier version: the password's MD5 beside the page
+        // key wrapped under the password itself.
+        const QString expected = m_root.attribute(QStringLiteral("singlePasswordMD5")).toUpper();
+        if (AppUtility::MD5StringOfString(password).toUpper() != expected)
+            return std::nullopt;
+        BookSecurity earlier;
+        earlier.setPassword(password);
+        return earlier.decryptRC4StringFromHex(wrapped);
+    }
+    const auto lock = SinglePasswordLock::fromTexts(m_root.attribute(QStringLiteral("passwordSalt")),
+                                                    m_root.attribute(QStringLiteral("passwordRounds")),
+                                                    m_root.attribute(QStringLiteral("singlePasswordCheck")), wrapped);
+    return lock ? lock->open(password) : std::nullopt;
 }
 
 bool BookProtectionRestore::openUsersList(BookSecurity &security)
@@ -80,10 +99,9 @@ bool BookProtectionRestore::openUsersList(BookSecurity &security)
     if (!security.validateUser(login->user, login->password))
         return reject();
     security.applyAllPageKeyWith(security.rc4String());
-    const QString head = UserKeyEnvelope::head(login->user, login->password);
     QList<BookSecurityUser> &users = security.usersList();
     for (auto entry = users.rbegin(); entry != users.rend(); ++entry) {
-        if (entry->user == login->user && entry->encode.contains(head))
+        if (entry->user == login->user && UserKeyEnvelope::matches(entry->encode, login->user, login->password))
             entry->password = login->password;
     }
     // The protection of a list keeps no password of its own.

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class BookProject;
 class BookSecurity;
@@ -28,6 +29,9 @@ public:
 
 private:
     bool openSinglePassword(BookSecurity &security);
+    // The page key the password opens, in the book's form or an earlier
+    // version's; nothing for a wrong password.
+    std::optional<QString> singlePasswordPageKey(const QString &password) const;
     bool openUsersList(BookSecurity &security);
     bool reject();
     bool cancelled();

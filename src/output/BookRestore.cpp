@@ -14,6 +14,7 @@
 #include "output/FlashScenesDelegate.h"
 #include "output/PluginBundle.h"
 #include "output/ProjectFileCopy.h"
+#include "output/SealedConfigElement.h"
 #include "pages/FlashPagesAnnotations.h"
 
 #include <QDir>
@@ -156,9 +157,21 @@ void BookRestore::restorePlugin()
                                    PluginBundle::pluginSaveFolder() + QLatin1Char('/') + name);
 }
 
+QDomElement BookRestore::modelElement(const QString &name, QDomDocument &holder)
+{
+    const QDomElement plain = m_root.firstChildElement(name);
+    if (!plain.isNull() || !SealedConfigElement::holds(m_root, name))
+        return plain;
+    const QDomElement opened = SealedConfigElement::open(m_root, name, m_project.bookSecurity().get(), holder);
+    if (opened.isNull())
+        m_project.addMissingPart(QStringLiteral("The book's locked part \"%1\" could not be opened.").arg(name));
+    return opened;
+}
+
 void BookRestore::restoreOutline()
 {
-    const QDomElement ols = m_root.firstChildElement(QStringLiteral("ols"));
+    QDomDocument holder;
+    const QDomElement ols = modelElement(QStringLiteral("ols"), holder);
     if (ols.isNull())
         return;
     auto outline = std::make_unique<FlashOutline>();
@@ -173,7 +186,8 @@ void BookRestore::restoreOutline()
 
 void BookRestore::restoreAnnotations()
 {
-    const QDomElement node = m_root.firstChildElement(QStringLiteral("pagesAnnos"));
+    QDomDocument holder;
+    const QDomElement node = modelElement(QStringLiteral("pagesAnnos"), holder);
     if (node.isNull())
         return;
     auto annotations = std::make_unique<FlashPagesAnnotations>();

@@ -31,6 +31,9 @@ private:
     void restoreAssistant();
     void restoreExtraIcons(FlashTemplate &flashTemplate);
     void restorePlugin();
+    // The configuration's element `name`, plain or opened from its sealed
+    // form (SealedConfigElement) into `holder`; null when it has none.
+    QDomElement modelElement(const QString &name, QDomDocument &holder);
     void restoreOutline();
     void restoreAnnotations();
     void restoreBookmarkTabs();

@@ -7,6 +7,7 @@
 #include "core/ProductIdentity.h"
 #include "core/ScriptEscape.h"
 #include "output/BookConfigDocument.h"
+#include "output/LockedAnnotations.h"
 #include "pages/ScreenPageImage.h"
 #include "pages/FlashPagesAnnotations.h"
 
@@ -168,8 +169,12 @@ QString PhoneBookOptions::protectionLines() const
         return text;
     text += valueLine(QStringLiteral("exceptPages"), QString::number(security->openFrontPageCount()));
     if (type == BookSecurity::SinglePassword) {
-        text += stringLine(QStringLiteral("singlePasswordMD5"), security->passwordMD5());
-        text += stringLine(QStringLiteral("singlePasswordKey"), security->encryptedPasswordHex());
+        if (const auto lock = security->singlePasswordLock()) {
+            text += stringLine(QStringLiteral("passwordSalt"), lock->saltText());
+            text += valueLine(QStringLiteral("passwordRounds"), lock->roundsText());
+            text += stringLine(QStringLiteral("singlePasswordCheck"), lock->checkText());
+            text += stringLine(QStringLiteral("singlePasswordKey"), lock->wrappedKeyText());
+        }
     } else {
         QStringList envelopes;
         for (const BookSecurityUser &user : security->usersList()) {
@@ -190,14 +195,15 @@ QString PhoneBookOptions::languageLine() const
         + QLatin1Char('\n');
 }
 
-QString PhoneBookOptions::pageEditorScript() const
+std::optional<QString> PhoneBookOptions::pageEditorScript() const
 {
-    QString script = m_settings.annotations ? m_settings.annotations->pagesAnnotationsJS() : QStringLiteral("[];");
+    QStringList pages = m_settings.annotations ? m_settings.annotations->pagesAnnotationsPageScripts() : QStringList();
     // The annotation files lie in the book's "files/pageConfig": name them as
     // the viewer's page sees them, never from the server's root.
     static const QRegularExpression bookRelative(QStringLiteral("(?<![.\\w/])\\./files/pageConfig/"));
-    script.replace(bookRelative, m_files + QStringLiteral("/pageConfig/"));
-    return QStringLiteral("var pageEditor =") + script + QLatin1Char('\n');
+    for (QString &page : pages)
+        page.replace(bookRelative, m_files + QStringLiteral("/pageConfig/"));
+    return LockedAnnotations(pages, m_settings.bookSecurity).script();
 }
 
 QString PhoneBookOptions::firstThumbnail() const

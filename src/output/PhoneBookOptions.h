@@ -5,6 +5,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 class BookMarkTabs;
 class QJsonDocument;
 class BookSecurity;
@@ -86,8 +88,10 @@ public:
 
     QString flipOptions() const;
     QString otherKindOptions() const;
-    // "var pageEditor =[...]": the page annotations as the script that holds them.
-    QString pageEditorScript() const;
+    // "var pageEditor =[...]": the page annotations as the script that holds
+    // them, the locked pages' sealed (LockedAnnotations); nothing when the
+    // cipher fails.
+    std::optional<QString> pageEditorScript() const;
     // "var svPageImages={...}": each page's size, so the viewer shapes every
     // page as its own, with its screen copy's size, and where those lie.
     QString pageImagesScript() const;

@@ -9,6 +9,7 @@
 #include "output/BookFolderNames.h"
 #include "output/BookSwapJournal.h"
 #include "output/HTMLConfigInfo.h"
+#include "output/LockedOutline.h"
 #include "output/LockedPageTexts.h"
 #include "output/MobileTemplateFiles.h"
 #include "output/SearchPositionScripts.h"
@@ -204,17 +205,22 @@ void PhoneHTMLFiles::writeDataScripts()
     };
     // The page texts, annotations and outline are large and not needed for
     // the first page: the viewer loads them itself when it needs them. The
-    // locked pages' texts wait for the reader's password in a script of their own.
+    // locked pages' texts wait for the reader's password in a script of their
+    // own; their outline captions and annotations, sealed, in the outline's
+    // and the annotations' scripts.
     const PageTextReuse::SearchScripts scripts = searchScripts();
     m_settings.hasSearchTextScript = scripts.search && writeScript(QStringLiteral("search_config.js"), *scripts.search);
     m_settings.hasLockedTextScript = m_settings.hasSearchTextScript && scripts.locked
         && writeScript(QStringLiteral("search_locked.js"), *scripts.locked);
-    m_settings.hasAnnotationScript = m_settings.annotations
-        && writeScript(QStringLiteral("annotation_config.js"), PhoneBookOptions(m_settings).pageEditorScript());
+    const auto annotations = m_settings.annotations ? PhoneBookOptions(m_settings).pageEditorScript() : std::nullopt;
+    m_settings.hasAnnotationScript = annotations && writeScript(QStringLiteral("annotation_config.js"), *annotations);
     // Read at start, before the first page is laid out (the viewer's page loads it).
     writeScript(QStringLiteral("page_images.js"), PhoneBookOptions(m_settings).pageImagesScript());
-    m_settings.hasOutlineScript = m_outline && !m_outline->items().isEmpty()
-        && writeScript(QStringLiteral("bookmark_config.js"), FlashOutline::scriptFromOutline(m_outline));
+    // The captions of entries on locked pages are sealed as their texts are.
+    const auto outline = m_outline && !m_outline->items().isEmpty()
+        ? LockedOutline(*m_outline, m_settings.bookSecurity).script()
+        : std::nullopt;
+    m_settings.hasOutlineScript = outline && writeScript(QStringLiteral("bookmark_config.js"), *outline);
 }
 
 QString PhoneHTMLFiles::templateFile(const QString &relative) const

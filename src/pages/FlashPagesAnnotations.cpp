@@ -43,6 +43,11 @@ QString FlashPagesAnnotations::pagesAnnotationsJS() const
     return PagesAnnotationsScript::scriptOf(m_pagesAnnotationsNode);
 }
 
+QStringList FlashPagesAnnotations::pagesAnnotationsPageScripts() const
+{
+    return PagesAnnotationsScript::pageScripts(m_pagesAnnotationsNode);
+}
+
 void FlashPagesAnnotations::saveToFolder(const QString &folder) const
 {
     if (folder.isEmpty() || !QDir().mkpath(folder))

@@ -51,6 +51,8 @@ public:
 
     // The script form (PagesAnnotationsScript), always ending in ";".
     QString pagesAnnotationsJS() const;
+    // Its inner arrays, one per page (PagesAnnotationsScript::pageScripts).
+    QStringList pagesAnnotationsPageScripts() const;
     // Leaves `folder` (made when missing) holding "AnnotationsXMLStr.xml" (an empty
     // `pagesAnnos` without a tree) and a copy of every needed file under its
     // own name. Failures are skipped silently: the folder is a by-product.

@@ -122,9 +122,14 @@ void keepOnlyChildrenNamed(QDomNode &parent, const QString &name)
 
 QString PagesAnnotationsScript::scriptOf(const QDomElement &pagesAnnos)
 {
-    const QString empty = QStringLiteral("[];");
+    const QStringList pages = pageScripts(pagesAnnos);
+    return u'[' + pages.join(u',') + QStringLiteral("];");
+}
+
+QStringList PagesAnnotationsScript::pageScripts(const QDomElement &pagesAnnos)
+{
     if (pagesAnnos.isNull() || pagesAnnos.tagName() != kPagesAnnos)
-        return empty;
+        return {};
     // Pages hold only annotations and the root only pages, as the system
     // writes them; a tree with anything else is converted from a trimmed copy.
     QDomDocument document;
@@ -139,11 +144,11 @@ QString PagesAnnotationsScript::scriptOf(const QDomElement &pagesAnnos)
     for (QDomNode page = root.firstChild(); !page.isNull() && !hasAnno; page = page.nextSibling())
         hasAnno = page.hasChildNodes();
     if (!hasAnno)
-        return empty;
+        return {};
     QStringList pages;
     for (QDomNode page = root.firstChild(); !page.isNull(); page = page.nextSibling())
         pages.append(scriptOfNode(page));
-    return u'[' + pages.join(u',') + QStringLiteral("];");
+    return pages;
 }
 
 QString PagesAnnotationsScript::scriptOfNode(const QDomNode &node)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QDomElement;
 class QDomNode;
@@ -25,6 +26,9 @@ public:
     // The script text of the tree, always ending in ";". The tree itself is
     // never changed.
     static QString scriptOf(const QDomElement &pagesAnnos);
+    // The inner arrays of scriptOf, one per page; none when no page has an
+    // annotation.
+    static QStringList pageScripts(const QDomElement &pagesAnnos);
 
 private:
     static QString scriptOfNode(const QDomNode &node);

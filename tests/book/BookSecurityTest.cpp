@@ -1,9 +1,11 @@
 #include "book/BookSecurity.h"
 #include "book/UserKeyEnvelope.h"
+#include "book/PasswordKey.h"
 #include "platform/security/SecurityBridge.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,27 @@ QByteArray randomBytes(qsizetype size)
     for (char &c : data)
         c = static_cast<char>(QRandomGenerator::global()->bounded(256));
     return data;
+}
+
+// The page key wrapped as books of earlier versions carry it: RC4 under the password.
+QString earlierWrappedKey(const BookSecurity &security)
+{
+    return QString::fromLatin1(
+        securityCryptData(security.rc4String().toUtf8(), security.password().toUtf8()).value().toHex().toUpper());
+}
+
+// A reader's envelope as books of earlier versions carry it: Base64 of the
+// MD5 of user, tab, password, then the page key under RC4 keyed by that head
+// and the password repeated to 128 bytes.
+QString earlierEnvelope(const QString &user, const QString &password, const QString &pageKey)
+{
+    const QString head = QString::fromLatin1(
+        QCryptographicHash::hash((user + QLatin1Char('\t') + password).toUtf8(), QCryptographicHash::Md5).toBase64());
+    const QString mixed = head + password;
+    QByteArray key(128, 0);
+    for (int i = 0; i < key.size(); ++i)
+        key[i] = static_cast<char>(mixed.at(i % mixed.size()).unicode() & 0xff);
+    return head + QString::fromLatin1(securityCryptData(pageKey.toUtf8(), key).value().toBase64());
 }
 
 BookSecurityUser reader(const QString &name, const QString &password)
@@ -50,29 +73,88 @@ TEST_F(BookSecurityTest, SharedInstanceIsNothingUntilSet)
     BookSecurity::setShareInstance(nullptr);
 }
 
-TEST_F(BookSecurityTest, SinglePasswordUnwrapsThePageKeyWithTheRightPasswordOnly)
+// Every plain digest of the password a visitor could look up or try quickly:
+// MD5, SHA-1 and SHA-256 of it, alone and after the user name and a tab, in
+// hexadecimal (either case) and Base64.
+QStringList plainDigestsOf(const QString &password, const QString &user = QString())
 {
+    QStringList digests;
+    for (const QString &text : {password, user + QLatin1Char('\t') + password}) {
+        for (const auto method : {QCryptographicHash::Md5, QCryptographicHash::Sha1, QCryptographicHash::Sha256}) {
+            const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), method);
+            digests << QString::fromLatin1(digest.toHex()) << QString::fromLatin1(digest.toHex().toUpper())
+                    << QString::fromLatin1(digest.toBase64());
+        }
+    }
+    return digests;
+}
+
+TEST_F(BookSecurityTest, SinglePasswordLockOpensThePageKeyWithTheRightPasswordOnly)
+{
+    const QString password = QStringLiteral("open sesame");
     BookSecurity writer;
     writer.setSecurityType(BookSecurity::SinglePassword);
-    writer.setPassword(QStringLiteral("open sesame"));
-    const QString wrapped = writer.encryptedPasswordHex();
-    ASSERT_EQ(wrapped.size(), 2 * BookSecurity::pageKeyLength);
-    EXPECT_EQ(wrapped, wrapped.toUpper());
-    // The unsalted digest the viewer compares with.
-    EXPECT_EQ(writer.passwordMD5(), QStringLiteral("54EF36EC71201FDF9D1423FD26F97F6B"));
-    EXPECT_EQ(BookSecurity().passwordMD5(), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+    writer.setPassword(password);
+    writer.setPasswordRounds(1000);
+    const auto lock = writer.singlePasswordLock();
+    ASSERT_TRUE(lock);
+    // Read back from the texts a book carries.
+    const auto read = SinglePasswordLock::fromTexts(lock->saltText(), lock->roundsText(), lock->checkText(),
+                                                    lock->wrappedKeyText());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->open(password), writer.rc4String());
+    for (const QString &wrong : {QStringLiteral("open sesame!"), QStringLiteral("Open sesame"), QString()})
+        EXPECT_EQ(read->open(wrong), std::nullopt) << wrong.toStdString();
 
-    BookSecurity reader;
-    reader.setPassword(QStringLiteral("open sesame"));
-    EXPECT_EQ(reader.decryptRC4StringFromHex(wrapped), writer.rc4String());
-    reader.setPassword(QStringLiteral("open sesame!"));
-    EXPECT_NE(reader.decryptRC4StringFromHex(wrapped), writer.rc4String());
+    const QString carried = lock->saltText() + lock->checkText() + lock->wrappedKeyText();
+    for (const QString &digest : plainDigestsOf(password))
+        EXPECT_FALSE(carried.contains(digest)) << digest.toStdString();
+    // Another book with the same password and page key carries other values.
+    BookSecurity other;
+    other.setPassword(password);
+    other.setRc4String(writer.rc4String());
+    other.setPasswordRounds(1000);
+    const auto otherLock = other.singlePasswordLock();
+    ASSERT_TRUE(otherLock);
+    EXPECT_NE(otherLock->salt, lock->salt);
+    EXPECT_NE(otherLock->check, lock->check);
+    EXPECT_NE(otherLock->wrappedKey, lock->wrappedKey);
+}
+
+TEST_F(BookSecurityTest, SinglePasswordLockRefusesMalformedTexts)
+{
+    BookSecurity writer;
+    writer.setPassword(QStringLiteral("pw"));
+    writer.setPasswordRounds(10);
+    const auto lock = writer.singlePasswordLock();
+    ASSERT_TRUE(lock);
+    const struct
+    {
+        QString salt, rounds, check, wrapped;
+    } cases[] = {
+        {QString(), lock->roundsText(), lock->checkText(), lock->wrappedKeyText()},
+        {QStringLiteral("!!"), lock->roundsText(), lock->checkText(), lock->wrappedKeyText()},
+        {lock->saltText(), QStringLiteral("0"), lock->checkText(), lock->wrappedKeyText()},
+        {lock->saltText(), QStringLiteral("ten"), lock->checkText(), lock->wrappedKeyText()},
+        // A forged count must not hold the program up.
+        {lock->saltText(), QString::number(PasswordKey::maxRounds + 1), lock->checkText(), lock->wrappedKeyText()},
+        {lock->saltText(), lock->roundsText(), lock->checkText().left(8), lock->wrappedKeyText()},
+        {lock->saltText(), lock->roundsText(), lock->checkText(), QStringLiteral("0G")},
+        {lock->saltText(), lock->roundsText(), lock->checkText(), QString(66, u'A')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.salt + u'|' + c.rounds + u'|' + c.check + u'|' + c.wrapped).toStdString());
+        EXPECT_FALSE(SinglePasswordLock::fromTexts(c.salt, c.rounds, c.check, c.wrapped));
+    }
 }
 
 TEST_F(BookSecurityTest, NoPasswordWrapsNothing)
 {
     BookSecurity security;
-    EXPECT_TRUE(security.encryptedPasswordHex().isEmpty());
+    EXPECT_FALSE(security.singlePasswordLock());
+    security.setPassword(QStringLiteral("pw"));
+    security.setRc4String(QString());
+    EXPECT_FALSE(security.singlePasswordLock());
 }
 
 TEST_F(BookSecurityTest, PageFilesAreStandardRc4UnderThePageKey)
@@ -88,7 +170,7 @@ TEST_F(BookSecurityTest, EncryptedFileDecipheredWithTheWrappedKeyGivesTheOrigina
 {
     BookSecurity security;
     security.setPassword(QStringLiteral("pw-1"));
-    const QString wrapped = security.encryptedPasswordHex();
+    const QString wrapped = earlierWrappedKey(security);
     for (const qsizetype size : {0, 1, 4096, 300000}) {
         SCOPED_TRACE(size);
         const QByteArray original = randomBytes(size);
@@ -139,21 +221,42 @@ TEST_F(BookSecurityTest, WrappedKeyTextsFromABookAreCheckedBeforeUse)
     }
 }
 
-TEST_F(BookSecurityTest, EnvelopeHeadDependsOnlyOnUserAndPassword)
+TEST_F(BookSecurityTest, EnvelopeOpensForItsReaderOnlyAndHoldsNoPlainDigest)
 {
-    const QString head = BookSecurity::encodeByUser(QStringLiteral("ann"), QStringLiteral("pw"), QString());
-    EXPECT_EQ(head.size(), UserKeyEnvelope::headLength);
-    EXPECT_EQ(BookSecurity::encodeByUser(QStringLiteral("ann"), QStringLiteral("pw"), QString()), head);
-    EXPECT_NE(BookSecurity::encodeByUser(QStringLiteral("ann"), QStringLiteral("pw2"), QString()), head);
-    EXPECT_NE(BookSecurity::encodeByUser(QStringLiteral("bob"), QStringLiteral("pw"), QString()), head);
-
     const QString envelope = BookSecurity::encodeByUser(QStringLiteral("ann"), QStringLiteral("pw"),
                                                         QStringLiteral("page-key-123"));
-    EXPECT_TRUE(envelope.startsWith(head));
+    EXPECT_TRUE(envelope.startsWith(QStringLiteral("p2.")));
+    EXPECT_FALSE(envelope.contains(u' '));
+    EXPECT_TRUE(UserKeyEnvelope::matches(envelope, QStringLiteral("ann"), QStringLiteral("pw")));
     EXPECT_EQ(BookSecurity::decodePageKey(envelope, QStringLiteral("ann"), QStringLiteral("pw")),
               QStringLiteral("page-key-123"));
-    EXPECT_NE(BookSecurity::decodePageKey(envelope, QStringLiteral("ann"), QStringLiteral("px")),
-              QStringLiteral("page-key-123"));
+    const struct
+    {
+        QString user, password;
+    } wrong[] = {{QStringLiteral("ann"), QStringLiteral("px")}, {QStringLiteral("bob"), QStringLiteral("pw")},
+                 {QStringLiteral("an"), QStringLiteral("npw")}};
+    for (const auto &c : wrong) {
+        SCOPED_TRACE((c.user + u'/' + c.password).toStdString());
+        EXPECT_FALSE(UserKeyEnvelope::matches(envelope, c.user, c.password));
+        EXPECT_TRUE(BookSecurity::decodePageKey(envelope, c.user, c.password).isEmpty());
+    }
+    for (const QString &digest : plainDigestsOf(QStringLiteral("pw"), QStringLiteral("ann")))
+        EXPECT_FALSE(envelope.contains(digest)) << digest.toStdString();
+    // The same reader gets another envelope in another book.
+    EXPECT_NE(BookSecurity::encodeByUser(QStringLiteral("ann"), QStringLiteral("pw"), QStringLiteral("page-key-123")),
+              envelope);
+}
+
+TEST_F(BookSecurityTest, EnvelopesOfEarlierBooksStillOpen)
+{
+    BookSecurity book;
+    book.setUsersList({{QStringLiteral("ann"), BookSecurityUser::unknownPassword(), earlierEnvelope(QStringLiteral("ann"),
+                                                                                     QStringLiteral("a1"),
+                                                                                     QStringLiteral("old-key")),
+                        QString()}});
+    EXPECT_FALSE(book.validateUser(QStringLiteral("ann"), QStringLiteral("a2")));
+    ASSERT_TRUE(book.validateUser(QStringLiteral("ann"), QStringLiteral("a1")));
+    EXPECT_EQ(book.rc4String(), QStringLiteral("old-key"));
 }
 
 TEST_F(BookSecurityTest, UserListRoundTripsThroughTheUsersFile)
@@ -206,8 +309,8 @@ TEST_F(BookSecurityTest, ImportedEnvelopesWithoutKnownKeyKeepTheCurrentKey)
                            reader(QStringLiteral("new"), QStringLiteral("n"))});
     security.refreshUsersList();
     EXPECT_EQ(security.rc4String(), ownKey);
-    EXPECT_EQ(security.usersList().at(1).encode,
-              BookSecurity::encodeByUser(QStringLiteral("new"), QStringLiteral("n"), ownKey));
+    EXPECT_EQ(BookSecurity::decodePageKey(security.usersList().at(1).encode, QStringLiteral("new"), QStringLiteral("n")),
+              ownKey);
     EXPECT_EQ(security.usersList().at(0).encode, QStringLiteral("x"));
 }
 

@@ -5,6 +5,7 @@
 #include "output/BookConfigDocument.h"
 #include "output/BookConfigPacker.h"
 #include "output/FlashScenesDelegate.h"
+#include "output/SealedConfigElement.h"
 #include "pages/FlashPage.h"
 #include "pages/FlashPageSource.h"
 #include "pages/FlashPagesAnnotations.h"
@@ -161,18 +162,27 @@ TEST_F(BookConfigDocumentTest, EveryOptionalPartComesInItsPlace)
     EXPECT_EQ(rootAttributeNames(*xml),
               (QStringList{"count", "appAppShortName", "appAppName", "appAppVersion", "appWebsite", "macBookVersion",
                            "templateValidCode", "sceneName", "assistantName", "e", "templateName", "securityType",
-                           "singlePasswordMD5", "singlePasswordKey", "excludeFrontPages"}));
+                           "passwordSalt", "passwordRounds", "singlePasswordCheck", "singlePasswordKey",
+                           "excludeFrontPages"}));
     QDomDocument dom;
     const QDomElement root = parsed(dom, xml);
     EXPECT_EQ(root.attribute(QStringLiteral("sceneName")), QStringLiteral("Beach"));
     EXPECT_EQ(root.attribute(QStringLiteral("assistantName")), QStringLiteral("Owl"));
     EXPECT_EQ(root.attribute(QStringLiteral("e")), QStringLiteral("needext"));
     EXPECT_EQ(root.attribute(QStringLiteral("securityType")), QStringLiteral("2"));
-    EXPECT_EQ(root.attribute(QStringLiteral("singlePasswordMD5")), security.passwordMD5());
-    EXPECT_EQ(root.attribute(QStringLiteral("singlePasswordKey")), security.encryptedPasswordHex());
+    const auto lock = SinglePasswordLock::fromTexts(
+        root.attribute(QStringLiteral("passwordSalt")), root.attribute(QStringLiteral("passwordRounds")),
+        root.attribute(QStringLiteral("singlePasswordCheck")), root.attribute(QStringLiteral("singlePasswordKey")));
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->salt, security.passwordSalt());
+    EXPECT_EQ(lock->open(security.password()), security.rc4String());
     EXPECT_EQ(root.attribute(QStringLiteral("excludeFrontPages")), QStringLiteral("2"));
-    EXPECT_EQ(childNames(root), (QStringList{"extConfig", "pages", "pagesAnnos", "Tabs", "PlugIns", "PlugIns1",
+    // A protected book's annotations are sealed under its page key, in their place.
+    EXPECT_EQ(childNames(root), (QStringList{"extConfig", "pages", "sealed", "Tabs", "PlugIns", "PlugIns1",
                                              "languages", "Scenes"}));
+    QDomDocument opened;
+    EXPECT_EQ(SealedConfigElement::open(root, QStringLiteral("pagesAnnos"), &security, opened).tagName(),
+              QStringLiteral("pagesAnnos"));
     EXPECT_EQ(root.firstChildElement(QStringLiteral("PlugIns")).firstChildElement().firstChildElement().tagName(),
               QStringLiteral("Assistant"));
     // A plug-in that is not installed leaves the element empty.

@@ -1,6 +1,7 @@
 #include "book/BookMarkTabs.h"
 #include "book/BookSecurity.h"
 #include "book/FlashOutline.h"
+#include "book/FlashOutlineItem.h"
 #include "book/FlashTemplate.h"
 #include "output/BookConfigReader.h"
 #include "output/BookProject.h"
@@ -11,6 +12,7 @@
 #include "pages/PageFileName.h"
 #include "pages/PDFSearch.h"
 #include "platform/PropertyList.h"
+#include "platform/security/SecurityBridge.h"
 #include "support/AnsweringPrompt.h"
 #include "support/ConvertedBook.h"
 #include "support/PictureBook.h"
@@ -18,6 +20,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -302,6 +305,82 @@ TEST_F(BookProjectTest, SinglePasswordBookOpensWithTheRightPasswordOnly)
     ASSERT_TRUE(project.openedWith().has_value());
     EXPECT_EQ(project.openedWith()->user, QString());
     EXPECT_EQ(project.openedWith()->password, QStringLiteral("open sesame"));
+}
+
+// A protected book's outline and annotations are sealed in its configuration
+// under the page key: the configuration's own cipher is one every copy of the
+// program knows. They come back into the project with the password.
+TEST_F(BookProjectTest, ProtectedBooksOutlineAndAnnotationsComeBackWithThePassword)
+{
+    auto outline = std::make_shared<FlashOutline>();
+    auto item = std::make_shared<FlashOutlineItem>();
+    item->setCaption(QStringLiteral("Hidden chapter"));
+    item->setPageIndex(3);
+    outline->items().append(item);
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral(
+        "<pagesAnnos><pageAnnos/><pageAnnos/><pageAnnos><anno annotype=\"com.link\"><action actionType=\"com.OpenURL\" "
+        "url=\"https://hidden.example/\"/></anno></pageAnnos></pagesAnnos>")));
+    auto annotations = std::make_shared<FlashPagesAnnotations>();
+    annotations->setPagesAnnotationsNode(document.documentElement());
+    const BookSecurity written = singlePassword(QStringLiteral("open sesame"), 1);
+    const QString book = writeBook(&written, outline, {}, {}, annotations);
+
+    BookConfigReader reader;
+    const std::optional<QDomDocument> configuration = reader.read(book);
+    ASSERT_TRUE(configuration);
+    const QString text = configuration->toString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Hidden chapter")));
+    EXPECT_FALSE(text.contains(QStringLiteral("hidden.example")));
+
+    AnsweringPrompt right;
+    right.password = QStringLiteral("open sesame");
+    BookProject project;
+    project.setPasswordPrompt(&right);
+    ASSERT_TRUE(project.loadBookFromFolder(book)) << qPrintable(project.errorString());
+    EXPECT_TRUE(project.missingParts().isEmpty()) << qPrintable(project.missingParts().join(u'\n'));
+    ASSERT_NE(project.flashOutline(), nullptr);
+    ASSERT_EQ(project.flashOutline()->items().size(), 1);
+    EXPECT_EQ(project.flashOutline()->items().first()->caption(), QStringLiteral("Hidden chapter"));
+    EXPECT_EQ(project.flashOutline()->items().first()->pageIndex(), 3);
+    ASSERT_NE(project.flashPagesAnnotations(), nullptr);
+    EXPECT_EQ(project.flashPagesAnnotations()->pagesAnnotationsJS(), annotations->pagesAnnotationsJS());
+}
+
+// A book written by an earlier version carries the password's MD5 and the
+// page key wrapped by RC4 under the password itself; it still opens, with
+// the right password only. A book of this version carries no digest of it.
+TEST_F(BookProjectTest, SinglePasswordBookOfAnEarlierVersionStillOpens)
+{
+    const QString password = QStringLiteral("open sesame");
+    const BookSecurity written = singlePassword(password, 1);
+    const QString book = writeBook(&written);
+    BookConfigReader reader;
+    std::optional<QDomDocument> document = reader.read(book);
+    ASSERT_TRUE(document);
+    QDomElement root = document->documentElement();
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+    EXPECT_FALSE(document->toString().contains(md5, Qt::CaseInsensitive));
+    EXPECT_FALSE(root.hasAttribute(QStringLiteral("singlePasswordMD5")));
+    for (const char *name : {"passwordSalt", "passwordRounds", "singlePasswordCheck"})
+        root.removeAttribute(QLatin1String(name));
+    root.setAttribute(QStringLiteral("singlePasswordMD5"), md5);
+    root.setAttribute(QStringLiteral("singlePasswordKey"),
+                      QString::fromLatin1(securityCryptData(written.rc4String().toUtf8(), password.toUtf8()).value().toHex().toUpper()));
+
+    for (const QString &typed : {QStringLiteral("open barley"), password}) {
+        SCOPED_TRACE(typed.toStdString());
+        AnsweringPrompt prompt;
+        prompt.password = typed;
+        BookProject project;
+        project.setPasswordPrompt(&prompt);
+        const bool opened = project.restoreFromBookXML(*document, book);
+        EXPECT_EQ(opened, typed == password) << qPrintable(project.errorString());
+        if (opened) {
+            ASSERT_NE(project.bookSecurity(), nullptr);
+            EXPECT_EQ(project.bookSecurity()->rc4String(), written.rc4String());
+        }
+    }
 }
 
 // The locked pages' texts travel sealed in the book and come back into the

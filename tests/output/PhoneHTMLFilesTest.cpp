@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 
 #include <gtest/gtest.h>
 
@@ -435,8 +436,33 @@ TEST_F(PhoneHTMLFilesTest, PackedTemplateIsOpenedAndFlattened)
     }
 }
 
+// The key the viewer draws from a password, worked out here by the standard's
+// own steps for two rounds of PBKDF2-HMAC-SHA-256: U1 = HMAC(P, S || 1),
+// U2 = HMAC(P, U1), key = U1 XOR U2.
+namespace {
+QByteArray hmacSha256(const QByteArray &key, const QByteArray &data)
+{
+    return QMessageAuthenticationCode::hash(data, key, QCryptographicHash::Sha256);
+}
+
+QByteArray xorBytes(const QByteArray &data, const QByteArray &pad)
+{
+    QByteArray out = data;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>(out.at(i) ^ pad.at(i % pad.size()));
+    return out;
+}
+
+QByteArray testPbkdf2Twice(const QByteArray &password, const QByteArray &salt)
+{
+    const QByteArray first = hmacSha256(password, salt + QByteArray("\0\0\0\1", 4));
+    return xorBytes(first, hmacSha256(password, first));
+}
+} // namespace
+
 TEST_F(PhoneHTMLFilesTest, ProtectionLinesLetTheViewerFindThePageKey)
 {
+    constexpr int kRounds = 2;
     ASSERT_TRUE(NodeRunner::isAvailable());
     const QString password = QStringLiteral("pässwort \"1\"");
     for (const int type : {int(BookSecurity::SinglePassword), int(BookSecurity::UsersList)}) {
@@ -446,6 +472,7 @@ TEST_F(PhoneHTMLFilesTest, ProtectionLinesLetTheViewerFindThePageKey)
         security.setPassword(password);
         security.setPageProtectType(BookSecurity::ExceptFrontPages);
         security.setExceptPages(QStringLiteral("2"));
+        security.setPasswordRounds(kRounds);
         security.setUsersList({BookSecurityUser{QStringLiteral("ann"), password, QString(), QString()}});
         security.refreshUsersList();
         m_settings.bookSecurity = &security;
@@ -456,24 +483,26 @@ TEST_F(PhoneHTMLFilesTest, ProtectionLinesLetTheViewerFindThePageKey)
         const QByteArray pageKey = security.rc4String().toUtf8();
         ASSERT_FALSE(pageKey.isEmpty());
         if (type == BookSecurity::SinglePassword) {
-            EXPECT_EQ(book.value(QStringLiteral("singlePasswordMD5")).toString(),
-                      QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex().toUpper()));
+            EXPECT_FALSE(book.contains(QStringLiteral("singlePasswordMD5")));
+            EXPECT_EQ(book.value(QStringLiteral("passwordRounds")).toInt(), kRounds);
+            const QByteArray key = testPbkdf2Twice(password.toUtf8(), QByteArray::fromBase64(book.value(QStringLiteral("passwordSalt")).toString().toLatin1()));
+            EXPECT_EQ(QByteArray::fromBase64(book.value(QStringLiteral("singlePasswordCheck")).toString().toLatin1()),
+                      hmacSha256(key, "check").left(16));
             const QByteArray wrapped = QByteArray::fromHex(book.value(QStringLiteral("singlePasswordKey")).toString().toLatin1());
-            EXPECT_EQ(testRc4(wrapped, password.toUtf8()), pageKey);
+            EXPECT_EQ(xorBytes(wrapped, hmacSha256(key, "page key")), pageKey);
             EXPECT_FALSE(book.contains(QStringLiteral("userKeys")));
         } else {
             const QJsonArray keys = book.value(QStringLiteral("userKeys")).toArray();
             ASSERT_EQ(keys.size(), 1);
-            const QString envelope = keys.first().toString();
-            const QString head = QString::fromLatin1(
-                QCryptographicHash::hash((QStringLiteral("ann\t") + password).toUtf8(), QCryptographicHash::Md5).toBase64());
-            ASSERT_TRUE(envelope.startsWith(head));
-            const QString mixed = head + password;
-            QByteArray cipherKey(128, 0);
-            for (int i = 0; i < 128; ++i)
-                cipherKey[i] = static_cast<char>(mixed.at(i % mixed.size()).unicode() & 0xff);
-            EXPECT_EQ(testRc4(QByteArray::fromBase64(envelope.mid(24).toLatin1()), cipherKey), pageKey);
-            EXPECT_FALSE(book.contains(QStringLiteral("singlePasswordMD5")));
+            const QStringList parts = keys.first().toString().split(u'.');
+            ASSERT_EQ(parts.size(), 5);
+            EXPECT_EQ(parts.at(0), QStringLiteral("p2"));
+            EXPECT_EQ(parts.at(1).toInt(), kRounds);
+            const QByteArray key = testPbkdf2Twice((QStringLiteral("ann\t") + password).toUtf8(),
+                                                   QByteArray::fromBase64(parts.at(2).toLatin1()));
+            EXPECT_EQ(QByteArray::fromBase64(parts.at(3).toLatin1()), hmacSha256(key, "check").left(16));
+            EXPECT_EQ(xorBytes(QByteArray::fromBase64(parts.at(4).toLatin1()), hmacSha256(key, "page key")), pageKey);
+            EXPECT_FALSE(book.contains(QStringLiteral("passwordSalt")));
         }
     }
 }
@@ -548,6 +577,92 @@ TEST_F(PhoneHTMLFilesTest, LockedPagesTextsWaitSealedForThePassword)
         // As the search script would have held it.
         EXPECT_EQ(lockedTexts.at(1).toString(), QStringLiteral("locked \"two\"<br/>end </script>"));
     }
+}
+
+// The outline captions and annotations of locked pages are sealed as their
+// texts are: the viewer's scripts hold the open pages' alone, and the sealed
+// call after them opens to the rest under the page key and its salt.
+TEST_F(PhoneHTMLFilesTest, LockedPagesOutlineAndAnnotationsWaitSealedForThePassword)
+{
+    ASSERT_TRUE(NodeRunner::isAvailable());
+    m_outline = std::make_shared<FlashOutline>();
+    const auto entry = [](const QString &caption, int page) {
+        auto item = std::make_shared<FlashOutlineItem>();
+        item->setCaption(caption);
+        item->setPageIndex(page);
+        return item;
+    };
+    auto chapter = entry(QStringLiteral("Open chapter"), 1);
+    chapter->addChild(entry(QStringLiteral("Hidden \"section\" </script>"), 2));
+    m_outline->items() << chapter << entry(QStringLiteral("Hidden appendix"), 3);
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral(
+        "<pagesAnnos><pageAnnos><anno annotype=\"com.link\" x=\"0.1\" y=\"0.1\" width=\"0.2\" height=\"0.1\">"
+        "<action actionType=\"com.OpenURL\" url=\"https://open.example/\"/></anno></pageAnnos>"
+        "<pageAnnos/>"
+        "<pageAnnos><anno annotype=\"com.TAnnoText\" x=\"0.1\" y=\"0.5\" width=\"0.5\" height=\"0.2\">"
+        "<text>Hidden\tnote\nline</text></anno>"
+        "<anno annotype=\"com.link\" x=\"0.1\" y=\"0.1\" width=\"0.2\" height=\"0.1\">"
+        "<action actionType=\"com.OpenURL\" url=\"https://hidden.example/x?a=1&amp;b=2\"/></anno></pageAnnos>"
+        "</pagesAnnos>")));
+    FlashPagesAnnotations annotations;
+    annotations.setPagesAnnotationsNode(document.documentElement());
+    m_settings.annotations = &annotations;
+    BookSecurity security;
+    security.setSecurityType(BookSecurity::SinglePassword);
+    security.setPassword(QStringLiteral("pw"));
+    security.setPageProtectType(BookSecurity::ExceptFrontPages);
+    security.setExceptPages(QStringLiteral("1"));
+    m_settings.bookSecurity = &security;
+    write();
+
+    for (const char *hidden : {"Hidden", "hidden.example", "section"})
+        EXPECT_EQ(TestFiles::filesContaining(m_out, hidden), QStringList()) << hidden;
+    const QString outlineScript = QString::fromUtf8(file(QStringLiteral("mobile/javascript/bookmark_config.js")));
+    const QString annotationScript = QString::fromUtf8(file(QStringLiteral("mobile/javascript/annotation_config.js")));
+    const QString catcher = QStringLiteral(
+        "var calls = {}; function svLockedOutline(salt, data) { calls.outline = {salt, data}; }"
+        "function svLockedAnnotations(salt, data) { calls.annotations = {salt, data}; }");
+    const auto run = ViewerScripts::evaluate({outlineScript, annotationScript},
+                                             QStringLiteral("{ols, pageEditor, calls}"), catcher);
+    ASSERT_TRUE(run.ok) << qPrintable(run.errorText);
+    const QJsonObject globals = run.json.object();
+    // The entries keep their places and pages, without the locked ones' captions.
+    const QJsonArray ols = globals.value(QStringLiteral("ols")).toArray();
+    ASSERT_EQ(ols.size(), 2);
+    EXPECT_EQ(ols.at(0)[QStringLiteral("caption")].toString(), QStringLiteral("Open chapter"));
+    EXPECT_EQ(ols.at(0)[QStringLiteral("children")][0][QStringLiteral("caption")].toString(), QString());
+    EXPECT_EQ(ols.at(0)[QStringLiteral("children")][0][QStringLiteral("page")].toString(), QStringLiteral("2"));
+    EXPECT_EQ(ols.at(1)[QStringLiteral("caption")].toString(), QString());
+    const QJsonArray pages = globals.value(QStringLiteral("pageEditor")).toArray();
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages.at(0).toArray().size(), 1);
+    EXPECT_TRUE(pages.at(2).toArray().isEmpty());
+
+    const auto open = [&](const char *name) {
+        const QJsonObject call = globals.value(QStringLiteral("calls"))[QLatin1String(name)].toObject();
+        const QByteArray plain = testRc4(QByteArray::fromBase64(call.value(QStringLiteral("data")).toString().toLatin1()),
+                                         security.rc4String().toUtf8() + call.value(QStringLiteral("salt")).toString().toLatin1());
+        QJsonParseError error;
+        const QJsonObject opened = QJsonDocument::fromJson(plain, &error).object();
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << plain.constData();
+        return opened;
+    };
+    // Numbered in outline order, each entry before its children.
+    EXPECT_EQ(open("outline").value(QStringLiteral("captions")).toObject(),
+              (QJsonObject{{QStringLiteral("1"), QStringLiteral("Hidden \"section\" </script>")},
+                           {QStringLiteral("2"), QStringLiteral("Hidden appendix")}}));
+    const QJsonObject sealedPages = open("annotations");
+    EXPECT_EQ(sealedPages.value(QStringLiteral("first")).toInt(), 2);
+    const QJsonArray lockedPages = sealedPages.value(QStringLiteral("pages")).toArray();
+    ASSERT_EQ(lockedPages.size(), 2);
+    EXPECT_TRUE(lockedPages.at(0).toArray().isEmpty());
+    const QJsonArray third = lockedPages.at(1).toArray();
+    ASSERT_EQ(third.size(), 2);
+    // As the annotation script would have held them.
+    EXPECT_EQ(third.at(0)[QStringLiteral("text")].toString(), QStringLiteral("Hidden\tnote<br/>line"));
+    EXPECT_EQ(third.at(1)[QStringLiteral("action")][QStringLiteral("url")].toString(),
+              QStringLiteral("https://hidden.example/x?a=1&b=2"));
 }
 
 TEST_F(PhoneHTMLFilesTest, AnnotationFilesAreAddressedFromTheViewerPage)

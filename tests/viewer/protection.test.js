@@ -3,12 +3,52 @@
 // after the right password, deciphered in the browser; their text too.
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const h = require('./support/harness');
 const { writePdfBook, wordsOfPage } = require('./support/pdfBook');
+const { rc4 } = require('./support/fixtureBook');
 
 const PASSWORD = 'Wörter-7 geheim';
+
+// Whether `data` (a file or a served body) holds `needle` as it stands, inside
+// a gzip stream, or inside a run of Base64 at any alignment.
+function holds(data, needle) {
+  const bytes = Buffer.from(needle);
+  if (data.includes(bytes)) return true;
+  if (data[0] === 0x1f && data[1] === 0x8b) {
+    try {
+      if (zlib.gunzipSync(data).includes(bytes)) return true;
+    } catch (error) { /* not a whole gzip stream */ }
+  }
+  for (const run of data.toString('latin1').match(/[A-Za-z0-9+/]{16,}={0,2}/g) || []) {
+    for (let skip = 0; skip < 4; skip++) {
+      const part = run.slice(skip);
+      if (Buffer.from(part.slice(0, part.length - (part.length % 4)), 'base64').includes(bytes)) return true;
+    }
+  }
+  return false;
+}
+
+// Every plain digest of a password: MD5, SHA-1 and SHA-256 of it, alone and
+// after the user name and a tab, in hexadecimal (either case) and Base64.
+function plainDigests(password, user = '') {
+  const digests = [];
+  for (const text of [password, `${user}\t${password}`]) {
+    for (const method of ['md5', 'sha1', 'sha256']) {
+      const digest = crypto.createHash(method).update(text, 'utf8').digest();
+      digests.push(digest.toString('hex'), digest.toString('hex').toUpperCase(), digest.toString('base64'));
+    }
+  }
+  return digests;
+}
+
+function filesOf(root) {
+  return fs.readdirSync(root, { recursive: true }).map((name) => path.join(root, name))
+    .filter((file) => fs.statSync(file).isFile());
+}
 
 describe('single-password book', () => {
   let browser;
@@ -21,6 +61,36 @@ describe('single-password book', () => {
 
   after(async () => {
     if (browser) await browser.close();
+  });
+
+  it('publishes no plain digest of the password', () => {
+    const root = path.dirname(path.dirname(index));
+    for (const file of filesOf(root)) {
+      const data = fs.readFileSync(file);
+      for (const digest of plainDigests(PASSWORD)) assert.equal(data.includes(digest), false, `${file} holds ${digest}`);
+    }
+  });
+
+  // A page over plain http from another host, or one some browsers open from
+  // a file, has no Web Crypto: the viewer draws the key with its own code.
+  it('opens without the browser\'s cipher too, with the right password only', async () => {
+    const page = await h.newPage(browser);
+    await page.addInitScript(() => { Object.defineProperty(window.crypto, 'subtle', { value: undefined }); });
+    await page.goto(h.fileUrl(index) + '#page=3');
+    await page.locator('.sv-dialog').waitFor();
+    assert.equal(await page.evaluate(() => window.crypto.subtle), undefined);
+    await page.fill('.sv-dialog input[type=password]', 'wörter-7 geheim');
+    await page.click('.sv-dialog .sv-ok');
+    await page.waitForFunction(() => document.querySelector('.sv-dialog .sv-error').textContent.length > 0);
+    await page.fill('.sv-dialog input[type=password]', PASSWORD);
+    await page.click('.sv-dialog .sv-ok');
+    await page.locator('.sv-dialog').waitFor({ state: 'detached' });
+    await page.waitForFunction(() => {
+      const image = document.querySelector('.sv-page[data-page="3"] img');
+      return image && image.src.startsWith('blob:') && image.complete && image.naturalWidth > 0;
+    });
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
   });
 
   it('asks for the password, refuses a wrong one and opens page 3 with the right one', async () => {
@@ -73,6 +143,51 @@ describe('single-password book', () => {
   });
 });
 
+// A book written by an earlier version checks the password by its MD5 and
+// wraps the page key by RC4 under the password itself: it still opens.
+describe('single-password book of an earlier version', () => {
+  let browser;
+  let index;
+
+  before(async () => {
+    index = writePdfBook(path.join(h.OUT, 'earlier-protected-book'), { password: PASSWORD, openPages: 2 });
+    // The page key as this version wraps it, then wrapped the earlier way.
+    const configFile = path.join(path.dirname(index), 'javascript', 'config.js');
+    const config = fs.readFileSync(configFile, 'utf8');
+    const value = (name) => JSON.parse(config.match(new RegExp(`^bookConfig\\.${name}=(.*);$`, 'm'))[1]);
+    const key = crypto.pbkdf2Sync(Buffer.from(PASSWORD), Buffer.from(value('passwordSalt'), 'base64'), value('passwordRounds'), 32, 'sha256');
+    const pad = crypto.createHmac('sha256', key).update('page key').digest();
+    const pageKey = Buffer.from(value('singlePasswordKey'), 'hex').map((byte, i) => byte ^ pad[i]);
+    const earlier = config.replace(/^bookConfig\.(passwordSalt|passwordRounds|singlePasswordCheck|singlePasswordKey)=.*\n/gm, '')
+      + `bookConfig.singlePasswordMD5="${crypto.createHash('md5').update(PASSWORD).digest('hex').toUpperCase()}";\n`
+      + `bookConfig.singlePasswordKey="${rc4(pageKey, Buffer.from(PASSWORD)).toString('hex').toUpperCase()}";\n`;
+    fs.writeFileSync(configFile, earlier);
+    browser = await h.launch();
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+  });
+
+  it('opens with the right password only', async () => {
+    const page = await h.newPage(browser);
+    await page.goto(h.fileUrl(index) + '#page=3');
+    await page.locator('.sv-dialog').waitFor();
+    await page.fill('.sv-dialog input[type=password]', PASSWORD + '!');
+    await page.click('.sv-dialog .sv-ok');
+    await page.waitForFunction(() => document.querySelector('.sv-dialog .sv-error').textContent.length > 0);
+    await page.fill('.sv-dialog input[type=password]', PASSWORD);
+    await page.click('.sv-dialog .sv-ok');
+    await page.locator('.sv-dialog').waitFor({ state: 'detached' });
+    await page.waitForFunction(() => {
+      const image = document.querySelector('.sv-page[data-page="3"] img');
+      return image && image.src.startsWith('blob:') && image.complete && image.naturalWidth > 0;
+    });
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});
+
 describe('user-list book', () => {
   let browser;
   let index;
@@ -89,13 +204,14 @@ describe('user-list book', () => {
     if (browser) await browser.close();
   });
 
-  it('publishes no password and opens for a listed reader only', async () => {
-    // The book carries envelopes, never a reader's password.
-    const fs = require('node:fs');
-    const files = fs.readdirSync(out, { recursive: true }).map((name) => path.join(out, name));
-    for (const file of files.filter((name) => fs.statSync(name).isFile())) {
+  it('publishes no password nor a plain digest of one and opens for a listed reader only', async () => {
+    // The book carries envelopes, never a reader's password or a quick hash of it.
+    for (const file of filesOf(out)) {
       const data = fs.readFileSync(file);
-      for (const pw of Object.values(USERS)) assert.equal(data.includes(pw), false, `${file} holds a password`);
+      for (const [user, pw] of Object.entries(USERS)) {
+        assert.equal(data.includes(pw), false, `${file} holds a password`);
+        for (const digest of plainDigests(pw, user)) assert.equal(data.includes(digest), false, `${file} holds ${digest}`);
+      }
     }
 
     const page = await h.newPage(browser);
@@ -192,6 +308,11 @@ describe('the text of locked pages', () => {
   const LOCKED_WORD = 'GeneralizedTime';
   // On page 2, open, and on page 4, locked.
   const SHARED_WORD = 'Distinguished';
+  // An outline entry and a web link of locked pages alone.
+  const LOCKED_TITLE = 'Function reference';
+  const LOCKED_URL = 'http://www.gnu.org/copyleft/';
+  const LOCKED_URL_PAGE = 33;
+  const HIDDEN = [LOCKED_WORD, LOCKED_TITLE, LOCKED_URL];
   const USERS = { ann: 'Ann pass 4711' };
   const books = [
     { name: 'a single-password book', folder: 'locked-text-book', options: { password: PASSWORD }, user: null, password: PASSWORD },
@@ -229,9 +350,10 @@ describe('the text of locked pages', () => {
 
   for (const book of books) {
     it(`keeps it out of every file of ${book.name} and searches it after the password`, async () => {
-      const files = fs.readdirSync(book.root, { recursive: true }).map((name) => path.join(book.root, name))
-        .filter((file) => fs.statSync(file).isFile());
-      for (const file of files) assert.equal(fs.readFileSync(file).includes(LOCKED_WORD), false, `${file} holds the locked text`);
+      for (const file of filesOf(book.root)) {
+        const data = fs.readFileSync(file);
+        for (const hidden of HIDDEN) assert.equal(holds(data, hidden), false, `${file} holds "${hidden}"`);
+      }
 
       const server = await h.serve(book.root, '/shelf/');
       const page = await h.newPage(browser);
@@ -249,19 +371,35 @@ describe('the text of locked pages', () => {
       await page.goto(server.base + 'mobile/index.html');
       await h.waitForPages(page, [1]);
 
-      // Before the password: the open pages' words are found there alone.
+      // The outline lists the locked pages' entries as the pages they open.
+      await page.click('.sv-btn-outline');
+      await page.waitForSelector('.sv-tree');
+      const lockedEntries = await page.$$eval('.sv-tree > .sv-tree-item.sv-tree-locked', (nodes) => nodes.map((node) => node.textContent));
+      assert.ok(lockedEntries.length > 0);
+      for (const text of lockedEntries) assert.match(text, /^Page \d+$/);
+      assert.equal((await page.textContent('.sv-tree')).includes(LOCKED_TITLE), false);
+      await page.click('.sv-btn-outline');
+      await page.waitForSelector('.sv-tree', { state: 'detached' });
+
+      // Before the password: the open pages' words are found there alone,
+      // and the search says how many pages it could not look into.
+      const total = await page.evaluate(() => bookConfig.totalPageCount);
+      const notSearched = `Pages not searched until the password is given: ${total - OPEN_PAGES}.`;
       await search(page, LOCKED_WORD);
-      assert.equal((await page.textContent('.sv-search-walk .sv-search-status')).trim(), 'No matches found.');
+      assert.equal((await page.textContent('.sv-search-walk .sv-search-status')).trim(), `No matches found. ${notSearched}`);
       await search(page, SHARED_WORD);
       assert.deepEqual(await resultPages(page), [2]);
+      assert.equal((await page.textContent('.sv-search-walk .sv-search-status')).trim(), `1 of 1 ${notSearched}`);
       // The match on page 2 shows it beside page 3, which asks for the password.
       await page.locator('.sv-dialog').waitFor();
       await h.waitUntil(() => pending === 0, 'the requests before the password');
       const bodies = await Promise.all(served);
       assert.ok(bodies.some((file) => /search_config\.js$/.test(file.url)), 'the page texts were fetched');
+      assert.ok(bodies.some((file) => /bookmark_config\.js$/.test(file.url)), 'the outline was fetched');
+      assert.ok(bodies.some((file) => /annotation_config\.js$/.test(file.url)), 'the links were fetched');
       for (const file of bodies) {
         assert.equal(file.error, undefined, `${file.url} could not be read`);
-        assert.equal(file.body.includes(LOCKED_WORD), false, `${file.url} serves the locked text`);
+        for (const hidden of HIDDEN) assert.equal(holds(file.body, hidden), false, `${file.url} serves "${hidden}"`);
       }
 
       // The password opens the text: the search in force takes it in.
@@ -271,6 +409,14 @@ describe('the text of locked pages', () => {
       await page.locator('.sv-dialog').waitFor({ state: 'detached' });
       await page.waitForSelector('.sv-result[data-page="4"]');
       assert.deepEqual(await resultPages(page), [2, 4]);
+      assert.equal((await page.textContent('.sv-search-walk .sv-search-status')).includes('not searched'), false);
+      // The outline shows the locked entries' titles now.
+      await page.click('.sv-btn-outline');
+      await page.waitForFunction((title) => document.querySelector('.sv-tree') && document.querySelector('.sv-tree').textContent.includes(title)
+        && !document.querySelector('.sv-tree-locked'), LOCKED_TITLE);
+      // A locked page's web link is there once it is shown.
+      await page.evaluate((n) => SV.jumpTo(n), LOCKED_URL_PAGE);
+      await page.waitForSelector(`.sv-page[data-page="${LOCKED_URL_PAGE}"] a.sv-link[href="${LOCKED_URL}"]`);
       await search(page, LOCKED_WORD);
       const lockedPages = await resultPages(page);
       assert.ok(lockedPages.includes(5) && lockedPages.every((n) => n > OPEN_PAGES), `${lockedPages}`);

@@ -163,7 +163,7 @@ void UsersListSecurity::onAdd()
     m_generator.startGenerate();
     const QString password = m_generator.result();
     m_security.usersList().append(
-        {user, password, BookSecurity::encodeByUser(user, password, m_security.rc4String()), QString()});
+        {user, password, m_security.encodeUser(user, password, m_security.rc4String()), QString()});
     reloadTable();
     m_tableView->selectRow(m_tableView->rowCount() - 1);
 }

@@ -120,4 +120,4 @@ function writeFixtureBook(root, book) {
   return index;
 }
 
-module.exports = { writeFixtureBook, fill, htmlText };
+module.exports = { writeFixtureBook, fill, htmlText, rc4 };

@@ -215,6 +215,10 @@
       security: {
         type: securityType,
         openPages: securityType ? Math.max(0, parseInt(c.exceptPages, 10) || 0) : total,
+        passwordSalt: String(c.passwordSalt || ''),
+        passwordRounds: parseInt(c.passwordRounds, 10) || 0,
+        passwordCheck: String(c.singlePasswordCheck || ''),
+        // Books of earlier versions: the password's MD5.
         passwordMD5: String(c.singlePasswordMD5 || '').toUpperCase(),
         passwordKey: String(c.singlePasswordKey || ''),
         userKeys: Array.isArray(c.userKeys) ? c.userKeys.map(String) : []

@@ -20,7 +20,7 @@
     (Array.isArray(items) ? items : []).forEach(function (item) {
       if (!item || typeof item !== 'object') return;
       var page = parseInt(item.page, 10);
-      var entry = { caption: String(item.caption === undefined ? '' : item.caption), page: page,
+      var entry = { item: item, caption: String(item.caption === undefined ? '' : item.caption), page: page,
         open: page >= 1 && page <= book.total, level: level, parent: parent, index: entries.length,
         element: null, expanded: false };
       entries.push(entry);
@@ -32,10 +32,18 @@
 
   // --- Building
 
+  // An entry on a locked page has its caption once the password opened it;
+  // until then it reads as the locked page it opens.
+  function isLocked(entry) {
+    return !entry.caption && entry.open && book.isProtected(entry.page) && !SV.protection.isUnlocked();
+  }
+
   function build(entry) {
-    var node = SV.el('li', { role: 'treeitem', className: 'sv-tree-item', tabindex: '-1', 'aria-level': entry.level,
-      'data-page': entry.open ? entry.page : null, 'data-index': entry.index,
-      'aria-label': entry.open ? entry.caption + ', ' + SV.t('pageLabel') + ' ' + entry.page : entry.caption,
+    var locked = isLocked(entry);
+    var caption = locked ? SV.t('pageLabel') + ' ' + entry.page : entry.caption;
+    var node = SV.el('li', { role: 'treeitem', className: 'sv-tree-item' + (locked ? ' sv-tree-locked' : ''), tabindex: '-1',
+      'aria-level': entry.level, 'data-page': entry.open ? entry.page : null, 'data-index': entry.index,
+      'aria-label': locked ? caption + ', ' + SV.t('pageLocked') : entry.open ? caption + ', ' + SV.t('pageLabel') + ' ' + entry.page : caption,
       'aria-disabled': entry.open ? null : 'true' });
     var row = SV.el('div', { className: 'sv-tree-row' });
     var toggle = SV.el('span', { className: 'sv-tree-toggle', 'aria-hidden': 'true' });
@@ -44,8 +52,8 @@
       node.setAttribute('aria-expanded', 'false');
     }
     row.appendChild(toggle);
-    row.appendChild(SV.el('span', { className: 'sv-tree-caption' }, entry.caption));
-    if (entry.open) row.appendChild(SV.el('span', { className: 'sv-tree-page', 'aria-hidden': 'true' }, entry.page));
+    row.appendChild(SV.el('span', { className: 'sv-tree-caption' }, caption));
+    if (entry.open && !locked) row.appendChild(SV.el('span', { className: 'sv-tree-page', 'aria-hidden': 'true' }, entry.page));
     node.appendChild(row);
     entry.element = node;
     entry.expanded = false;
@@ -249,6 +257,13 @@
       });
       SV.bus.on('view', function (view) {
         if (tree && tree.isConnected) mark(view.pages);
+      });
+      // The password opened the locked entries' captions.
+      SV.bus.on('outline', function () {
+        entries.forEach(function (entry) {
+          entry.caption = String(entry.item.caption === undefined ? '' : entry.item.caption);
+        });
+        if (tree && tree.isConnected) tree.replaceWith(content());
       });
     }
   };

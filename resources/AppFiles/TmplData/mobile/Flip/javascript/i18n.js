@@ -24,6 +24,7 @@
     searchResults: '{count} results',
     searchTooShort: 'Please type at least two characters.',
     searchTextFailed: 'The text of the book could not be loaded. Please try again.',
+    searchLockedPages: 'Pages not searched until the password is given: {count}.',
     btnShare: 'Share',
     shareCopyLink: 'Copy link',
     shareLinkCopied: 'The link has been copied.',

@@ -2,8 +2,9 @@
 // are plain images; every image of a protected page arrives as a script
 // holding the enciphered image, and is shown through a blob: address once the
 // book is unlocked. Word boxes for search highlights are scripts too, one per
-// page. A protected page's texts and word boxes are sealed under the page
-// key and a salt of their own, and are opened only after the password.
+// page. A protected page's texts, word boxes, outline captions and
+// annotations are sealed under the page key and a salt of their own, and are
+// opened only after the password.
 //
 // Each page has two images: its screen copy, sized for screens, and the page
 // image itself, fetched only where the screen copy would show enlarged (a
@@ -65,6 +66,10 @@
   var wholePages = {};     // pages whose page image was fetched: it serves at every size
   var dataScripts = {};    // address -> callbacks waiting, or true once run
   var lockedTextsIn = false;
+  // The locked pages' outline captions and annotations, sealed until the
+  // password opens them: {salt, data}.
+  var sealedOutline = null;
+  var sealedAnnotations = null;
 
   function remember(address, page, url) {
     if (blobs[address]) URL.revokeObjectURL(blobs[address].url);
@@ -301,6 +306,51 @@
     lockedTextsIn = true;
   };
 
+  // The sealed parts come with the outline's and the annotations' scripts;
+  // they are opened once both the script and the password are in.
+  window.svLockedOutline = function (salt, data) {
+    sealedOutline = { salt: salt, data: data };
+  };
+
+  window.svLockedAnnotations = function (salt, data) {
+    sealedAnnotations = { salt: salt, data: data };
+  };
+
+  function opened(sealed) {
+    return sealed && SV.protection.isUnlocked() ? openSealed(sealed.salt, sealed.data) : null;
+  }
+
+  // Gives the outline's entries on locked pages their captions, numbered in
+  // outline order (each entry before its children); true when it did.
+  function openOutline() {
+    var captions = opened(sealedOutline);
+    captions = captions && captions.captions;
+    if (!captions || typeof captions !== 'object') return false;
+    sealedOutline = null;
+    var number = 0;
+    (function walk(items) {
+      (Array.isArray(items) ? items : []).forEach(function (item) {
+        if (!item || typeof item !== 'object') return;
+        var caption = captions[number++];
+        if (typeof caption === 'string') item.caption = caption;
+        walk(item.children);
+      });
+    })(book.outline);
+    return true;
+  }
+
+  // Puts the locked pages' annotations in their places; true when it did.
+  function openAnnotations() {
+    var sealed = opened(sealedAnnotations);
+    var first = sealed && parseInt(sealed.first, 10);
+    if (!(first >= 1) || !Array.isArray(sealed.pages)) return false;
+    sealedAnnotations = null;
+    sealed.pages.forEach(function (page, index) {
+      if (Array.isArray(page)) book.annotations[first - 1 + index] = page;
+    });
+    return true;
+  }
+
   fetchStartPage();
 
   SV.loader = {
@@ -309,6 +359,8 @@
       // Texts already searched take the protected pages' in once the
       // password has opened them.
       SV.bus.on('unlocked', function () {
+        if (openOutline()) SV.bus.emit('outline', book.outline);
+        if (openAnnotations()) SV.bus.emit('annotations', book.annotations);
         if (!book.texts.length) return;
         loadLockedTexts(function () {
           if (lockedTextsIn) SV.bus.emit('texts', book.texts);
@@ -478,6 +530,7 @@
       }
       loadOnce(book.outlineScript, function () {
         if (!book.outline.length) book.outline = SV.readList('ols');
+        openOutline();
         callback(book.outline);
       });
     },
@@ -491,6 +544,7 @@
       loadOnce(book.annotationsScript, function () {
         if (!book.annotations.length) {
           book.annotations = SV.readList('pageEditor');
+          openAnnotations();
           if (book.annotations.length) SV.bus.emit('annotations', book.annotations);
         }
         callback(book.annotations);

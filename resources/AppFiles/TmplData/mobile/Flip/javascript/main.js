@@ -80,8 +80,12 @@
     app.appendChild(main);
     SV.bookStyle.apply(book, app, stage);
 
-    // Opened with the host's kept unlock, a protected book asks nothing.
-    SV.protection.recall(book.security);
+    // Opened with the host's kept unlock, a protected book asks nothing: the
+    // pages wait for the key drawn from it.
+    SV.protection.recall(book.security, function () { show(book, app, main, stage); });
+  }
+
+  function show(book, app, main, stage) {
     SV.loader.init(book);
     SV.pageText.init(book);
     SV.links.init(book);

@@ -166,10 +166,17 @@
 
   // --- The search in force
 
+  // How many pages a search could not look into while the book is locked.
+  function lockedCount() {
+    if (!book.security.type || SV.protection.isUnlocked()) return 0;
+    return Math.max(0, book.total - book.security.openPages);
+  }
+
   function showCount() {
     var text = '';
     if (query && !matches.length) text = SV.t('searchNoResult');
     else if (current >= 0) text = SV.t('searchPosition', { index: current + 1, count: matches.length });
+    if (query && lockedCount()) text += ' ' + SV.t('searchLockedPages', { count: lockedCount() });
     status.textContent = text;
     barStatus.textContent = text;
     [box, bar].forEach(function (holder) {
