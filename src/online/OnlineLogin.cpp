@@ -70,8 +70,15 @@ std::optional<OnlineLogin::Problem> OnlineLogin::createAccount(const QString &em
 bool OnlineLogin::logInWithRemembered()
 {
     const AppSettings &settings = AppSettings::shareInstance();
-    if (settings.disableAutoLogin() || !settings.rememberPassword() || settings.user().isEmpty()
-        || settings.password().isEmpty())
+    if (settings.disableAutoLogin() || !settings.rememberPassword())
+        return false;
+    return logInWithStored();
+}
+
+bool OnlineLogin::logInWithStored()
+{
+    const AppSettings &settings = AppSettings::shareInstance();
+    if (settings.user().isEmpty() || settings.password().isEmpty())
         return false;
     m_quietRefusal = true;
     send(2, settings.user(), settings.password());

@@ -36,6 +36,9 @@ public:
     // The start-up login with the remembered account; false when there is
     // none to use (no e-mail or no remembered password, or turned off).
     bool logInWithRemembered();
+    // The same whatever the start-up preference says, as a window that needs
+    // the account does before it asks for it; a refusal is quiet.
+    bool logInWithStored();
     // Logs in again with the account this run is logged in with, to read
     // its record anew; false when there is none. The settings stay as they are.
     bool refreshAccount();

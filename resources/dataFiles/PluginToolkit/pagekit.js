@@ -238,6 +238,7 @@
   // replaces the chosen row's file; Remove takes the row out. A file goes
   // from the working folder only with the last row naming it. The picked
   // name shows in the field `o.field`; `o.replaced(row)` follows a Browse.
+  // Each of the three writes the data file at once.
   function fileButtons(list, o) {
     var field = document.getElementById(o.field);
     var release = function (name) { releaseFile(name, list.values(o.key)); };
@@ -246,6 +247,7 @@
         if (!name) return;
         field.value = name;
         list.add(o.newRow(name));
+        saveNow();
       });
     });
     document.getElementById('btnBrowse').addEventListener('click', function () {
@@ -259,11 +261,14 @@
         field.value = name;
         list.render();
         if (o.replaced) o.replaced(row);
+        saveNow();
       });
     });
     document.getElementById('btnRemove').addEventListener('click', function () {
       var row = list.remove();
-      if (row) release(row[o.key]);
+      if (!row) return;
+      release(row[o.key]);
+      saveNow();
     });
   }
 
@@ -309,6 +314,11 @@
     root.host.save(root.onSave(), function (saved) { if (done) done(!!saved); });
   }
 
+  // The page's Save button (id "btnSave") writes the data file.
+  function saveButton() {
+    document.getElementById('btnSave').addEventListener('click', function () { saveNow(); });
+  }
+
   function escapeHtml(text) {
     return String(text).replace(/[<>&"]/g, function (c) {
       return { '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;' }[c];
@@ -321,7 +331,7 @@
     textElement: textElement, checkInteger: checkInteger, checkDecimal: checkDecimal, checkUrl: checkUrl, linkCheck: linkCheck,
     numberField: numberField, toHexRgb: toHexRgb, fromHexRgb: fromHexRgb, pickFile: pickFile,
     releaseFile: releaseFile, RowList: RowList, fileButtons: fileButtons, bindFields: bindFields,
-    captionGiven: captionGiven, saveNow: saveNow,
+    captionGiven: captionGiven, saveNow: saveNow, saveButton: saveButton,
   };
   root.previewData = previewData;
   // The host hands the bundle's texts in before the data.

@@ -18,7 +18,7 @@
       + field('txtTitleFontSize', 'Font size') + field('btnTitleFontColor', 'Font color', false, 'color') + '</div></fieldset>'
       + '<div class="scroll"><table id="list" class="rows"></table></div>'
       + '<div class="buttons"><button id="btnAdd">' + words('Add') + '</button><button id="btnRemove">' + words('Remove')
-      + '</button></div><div class="form">' + field('txtCaption', 'Caption', true) + field('txtURL', 'URL', true)
+      + '</button><button id="btnSave">' + words('Save') + '</button></div><div class="form">' + field('txtCaption', 'Caption', true) + field('txtURL', 'URL', true)
       + field('txtScrollSpeed', 'Speed') + '<label><input id="btnLoopMode" type="checkbox"> ' + words('Loop') + '</label></div>';
   }
 
@@ -58,9 +58,14 @@
     };
 
     $('btnAdd').addEventListener('click', function () {
-      if (K.captionGiven($('txtCaption').value)) list.add({ li: $('txtCaption').value, links: $('txtURL').value });
+      if (!K.captionGiven($('txtCaption').value)) return;
+      list.add({ li: $('txtCaption').value, links: $('txtURL').value });
+      K.saveNow();
     });
-    $('btnRemove').addEventListener('click', function () { list.remove(); });
+    $('btnRemove').addEventListener('click', function () { if (list.remove()) K.saveNow(); });
+    $('btnTitleFontColor').addEventListener('change', function () { K.saveNow(); });
+    $('btnLoopMode').addEventListener('change', function () { K.saveNow(); });
+    K.saveButton();
     K.bindFields(list, [['txtCaption', 'li'], ['txtURL', 'links']]);
     K.numberField($('txtTitleFontSize'), 30, '30', '10',
       'The font size value range 10-30 is recommended, Are you insist to use the input value ?');

@@ -1,5 +1,6 @@
 #include "ui/batch/BatchDelegate.h"
 
+#include "batch/BatchRowImport.h"
 #include "batch/BatchRun.h"
 #include "batch/ItemForBatchView.h"
 #include "book/ConvertParament.h"
@@ -8,6 +9,7 @@
 #include "core/AppStrings.h"
 #include "output/FlashScenes.h"
 #include "output/FlashScenesDelegate.h"
+#include "output/OutputOperation.h"
 #include "ui/batch/BatchListModel.h"
 #include "ui/batch/BatchRowButtons.h"
 #include "ui/batch/BatchRowDialogs.h"
@@ -38,6 +40,7 @@
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,7 +78,8 @@ BatchDelegate::BatchDelegate(QWidget *parent)
       m_btnOptions(new QPushButton(batchDelegateText("Settings..."))),
       m_btnBookMerger(new QCheckBox(batchDelegateText("Merge all books into one book"))), m_infoView(new QWidget),
       m_prgBar(new QProgressBar), m_lblInfo(new QLabel), m_btnStartBatch(new QPushButton(batchDelegateText("Start"))),
-      m_btnCancel(new QPushButton(batchDelegateText("Close")))
+      m_btnCancel(new QPushButton(batchDelegateText("Close"))), m_exFileName(new QLabel),
+      m_rowImport(new BatchRowImport(this)), m_hideInfoView(new QTimer(this))
 {
     setWindowTitle(batchDelegateText("Batch Conversion"));
     setObjectName(QStringLiteral("batchDelegate"));
@@ -100,6 +104,10 @@ BatchDelegate::BatchDelegate(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     top->addWidget(m_nameFields, 1);
+    // The book name is followed by the extension the default output kind gives it.
+    m_exFileName->setObjectName(QStringLiteral("ExFileName"));
+    m_exFileName->setToolTip(batchDelegateText("The extension of the books written"));
+    top->addWidget(m_exFileName, 0, Qt::AlignBottom);
     top->addWidget(m_btnApply, 0, Qt::AlignBottom);
     layout->addLayout(top);
 
@@ -160,6 +168,12 @@ BatchDelegate::BatchDelegate(QWidget *parent)
     connect(m_dragDeleteCtrl, &DragDeleteDelegate::dragEnded, m_dragFileImport, &QWidget::show);
 
     m_nameFields->load(*m_defaultItem);
+    showExtension();
+    m_hideInfoView->setSingleShot(true);
+    m_hideInfoView->setInterval(1000);
+    connect(m_hideInfoView, &QTimer::timeout, m_infoView, &QWidget::hide);
+    connect(m_rowImport, &BatchRowImport::rowMade, this, &BatchDelegate::onRowMade);
+    connect(m_rowImport, &BatchRowImport::finished, this, &BatchDelegate::onRowsAdded);
     connect(m_nameFields, &OutputNameFields::changed, this, [this] { m_nameFields->save(*m_defaultItem); });
     connect(m_btnApply, &QPushButton::clicked, this, &BatchDelegate::onApplyDefaultSetting);
     connect(m_btnBatchImport, &QPushButton::clicked, this, &BatchDelegate::onBatchImport);
@@ -218,6 +232,8 @@ int BatchDelegate::addFiles(const QStringList &paths)
     }
     if (pdfs.isEmpty())
         return 0;
+    if (m_rowImport->isRunning())
+        return 0;
     const ImportParament &defaults = m_defaultItem->importPara();
     const QString range = defaults.iPageRangeType() != 0 && !defaults.strPageRange().isEmpty()
                               ? defaults.strPageRange()
@@ -226,19 +242,51 @@ int BatchDelegate::addFiles(const QStringList &paths)
     int next = 0;
     for (const auto &row : m_model->rows())
         next = std::max(next, row->index());
+    m_hideInfoView->stop();
     m_infoView->show();
+    m_prgBar->setValue(0);
     m_lblInfo->setText(batchDelegateText("Adding %1 PDF file(s)...").arg(pdfs.size()));
-    for (int i = 0; i < pdfs.size(); ++i) {
-        m_model->appendRow(
-            std::make_shared<ItemForBatchView>(QFileInfo(pdfs.at(i)).absoluteFilePath(), next + i + 1, range,
-                                               m_defaultItem.get()));
-        m_prgBar->setValue(int(1000.0 * (i + 1) / pdfs.size()));
-    }
-    m_infoView->hide();
+    // The rows read the default settings as they are made: those stay as they are till the end.
+    setImporting(true);
+    m_rowImport->start(pdfs, next + 1, range, m_defaultItem.get());
+    return int(pdfs.size());
+}
+
+void BatchDelegate::onRowMade(const std::shared_ptr<ItemForBatchView> &row, int made, int total)
+{
+    m_model->appendRow(row);
+    m_prgBar->setValue(int(1000.0 * made / total));
+}
+
+void BatchDelegate::onRowsAdded(int added)
+{
+    setImporting(false);
     m_lblInfo->clear();
     autoSizeBatchColumn();
     checkOutlineViewStatus();
-    return int(pdfs.size());
+    // The full bar stays a moment, so that a short import is seen to end.
+    m_hideInfoView->start();
+    emit rowsAdded(added);
+}
+
+void BatchDelegate::setImporting(bool importing)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{m_btnBatchImport, m_btnAddFolder, m_btnOptions,
+                                                            m_btnApply, m_nameFields, m_btnStartBatch, m_btnClearAll,
+                                                            m_btnRemove})
+        control->setEnabled(!importing);
+    m_dragFileImport->setEnabled(!importing);
+    if (!importing) {
+        m_nameFields->followChoices();
+        checkOutlineViewStatus();
+    }
+}
+
+void BatchDelegate::showExtension()
+{
+    const ConvertParament &para = m_defaultItem->convertPara();
+    m_exFileName->setText(QLatin1Char('.')
+                          + OutputOperation::outputExtension(para.iOutputType(), para.compressToZip() != 0));
 }
 
 void BatchDelegate::autoSizeBatchColumn()
@@ -329,6 +377,7 @@ void BatchDelegate::onOptions()
         return;
     // The window's fields show the dialog's choices before they are given to the rows.
     m_nameFields->load(*m_defaultItem);
+    showExtension();
     onApplyDefaultSetting();
 }
 
@@ -379,11 +428,12 @@ void BatchDelegate::deleteWindowDragEnd(DragDeleteDelegate &delegate)
 
 void BatchDelegate::onBatchConvert()
 {
-    if (m_model->rowCount() == 0 || m_run->isProcess())
+    if (m_model->rowCount() == 0 || m_run->isProcess() || m_rowImport->isRunning())
         return;
     m_nameFields->save(*m_defaultItem);
     m_lastReport.clear();
     m_model->setIsProcess(true);
+    m_hideInfoView->stop();
     m_infoView->show();
     m_lblInfo->setText(batchDelegateText("Converting..."));
     setButtonsStatus(false);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class BatchListModel;
+class BatchRowImport;
 class BatchRowDialogs;
 class BatchRun;
 class DragDeleteDelegate;
@@ -19,6 +20,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 // The batch window: PDFs listed as rows (added by file or folder, dropped on
 // the window, reordered by dragging or Move Up/Down, removed, also by dragging
@@ -34,7 +36,10 @@ public:
     ~BatchDelegate() override;
 
     // Adds one row per PDF; a folder adds the PDFs inside it (sorted, at any
-    // depth); any other file is left out. Answers how many rows were added.
+    // depth); any other file is left out. The rows are made in the background
+    // and arrive one by one under the progress strip; rowsAdded() follows the
+    // last. Answers how many rows are coming (0 while rows are still being
+    // added).
     int addFiles(const QStringList &paths);
     void onBatchImport();
     void onAddFolder();
@@ -65,10 +70,17 @@ public:
     QCheckBox *btnBookMerger() const { return m_btnBookMerger; }
     QProgressBar *prgBar() const { return m_prgBar; }
     QLabel *lblInfo() const { return m_lblInfo; }
+    QWidget *infoView() const { return m_infoView; }
+    // The extension of the books the default settings write.
+    QLabel *exFileName() const { return m_exFileName; }
     OutputNameFields *nameFields() const { return m_nameFields; }
     DragFileImport *dragFileImport() const { return m_dragFileImport; }
     // The text of the report of the last finished run.
     QString lastReport() const { return m_lastReport; }
+
+signals:
+    // The rows of the last addFiles() have all arrived.
+    void rowsAdded(int added);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -76,6 +88,11 @@ protected:
 
 private:
     void setButtonsStatus(bool enabled);
+    void onRowMade(const std::shared_ptr<ItemForBatchView> &row, int made, int total);
+    void onRowsAdded(int added);
+    // While rows are made the default settings stay as they are, and nothing starts.
+    void setImporting(bool importing);
+    void showExtension();
     void checkOutlineViewStatus();
     void placeRowButtons();
     void onRowChanged(ItemForBatchView *row);
@@ -105,6 +122,9 @@ private:
     QLabel *m_lblInfo;
     QPushButton *m_btnStartBatch;
     QPushButton *m_btnCancel;
+    QLabel *m_exFileName;
+    BatchRowImport *m_rowImport;
+    QTimer *m_hideInfoView;
     DragFileImport *m_dragFileImport;
     DragDeleteDelegate *m_dragDeleteCtrl;
     QString m_lastReport;

@@ -125,7 +125,9 @@ bool OnlineCommands::hasPages() const
     return m_delegate.flashTemplate() && m_delegate.flashPageSource() && !m_delegate.flashPageSource()->pages().isEmpty();
 }
 
-bool OnlineCommands::writeBookForUpload(const QString &folder, const QString &shotFile, const QString &bookUrl)
+std::optional<UploadConversion::Run> OnlineCommands::prepareBookForUpload(const QString &folder,
+                                                                         const QString &shotFile,
+                                                                         const QString &bookUrl)
 {
     // A book the template does not protect carries no protection left over
     // from an earlier one.
@@ -145,8 +147,6 @@ bool OnlineCommands::writeBookForUpload(const QString &folder, const QString &sh
     para.setIsConvertBasicHtml(1);
     para.setLoadType(AppSettings::shareInstance().outputMobileVersion() != 0 ? OutputOperation::FlashThenHtml5
                                                                             : OutputOperation::FlashOnly);
-    m_delegate.setIsWritingBook(true);
-    const auto done = qScopeGuard([this] { m_delegate.setIsWritingBook(false); });
     if (para.loadType() != OutputOperation::FlashOnly) {
         // The mobile version shows the phone pages: a book that lacks some
         // has them drawn before the writer takes the book's pages.
@@ -155,20 +155,55 @@ bool OnlineCommands::writeBookForUpload(const QString &folder, const QString &sh
         } catch (const ConvertFailure &failure) {
             logSave(QStringLiteral("Upload: the phone pages could not be drawn: %1")
                         .arg(QString::fromUtf8(failure.what())));
-            return false;
+            return std::nullopt;
         }
     }
-    OutputOperation operation(para);
-    const std::unique_ptr<FlashBookOutput> writer =
+    auto operation = std::make_shared<OutputOperation>(para);
+    // The writer copies the book here, on the main thread: what goes up is
+    // the book as it was when the conversion began.
+    std::shared_ptr<FlashBookOutput> writer =
         m_delegate.makePublishWriter(folder, para.strOutputName(), para.iOutputType());
-    operation.configureWriter(*writer, writer->flashTemplate().otherScript());
+    operation->configureWriter(*writer, writer->flashTemplate().otherScript());
     if (!bookUrl.isEmpty() && OnlineAccount::current().isLoggedIn()) {
         auto config = std::make_shared<HTMLConfigInfo>(*writer->HTMLConfig());
         config->extendKeyDict().insert(QStringLiteral("meta.videoUrl"), bookUrl);
         writer->setHTMLConfig(std::move(config));
     }
     writer->setShotFile(shotFile);
-    return operation.main(*writer);
+    return UploadConversion::Run{[operation, writer] {
+                                     // A page that cannot be drawn fails the conversion, not the program.
+                                     try {
+                                         return operation->main(*writer);
+                                     } catch (const std::exception &failure) {
+                                         logSave(QStringLiteral("Upload: the book could not be written: %1")
+                                                     .arg(QString::fromUtf8(failure.what())));
+                                         return false;
+                                     }
+                                 },
+                                 [operation] { operation->cancel(); }};
+}
+
+bool OnlineCommands::writeBookForUpload(const QString &folder, const QString &shotFile, const QString &bookUrl)
+{
+    m_delegate.setIsWritingBook(true);
+    const auto done = qScopeGuard([this] { m_delegate.setIsWritingBook(false); });
+    const std::optional<UploadConversion::Run> run = prepareBookForUpload(folder, shotFile, bookUrl);
+    return run && run->write();
+}
+
+UploadConversion *OnlineCommands::startUploadConversion(QObject *owner)
+{
+    auto *conversion = new UploadConversion(
+        FTPDelegate::workFolder(),
+        [this](const QString &folder) { return prepareBookForUpload(folder, QString(), QString()); }, owner);
+    // While it writes, quitting asks first and stops it.
+    connect(conversion, &UploadConversion::runningChanged, this, [this, conversion](bool running) {
+        m_delegate.setIsWritingBook(running);
+        m_delegate.setStopBookWritingHandler(
+            running ? std::function<void()>([conversion] { conversion->stopAndWait(); }) : std::function<void()>());
+    });
+    conversion->start();
+    return conversion;
 }
 
 void OnlineCommands::onUploadOnline()
@@ -209,8 +244,8 @@ void OnlineCommands::uploadByFtpFromFolder(const QString &path, const QStringLis
     m_ftpWindow = window;
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (path.isEmpty())
-        window->setConverter(
-            [this](const QString &folder) { return writeBookForUpload(folder, QString(), QString()); });
+        // The open book is written while the window opens and connects.
+        window->setUploadConversion(startUploadConversion(window));
     else
         window->setProjectPath(path, entries);
     window->ftpConnector().ftpInfo().copyFromInfo(settings.ftpInfo());

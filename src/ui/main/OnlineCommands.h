@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/UploadConversion.h"
 #include "ui/online/FTPDelegate.h"
 #include "ui/online/UploadBookWindow.h"
 
@@ -49,10 +50,16 @@ private:
     static bool hasService();
     void refreshTitles();
     bool hasPages() const;
-    // Writes the open book into `folder` as the book a publish as a web
-    // folder makes, its start page "index.html"; `bookUrl` is the hosted
-    // book's address when the service gave one.
+    // Takes the open book for writing into `folder` as the book a publish as
+    // a web folder makes, its start page "index.html"; `bookUrl` is the
+    // hosted book's address when the service gave one.
+    std::optional<UploadConversion::Run> prepareBookForUpload(const QString &folder, const QString &shotFile,
+                                                              const QString &bookUrl);
+    // The same, written at once on the calling thread.
     bool writeBookForUpload(const QString &folder, const QString &shotFile, const QString &bookUrl);
+    // Starts writing the open book into the upload work folder in the
+    // background; the conversion belongs to `owner`.
+    UploadConversion *startUploadConversion(QObject *owner);
 
     SorvaneAppDelegate &m_delegate;
     OnlineLogin *m_autoLogin = nullptr;

@@ -4,15 +4,16 @@
 #include "core/AppStrings.h"
 #include "online/FTPHistory.h"
 #include "online/FTPServerStore.h"
+#include "online/UploadConversion.h"
 #include "platform/AppPaths.h"
 #include "ui/controls/LogAlert.h"
+#include "ui/online/BookPathDialog.h"
 #include "ui/online/FTPCreateFolderDelegate.h"
 #include "ui/online/FTPSettings.h"
 #include "ui/online/UploadBookWindow.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -212,15 +213,23 @@ void FTPDelegate::setProjectPath(const QString &path, const QStringList &entries
 void FTPDelegate::showProjectPath()
 {
     if (!m_projectPath.isEmpty())
-        m_bookPath->setText(QDir::cleanPath(m_projectPath) == workFolder() ? ftpText("{Temporary directory for upload}")
-                                                                           : m_projectPath);
+        m_bookPath->setText(QDir::cleanPath(m_projectPath) == workFolder() || isWorkFolder(m_projectPath)
+                                ? ftpText("{Temporary directory for upload}")
+                                : m_projectPath);
 }
 
-void FTPDelegate::setConverter(std::function<bool(const QString &)> convert)
+void FTPDelegate::setUploadConversion(UploadConversion *conversion)
 {
-    m_convert = std::move(convert);
-    m_converted = false;
-    setProjectPath(workFolder());
+    if (m_conversion)
+        disconnect(m_conversion, nullptr, this, nullptr);
+    m_conversion = conversion;
+    connect(conversion, &UploadConversion::finished, this, &FTPDelegate::onConversionFinished);
+    setProjectPath(conversion->folder());
+}
+
+bool FTPDelegate::isWorkFolder(const QString &path) const
+{
+    return m_conversion && QDir::cleanPath(path) == QDir::cleanPath(m_conversion->folder());
 }
 
 void FTPDelegate::setButtonStatus(bool idle)
@@ -386,12 +395,12 @@ void FTPDelegate::onSettings()
 void FTPDelegate::onBrowse()
 {
     const QString start = QFileInfo::exists(m_bookPath->text()) ? m_bookPath->text() : AppPaths::documentsFolder();
-    const QString chosen = QFileDialog::getExistingDirectory(this, ftpText("Choose project"), start);
-    if (chosen.isEmpty())
+    BookPathDialog panel(ftpText("Choose project"), start, this);
+    if (panel.exec() != QDialog::Accepted || panel.chosenPath().isEmpty())
         return;
-    m_projectPath = chosen;
+    m_projectPath = panel.chosenPath();
     m_projectEntries.clear();
-    m_bookPath->setText(chosen);
+    m_bookPath->setText(m_projectPath);
 }
 
 void FTPDelegate::onStartUpload()
@@ -400,18 +409,23 @@ void FTPDelegate::onStartUpload()
         LogAlert::showOKAlert(FTPConnector::busyMessage(), QString());
         return;
     }
-    if (m_convert && !m_converted && QDir::cleanPath(m_projectPath) == workFolder()) {
+    if (m_conversion && !m_conversion->isConverted()
+        && (isWorkFolder(m_projectPath) || !QFileInfo::exists(m_projectPath))) {
         if (!LogAlert::showOKCancelAlert(ftpText("The project is not ready!"), ftpText("Press OK to convert the book")))
             return;
-        m_message->setText(ftpText("Writing the book for the upload..."));
-        // Only the upload's own work folder is emptied.
-        QDir(workFolder()).removeRecursively();
-        if (!QDir().mkpath(workFolder()) || !m_convert(workFolder())) {
-            LogAlert::showOKAlert(ftpText("upload project failed!"),
-                                  ftpText("The book could not be written for the upload."));
+        // One conversion at a time writes the folder: a running one is
+        // awaited, a failed one is started again.
+        setProjectPath(m_conversion->folder());
+        if (!m_conversion->isRunning())
+            m_conversion->start();
+        if (m_conversion->isRunning()) {
+            waitForBook();
             return;
         }
-        m_converted = true;
+        if (!m_conversion->isConverted()) {
+            bookNotWritten();
+            return;
+        }
     }
     if (m_projectPath.isEmpty() || !QFileInfo::exists(m_projectPath)) {
         LogAlert::showOKAlert(ftpText("Choose the book to upload."), QString());
@@ -445,6 +459,30 @@ void FTPDelegate::onStartUpload()
         m_progress->setRange(0, kProgressSteps);
         m_progress->setValue(0);
     }
+}
+
+void FTPDelegate::waitForBook()
+{
+    m_waitingForBook = true;
+    setButtonStatus(false);
+    m_progress->setRange(0, 0);
+    m_message->setText(ftpText("Writing the book for the upload..."));
+}
+
+void FTPDelegate::onConversionFinished(bool converted)
+{
+    if (!std::exchange(m_waitingForBook, false))
+        return;
+    setButtonStatus(true);
+    if (converted)
+        onStartUpload();
+    else
+        bookNotWritten();
+}
+
+void FTPDelegate::bookNotWritten()
+{
+    LogAlert::showOKAlert(ftpText("upload project failed!"), ftpText("The book could not be written for the upload."));
 }
 
 void FTPDelegate::onCreateDir()
@@ -504,13 +542,20 @@ void FTPDelegate::openRow(int row)
 
 void FTPDelegate::onCancel()
 {
+    if (m_waitingForBook) {
+        // The book goes on being written for a later Start; only the upload is called off.
+        m_waitingForBook = false;
+        setButtonStatus(true);
+        m_message->clear();
+        return;
+    }
     m_connector.setStop(true);
     m_message->setText(ftpText("Stopping..."));
 }
 
 bool FTPDelegate::startOperation(Mode mode, std::function<bool()> work, const QString &status)
 {
-    if (m_thread) {
+    if (isProcess()) {
         LogAlert::showOKAlert(FTPConnector::busyMessage(), QString());
         return false;
     }

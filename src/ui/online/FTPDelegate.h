@@ -1,8 +1,10 @@
 #pragma once
 
 #include "online/FTPConnector.h"
+#include "online/UploadConversion.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -37,15 +39,18 @@ public:
     // book drops them.
     void setProjectPath(const QString &path, const QStringList &entries = {});
     void setIsAutoLogin(bool autoLogin) { m_isAutoLogin = autoLogin; }
-    // Writes the open book into a folder, for the book path of the upload
-    // work folder (which it is then set to).
-    void setConverter(std::function<bool(const QString &folder)> convert);
+    // The open book being written into the upload work folder, which becomes
+    // the book to send. Start asks first while it has not written the book,
+    // and then sends the book once it has.
+    void setUploadConversion(UploadConversion *conversion);
+    UploadConversion *uploadConversion() const { return m_conversion; }
     static QString workFolder();
 
     // Brings the controls up to date with the connector; connects once when
     // asked to.
     void refreshWindow();
-    bool isProcess() const { return m_thread != nullptr; }
+    // A command runs, or an upload waits for the book to be written.
+    bool isProcess() const { return m_thread != nullptr || m_waitingForBook; }
     QStringList history() const { return m_history; }
 
     void onConnect();
@@ -72,6 +77,11 @@ private:
     void startConnectAndRefreshWindow();
     bool startOperation(Mode mode, std::function<bool()> work, const QString &status);
     void onOperationEnded(Mode mode, bool succeeded);
+    bool isWorkFolder(const QString &path) const;
+    // Start while the book is being written: the upload follows its end.
+    void waitForBook();
+    void onConversionFinished(bool converted);
+    void bookNotWritten();
     void onProgress(double send, double total, const QString &file, bool reload, int mode);
     void setButtonStatus(bool idle);
     void checkRemoveStatus();
@@ -85,8 +95,8 @@ private:
     FTPConnector m_connector;
     QString m_projectPath;
     QStringList m_projectEntries;
-    std::function<bool(const QString &)> m_convert;
-    bool m_converted = false;
+    QPointer<UploadConversion> m_conversion;
+    bool m_waitingForBook = false;
     bool m_isAutoLogin = false;
     QStringList m_history;
     QThread *m_thread = nullptr;

@@ -3,8 +3,11 @@
 #include "core/AppStrings.h"
 #include "online/HttpProtocal.h"
 #include "online/OnlineAccount.h"
+#include "online/OnlineLogin.h"
 #include "online/OnlineSettings.h"
 #include "online/UploadBook.h"
+#include "ui/controls/LogAlert.h"
+#include "ui/controls/ProgressSpinner.h"
 #include "ui/online/LoginWindow.h"
 
 #include <QDesktopServices>
@@ -28,6 +31,7 @@ const QColor kGreen(46, 158, 62);
 const QColor kRed(208, 49, 45);
 const QColor kGrey(128, 128, 128);
 
+constexpr int kAddressColumn = 4;
 const std::array<OnlineBook::Field, 6> kColumns = {OnlineBook::BookID, OnlineBook::BookTitle,
                                                    OnlineBook::BookCreateTime, OnlineBook::BookStatus,
                                                    OnlineBook::BookURL, OnlineBook::BookDescription};
@@ -92,10 +96,8 @@ OnlineBookChooser::OnlineBookChooser(QWidget *parent)
     connect(m_refresh, &QPushButton::clicked, this, &OnlineBookChooser::refresh);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_view, &QPushButton::clicked, this, [this] {
-        const OnlineBook *book = currentBook();
-        const QUrl address(book ? book->text(OnlineBook::BookURL) : QString());
-        if (address.isValid() && OnlineSettings::isAllowedAddress(address))
-            QDesktopServices::openUrl(address);
+        if (const OnlineBook *book = currentBook())
+            openAddress(book->text(OnlineBook::BookURL));
     });
     connect(m_select, &QPushButton::clicked, this, [this] {
         if (const OnlineBook *book = currentBook()) {
@@ -110,6 +112,25 @@ OnlineBookChooser::OnlineBookChooser(QWidget *parent)
     connect(m_list, &QTreeWidget::itemDoubleClicked, m_select, &QPushButton::click);
     m_view->setEnabled(false);
     m_select->setEnabled(false);
+
+    // Turns over the list while a request runs.
+    m_spinner = new ProgressSpinner(this);
+    m_spinner->setObjectName(QStringLiteral("prgConnect"));
+    m_spinner->resize(32, 32);
+    m_spinner->hide();
+    m_login = new OnlineLogin(this);
+    connect(m_login, &OnlineLogin::loggedIn, this, [this] {
+        setFetching(false);
+        refresh();
+    });
+    connect(m_login, &OnlineLogin::refused, this, [this] {
+        setFetching(false);
+        askForLogin();
+    });
+    connect(m_login, &OnlineLogin::connectionFailed, this, [this](const QString &title, const QString &text) {
+        setFetching(false);
+        LogAlert::showOKAlert(title, text);
+    });
     QTimer::singleShot(0, this, &OnlineBookChooser::refresh);
 }
 
@@ -144,14 +165,16 @@ std::optional<QColor> OnlineBookChooser::statusColour(const QString &status)
 
 void OnlineBookChooser::refresh()
 {
-    if (m_request)
+    if (isFetching())
         return;
     if (!OnlineAccount::current().isLoggedIn()) {
-        LoginWindow login(this);
-        if (login.exec() != QDialog::Accepted) {
-            m_state->setText(chooserText("Log in to see the books of your account."));
-            return;
-        }
+        // The stored account logs in without asking; the login window comes
+        // only when there is none or the service refuses it.
+        if (m_login->logInWithStored())
+            setFetching(true);
+        else
+            askForLogin();
+        return;
     }
     const OnlineAccount &account = OnlineAccount::current();
     m_request = new HttpProtocal(this);
@@ -160,13 +183,44 @@ void OnlineBookChooser::refresh()
     setFetching(true);
 }
 
+void OnlineBookChooser::askForLogin()
+{
+    LoginWindow login(this);
+    if (login.exec() != QDialog::Accepted) {
+        m_state->setText(chooserText("Log in to see the books of your account."));
+        return;
+    }
+    refresh();
+}
+
 void OnlineBookChooser::setFetching(bool fetching)
 {
     m_refresh->setEnabled(!fetching);
+    m_spinner->setVisible(fetching);
     if (fetching) {
+        placeSpinner();
+        m_spinner->raise();
         m_list->clearSelection();
         m_state->setText(chooserText("Reading the list of your books..."));
+    } else {
+        m_state->clear();
     }
+}
+
+bool OnlineBookChooser::isFetching() const
+{
+    return m_request != nullptr || m_login->isPending();
+}
+
+void OnlineBookChooser::placeSpinner()
+{
+    m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+}
+
+void OnlineBookChooser::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeSpinner();
 }
 
 void OnlineBookChooser::onReply()
@@ -178,17 +232,41 @@ void OnlineBookChooser::onReply()
     reply->deleteLater();
     setFetching(false);
     if (reply->errorConnect()) {
-        m_state->setText(chooserText("Connection Failed! Please check the network connection and try again!")
-                         + (reply->error().isEmpty() ? QString() : QStringLiteral("\n") + reply->error()));
+        showConnectionFailed(reply->commandCode(), reply->error());
         return;
     }
     const int status = reply->replyStatus();
     if (status != 1 && status != 1111) {
-        m_state->setText(chooserText("Illegal operation!"));
+        LogAlert::showOKAlert(chooserText("Illegal operation!"), QString());
         return;
     }
     m_books = OnlineBook::bookListWithXml(reply->receiveXML()).value_or(QList<OnlineBook>());
     showList();
+}
+
+void OnlineBookChooser::showConnectionFailed(int command, const QString &error)
+{
+    QString text = chooserText("Connection Failed! Please check the network connection and try again!");
+    if (!error.isEmpty())
+        text += QStringLiteral("\n\nError: ") + error;
+    LogAlert::showOKAlert(fillAppText(chooserText("Connection:%i"), {QString::number(command)}), text);
+}
+
+QLabel *OnlineBookChooser::addressLink(const QString &address)
+{
+    auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                                .arg(address.toHtmlEscaped(), address.toHtmlEscaped()));
+    link->setObjectName(QStringLiteral("bookAddressLink"));
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(link, &QLabel::linkActivated, this, &OnlineBookChooser::openAddress);
+    return link;
+}
+
+void OnlineBookChooser::openAddress(const QString &address)
+{
+    const QUrl url(address);
+    if (url.isValid() && OnlineSettings::isAllowedAddress(url))
+        QDesktopServices::openUrl(url);
 }
 
 void OnlineBookChooser::showList()
@@ -199,11 +277,14 @@ void OnlineBookChooser::showList()
         for (const OnlineBook::Field field : kColumns)
             texts.append(field == OnlineBook::BookStatus ? statusWord(book.text(field)) : book.text(field));
         auto *item = new QTreeWidgetItem(texts);
+        // The address is a link, drawn by its own label below.
+        item->setText(kAddressColumn, QString());
         if (const std::optional<QColor> colour = titleColour(book.text(OnlineBook::BookType)))
             item->setForeground(1, *colour);
         if (const std::optional<QColor> colour = statusColour(book.text(OnlineBook::BookStatus)))
             item->setForeground(3, *colour);
         m_list->addTopLevelItem(item);
+        m_list->setItemWidget(item, kAddressColumn, addressLink(book.text(OnlineBook::BookURL)));
     }
     m_state->setText(m_books.isEmpty() ? chooserText("This account hosts no book yet.")
                                        : chooserText("Books online: %i")

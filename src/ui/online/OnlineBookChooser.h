@@ -8,14 +8,17 @@
 #include <optional>
 
 class HttpProtocal;
+class OnlineLogin;
+class ProgressSpinner;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 
 // Lists the books the logged-in account hosts (identifier, title, creation
-// time, status, address, description), so that the user picks the one an
-// upload replaces. Logs in first when needed; ends accepted with the chosen
-// book's identifier.
+// time, status, address as a link, description), so that the user picks the
+// one an upload replaces. Logs in first when needed, with the stored account
+// and without asking when there is one; ends accepted with the chosen book's
+// identifier.
 class OnlineBookChooser : public QDialog
 {
     Q_OBJECT
@@ -34,13 +37,22 @@ public:
     QList<OnlineBook> bookList() const { return m_books; }
     // Fetches the list again (logging in first when needed).
     void refresh();
-    bool isFetching() const { return m_request != nullptr; }
+    // A login or the list request is under way (the spinner turns).
+    bool isFetching() const;
 
 signals:
     void listShown();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void askForLogin();
     void onReply();
+    void showConnectionFailed(int command, const QString &error);
+    QLabel *addressLink(const QString &address);
+    void openAddress(const QString &address);
+    void placeSpinner();
     void showList();
     void setFetching(bool fetching);
     const OnlineBook *currentBook() const;
@@ -48,6 +60,8 @@ private:
     QList<OnlineBook> m_books;
     QString m_selectedID;
     HttpProtocal *m_request = nullptr;
+    OnlineLogin *m_login = nullptr;
+    ProgressSpinner *m_spinner = nullptr;
     QTreeWidget *m_list = nullptr;
     QLabel *m_manageBook = nullptr;
     QLabel *m_state = nullptr;

@@ -11,6 +11,7 @@
 #include "pages/support/PdfFixtures.h"
 #include "batch/support/BatchFixtures.h"
 #include "ui/batch/BatchDelegate.h"
+#include "ui/batch/support/AddedRows.h"
 #include "ui/batch/BatchListModel.h"
 #include "ui/batch/BatchRowButtons.h"
 #include "ui/batch/BatchScenesSettings.h"
@@ -41,12 +42,16 @@
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 // A PDF of `pages` pages at `path` (its folder is made).
@@ -133,7 +138,7 @@ protected:
         QStringList files;
         for (int i = 1; i <= 5; ++i)
             files.append(pdfAt(folder + QStringLiteral("/%1.pdf").arg(i)));
-        ASSERT_EQ(window.addFiles(files), 5);
+        ASSERT_EQ(addAndWait(window, files), 5);
     }
 };
 } // namespace
@@ -145,7 +150,7 @@ TEST_F(BatchWindow, AddsPdfFilesAndFoldersOfPdfsAndNumbersRowsOnward)
     const QString upper = pdfAt(folder + QStringLiteral("/a.PDF"), 2);
     const QString lower = pdfAt(folder + QStringLiteral("/b.pdf"), 3);
     ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/c.txt"), "not a pdf"));
-    EXPECT_EQ(window.addFiles({upper, lower, folder + QStringLiteral("/c.txt")}), 2);
+    EXPECT_EQ(addAndWait(window, {upper, lower, folder + QStringLiteral("/c.txt")}), 2);
     ASSERT_EQ(window.model()->rowCount(), 2);
     EXPECT_EQ(window.model()->row(0)->totalPages(), 2);
     EXPECT_EQ(window.model()->row(1)->totalPages(), 3);
@@ -156,16 +161,16 @@ TEST_F(BatchWindow, AddsPdfFilesAndFoldersOfPdfsAndNumbersRowsOnward)
     pdfAt(nested + QStringLiteral("/z.pdf"));
     pdfAt(nested + QStringLiteral("/deeper/m.pdf"));
     ASSERT_TRUE(TestFiles::write(nested + QStringLiteral("/notes.txt"), "x"));
-    EXPECT_EQ(window.addFiles({nested}), 2);
+    EXPECT_EQ(addAndWait(window, {nested}), 2);
     EXPECT_EQ(numbers(*window.model()), QList<int>({1, 2, 3, 4}));
     EXPECT_EQ(QFileInfo(window.model()->row(2)->inputFile()).fileName(), QStringLiteral("m.pdf"));
-    EXPECT_EQ(window.addFiles({folder + QStringLiteral("/c.txt")}), 0);
+    EXPECT_EQ(addAndWait(window, {folder + QStringLiteral("/c.txt")}), 0);
 
     // Removing a row renumbers none.
     select(window, {1});
     window.onRemove();
     EXPECT_EQ(numbers(*window.model()), QList<int>({1, 3, 4}));
-    window.addFiles({upper});
+    addAndWait(window, {upper});
     EXPECT_EQ(numbers(*window.model()), QList<int>({1, 3, 4, 5}));
 }
 
@@ -272,7 +277,7 @@ TEST_F(BatchWindow, ColumnsWidenToTheTextsOfTheAddedRows)
     const QString pdf = pdfAt(TestEnvironment::makeScratchFolder(QStringLiteral("long-name")) + QLatin1Char('/') + name, 2);
     window.defaultItem().importPara().setIPageRangeType(1);
     window.defaultItem().importPara().setStrPageRange(QStringLiteral("1-2,4,6-8,10-12"));
-    ASSERT_EQ(window.addFiles({pdf}), 1);
+    ASSERT_EQ(addAndWait(window, {pdf}), 1);
     QTableView *list = window.outlineBatch();
     const QFontMetrics metrics(list->font());
     // Each text fits its cell as shown, without being cut short.
@@ -288,7 +293,7 @@ TEST_F(BatchWindow, RowDialogsChangeTheirRowOnlyOnOk)
 {
     BatchDelegate window;
     const QString pdf = pdfAt(TestEnvironment::makeScratchFolder(QStringLiteral("rowpdf")) + QStringLiteral("/Report.pdf"), 4);
-    window.addFiles({pdf});
+    addAndWait(window, {pdf});
     ItemForBatchView &row = *window.model()->row(0);
     row.setINameFromPDF(1);
 
@@ -358,7 +363,7 @@ TEST_F(BatchWindow, SettingsApplyToEveryRowAndTheRunReportsItsRows)
     BatchDelegate window;
     const QString out = TestEnvironment::makeScratchFolder(QStringLiteral("window-books"));
     const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("window-in"));
-    window.addFiles({pdfAt(folder + QStringLiteral("/one.pdf"), 2), pdfAt(folder + QStringLiteral("/two.pdf"), 3)});
+    addAndWait(window, {pdfAt(folder + QStringLiteral("/one.pdf"), 2), pdfAt(folder + QStringLiteral("/two.pdf"), 3)});
 
     // The settings dialog: a lower quality and the output folder, then Apply.
     window.runner().setRun([&](QDialog &dialog) {
@@ -435,4 +440,81 @@ TEST(BatchScenesSettings, OnlyItsOwnCataloguesDoubleClickEndsItWithTheScene)
     EXPECT_EQ(chooser.result(), 1);
     EXPECT_EQ(chooser.selectedIndex(), harbour);
     EXPECT_EQ(chooser.selectedSceneName(), QStringLiteral("Harbour"));
+}
+
+namespace {
+// The values of `bar` each time it was drawn.
+class DrawnValues : public QObject
+{
+public:
+    explicit DrawnValues(QProgressBar *bar)
+        : m_bar(bar)
+    {
+        bar->installEventFilter(this);
+    }
+    QList<int> values;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Paint)
+            values.append(m_bar->value());
+        return false;
+    }
+
+private:
+    QProgressBar *m_bar;
+};
+} // namespace
+
+// Many PDFs at once: the rows arrive while the window keeps drawing its
+// progress strip, which shows how far the adding has come.
+TEST_F(BatchWindow, RowsArriveUnderADrawnProgressStrip)
+{
+    BatchDelegate window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString pdf = pdfAt(TestEnvironment::makeScratchFolder(QStringLiteral("many")) + QStringLiteral("/m.pdf"), 2);
+    DrawnValues drawn(window.prgBar());
+    QSignalSpy added(&window, &BatchDelegate::rowsAdded);
+    EXPECT_EQ(window.addFiles(QStringList(200, pdf)), 200);
+    EXPECT_TRUE(window.infoView()->isVisible());
+    EXPECT_FALSE(window.btnStartBatch()->isEnabled()) << "nothing starts before the rows are all there";
+    ASSERT_TRUE(added.wait(60000));
+    EXPECT_EQ(added.first().first().toInt(), 200);
+    ASSERT_EQ(window.model()->rowCount(), 200);
+    EXPECT_EQ(window.model()->row(199)->index(), 200);
+    EXPECT_EQ(window.model()->row(199)->totalPages(), 2);
+    const bool drawnPartway =
+        std::any_of(drawn.values.cbegin(), drawn.values.cend(), [](int value) { return value > 0 && value < 1000; });
+    EXPECT_TRUE(drawnPartway) << "values drawn: " << drawn.values.size();
+    EXPECT_TRUE(window.btnStartBatch()->isEnabled());
+    // The strip goes once the full bar has been seen.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.infoView()->isVisible(); }, 5000));
+}
+
+// The book name is followed by the extension of the kind the settings write.
+TEST_F(BatchWindow, TheExtensionLabelFollowsTheOutputKind)
+{
+    BatchDelegate window;
+    window.show();
+    EXPECT_EQ(window.exFileName()->text(), QStringLiteral(".html"));
+    EXPECT_TRUE(window.exFileName()->isVisible());
+    const struct
+    {
+        int kind;
+        const char *extension;
+    } kinds[] = {{ConvertParament::ZipArchive, ".zip"},
+                 {ConvertParament::WindowsExecutable, ".exe"},
+                 {ConvertParament::HtmlFolder, ".html"}};
+    for (const auto &k : kinds) {
+        window.runner().setRun([&](QDialog &dialog) {
+            auto &settings = dynamic_cast<BatchSettings &>(dialog);
+            settings.mOutputType()->button(k.kind)->click();
+            settings.onApply();
+            return 1;
+        });
+        window.onOptions();
+        EXPECT_EQ(window.exFileName()->text(), QString::fromLatin1(k.extension));
+    }
 }

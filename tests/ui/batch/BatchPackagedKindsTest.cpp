@@ -14,6 +14,7 @@
 #include "pages/FlashPageSourceImg.h"
 #include "platform/PropertyList.h"
 #include "ui/batch/BatchDelegate.h"
+#include "ui/batch/support/AddedRows.h"
 #include "ui/batch/BatchListModel.h"
 #include "ui/batch/BatchRowButtons.h"
 #include "ui/batch/BatchSettings.h"
@@ -171,7 +172,7 @@ TEST_P(BatchPackagedKinds, TheChosenWindowSizeReachesTheWrittenBook)
     window.nameFields()->comOutputFolder()->setCurrentText(out);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_EQ(window.addFiles({kManual}), 1);
+    ASSERT_EQ(addAndWait(window, {kManual}), 1);
     const ItemForBatchView &row = *window.model()->row(0);
 
     if (c.route == Route::RowOutputDialog)

@@ -4,6 +4,7 @@
 // publish report's FTP upload, which sends the book just published.
 #include "ui/main/OnlineCommands.h"
 
+#include "online/UploadConversion.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PublishCommand.h"
@@ -112,15 +113,21 @@ TEST_F(FtpWorkflow, UploadTheOpenBookToAnFtpServer)
     EXPECT_EQ(control<QLineEdit>(*window, "relativePathField")->text(), QStringLiteral("books"));
     EXPECT_EQ(control<QLineEdit>(*window, "bookPathField")->text(), QStringLiteral("{Temporary directory for upload}"));
 
-    // The book is written when the upload starts, after the user agreed.
-    LogAlert::setTestAnswers({true});
+    // The book was written in the background while the window connected:
+    // once that has ended, Start sends it without a question.
+    UploadConversion *conversion = window->uploadConversion();
+    ASSERT_TRUE(conversion);
+    ASSERT_TRUE(ProgramHome::waitUntil([&] { return !conversion->isRunning(); }, 120000));
+    EXPECT_EQ(conversion->convertStatus(), UploadConversion::Started | UploadConversion::Ended);
+    EXPECT_FALSE(delegate->isWritingBook());
+    LogAlert::setTestAnswers({});
     QTest::mouseClick(control<QPushButton>(*window, "uploadButton"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(120000));
     EXPECT_EQ(finished.takeFirst(), (QVariantList{int(FTPDelegate::UploadMode), true}));
     QStringList messages;
     for (const LogAlert::Request &request : LogAlert::askedAlerts())
         messages.append(request.message);
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("The project is not ready!"), QStringLiteral("Congratulations!")}));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Congratulations!")});
     LogAlert::clearTestAnswers();
 
     const auto written = TestFiles::contents(UploadBookWindow::defaultWorkFolder());

@@ -7,6 +7,8 @@
 #include "ui/controls/LogAlert.h"
 #include "ui/online/FTPCreateFolderDelegate.h"
 #include "ui/online/FTPDelegate.h"
+#include "online/UploadConversion.h"
+#include "ui/online/BookPathDialog.h"
 #include "ui/online/FTPSettings.h"
 
 #include "support/ConvertedBook.h"
@@ -15,19 +17,27 @@
 #include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/WhenShown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
 
 namespace {
 const QString kUser = QStringLiteral("alice");
@@ -192,14 +202,122 @@ TEST_F(FTPWindowTest, RefusedLoginBusyCommandStoppedUploadAndUnwrittenBookEachGe
     EXPECT_EQ(alertMessages().last(), QStringLiteral("upload project failed!"));
     EXPECT_TRUE(QFile::exists(slowRoot + QStringLiteral("/big.bin")));
 
-    // The work folder is written first; Cancel leaves everything as it was.
+}
+
+// The book written in the background as the window opens: Start while it is
+// being written asks first (Cancel changes nothing; OK sends the book once
+// it is whole), Start after it was written asks nothing, and a failed
+// writing is asked about and written again.
+TEST_F(FTPWindowTest, SendsTheBookWrittenInTheBackgroundAndAsksOnlyWhileItIsBeingWritten)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("ftp-window-conversion"));
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/left-over.txt"), "an earlier book"));
+    std::atomic<bool> release{false};
+    std::atomic<bool> failNext{false};
     int conversions = 0;
-    window.setConverter([&](const QString &) { return ++conversions > 0; });
+    UploadConversion conversion(folder, [&](const QString &into) {
+        ++conversions;
+        const QByteArray page = "page of book " + QByteArray::number(conversions);
+        return std::optional<UploadConversion::Run>(UploadConversion::Run{
+            [&, into, page] {
+                while (!release)
+                    QThread::msleep(5);
+                return !failNext && TestFiles::write(into + QStringLiteral("/index.html"), page);
+            },
+            [&] { release = true; }});
+    });
+    QDir(root).mkdir(QStringLiteral("books"));
+    FTPDelegate window;
+    pointAt(window, *server, kPassword, QStringLiteral("/books"));
+    window.show();
+    conversion.start();
+    window.setUploadConversion(&conversion);
+    EXPECT_EQ(control<QLineEdit>(window, "bookPathField")->text(), QStringLiteral("{Temporary directory for upload}"));
+    window.onConnect();
+    EXPECT_EQ(waitForCommand(window), std::make_pair(int(FTPDelegate::ConnectMode), true));
+
     LogAlert::setTestAnswers({false});
-    window.onStartUpload();
+    QTest::mouseClick(control<QPushButton>(window, "uploadButton"), Qt::LeftButton);
     EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("The project is not ready!")});
-    EXPECT_EQ(conversions, 0);
     EXPECT_FALSE(window.isProcess());
+    EXPECT_TRUE(conversion.isRunning());
+
+    // OK: the window waits for the running conversion instead of starting a second one.
+    LogAlert::setTestAnswers({true});
+    QTest::mouseClick(control<QPushButton>(window, "uploadButton"), Qt::LeftButton);
+    EXPECT_TRUE(window.isProcess());
+    EXPECT_EQ(control<QPushButton>(window, "closeButton")->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(control<QLabel>(window, "ftpStatusLine")->text(), QStringLiteral("Writing the book for the upload..."));
+    release = true;
+    EXPECT_EQ(waitForCommand(window), std::make_pair(int(FTPDelegate::UploadMode), true));
+    EXPECT_EQ(conversions, 1);
+    EXPECT_EQ(alertMessages(), (QStringList{QStringLiteral("The project is not ready!"), QStringLiteral("Congratulations!")}));
+    EXPECT_EQ(TestFiles::contents(root + QStringLiteral("/books")),
+              (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "page of book 1"}}));
+
+    // Written: Start sends the book at once.
+    LogAlert::setTestAnswers({});
+    QTest::mouseClick(control<QPushButton>(window, "uploadButton"), Qt::LeftButton);
+    EXPECT_EQ(waitForCommand(window), std::make_pair(int(FTPDelegate::UploadMode), true));
+    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Congratulations!")});
+    EXPECT_EQ(conversions, 1);
+
+    // A writing that failed is no book: Start asks, and OK writes it again.
+    failNext = true;
+    conversion.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !conversion.isRunning(); }, 10000));
+    EXPECT_EQ(conversion.convertStatus(), UploadConversion::Started | UploadConversion::Ended | UploadConversion::Failed);
+    failNext = false;
+    LogAlert::setTestAnswers({true});
+    QTest::mouseClick(control<QPushButton>(window, "uploadButton"), Qt::LeftButton);
+    EXPECT_EQ(waitForCommand(window), std::make_pair(int(FTPDelegate::UploadMode), true));
+    EXPECT_EQ(conversions, 3);
+    EXPECT_EQ(alertMessages(), (QStringList{QStringLiteral("The project is not ready!"), QStringLiteral("Congratulations!")}));
+    EXPECT_EQ(TestFiles::contents(root + QStringLiteral("/books")).value(QStringLiteral("index.html")), "page of book 3");
+}
+
+// Browse takes a single file as the book as well as a folder; the file
+// picked goes up.
+TEST_F(FTPWindowTest, BrowsePicksAFileOrAFolderAndThePickedFileGoesUp)
+{
+    const QString books = TestEnvironment::makeScratchFolder(QStringLiteral("ftp-window-browse"));
+    ASSERT_TRUE(QDir(books).mkdir(QStringLiteral("flipbook")));
+    ASSERT_TRUE(TestFiles::write(books + QStringLiteral("/flipbook/index.html"), "<html>book</html>"));
+    ASSERT_TRUE(TestFiles::write(books + QStringLiteral("/harbour.zip"), "zip bytes of the harbour book"));
+    FTPDelegate window;
+    pointAt(window, *server, kPassword);
+    window.show();
+    window.onConnect();
+    EXPECT_EQ(waitForCommand(window), std::make_pair(int(FTPDelegate::ConnectMode), true));
+
+    const struct
+    {
+        QString picked;
+    } cases[] = {{books + QStringLiteral("/flipbook")}, {books + QStringLiteral("/harbour.zip")}};
+    for (const auto &pick : cases) {
+        control<QLineEdit>(window, "bookPathField")->setText(books);
+        whenShown<BookPathDialog>([&](BookPathDialog &panel) {
+            // The panel reads the folder in the background; the pick follows once it is listed.
+            auto *listed = panel.findChild<QFileSystemModel *>();
+            ASSERT_TRUE(listed);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return listed->rowCount(listed->index(books)) == 2; }, 10000));
+            // Its name typed into the panel's name field, as the user does.
+            auto *name = panel.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(QFileInfo(pick.picked).fileName());
+            QPushButton *open = panel.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }, 10000));
+            QTest::mouseClick(open, Qt::LeftButton);
+        });
+        QTest::mouseClick(control<QPushButton>(window, "browseButton"), Qt::LeftButton);
+        EXPECT_EQ(window.projectPath(), pick.picked);
+        EXPECT_EQ(control<QLineEdit>(window, "bookPathField")->text(), pick.picked);
+    }
+
+    QTest::mouseClick(control<QPushButton>(window, "uploadButton"), Qt::LeftButton);
+    EXPECT_EQ(waitForCommand(window), std::make_pair(int(FTPDelegate::UploadMode), true));
+    EXPECT_EQ(TestFiles::contents(root), (QMap<QString, QByteArray>{{QStringLiteral("harbour.zip"),
+                                                                       "zip bytes of the harbour book"}}));
 }
 
 TEST_F(FTPWindowTest, RemovesTheSelectedEntriesButNeverTheParentAndRefusesAFolderThatExists)

@@ -3,12 +3,17 @@
 #include "online/OnlineSettings.h"
 #include "online/UploadBook.h"
 #include "platform/UserDefaults.h"
+#include "core/AppSettings.h"
+#include "ui/controls/LogAlert.h"
+#include "ui/controls/ProgressSpinner.h"
+#include "ui/online/LoginWindow.h"
 #include "ui/online/OnlineBookChooser.h"
 #include "ui/online/UploadReport.h"
 
 #include "support/NamedControl.h"
 #include "support/TestEnvironment.h"
 #include "support/UrlCatcher.h"
+#include "support/WhenShown.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -66,14 +71,13 @@ TEST(OnlineBookChooserTest, ListsTheAccountsBooksAndReturnsTheChosenOne)
     auto *list = control<QTreeWidget>(chooser, "bookList");
     ASSERT_EQ(list->topLevelItemCount(), 2);
     QStringList titles;
+    UrlCatcher urls;
     for (int row = 0; row < 2; ++row) {
         titles.append(list->topLevelItem(row)->text(1));
         EXPECT_EQ(list->topLevelItem(row)->text(3), QStringLiteral("Enabled"));
-        EXPECT_TRUE(list->topLevelItem(row)->text(4).startsWith(service.address()));
     }
     EXPECT_EQ(titles, (QStringList{"Trip", "Manual"}));
     // The account's panel on the service is a link away.
-    UrlCatcher urls;
     QLabel *panel = control<QLabel>(chooser, "txtManageBook");
     ASSERT_TRUE(panel->isVisible());
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(4, panel->height() / 2));
@@ -82,6 +86,14 @@ TEST(OnlineBookChooserTest, ListsTheAccountsBooksAndReturnsTheChosenOne)
     EXPECT_TRUE(control<QLabel>(chooser, "lblBookListTip")->text().endsWith(service.address()));
     auto *select = control<QPushButton>(chooser, "selectButton");
     EXPECT_FALSE(select->isEnabled());
+    // Each address is a link that opens the book in the browser.
+    auto *address = qobject_cast<QLabel *>(list->itemWidget(list->topLevelItem(0), 4));
+    ASSERT_TRUE(address);
+    ASSERT_TRUE(address->isVisible());
+    EXPECT_TRUE(address->text().contains(QStringLiteral("<a href=\"") + service.address())) << address->text().toStdString();
+    QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(4, address->height() / 2));
+    ASSERT_EQ(urls.opened.size(), 2);
+    EXPECT_TRUE(urls.opened.last().toString().startsWith(service.address())) << urls.opened.last().toString().toStdString();
     list->setCurrentItem(list->topLevelItem(titles.indexOf(QStringLiteral("Manual"))));
     ASSERT_TRUE(select->isEnabled());
     QTest::mouseClick(select, Qt::LeftButton);
@@ -89,6 +101,111 @@ TEST(OnlineBookChooserTest, ListsTheAccountsBooksAndReturnsTheChosenOne)
     EXPECT_EQ(chooser.selectedID(), second);
     EXPECT_NE(first, second);
     account.forget();
+    UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
+}
+
+// Not logged in, with an account stored: the chooser logs in without asking,
+// its spinner turning meanwhile, and lists the account's books.
+TEST(OnlineBookChooserTest, LogsInWithTheStoredAccountWithoutAsking)
+{
+    StandInService service(TestEnvironment::makeScratchFolder(QStringLiteral("service")));
+    ASSERT_TRUE(service.start());
+    const QString email = QStringLiteral("ann@example.org");
+    service.addAccount(email, QStringLiteral("secret1"), QStringLiteral("ann"));
+    service.addBook(email, QStringLiteral("trip"), QStringLiteral("Trip"), {{QStringLiteral("index.html"), "<html/>"}});
+    signedInAt(service, email).forget();
+    AppSettings &settings = AppSettings::shareInstance();
+    settings.setUser(email);
+    settings.setPassword(QStringLiteral("secret1"));
+    settings.setOnlineStatus(0);
+    LogAlert::setTestAnswers({});
+
+    OnlineBookChooser chooser;
+    QSignalSpy shown(&chooser, &OnlineBookChooser::listShown);
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser.isFetching(); }, 5000));
+    EXPECT_TRUE(control<ProgressSpinner>(chooser, "prgConnect")->isVisible());
+    EXPECT_FALSE(control<QPushButton>(chooser, "refreshButton")->isEnabled());
+    ASSERT_TRUE(shown.wait(30000));
+    EXPECT_EQ(control<QTreeWidget>(chooser, "bookList")->topLevelItemCount(), 1);
+    EXPECT_FALSE(control<ProgressSpinner>(chooser, "prgConnect")->isVisible());
+    EXPECT_TRUE(control<QPushButton>(chooser, "refreshButton")->isEnabled());
+    EXPECT_EQ(service.requests(QStringLiteral("/userLoad/userLoad.php")).size(), 1);
+    EXPECT_TRUE(OnlineAccount::current().isLoggedIn());
+    EXPECT_EQ(settings.onlineStatus(), 1);
+    EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
+    LogAlert::clearTestAnswers();
+    OnlineAccount::current().forget();
+    settings.setUser(QString());
+    settings.setPassword(QString());
+    UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
+}
+
+// A refused list, a service out of reach and a stored account the service
+// refuses: the first two each get their alert, the last the login window.
+TEST(OnlineBookChooserTest, RefusalsAndAnUnreachableServiceEachGetTheirAlert)
+{
+    StandInService service(TestEnvironment::makeScratchFolder(QStringLiteral("service")));
+    ASSERT_TRUE(service.start());
+    const QString email = QStringLiteral("ann@example.org");
+    service.addAccount(email, QStringLiteral("secret1"), QStringLiteral("ann"));
+    LogAlert::setTestAnswers({});
+    const auto alertMessages = [] {
+        QStringList messages;
+        for (const LogAlert::Request &request : LogAlert::askedAlerts())
+            messages.append(request.message + QLatin1Char('|') + request.text.section(QLatin1Char('\n'), 0, 0));
+        return messages;
+    };
+    {
+        StandInService::Fault refuse;
+        refuse.status = 0;
+        service.setFault(QStringLiteral("hostInfo/getUserHost.php"), refuse);
+        signedInAt(service, email);
+        OnlineBookChooser chooser;
+        chooser.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !LogAlert::askedAlerts().isEmpty(); }, 30000));
+        EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Illegal operation!|")});
+        EXPECT_EQ(control<QTreeWidget>(chooser, "bookList")->topLevelItemCount(), 0);
+        EXPECT_TRUE(control<QPushButton>(chooser, "refreshButton")->isEnabled());
+        service.clearFaults();
+    }
+    {
+        LogAlert::clearTestAnswers();
+        LogAlert::setTestAnswers({});
+        StandInService::Fault drop;
+        drop.drop = true;
+        service.setFault(QStringLiteral("hostInfo/getUserHost.php"), drop);
+        OnlineBookChooser chooser;
+        chooser.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !LogAlert::askedAlerts().isEmpty(); }, 60000));
+        EXPECT_EQ(alertMessages(),
+                  QStringList{QStringLiteral("Connection:3|Connection Failed! Please check the network connection and "
+                                             "try again!")});
+        EXPECT_FALSE(control<ProgressSpinner>(chooser, "prgConnect")->isVisible());
+        service.clearFaults();
+    }
+    {
+        LogAlert::clearTestAnswers();
+        LogAlert::setTestAnswers({});
+        OnlineAccount::current().forget();
+        AppSettings::shareInstance().setUser(email);
+        AppSettings::shareInstance().setPassword(QStringLiteral("not the password"));
+        bool asked = false;
+        whenShown<LoginWindow>([&](LoginWindow &login) {
+            asked = true;
+            login.reject();
+        });
+        OnlineBookChooser chooser;
+        chooser.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 30000));
+        EXPECT_TRUE(LogAlert::askedAlerts().isEmpty());
+        EXPECT_EQ(AppSettings::shareInstance().onlineStatus(), 2);
+        EXPECT_EQ(control<QLabel>(chooser, "chooserState")->text(), QStringLiteral("Log in to see the books of your account."));
+        AppSettings::shareInstance().setUser(QString());
+        AppSettings::shareInstance().setPassword(QString());
+    }
+    LogAlert::clearTestAnswers();
+    OnlineAccount::current().forget();
     UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
 }
 

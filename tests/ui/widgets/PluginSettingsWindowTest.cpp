@@ -220,3 +220,96 @@ TEST_F(PluginSettingsWindowTest, TheScrollingTextIsWrittenByteForByteAsTyped)
     EXPECT_EQ(text, typed.toUtf8());
     EXPECT_TRUE(QFileInfo::exists(m_folder + QStringLiteral("/settings.dat"))) << "the placement is saved with it";
 }
+
+namespace {
+// Clicks the page's element `id` as the mouse would.
+QString clickScript(const char *id)
+{
+    return QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id));
+}
+
+// Types `text` into the page's field `id` (an input event follows).
+QString typeScript(const char *id, const QString &text)
+{
+    return QStringLiteral("(function(){var f=document.getElementById('%1');f.value=%2;"
+                          "f.dispatchEvent(new Event('input'));})()")
+        .arg(QLatin1String(id), QStringLiteral("'") + text + QStringLiteral("'"));
+}
+
+// The colour panel's choice: the swatch takes it and says it changed.
+QString pickColourScript(const char *id, const QString &colour)
+{
+    return QStringLiteral("(function(){var f=document.getElementById('%1');f.value='%2';"
+                          "f.dispatchEvent(new Event('change'));})()")
+        .arg(QLatin1String(id), colour);
+}
+} // namespace
+
+// The video banner writes its data file on Add, Remove and a colour pick, and
+// on Save; an identifier typed over waits for the next save.
+TEST_F(PluginSettingsWindowTest, TheVideoBannerWritesItsFileOnAddRemoveColourAndSave)
+{
+    open(QStringLiteral("Galdric"),
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gallery><settings><buttons_color>0xFFFFFF</buttons_color>"
+         "<buttons_hover>0xFFCC00</buttons_hover><autoplay>false</autoplay></settings>"
+         "<videos><video path=\"first\" type=\"yt\"/><video path=\"second\" type=\"other\"/></videos></gallery>\n");
+    const QString file = m_folder + QStringLiteral("/youtubevideobanner.xml");
+    const auto fileComesTo = [&](const char *expected) {
+        const QString wanted = QString::fromUtf8(expected);
+        const bool came = QTest::qWaitFor([&] { return QString::fromUtf8(TestFiles::read(file)).contains(wanted); }, 30000);
+        return came ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << TestFiles::read(file).toStdString();
+    };
+    EXPECT_TRUE(page(QStringLiteral("!!document.getElementById('btnSave') && "
+                                    "document.getElementById('btnSave').offsetWidth > 0")).toBool())
+        << "the page shows its Save button";
+
+    page(typeScript("txtVideoID", QStringLiteral("third")));
+    page(clickScript("btnAdd"));
+    EXPECT_TRUE(fileComesTo("<videos><video path=\"first\" type=\"yt\"/><video path=\"second\" type=\"yt\"/>"
+                            "<video path=\"third\" type=\"yt\"/></videos>"));
+
+    // Remove takes the chosen row (the new one) out of the file at once.
+    page(QStringLiteral("document.querySelector('#list tbody tr[data-row=\"0\"]').click()"));
+    page(clickScript("btnRemove"));
+    EXPECT_TRUE(fileComesTo("<videos><video path=\"second\" type=\"yt\"/><video path=\"third\" type=\"yt\"/></videos>"));
+
+    page(pickColourScript("btnButtonsColor", QStringLiteral("#12ab34")));
+    EXPECT_TRUE(fileComesTo("<buttons_color>0x12AB34</buttons_color><buttons_hover>0xFFCC00</buttons_hover>"
+                            "<autoplay>false</autoplay>"));
+
+    // Typing over the chosen identifier changes the list, the file only with Save.
+    page(typeScript("txtVideoID", QStringLiteral("renamed")));
+    QTest::qWait(300);
+    EXPECT_FALSE(TestFiles::read(file).contains("renamed"));
+    page(clickScript("btnSave"));
+    EXPECT_TRUE(fileComesTo("<videos><video path=\"renamed\" type=\"yt\"/><video path=\"third\" type=\"yt\"/></videos>"));
+}
+
+// The other pages whose captions are typed write their file on Add and
+// Remove as well, and have Save.
+TEST_F(PluginSettingsWindowTest, CaptionPagesWriteTheirFileOnAddAndRemove)
+{
+    const struct
+    {
+        const char *widget;
+        const char *caption;
+    } pages[] = {{"Farrowin", "Harbour news"}, {"Corvath", "Ferry leaves at nine"}, {"Dennory", "Market on Sunday"}};
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.widget);
+        ASSERT_NO_FATAL_FAILURE(open(QString::fromLatin1(p.widget)));
+        const QString file = m_folder + QLatin1Char('/') + PluginWorkspace::dataFileName(QString::fromLatin1(p.widget));
+        const QByteArray caption(p.caption);
+        EXPECT_TRUE(page(QStringLiteral("!!document.getElementById('btnSave')")).toBool());
+        page(QStringLiteral("(function(){var l=document.getElementById('txtURL');l.value='https://example.org/';"
+                            "l.dispatchEvent(new Event('input'));})()"));
+        page(typeScript("txtCaption", QString::fromLatin1(p.caption)));
+        page(clickScript("btnAdd"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TestFiles::read(file).contains(caption); }, 30000))
+            << TestFiles::read(file).toStdString();
+        // The new row is the chosen one: Remove takes it out of the file.
+        page(clickScript("btnRemove"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !TestFiles::read(file).contains(caption); }, 30000))
+            << TestFiles::read(file).toStdString();
+        m_window.reset();
+    }
+}

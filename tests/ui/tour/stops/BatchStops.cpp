@@ -11,6 +11,7 @@
 #include "core/AppUtility.h"
 #include "support/TestEnvironment.h"
 #include "ui/batch/BatchDelegate.h"
+#include "ui/batch/support/AddedRows.h"
 #include "ui/batch/BatchFlashTemplateSettings.h"
 #include "ui/batch/BatchListModel.h"
 #include "ui/batch/BatchRowDialogs.h"
@@ -44,7 +45,7 @@ std::unique_ptr<BatchDelegate> batchWindow()
     const QString vanishing = TestEnvironment::makeScratchFolder(QStringLiteral("tour-gone")) +
                               QStringLiteral("/Quarterly report.pdf");
     QFile::copy(TourSamples::manualPdf(), vanishing);
-    window->addFiles({QFileInfo::exists(kMimeSpec) ? kMimeSpec : TourSamples::manualPdf(), vanishing,
+    addAndWait(*window, {QFileInfo::exists(kMimeSpec) ? kMimeSpec : TourSamples::manualPdf(), vanishing,
                       TourSamples::manualPdf()});
     QFile::remove(vanishing);
     window->show();
@@ -101,7 +102,7 @@ const TourStopRegistration packaged(QStringLiteral("batch-window-packaged-kinds"
     window->defaultItem().importPara().setIPageFormatIndex(1);
     window->defaultItem().importPara().setIPageRangeType(1);
     window->defaultItem().importPara().setStrPageRange(QStringLiteral("1-4"));
-    window->addFiles({TourSamples::manualPdf(), QFileInfo::exists(kMimeSpec) ? kMimeSpec : TourSamples::manualPdf(),
+    addAndWait(*window, {TourSamples::manualPdf(), QFileInfo::exists(kMimeSpec) ? kMimeSpec : TourSamples::manualPdf(),
                       TourSamples::manualPdf()});
     const QList<std::pair<int, QString>> kinds = {{ConvertParament::MacApplication, QStringLiteral("MAX")},
                                                   {ConvertParament::WindowsExecutable, QStringLiteral("FULLSCREEN")},
