@@ -194,6 +194,44 @@ TEST_F(DemoServerTest, ValidatorsAndNotModified)
     EXPECT_NE(changed->field("ETag"), etag);
 }
 
+TEST_F(DemoServerTest, AHugeFileAnswersAtOnceFromTheFirstRequest)
+{
+    // 5 GiB that take no disk: reading them through would take many seconds.
+    const QString path = m_root + QStringLiteral("/files/huge.pdf");
+    QFile huge(path);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(5) << 30));
+    huge.close();
+
+    QElapsedTimer clock;
+    clock.start();
+    const auto first = exchange("HEAD", "/files/huge.pdf");
+    const qint64 firstMs = clock.elapsed();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->status, 200);
+    EXPECT_EQ(first->field("Content-Length"), QByteArray::number(qint64(5) << 30));
+    EXPECT_LT(firstMs, 250);
+    const QByteArray etag = first->field("ETag");
+    ASSERT_FALSE(etag.isEmpty());
+
+    const auto ranged = exchange("GET", "/files/huge.pdf", "Range: bytes=0-9\r\nIf-Range: " + etag + "\r\n");
+    ASSERT_TRUE(ranged.has_value());
+    EXPECT_EQ(ranged->status, 206);
+    EXPECT_EQ(ranged->body, QByteArray(10, '\0'));
+    const auto unchanged = exchange("HEAD", "/files/huge.pdf", "If-None-Match: " + etag + "\r\n");
+    ASSERT_TRUE(unchanged.has_value());
+    EXPECT_EQ(unchanged->status, 304);
+
+    // One byte more is another version with another tag.
+    ASSERT_TRUE(huge.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(huge.resize(huge.size() + 1));
+    huge.close();
+    const auto changed = exchange("HEAD", "/files/huge.pdf", "If-None-Match: " + etag + "\r\n");
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(changed->status, 200);
+    EXPECT_NE(changed->field("ETag"), etag);
+}
+
 TEST_F(DemoServerTest, ByteRanges)
 {
     struct Case
