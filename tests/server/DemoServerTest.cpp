@@ -1,4 +1,5 @@
 #include "server/DemoServer.h"
+#include "server/DocumentRoot.h"
 #include "server/HTTPServer.h"
 #include "server/LanAddresses.h"
 #include "server/ServerLimits.h"
@@ -522,6 +523,95 @@ TEST_F(DemoServerTest, SilentConnectionsAreClosedAndTalkingOnesKept)
     for (std::size_t i = 0; i < silent.size(); ++i)
         EXPECT_TRUE(silent[i]->waitForClose()) << i;
     EXPECT_FALSE(talking.waitForClose(300));
+}
+
+namespace {
+// The served book of the fixture behind an engine with a small connection
+// budget, so that a crowd shows at a size a test can make.
+class SmallBudgetServer
+{
+public:
+    SmallBudgetServer(const QString &root, std::chrono::seconds headDeadline)
+    {
+        ServerLimits limits;
+        limits.connections = 48;
+        limits.perAddressConnections = 8;
+        limits.requestHeadDeadline = headDeadline;
+        m_server.setLimits(limits);
+        m_server.dispatcher().files().setDocumentRoot(std::make_shared<const DocumentRoot>(root));
+        m_port = m_server.listen(0);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    HTTPServer m_server;
+    quint16 m_port = 0;
+};
+} // namespace
+
+TEST_F(DemoServerTest, TheReadersBrowserIsServedWhileACrowdTricklesRequestHeads)
+{
+    SmallBudgetServer server(m_root, ServerLimits().requestHeadDeadline);
+    ASSERT_NE(server.port(), 0);
+    // Twice the budget, from twelve addresses at the most each may have:
+    // every one of them sends the start of a head and then a byte now and then.
+    std::vector<std::unique_ptr<HttpTestClient>> crowd;
+    for (int address = 2; address < 14; ++address) {
+        for (int n = 0; n < 8; ++n) {
+            crowd.push_back(std::make_unique<HttpTestClient>(server.port(), QStringLiteral("127.0.0.1"),
+                                                             QStringLiteral("127.0.0.%1").arg(address)));
+            crowd.back()->send("GET /small.txt HTTP/1.1\r\nX-Slow: ");
+        }
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (auto &client : crowd)
+            client->send("a");
+        QThread::msleep(100);
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QElapsedTimer clock;
+        clock.start();
+        HttpTestClient browser(server.port());
+        browser.send(HttpTestClient::request("GET", "/small.txt", server.port()));
+        const auto reply = browser.read();
+        ASSERT_TRUE(reply.has_value()) << attempt;
+        EXPECT_EQ(reply->body, "hello world");
+        EXPECT_LT(clock.elapsed(), 1000) << attempt;
+        // The crowd comes back as the browser goes.
+        crowd[std::size_t(attempt)] = std::make_unique<HttpTestClient>(server.port(), QStringLiteral("127.0.0.1"),
+                                                                       QStringLiteral("127.0.0.2"));
+        crowd[std::size_t(attempt)]->send("GET / HTTP/1.1\r\n");
+    }
+}
+
+TEST_F(DemoServerTest, ARequestHeadMustBeCompleteWithinItsDeadline)
+{
+    SmallBudgetServer server(m_root, std::chrono::seconds(1));
+    ASSERT_NE(server.port(), 0);
+    HttpTestClient trickling(server.port());
+    trickling.send("GET /small.txt HTTP/1.1\r\n");
+    HttpTestClient answered(server.port());
+    answered.send(HttpTestClient::request("GET", "/small.txt", server.port()));
+    ASSERT_TRUE(answered.read().has_value());
+    QElapsedTimer clock;
+    clock.start();
+    // A byte every 200 ms: never silent for the 30 s of the idle close.
+    bool closed = false;
+    while (!closed && clock.elapsed() < 5000) {
+        trickling.send("X");
+        closed = trickling.waitForClose(200);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_GE(clock.elapsed(), 700);
+    EXPECT_LT(clock.elapsed(), 3000);
+    // An idle keep-alive connection waits as long for its next request.
+    EXPECT_TRUE(answered.waitForClose(3000));
+    // A head sent in time is answered.
+    HttpTestClient prompt(server.port());
+    prompt.send(HttpTestClient::request("GET", "/small.txt", server.port()));
+    const auto reply = prompt.read();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->body, "hello world");
 }
 
 TEST_F(DemoServerTest, AbsolutePathsFromThisMachine)
