@@ -15,10 +15,12 @@ MHD_Result addField(void *request, MHD_ValueKind, const char *name, const char *
 }
 } // namespace
 
-RequestHandler::RequestHandler(RequestDispatcher &dispatcher, bool outside, UnfinishedHeads &heads)
+RequestHandler::RequestHandler(RequestDispatcher &dispatcher, bool outside, UnfinishedHeads &heads,
+                               std::size_t maxHeadBytes)
     : m_dispatcher(dispatcher)
     , m_outside(outside)
     , m_heads(heads)
+    , m_maxHeadBytes(maxHeadBytes)
 {
 }
 
@@ -70,7 +72,9 @@ MHD_Result RequestHandler::answer(void *self, MHD_Connection *connection, const 
         request.method = method;
         request.version = version;
         MHD_get_connection_values(connection, MHD_HEADER_KIND, addField, &request);
-        if (const int status = RequestHeadCheck::refusal(request)) {
+        const auto *size = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+        const bool tooLong = size && size->header_size > handler->m_maxHeadBytes;
+        if (const int status = tooLong ? 431 : RequestHeadCheck::refusal(request)) {
             HTTPResponse refused(status);
             refused.closeConnection();
             return ResponseSender::send(connection, refused, false);

@@ -2,6 +2,8 @@
 
 #include <microhttpd.h>
 
+#include <cstddef>
+
 class RequestDispatcher;
 class UnfinishedHeads;
 
@@ -15,7 +17,8 @@ class RequestHandler
 {
 public:
     // `outside`: the address is a LAN address, so no client is a loopback peer.
-    RequestHandler(RequestDispatcher &dispatcher, bool outside, UnfinishedHeads &heads);
+    // `maxHeadBytes`: longer request heads are refused with 431.
+    RequestHandler(RequestDispatcher &dispatcher, bool outside, UnfinishedHeads &heads, std::size_t maxHeadBytes);
 
     static void connectionChanged(void *self, MHD_Connection *connection, void **socketContext,
                                   MHD_ConnectionNotificationCode change);
@@ -29,4 +32,5 @@ private:
     RequestDispatcher &m_dispatcher;
     const bool m_outside;
     UnfinishedHeads &m_heads;
+    const std::size_t m_maxHeadBytes;
 };

@@ -5,7 +5,7 @@
 ServerDaemon::ServerDaemon(int listeningSocket, RequestDispatcher &dispatcher, bool outside,
                            const ServerLimits &limits)
     : m_heads(limits.requestHeadDeadline, limits.busyMark())
-    , m_handler(dispatcher, outside, m_heads)
+    , m_handler(dispatcher, outside, m_heads, limits.maxRequestHeadBytes)
 {
     m_daemon = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL, 0, nullptr, nullptr, &RequestHandler::answer, &m_handler,

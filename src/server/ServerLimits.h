@@ -19,8 +19,12 @@ struct ServerLimits
     // or the previous answer on it went out, however steadily its bytes come
     // (an idle keep-alive connection waits no longer for its next request).
     std::chrono::seconds requestHeadDeadline{20};
-    // The memory of one connection; a request head must fit into it (431 when not).
-    std::size_t connectionMemoryBytes = 64 * 1024;
+    // A longer request head is refused with 431.
+    std::size_t maxRequestHeadBytes = 64 * 1024;
+    // The memory of one connection: the longest request head, and room beside
+    // it for the head of the answer, without which the engine could only drop
+    // the connection.
+    std::size_t connectionMemoryBytes = maxRequestHeadBytes + 16 * 1024;
     // Server threads, each with connections of its own.
     unsigned threads = 2;
 

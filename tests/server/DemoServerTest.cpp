@@ -289,6 +289,41 @@ TEST_F(DemoServerTest, ByteRanges)
 
 // Small files go out from memory and large ones straight from the file:
 // either way the client gets the whole file, byte for byte.
+TEST_F(DemoServerTest, ARequestWithThousandsOfRangesGetsAStatusLine)
+{
+    // "Range: bytes=a-b,c-d,..." grown to about `headBytes` in all.
+    const auto manyRanges = [this](qsizetype headBytes) {
+        QByteArray ranges;
+        const QByteArray start = HttpTestClient::request("GET", "/files/media.mp4", m_port);
+        for (int i = 0; start.size() + ranges.size() + 20 < headBytes; ++i)
+            ranges += QByteArray::number(100000 + i * 13) + '-' + QByteArray::number(100005 + i * 13) + ',';
+        ranges.chop(1);
+        return HttpTestClient::request("GET", "/files/media.mp4", m_port, "Range: bytes=" + ranges + "\r\n");
+    };
+    const struct
+    {
+        qsizetype headBytes;
+        int status;
+    } cases[] = {
+        {52000, 200}, // several ranges: the whole file
+        {65300, 200}, // so long a head once left no room for the answer, and the connection was dropped
+        {66000, 431},
+        {90000, 431},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.headBytes);
+        HttpTestClient client(m_port);
+        client.send(manyRanges(c.headBytes));
+        const auto reply = client.read();
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(reply->status, c.status);
+        if (c.status == 200)
+            EXPECT_EQ(reply->body, m_media);
+        else
+            EXPECT_TRUE(client.waitForClose());
+    }
+}
+
 TEST_F(DemoServerTest, SmallAndLargeFilesArriveWhole)
 {
     const QByteArray film = TestFiles::randomBytes(3 * 1024 * 1024 + 17);
@@ -408,7 +443,7 @@ TEST_F(DemoServerTest, KeepAlivePipeliningAndClose)
 
     // A refused head, or another HTTP version, is answered and the connection closed.
     const std::pair<QByteArray, int> closing[] = {
-        {"GET / HTTP/1.1\r\nX-Pad: " + QByteArray(70000, 'a'), 431},
+        {"GET / HTTP/1.1\r\nX-Pad: " + QByteArray(90000, 'a'), 431},
         {"GET /small.txt HTTP/1.0\r\nHost: 127.0.0.1:" + QByteArray::number(m_port) + "\r\n\r\n", 505},
     };
     for (const auto &[raw, status] : closing) {
