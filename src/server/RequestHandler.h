@@ -9,10 +9,11 @@ class UnfinishedHeads;
 
 // The HTTP engine's callbacks for one listening address. It keeps a
 // ClientConnection for each connection, puts each request's head together
-// with the target as sent, refuses what RequestHeadCheck refuses before any
-// body is read, drops request bodies and hands complete requests to the
-// dispatcher. It tells UnfinishedHeads which connections wait for a head. The engine calls these on its server threads, each connection
-// always on the same one.
+// with the target as sent, refuses heads that are too long (431) or that
+// RequestHeadCheck refuses before any body is read, drops request bodies and
+// hands complete requests to the dispatcher. It tells UnfinishedHeads which
+// connections wait for a head. The engine calls these on its server threads,
+// each connection always on the same one.
 class RequestHandler
 {
 public:
