@@ -568,10 +568,10 @@ void Batch::startImportPDF()
     m_pdfSearch = import.pdfSearch();
     if (!m_flashPageSource) {
         // The PDF the checks unlocked may have been replaced since by one this password does not open.
-        if (const std::optional<ConvertFailure> failure = import.lastException();
-            failure && failure->name() == FlashPageSourcePDF::unlockFailure().name())
+        const std::optional<ConvertFailure> failure = import.lastException();
+        if (failure && failure->name() == FlashPageSourcePDF::unlockFailure().name())
             logNotice(QStringLiteral("the pdf file is encrypted, but the input password is invalid!"));
-        return fail(4, RunIndex);
+        return fail(4, RunIndex, failure ? failure->reason() : QString());
     }
     // A part asked for and not made fails the run rather than leaving the book without it.
     if (m_importBookmark && !m_flashOutline)

@@ -70,6 +70,7 @@ void BatchRun::start(const Rows &rows, bool merger)
         row.setOptions(kWaiting);
         row.setStatus(0);
         row.setReturnCode(0);
+        row.setFailureDetail(QString());
         m_pending.append(position);
         emit rowChanged(&row);
     }
@@ -162,6 +163,11 @@ void BatchRun::onOperationFinished(const std::shared_ptr<BatchOperation> &operat
     // The last report may have been lost to a stop: the engine's own code decides.
     if (generation == m_generation && m_isProcess && row && row->options() == kWaiting)
         endRow(*row, operation->batch().returnCode() == 0 ? 32 : operation->batch().returnCode());
+    // Told only once the engine has ended: its reports carry the code alone.
+    if (generation == m_generation && row && row->returnCode() != 1 && !operation->batch().failureDetail().isEmpty()) {
+        row->setFailureDetail(operation->batch().failureDetail());
+        emit rowChanged(row.get());
+    }
     startNext();
 }
 

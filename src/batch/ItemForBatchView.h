@@ -53,6 +53,10 @@ public:
     // The engine's result code of the row's last run; 0 before one ended.
     int returnCode() const { return m_returnCode; }
     void setReturnCode(int value) { m_returnCode = value; }
+    // What the engine said went wrong in the row's last run, naming the file
+    // and the cause; empty when it said nothing more than the result code.
+    QString failureDetail() const { return m_failureDetail; }
+    void setFailureDetail(const QString &value) { m_failureDetail = value; }
     ImportParament &importPara() { return *m_importPara; }
     const ImportParament &importPara() const { return *m_importPara; }
     ConvertParament &convertPara() { return *m_convertPara; }
@@ -83,6 +87,7 @@ private:
     int m_options = 0;
     int m_status = 0;
     int m_returnCode = 0;
+    QString m_failureDetail;
     std::unique_ptr<ImportParament> m_importPara;
     std::unique_ptr<ConvertParament> m_convertPara;
     std::unique_ptr<FlashLanguage> m_flashLanguage;

@@ -28,6 +28,15 @@ QString transportText(const char *english)
 }
 
 const QString chunkFolderName = QStringLiteral(".sv-chunks");
+
+QString timeOutText(int milliseconds)
+{
+    return transportText("The service did not answer in time (time-out after %1 s).").arg(milliseconds / 1000);
+}
+
+// Redirects followed for one connection before the service is taken to be
+// sending the request round in a loop, even through ever new addresses.
+constexpr int kMaxRedirects = 10;
 }
 
 HttpProtocal::HttpProtocal(QObject *parent)
@@ -36,6 +45,8 @@ HttpProtocal::HttpProtocal(QObject *parent)
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(retryDelayMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &HttpProtocal::connectOnce);
+    m_deadlineTimer.setSingleShot(true);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &HttpProtocal::onDeadline);
 }
 
 HttpProtocal::~HttpProtocal()
@@ -139,7 +150,26 @@ void HttpProtocal::startRequest(Kind kind, const QString &url)
             return;
         }
     }
+    m_deadlineTimer.start(m_saveDownload ? OnlineSettings::downloadDeadlineMs() : OnlineSettings::requestDeadlineMs());
     connectOnce();
+}
+
+void HttpProtocal::onDeadline()
+{
+    if (m_cancelled || !m_inFlight)
+        return;
+    m_retryTimer.stop();
+    const QString text = timeOutText(m_deadlineTimer.interval());
+    if (m_connection) {
+        refuseReply(text);
+        return;
+    }
+    // Waiting to try again: there is no connection to stop.
+    dropChunks();
+    m_error = text;
+    m_errorConnect = true;
+    m_connectCount = 0;
+    end();
 }
 
 void HttpProtocal::failBeforeSending(const QString &message)
@@ -179,11 +209,19 @@ void HttpProtocal::connectOnce()
     // address already names the target while the redirect is considered.
     const bool carriesForm = m_kind != Kind::Download;
     const QUrl from = request.url();
-    connect(reply, &QNetworkReply::redirected, this, [this, reply, from, carriesForm](const QUrl &target) {
+    connect(reply, &QNetworkReply::redirected, this,
+            [this, reply, from, carriesForm, visited = QList<QUrl>{from}](const QUrl &target) mutable {
+        visited.append(target);
+        // A service may send a request back to where it came from once (to
+        // set a cookie, say), never a third time.
+        const bool loops = visited.count(target) > 2 || visited.size() > kMaxRedirects + 1;
         const bool sameOrigin = target.scheme() == from.scheme() && target.host() == from.host()
                                 && target.port(-1) == from.port(-1);
         const QString shown = target.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery);
-        if (!OnlineSettings::isAllowedAddress(target))
+        if (loops)
+            refuseReply(transportText(
+                "The service sent the request from one address to the next without end (a redirect loop)."));
+        else if (!OnlineSettings::isAllowedAddress(target))
             refuseReply(
                 transportText("The service redirected the request to %1, an address that is refused.").arg(shown));
         else if (carriesForm && !sameOrigin)
@@ -295,8 +333,7 @@ void HttpProtocal::onFinished()
         // Nothing but the transfer time-out aborts a request we did not cancel.
         const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError;
         m_error = !m_refusal.isEmpty() ? m_refusal
-                  : timedOut ? transportText("The service did not answer in time (time-out after %1 s).")
-                                   .arg(OnlineSettings::transferTimeoutMs() / 1000)
+                  : timedOut ? timeOutText(OnlineSettings::transferTimeoutMs())
                   : reply->error() != QNetworkReply::NoError
                       ? reply->errorString()
                       : transportText("The server answered with HTTP status %1.").arg(status);
@@ -352,6 +389,7 @@ bool HttpProtocal::isTryConnection()
 
 void HttpProtocal::end()
 {
+    m_deadlineTimer.stop();
     m_received.clear();
     m_inFlight = false;
     m_complete = true;
@@ -374,6 +412,7 @@ void HttpProtocal::cancel()
 void HttpProtocal::abortInThread()
 {
     m_retryTimer.stop();
+    m_deadlineTimer.stop();
     if (m_connection) {
         QNetworkReply *reply = m_connection;
         m_connection = nullptr;

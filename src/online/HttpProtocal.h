@@ -35,8 +35,11 @@ class QNetworkReply;
 // Every reply is bounded: one held in memory (the service's XML) at
 // replyLimit bytes, one streamed to disk at downloadLimit unless the caller
 // sets a lower limit; past it the request fails without another try. A
+// request also ends when its deadline (OnlineSettings) passes, however
+// steadily its reply trickles in, and that is reported as a time-out. A
 // redirect of a request that carries a form (the login among it) is followed
-// only to the same scheme, host and port.
+// only to the same scheme, host and port, and no request follows more than
+// ten redirects (a loop ends, named as one, without another try).
 class HttpProtocal : public QObject
 {
     Q_OBJECT
@@ -117,10 +120,12 @@ private:
     qint64 currentReplyLimit() const;
     void end();
     void abortInThread();
+    void onDeadline();
 
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_connection;
     QTimer m_retryTimer;
+    QTimer m_deadlineTimer;
     Kind m_kind = Kind::Form;
     QString m_url;
     QByteArray m_body;

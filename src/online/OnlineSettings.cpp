@@ -12,6 +12,8 @@
 const QString OnlineSettings::serviceAddressKey = QStringLiteral("online/serviceAddress");
 const QString OnlineSettings::allowPlainHttpKey = QStringLiteral("online/allowPlainHttp");
 const QString OnlineSettings::timeoutKey = QStringLiteral("online/timeoutSeconds");
+const QString OnlineSettings::deadlineKey = QStringLiteral("online/deadlineSeconds");
+const QString OnlineSettings::downloadDeadlineKey = QStringLiteral("online/downloadDeadlineSeconds");
 
 namespace {
 std::mutex domainMutex;
@@ -20,6 +22,14 @@ std::optional<QString> switchedDomain;
 QString text(const QString &key, const QString &fallback = {})
 {
     return UserDefaults::standard().value(key, fallback).toString().trimmed();
+}
+
+// A damaged or non-positive setting falls back rather than turn the limit off.
+int secondsAsMs(const QString &key, int fallbackSeconds)
+{
+    bool ok = false;
+    const int seconds = UserDefaults::standard().value(key, fallbackSeconds).toInt(&ok);
+    return (ok && seconds > 0 && seconds <= 24 * 3600 ? seconds : fallbackSeconds) * 1000;
 }
 } // namespace
 
@@ -38,9 +48,17 @@ bool OnlineSettings::allowPlainHttp()
 
 int OnlineSettings::transferTimeoutMs()
 {
-    bool ok = false;
-    const int seconds = UserDefaults::standard().value(timeoutKey, 60).toInt(&ok);
-    return (ok && seconds > 0 ? seconds : 60) * 1000;
+    return secondsAsMs(timeoutKey, 60);
+}
+
+int OnlineSettings::requestDeadlineMs()
+{
+    return secondsAsMs(deadlineKey, 300);
+}
+
+int OnlineSettings::downloadDeadlineMs()
+{
+    return secondsAsMs(downloadDeadlineKey, 7200);
 }
 
 QString OnlineSettings::panelPathPrefix()

@@ -14,11 +14,19 @@ public:
     static const QString serviceAddressKey;
     static const QString allowPlainHttpKey;
     static const QString timeoutKey;
+    static const QString deadlineKey;
+    static const QString downloadDeadlineKey;
 
     static QString serviceAddress();
     static bool allowPlainHttp();
     // Milliseconds a request may go without any traffic before it fails.
     static int transferTimeoutMs();
+    // Milliseconds a whole request may take, tries and all, however steadily
+    // its reply trickles in: "online/deadlineSeconds" (300) for service
+    // commands and uploads, "online/downloadDeadlineSeconds" (7200) for
+    // files streamed to disk.
+    static int requestDeadlineMs();
+    static int downloadDeadlineMs();
     // The account panel's path prefix and salt (the service's own values).
     static QString panelPathPrefix();
     static QString panelSalt();

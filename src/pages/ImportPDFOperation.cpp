@@ -8,6 +8,7 @@
 #include "pages/FlashPagesAnnotationsPDF.h"
 #include "pages/PDFToSWFPageConverter.h"
 #include "pages/PageRangeText.h"
+#include "pages/PdfPageProblem.h"
 #include "pages/PDFSearch.h"
 #include "pages/PDFWidePage.h"
 #include "platform/TempFolders.h"
@@ -127,9 +128,10 @@ void ImportPDFOperation::main()
         if (m_isMultThread)
             besidePages = std::jthread([this, &pagesDrawn] { importBesidePages(pagesDrawn); });
         makePages(*source);
-    } catch (const ConvertFailure &failure) {
+    } catch (const ConvertFailure &thrown) {
         pagesDrawn.set(true);
         besidePages = std::jthread();
+        const ConvertFailure failure = m_cancel.isSet() ? thrown : explained(thrown);
         if (!m_cancel.isSet())
             logSave(failure.description());
         std::lock_guard lock(m_mutex);
@@ -156,6 +158,14 @@ void ImportPDFOperation::main()
     removeSplitPDF();
     if (m_cancel.isSet())
         dropResults();
+}
+
+ConvertFailure ImportPDFOperation::explained(const ConvertFailure &failure) const
+{
+    if (failure.name() == FlashPageSourcePDF::unlockFailure().name())
+        return failure;
+    const std::optional<QString> problem = PdfPageProblem::of(m_pdfPath, m_password, m_pageRange);
+    return problem ? ConvertFailure(failure.name(), *problem, failure.details()) : failure;
 }
 
 std::shared_ptr<FlashPageSourcePDF> ImportPDFOperation::makePageSource()

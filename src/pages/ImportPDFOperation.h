@@ -83,6 +83,9 @@ private:
     // The page source of the split copy or of the PDF itself; throws the
     // unlock failure for a password that does not open the PDF.
     std::shared_ptr<FlashPageSourcePDF> makePageSource();
+    // The failure with the reason the PDF reader gives for a page it refuses,
+    // when there is one: the file, the page and the cause in plain words.
+    ConvertFailure explained(const ConvertFailure &failure) const;
     void makePages(FlashPageSourcePDF &source);
     void importLinksAndOutline();
     // Runs on its own thread while the pages are drawn, until `pagesDrawn`.

@@ -1,6 +1,7 @@
 #include "pages/PdfReaderMessages.h"
 
 #include "core/AppLog.h"
+#include "pages/PdfReaderComplaints.h"
 
 #include <poppler-qt6.h>
 
@@ -12,6 +13,7 @@ std::atomic<int> messagesSeen = 0;
 
 void toLog(const QString &message, const QVariant &)
 {
+    PdfReaderComplaints::note(message);
     const int seen = ++messagesSeen;
     if (seen <= kMessagesKept)
         logSave(QStringLiteral("PDF reader: ") + message);

@@ -6,6 +6,6 @@
 // a damaged PDF can produce thousands of such lines. Only the first few of
 // a run are kept, with a note when more were left out.
 namespace PdfReaderMessages {
-// Call once, early in main().
+// Call early in main(); calling it again changes nothing.
 void sendToLog();
 } // namespace PdfReaderMessages

@@ -6,6 +6,7 @@ namespace {
 constexpr qint64 kDefaultMaxEntries = 100000;
 constexpr qint64 kDefaultMaxInflatedBytes = qint64(8) << 30;
 constexpr qint64 kDefaultMaxPackageInflatedBytes = qint64(1) << 30;
+constexpr qint64 kDefaultMaxInflationRatio = 200;
 
 // A damaged or non-positive setting must not lift the cap.
 qint64 positiveSetting(const QString &key, qint64 fallback)
@@ -23,5 +24,6 @@ ExtractLimits ExtractLimits::fromSettings(Kind kind)
     limits.maxInflatedBytes = kind == Kind::Project
         ? positiveSetting(QStringLiteral("zip/maxInflatedBytes"), kDefaultMaxInflatedBytes)
         : positiveSetting(QStringLiteral("zip/maxPackageInflatedBytes"), kDefaultMaxPackageInflatedBytes);
+    limits.maxInflationRatio = positiveSetting(QStringLiteral("zip/maxInflationRatio"), kDefaultMaxInflationRatio);
     return limits;
 }

@@ -291,6 +291,16 @@ qint64 clampedSize(zip_uint64_t size)
     return qint64(std::min<zip_uint64_t>(size, zip_uint64_t(kSizeCeiling)));
 }
 
+// An entry that no file of a book packs into: a large one of (nearly) a
+// single repeated byte, made to fill the disk from a small download.
+bool inflatesBeyondRatio(qint64 declared, qint64 packed, const ExtractLimits &limits)
+{
+    if (limits.maxInflationRatio <= 0 || declared <= ExtractLimits::ratioCheckedAboveBytes)
+        return false;
+    // Divided rather than multiplied: the product could overflow.
+    return packed <= 0 || declared / packed > limits.maxInflationRatio;
+}
+
 // Removes the staging folder unless the extraction handed it over.
 class StagingGuard
 {
@@ -640,6 +650,13 @@ bool ZipArchive::extractTo(const QString &destination, const ExtractLimits &limi
         if (path->section(QLatin1Char('/'), 0, 0) == kResourceForkFolder)
             continue;
         const qint64 declared = isFolder ? 0 : clampedSize(st.size);
+        if (inflatesBeyondRatio(declared, clampedSize(st.comp_size), limits)) {
+            error = name + QStringLiteral(": would inflate %1 bytes from %2, more than %3 times its packed size")
+                               .arg(declared)
+                               .arg(clampedSize(st.comp_size))
+                               .arg(limits.maxInflationRatio);
+            return false;
+        }
         declaredTotal = std::min(declaredTotal + declared, kSizeCeiling);
         plan.push_back({index, *path, isFolder, (unixMode & 0111) != 0, declared, type == S_IFLNK, {}});
     }

@@ -9,10 +9,19 @@ namespace {
 // cache starts afresh rather than grow with every file ever asked for.
 constexpr qsizetype kMaxTaggedFiles = 20000;
 constexpr qint64 kDigestChunk = 256 * 1024;
+
+// Another file, a file put in its place or an edited file has another tag.
+QByteArray metadataTag(const FileVersion &version)
+{
+    return '"' + QByteArray::number(version.inode, 16) + '-' + QByteArray::number(version.size, 16) + '-' +
+           QByteArray::number(version.modifiedNanoseconds, 16) + '"';
+}
 } // namespace
 
 QByteArray EntityTagCache::tagFor(const FileDescriptor &file, const FileVersion &version)
 {
+    if (version.size > maxDigestBytes)
+        return metadataTag(version);
     {
         const std::lock_guard lock(m_mutex);
         if (const QByteArray *tag = m_tags.find(version))

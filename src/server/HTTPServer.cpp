@@ -32,10 +32,15 @@ void HTTPServer::setInactivityTimeout(std::chrono::seconds timeout)
     m_inactivityTimeout = timeout;
 }
 
+void HTTPServer::setLimits(const ServerLimits &limits)
+{
+    m_chosenLimits = limits;
+}
+
 quint16 HTTPServer::listen(quint16 firstPort)
 {
     close();
-    m_limits = ServerLimits::forThisMachine();
+    m_limits = m_chosenLimits ? *m_chosenLimits : ServerLimits::forThisMachine();
     m_limits.inactivityTimeout = m_inactivityTimeout;
     if (firstPort != 0) {
         for (int step = 0; step < busyPortsBeforeAnyPort && firstPort + step <= 65535; ++step) {

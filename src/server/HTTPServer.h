@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ListeningSocket;
@@ -31,6 +32,9 @@ public:
 
     // How long a connection may stay silent (ServerLimits); taken at the next listen().
     void setInactivityTimeout(std::chrono::seconds timeout);
+    // Limits in place of this machine's (ServerLimits::forThisMachine()),
+    // with the inactivity time-out above; taken at the next listen().
+    void setLimits(const ServerLimits &limits);
 
     // Listens on loopback at the first free port from `firstPort` (0: any
     // free port); the port, or 0 when none could be had.
@@ -52,6 +56,7 @@ private:
 
     RequestDispatcher m_dispatcher;
     std::chrono::seconds m_inactivityTimeout;
+    std::optional<ServerLimits> m_chosenLimits;
     ServerLimits m_limits;
     std::vector<std::unique_ptr<ServerDaemon>> m_loopback;
     std::vector<std::unique_ptr<ServerDaemon>> m_outside;

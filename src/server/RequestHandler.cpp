@@ -4,6 +4,7 @@
 #include "server/RequestDispatcher.h"
 #include "server/RequestHeadCheck.h"
 #include "server/ResponseSender.h"
+#include "server/UnfinishedHeads.h"
 
 namespace {
 MHD_Result addField(void *request, MHD_ValueKind, const char *name, const char *value)
@@ -14,20 +15,28 @@ MHD_Result addField(void *request, MHD_ValueKind, const char *name, const char *
 }
 } // namespace
 
-RequestHandler::RequestHandler(RequestDispatcher &dispatcher, bool outside)
+RequestHandler::RequestHandler(RequestDispatcher &dispatcher, bool outside, UnfinishedHeads &heads,
+                               std::size_t maxHeadBytes)
     : m_dispatcher(dispatcher)
     , m_outside(outside)
+    , m_heads(heads)
+    , m_maxHeadBytes(maxHeadBytes)
 {
 }
 
 void RequestHandler::connectionChanged(void *self, MHD_Connection *connection, void **socketContext,
                                        MHD_ConnectionNotificationCode change)
 {
+    auto *handler = static_cast<RequestHandler *>(self);
     if (change == MHD_CONNECTION_NOTIFY_STARTED) {
         const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-        *socketContext = new ClientConnection(info ? info->client_addr : nullptr,
-                                              static_cast<RequestHandler *>(self)->m_outside);
+        auto *client = new ClientConnection(info ? info->client_addr : nullptr, handler->m_outside);
+        *socketContext = client;
+        if (const auto *socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+            handler->m_heads.opened(client, socket->connect_fd);
     } else {
+        // Told before the engine closes the socket, whose number may then be reused.
+        handler->m_heads.closed(*socketContext);
         delete static_cast<ClientConnection *>(*socketContext);
         *socketContext = nullptr;
     }
@@ -43,6 +52,13 @@ void *RequestHandler::requestStarted(void *, const char *target, MHD_Connection 
     return client;
 }
 
+void RequestHandler::requestCompleted(void *self, MHD_Connection *, void **requestContext,
+                                      MHD_RequestTerminationCode)
+{
+    if (*requestContext)
+        static_cast<RequestHandler *>(self)->m_heads.answered(*requestContext);
+}
+
 MHD_Result RequestHandler::answer(void *self, MHD_Connection *connection, const char *, const char *method,
                                   const char *version, const char *, size_t *uploadSize, void **requestContext)
 {
@@ -50,11 +66,15 @@ MHD_Result RequestHandler::answer(void *self, MHD_Connection *connection, const 
     if (!client)
         return MHD_NO;
     HTTPRequestHead &request = client->request();
+    auto *handler = static_cast<RequestHandler *>(self);
     if (client->takeHeadArrival()) {
+        handler->m_heads.headArrived(client);
         request.method = method;
         request.version = version;
         MHD_get_connection_values(connection, MHD_HEADER_KIND, addField, &request);
-        if (const int status = RequestHeadCheck::refusal(request)) {
+        const auto *size = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+        const bool tooLong = size && size->header_size > handler->m_maxHeadBytes;
+        if (const int status = tooLong ? 431 : RequestHeadCheck::refusal(request)) {
             HTTPResponse refused(status);
             refused.closeConnection();
             return ResponseSender::send(connection, refused, false);
@@ -66,7 +86,6 @@ MHD_Result RequestHandler::answer(void *self, MHD_Connection *connection, const 
         *uploadSize = 0;
         return MHD_YES;
     }
-    auto *handler = static_cast<RequestHandler *>(self);
     HTTPResponse response = handler->m_dispatcher.respond(request, client->isLoopbackPeer(), client->isSafari());
     // Only HTTP/1.1 keeps a connection open.
     if (request.version != "HTTP/1.1")

@@ -4,7 +4,8 @@
 
 ServerDaemon::ServerDaemon(int listeningSocket, RequestDispatcher &dispatcher, bool outside,
                            const ServerLimits &limits)
-    : m_handler(dispatcher, outside)
+    : m_heads(limits.requestHeadDeadline, limits.busyMark())
+    , m_handler(dispatcher, outside, m_heads, limits.maxRequestHeadBytes)
 {
     m_daemon = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL, 0, nullptr, nullptr, &RequestHandler::answer, &m_handler,
@@ -16,6 +17,7 @@ ServerDaemon::ServerDaemon(int listeningSocket, RequestDispatcher &dispatcher, b
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.connectionMemoryBytes,
         MHD_OPTION_NOTIFY_CONNECTION, &RequestHandler::connectionChanged, &m_handler,
         MHD_OPTION_URI_LOG_CALLBACK, &RequestHandler::requestStarted, &m_handler,
+        MHD_OPTION_NOTIFY_COMPLETED, &RequestHandler::requestCompleted, &m_handler,
         MHD_OPTION_END);
     // An engine that did not start leaves the socket to us.
     if (!m_daemon)

@@ -2,6 +2,7 @@
 
 #include "server/RequestHandler.h"
 #include "server/ServerLimits.h"
+#include "server/UnfinishedHeads.h"
 
 #include <microhttpd.h>
 
@@ -22,6 +23,7 @@ public:
     bool isRunning() const;
 
 private:
+    UnfinishedHeads m_heads;
     RequestHandler m_handler;
     MHD_Daemon *m_daemon = nullptr;
 };

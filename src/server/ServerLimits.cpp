@@ -14,3 +14,10 @@ ServerLimits ServerLimits::forThisMachine()
     limits.connections = unsigned(std::clamp<quint64>(openFiles / 2, 64, limits.connections));
     return limits;
 }
+
+unsigned ServerLimits::busyMark() const
+{
+    // An eighth of the budget kept free: room for a burst of new clients
+    // while the connections closed for them are still being finished.
+    return connections - std::max(1U, connections / 8);
+}

@@ -15,10 +15,22 @@ struct ServerLimits
     // closed: an idle keep-alive connection and a client stalled in the middle
     // of a request alike.
     std::chrono::seconds inactivityTimeout{30};
-    // The memory of one connection; a request head must fit into it (431 when not).
-    std::size_t connectionMemoryBytes = 64 * 1024;
+    // A request head must be complete this long after the connection opened
+    // or the previous answer on it went out, however steadily its bytes come
+    // (an idle keep-alive connection waits no longer for its next request).
+    std::chrono::seconds requestHeadDeadline{20};
+    // A longer request head is refused with 431.
+    std::size_t maxRequestHeadBytes = 64 * 1024;
+    // The memory of one connection: the longest request head, and room beside
+    // it for the head of the answer, without which the engine could only drop
+    // the connection.
+    std::size_t connectionMemoryBytes = maxRequestHeadBytes + 16 * 1024;
     // Server threads, each with connections of its own.
     unsigned threads = 2;
+
+    // Past this many open connections the oldest ones still waiting for a
+    // request head are closed, so that there is always room for a new client.
+    unsigned busyMark() const;
 
     // The limits on this machine: a thread per core (at least two), and no
     // more connections than half the open-file limit, which this raises to

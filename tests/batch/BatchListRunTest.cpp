@@ -17,6 +17,8 @@
 #include "pages/support/LinkedPdf.h"
 #include "pages/support/PdfFixtures.h"
 #include "support/BatchFixtures.h"
+#include "support/PdfBytes.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDomElement>
@@ -152,6 +154,27 @@ TEST(BatchRowCommands, RowSettingsBecomeTheEngineCommands)
         EXPECT_EQ(valueOf(commands, test.code), test.expected) << test.what;
         EXPECT_EQ(commands.first().code, int(Batch::InputFile)) << test.what;
     }
+}
+
+TEST(BatchRun, ARowWhosePagesTheReaderRefusesTellsWhy)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("refused-row"));
+    const QString loop = folder + QStringLiteral("/loop.pdf");
+    ASSERT_TRUE(TestFiles::write(loop, PdfBytes::document({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>",
+    })));
+    const auto defaults = defaultsWritingInto(folder + QStringLiteral("/books"));
+    const Rows rows = rowsFor({loop}, *defaults);
+    BatchRun run;
+    run.setDefaultItem(defaults.get());
+    RunWatch watch(run);
+    run.start(rows, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.finishedWith.has_value(); }, kWaitMs));
+    EXPECT_EQ(rows.at(0)->returnCode(), 4);
+    EXPECT_EQ(rows.at(0)->failureDetail(),
+              QStringLiteral("page 1 of \"loop.pdf\" cannot be read: the PDF's tree of pages loops back on itself"));
 }
 
 TEST(BatchRun, ConvertsRealPdfsOneAfterAnotherAndStopLeavesTheRestWaiting)

@@ -1,3 +1,4 @@
+#include "support/PdfBytes.h"
 #include "support/PinnedEntry.h"
 #include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
@@ -484,6 +485,46 @@ TEST_F(ConvertCommandLine, AnInputThatIsNoUsablePdfIsNamedWithItsReason)
     // An encrypted PDF is no problem here: its password decides.
     const ProgramRun unlocked = runProgram(convert(locked, {QStringLiteral("--password-file"), passwordFile}));
     EXPECT_EQ(unlocked.exitCode, 0) << unlocked.err.toStdString();
+}
+
+TEST_F(ConvertCommandLine, APageThePdfReaderRefusesIsNamedWithItsCause)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("refused"));
+    const QString loop = folder + QStringLiteral("/loop.pdf");
+    ASSERT_TRUE(TestFiles::write(loop, PdfBytes::document({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>",
+    })));
+    // A page with 100,000 annotations, which the reader takes for a damaged one.
+    const int annotations = 100000;
+    QByteArray references = "[";
+    QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", {},
+                                 "<< /Length 0 >>\nstream\n\nendstream"};
+    for (int i = 0; i < annotations; ++i) {
+        references += QByteArray::number(5 + i) + " 0 R ";
+        objects.append("<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] >>");
+    }
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Annots " + references + "] >>";
+    const QString crowded = folder + QStringLiteral("/crowded.pdf");
+    ASSERT_TRUE(TestFiles::write(crowded, PdfBytes::document(objects)));
+
+    const struct
+    {
+        QString input;
+        QString cause;
+    } cases[] = {
+        {loop, QStringLiteral("page 1 of \"loop.pdf\" cannot be read: the PDF's tree of pages loops back on itself")},
+        {crowded,
+         QStringLiteral("page 1 of \"crowded.pdf\" cannot be read: the page has more annotations than the PDF reader accepts")},
+    };
+    for (const auto &check : cases) {
+        SCOPED_TRACE(check.input.toStdString());
+        const ProgramRun run = runProgram(convert(check.input, {}));
+        EXPECT_EQ(run.exitCode, 4);
+        EXPECT_TRUE(run.err.contains(check.cause)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("no pages could be made from the PDF"))) << run.out.toStdString();
+    }
 }
 
 TEST_F(ConvertCommandLine, AFolderAnotherConversionIsWritingIsLeftAloneWithResult36)

@@ -18,7 +18,10 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -429,4 +432,90 @@ TEST_F(HttpProtocalTest, AServiceThatDoesNotAnswerInTimeIsReportedAsATimeOut)
     ASSERT_TRUE(transport.waitForEnd());
     EXPECT_TRUE(transport.errorConnect());
     EXPECT_EQ(transport.error(), QStringLiteral("The service did not answer in time (time-out after 1 s)."));
+}
+
+namespace {
+// A server that answers every request with a head announcing a long body
+// and then sends that body one byte at a time, far inside any transfer
+// time-out, so that only a deadline for the whole request ends it. After
+// `givesUpAfterMs` it hangs up, so that a client without one fails too.
+class DrippingServer : public QTcpServer
+{
+public:
+    DrippingServer(int byteEveryMs, int givesUpAfterMs)
+    {
+        listen(QHostAddress::LocalHost);
+        m_drip.setInterval(byteEveryMs);
+        QObject::connect(&m_drip, &QTimer::timeout, this, [this, byteEveryMs, givesUpAfterMs] {
+            const bool givingUp = ++m_drops * byteEveryMs >= givesUpAfterMs;
+            for (QTcpSocket *client : std::as_const(m_clients)) {
+                if (client && givingUp)
+                    client->abort();
+                else if (client)
+                    client->write("<");
+            }
+        });
+        QObject::connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = nextPendingConnection()) {
+                client->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 100000\r\n\r\n");
+                m_clients.append(client);
+            }
+            m_drip.start();
+        });
+    }
+    int connections() const { return int(m_clients.size()); }
+
+private:
+    QTimer m_drip;
+    int m_drops = 0;
+    QList<QPointer<QTcpSocket>> m_clients;
+};
+} // namespace
+
+TEST_F(HttpProtocalTest, AReplyThatTricklesInEndsAtTheDeadlineAsATimeOut)
+{
+    // Each byte comes well within the 1 s transfer time-out; the request may take 2 s in all.
+    UserDefaults::standard().setValue(OnlineSettings::timeoutKey, 1);
+    UserDefaults::standard().setValue(OnlineSettings::deadlineKey, 2);
+    DrippingServer dripping(200, 8000);
+    ASSERT_TRUE(dripping.isListening());
+    HttpProtocal transport;
+    transport.httpInputString(QStringLiteral("ann"), QStringLiteral("uname"));
+    QElapsedTimer clock;
+    clock.start();
+    transport.httpPostCommandWithURL(QStringLiteral("http://127.0.0.1:%1/userLoad/userLoad.php").arg(dripping.serverPort()));
+    ASSERT_TRUE(transport.waitForEnd());
+    const qint64 tookMs = clock.elapsed();
+    UserDefaults::standard().remove(OnlineSettings::deadlineKey);
+
+    EXPECT_GE(tookMs, 1900);
+    EXPECT_LT(tookMs, 6000);
+    EXPECT_GT(transport.receivedCount(), 3) << "the reply was trickling in";
+    EXPECT_TRUE(transport.errorConnect());
+    EXPECT_FALSE(transport.isXMLData());
+    EXPECT_EQ(transport.error(), QStringLiteral("The service did not answer in time (time-out after 2 s)."));
+    EXPECT_EQ(dripping.connections(), 1) << "a request past its deadline is not tried again";
+}
+
+TEST_F(HttpProtocalTest, ARedirectLoopIsNamedInPlainWords)
+{
+    StandInService::Fault loop;
+    loop.redirectTo = service->address() + QStringLiteral("/userLoad/userLoad.php");
+    service->setFault(QStringLiteral("userLoad/userLoad.php"), loop);
+    HttpProtocal transport;
+    UploadBook(transport).loginUser(email, password);
+    ASSERT_TRUE(transport.waitForEnd());
+    EXPECT_TRUE(transport.errorConnect());
+    EXPECT_EQ(transport.error(),
+              QStringLiteral("The service sent the request from one address to the next without end (a redirect loop)."));
+
+    // Sent back to the same address once, the request is answered there.
+    service->clearLog();
+    loop.times = 1;
+    service->setFault(QStringLiteral("userLoad/userLoad.php"), loop);
+    HttpProtocal once;
+    UploadBook(once).loginUser(email, password);
+    ASSERT_TRUE(once.waitForEnd());
+    EXPECT_FALSE(once.errorConnect()) << once.error().toStdString();
+    EXPECT_EQ(once.replyStatus(), 1);
 }

@@ -193,6 +193,27 @@ TEST_F(ProjectOpenerTest, HostileArchivesAreRefusedWholeAndWriteNothingOutside)
     expectConvertedPages(*project);
 }
 
+TEST_F(ProjectOpenerTest, AnEntryNoBookFileInflatesToIsRefusedBeforeAnythingIsUnpacked)
+{
+    // A real book, and beside its pages 32 MiB of zeros that deflate packs about a thousand times.
+    QList<CraftedZip::RawEntry> book;
+    QDirIterator it(forms.folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        book.append({QDir(forms.folder).relativeFilePath(path).toUtf8(), projectOpenerBytesOf(path)});
+    }
+    const QString archive = CraftedZip::write(scratch + QStringLiteral("/padded.zip"),
+                                              book + QList<CraftedZip::RawEntry>{{"files/zeros.bin", QByteArray(32 << 20, '\0')}});
+    ProjectOpener opener;
+    EXPECT_EQ(opener.openProjectAtPath(archive), nullptr);
+    EXPECT_TRUE(opener.errorString().contains(QStringLiteral("\"padded.zip\" was not unpacked: files/zeros.bin:")))
+        << qPrintable(opener.errorString());
+    EXPECT_TRUE(opener.errorString().contains(QStringLiteral("more than 200 times its packed size")))
+        << qPrintable(opener.errorString());
+    // Refused on what the archive declares, and nothing is left behind.
+    EXPECT_TRUE(workFoldersLeft().isEmpty());
+}
+
 TEST_F(ProjectOpenerTest, BookFolderInArchiveIsTheShallowestBook)
 {
     ASSERT_TRUE(TestFiles::writeTree(scratch, {

@@ -323,12 +323,18 @@ TEST(ExtractLimits, SettingsOverrideTheDefaultsButCannotLiftTheCaps)
     ExtractLimits limits = ExtractLimits::fromSettings();
     EXPECT_EQ(limits.maxEntries, 100000);
     EXPECT_EQ(limits.maxInflatedBytes, qint64(8) << 30);
+    EXPECT_EQ(limits.maxInflationRatio, 200);
 
     settings.setValue(QStringLiteral("zip/maxEntries"), 50);
     settings.setValue(QStringLiteral("zip/maxInflatedBytes"), QStringLiteral("garbage"));
+    settings.setValue(QStringLiteral("zip/maxInflationRatio"), -5);
     limits = ExtractLimits::fromSettings();
     EXPECT_EQ(limits.maxEntries, 50);
     EXPECT_EQ(limits.maxInflatedBytes, qint64(8) << 30);
+    EXPECT_EQ(limits.maxInflationRatio, 200);
+    settings.setValue(QStringLiteral("zip/maxInflationRatio"), 2000);
+    EXPECT_EQ(ExtractLimits::fromSettings().maxInflationRatio, 2000);
+    settings.remove(QStringLiteral("zip/maxInflationRatio"));
 
     settings.setValue(QStringLiteral("zip/maxEntries"), 0);
     EXPECT_EQ(ExtractLimits::fromSettings().maxEntries, 100000);
@@ -352,6 +358,11 @@ TEST_F(ZipArchiveTest, OverlappingEntriesAndFalseSizesAreRefusedBeforeTheyFillTh
     qToLittleEndian<quint32>(1000, understated.data() + central + 24);
     qToLittleEndian<quint32>(1000, understated.data() + 22);
 
+    // 16 MiB of zeros pack about a thousand times: no file of a book does that.
+    const QByteArray zeros = ZipArchive::entriesToData({{QStringLiteral("files/zeros.bin"), QByteArray(16 * MiB, '\0')}});
+    const qint64 zerosPacked = ZipArchive::openData(zeros).entries().value(0).compressedSize;
+    ASSERT_GT(zerosPacked, 0);
+
     struct Case
     {
         const char *what;
@@ -360,6 +371,9 @@ TEST_F(ZipArchiveTest, OverlappingEntriesAndFalseSizesAreRefusedBeforeTheyFillTh
         QString error;
     };
     const Case cases[] = {
+        {"an entry inflating a thousand times", zeros, ExtractLimits::fromSettings(),
+         QStringLiteral("files/zeros.bin: would inflate 16777216 bytes from %1, more than 200 times its packed size")
+             .arg(zerosPacked)},
         {"2,000 entries over one stream", CraftedZip::overlapping(2000, MiB), ExtractLimits::fromSettings(),
          QStringLiteral("the archive's entries overlap")},
         {"more declared than the kind allows", ZipArchive::entriesToData({{QStringLiteral("a"), QByteArray(3 * MiB, 'a')}}),

@@ -1,4 +1,5 @@
 #include "server/DemoServer.h"
+#include "server/DocumentRoot.h"
 #include "server/HTTPServer.h"
 #include "server/LanAddresses.h"
 #include "server/ServerLimits.h"
@@ -194,6 +195,44 @@ TEST_F(DemoServerTest, ValidatorsAndNotModified)
     EXPECT_NE(changed->field("ETag"), etag);
 }
 
+TEST_F(DemoServerTest, AHugeFileAnswersAtOnceFromTheFirstRequest)
+{
+    // 5 GiB that take no disk: reading them through would take many seconds.
+    const QString path = m_root + QStringLiteral("/files/huge.pdf");
+    QFile huge(path);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(5) << 30));
+    huge.close();
+
+    QElapsedTimer clock;
+    clock.start();
+    const auto first = exchange("HEAD", "/files/huge.pdf");
+    const qint64 firstMs = clock.elapsed();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->status, 200);
+    EXPECT_EQ(first->field("Content-Length"), QByteArray::number(qint64(5) << 30));
+    EXPECT_LT(firstMs, 250);
+    const QByteArray etag = first->field("ETag");
+    ASSERT_FALSE(etag.isEmpty());
+
+    const auto ranged = exchange("GET", "/files/huge.pdf", "Range: bytes=0-9\r\nIf-Range: " + etag + "\r\n");
+    ASSERT_TRUE(ranged.has_value());
+    EXPECT_EQ(ranged->status, 206);
+    EXPECT_EQ(ranged->body, QByteArray(10, '\0'));
+    const auto unchanged = exchange("HEAD", "/files/huge.pdf", "If-None-Match: " + etag + "\r\n");
+    ASSERT_TRUE(unchanged.has_value());
+    EXPECT_EQ(unchanged->status, 304);
+
+    // One byte more is another version with another tag.
+    ASSERT_TRUE(huge.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(huge.resize(huge.size() + 1));
+    huge.close();
+    const auto changed = exchange("HEAD", "/files/huge.pdf", "If-None-Match: " + etag + "\r\n");
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(changed->status, 200);
+    EXPECT_NE(changed->field("ETag"), etag);
+}
+
 TEST_F(DemoServerTest, ByteRanges)
 {
     struct Case
@@ -250,6 +289,41 @@ TEST_F(DemoServerTest, ByteRanges)
 
 // Small files go out from memory and large ones straight from the file:
 // either way the client gets the whole file, byte for byte.
+TEST_F(DemoServerTest, ARequestWithThousandsOfRangesGetsAStatusLine)
+{
+    // "Range: bytes=a-b,c-d,..." grown to about `headBytes` in all.
+    const auto manyRanges = [this](qsizetype headBytes) {
+        QByteArray ranges;
+        const QByteArray start = HttpTestClient::request("GET", "/files/media.mp4", m_port);
+        for (int i = 0; start.size() + ranges.size() + 20 < headBytes; ++i)
+            ranges += QByteArray::number(100000 + i * 13) + '-' + QByteArray::number(100005 + i * 13) + ',';
+        ranges.chop(1);
+        return HttpTestClient::request("GET", "/files/media.mp4", m_port, "Range: bytes=" + ranges + "\r\n");
+    };
+    const struct
+    {
+        qsizetype headBytes;
+        int status;
+    } cases[] = {
+        {52000, 200}, // several ranges: the whole file
+        {65300, 200}, // so long a head once left no room for the answer, and the connection was dropped
+        {66000, 431},
+        {90000, 431},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.headBytes);
+        HttpTestClient client(m_port);
+        client.send(manyRanges(c.headBytes));
+        const auto reply = client.read();
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(reply->status, c.status);
+        if (c.status == 200)
+            EXPECT_EQ(reply->body, m_media);
+        else
+            EXPECT_TRUE(client.waitForClose());
+    }
+}
+
 TEST_F(DemoServerTest, SmallAndLargeFilesArriveWhole)
 {
     const QByteArray film = TestFiles::randomBytes(3 * 1024 * 1024 + 17);
@@ -369,7 +443,7 @@ TEST_F(DemoServerTest, KeepAlivePipeliningAndClose)
 
     // A refused head, or another HTTP version, is answered and the connection closed.
     const std::pair<QByteArray, int> closing[] = {
-        {"GET / HTTP/1.1\r\nX-Pad: " + QByteArray(70000, 'a'), 431},
+        {"GET / HTTP/1.1\r\nX-Pad: " + QByteArray(90000, 'a'), 431},
         {"GET /small.txt HTTP/1.0\r\nHost: 127.0.0.1:" + QByteArray::number(m_port) + "\r\n\r\n", 505},
     };
     for (const auto &[raw, status] : closing) {
@@ -484,6 +558,95 @@ TEST_F(DemoServerTest, SilentConnectionsAreClosedAndTalkingOnesKept)
     for (std::size_t i = 0; i < silent.size(); ++i)
         EXPECT_TRUE(silent[i]->waitForClose()) << i;
     EXPECT_FALSE(talking.waitForClose(300));
+}
+
+namespace {
+// The served book of the fixture behind an engine with a small connection
+// budget, so that a crowd shows at a size a test can make.
+class SmallBudgetServer
+{
+public:
+    SmallBudgetServer(const QString &root, std::chrono::seconds headDeadline)
+    {
+        ServerLimits limits;
+        limits.connections = 48;
+        limits.perAddressConnections = 8;
+        limits.requestHeadDeadline = headDeadline;
+        m_server.setLimits(limits);
+        m_server.dispatcher().files().setDocumentRoot(std::make_shared<const DocumentRoot>(root));
+        m_port = m_server.listen(0);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    HTTPServer m_server;
+    quint16 m_port = 0;
+};
+} // namespace
+
+TEST_F(DemoServerTest, TheReadersBrowserIsServedWhileACrowdTricklesRequestHeads)
+{
+    SmallBudgetServer server(m_root, ServerLimits().requestHeadDeadline);
+    ASSERT_NE(server.port(), 0);
+    // Twice the budget, from twelve addresses at the most each may have:
+    // every one of them sends the start of a head and then a byte now and then.
+    std::vector<std::unique_ptr<HttpTestClient>> crowd;
+    for (int address = 2; address < 14; ++address) {
+        for (int n = 0; n < 8; ++n) {
+            crowd.push_back(std::make_unique<HttpTestClient>(server.port(), QStringLiteral("127.0.0.1"),
+                                                             QStringLiteral("127.0.0.%1").arg(address)));
+            crowd.back()->send("GET /small.txt HTTP/1.1\r\nX-Slow: ");
+        }
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (auto &client : crowd)
+            client->send("a");
+        QThread::msleep(100);
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QElapsedTimer clock;
+        clock.start();
+        HttpTestClient browser(server.port());
+        browser.send(HttpTestClient::request("GET", "/small.txt", server.port()));
+        const auto reply = browser.read();
+        ASSERT_TRUE(reply.has_value()) << attempt;
+        EXPECT_EQ(reply->body, "hello world");
+        EXPECT_LT(clock.elapsed(), 1000) << attempt;
+        // The crowd comes back as the browser goes.
+        crowd[std::size_t(attempt)] = std::make_unique<HttpTestClient>(server.port(), QStringLiteral("127.0.0.1"),
+                                                                       QStringLiteral("127.0.0.2"));
+        crowd[std::size_t(attempt)]->send("GET / HTTP/1.1\r\n");
+    }
+}
+
+TEST_F(DemoServerTest, ARequestHeadMustBeCompleteWithinItsDeadline)
+{
+    SmallBudgetServer server(m_root, std::chrono::seconds(1));
+    ASSERT_NE(server.port(), 0);
+    HttpTestClient trickling(server.port());
+    trickling.send("GET /small.txt HTTP/1.1\r\n");
+    HttpTestClient answered(server.port());
+    answered.send(HttpTestClient::request("GET", "/small.txt", server.port()));
+    ASSERT_TRUE(answered.read().has_value());
+    QElapsedTimer clock;
+    clock.start();
+    // A byte every 200 ms: never silent for the 30 s of the idle close.
+    bool closed = false;
+    while (!closed && clock.elapsed() < 5000) {
+        trickling.send("X");
+        closed = trickling.waitForClose(200);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_GE(clock.elapsed(), 700);
+    EXPECT_LT(clock.elapsed(), 3000);
+    // An idle keep-alive connection waits as long for its next request.
+    EXPECT_TRUE(answered.waitForClose(3000));
+    // A head sent in time is answered.
+    HttpTestClient prompt(server.port());
+    prompt.send(HttpTestClient::request("GET", "/small.txt", server.port()));
+    const auto reply = prompt.read();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->body, "hello world");
 }
 
 TEST_F(DemoServerTest, AbsolutePathsFromThisMachine)

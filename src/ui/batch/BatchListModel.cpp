@@ -121,6 +121,10 @@ QVariant BatchListModel::data(const QModelIndex &index, int role) const
             return !m_isProcess           ? QString()
                    : item->status() > 0 ? batchListText("Converting")
                                         : batchListText("Waiting");
+        if (!item->failureDetail().isEmpty())
+            return QStringLiteral("%1: %2 (%3)")
+                .arg(item->returnCode())
+                .arg(BatchResult::description(item->returnCode()), item->failureDetail());
         return QStringLiteral("%1: %2").arg(item->returnCode()).arg(BatchResult::description(item->returnCode()));
     default:
         return {};
