@@ -58,6 +58,7 @@
       })(node, node.nodeValue.trim());
     }
     document.querySelectorAll('[' + ATTRIBUTES.join('],[') + ']').forEach(function (element) {
+      if (element.closest('[data-user-content]')) return;
       ATTRIBUTES.forEach(function (name) {
         if (element.hasAttribute(name))
           found.push({ english: element.getAttribute(name), show: function (text) { element.setAttribute(name, text); } });

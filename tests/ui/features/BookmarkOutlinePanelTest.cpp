@@ -150,3 +150,31 @@ TEST_F(BookmarkOutlinePanelTest, AFailedImportSaysWhichFileAndWhyAndKeepsTheOutl
         EXPECT_EQ(panel.flashOutline()->items().first()->caption(), QStringLiteral("Intro"));
     }
 }
+
+// The outline's buttons keep their whole text in a narrow panel, with texts
+// as long as some languages have them: the row breaks into more rows.
+TEST(BookmarkOutlinePanelLayoutTest, ButtonsKeepTheirWholeTextAtEveryWidth)
+{
+    const struct
+    {
+        const char *name;
+        const char *text;
+    } longTexts[] = {{"btnAddNode", "Hinzufügen"},       {"btnAddChild", "Unterpunkt hinzufügen"},
+                     {"btnMoveBookmarkUp", "Nach oben"}, {"btnMoveBookmarkDown", "Nach unten"},
+                     {"btnDeleteBookmark", "Löschen"},   {"btnImportBookmark", "Importieren..."},
+                     {"btnExportBookmark", "Exportieren..."}};
+    for (const int width : {380, 300, 900}) {
+        SCOPED_TRACE(width);
+        BookmarkOutlinePanel panel;
+        for (const auto &entry : longTexts)
+            control<QPushButton>(panel, entry.name)->setText(QString::fromUtf8(entry.text));
+        panel.resize(width, 700);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        for (const auto &entry : longTexts) {
+            const QPushButton *button = control<QPushButton>(panel, entry.name);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << entry.name;
+            EXPECT_TRUE(panel.rect().contains(button->geometry())) << entry.name;
+        }
+    }
+}

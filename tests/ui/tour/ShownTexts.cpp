@@ -89,6 +89,7 @@ QStringList appPageTexts(QWebEngineView *view)
     return node.parentElement.closest('[data-user-content], [hidden], script, style') ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT; } });
   for (var node = walker.nextNode(); node; node = walker.nextNode()) out.push(node.nodeValue.trim());
   document.querySelectorAll('[title], [aria-label], [placeholder]').forEach(function (element) {
+    if (element.closest('[data-user-content]')) return;
     ['title', 'aria-label', 'placeholder'].forEach(function (name) {
       if (element.hasAttribute(name)) out.push(element.getAttribute(name));
     });
