@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -165,16 +166,19 @@ TEST(BookmarkOutlinePanelLayoutTest, ButtonsKeepTheirWholeTextAtEveryWidth)
                      {"btnExportBookmark", "Exportieren..."}};
     for (const int width : {380, 300, 900}) {
         SCOPED_TRACE(width);
-        BookmarkOutlinePanel panel;
+        // As in the main window, the tab gives the panel its width.
+        QWidget tab;
+        tab.setFixedSize(width, 700);
+        auto *panel = new BookmarkOutlinePanel;
         for (const auto &entry : longTexts)
-            control<QPushButton>(panel, entry.name)->setText(QString::fromUtf8(entry.text));
-        panel.resize(width, 700);
-        panel.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+            control<QPushButton>(*panel, entry.name)->setText(QString::fromUtf8(entry.text));
+        (new QVBoxLayout(&tab))->addWidget(panel);
+        tab.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
         for (const auto &entry : longTexts) {
-            const QPushButton *button = control<QPushButton>(panel, entry.name);
+            const QPushButton *button = control<QPushButton>(*panel, entry.name);
             EXPECT_GE(button->width(), button->sizeHint().width()) << entry.name;
-            EXPECT_TRUE(panel.rect().contains(button->geometry())) << entry.name;
+            EXPECT_TRUE(panel->rect().contains(button->geometry())) << entry.name;
         }
     }
 }
