@@ -3,6 +3,7 @@
 #include "app/GuiStartFiles.h"
 #include "app/ProcessSetup.h"
 #include "core/AppLanguage.h"
+#include "core/AppUtility.h"
 #include "ui/main/ProgramRun.h"
 
 #include <QApplication>
@@ -24,7 +25,8 @@ int runGui(int argc, char **argv)
 {
     allowWebEngineForSuperuser();
     QApplication app(argc, argv);
-    setUpProcess(QApplication::arguments());
+    // A plain start speaks the language last chosen in the Language menu.
+    setUpProcess(QApplication::arguments(), AppUtility::savedLanguageCode());
     QApplication::setLayoutDirection(AppLanguage::layoutDirection(AppLanguage::languageCodeOrEnglish()));
     return ProgramRun::run(guiStartFiles(QApplication::arguments()).value_or(QStringList()));
 }

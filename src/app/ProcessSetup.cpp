@@ -7,12 +7,14 @@
 
 #include <QCoreApplication>
 
-void setUpProcess(const QStringList &arguments)
+void setUpProcess(const QStringList &arguments, const QString &storedCode)
 {
     QCoreApplication::setApplicationName(AppPaths::appName().trimmed());
     QCoreApplication::setApplicationVersion(AppPaths::version());
     PdfReaderMessages::sendToLog();
-    const QString code = AppLanguage::languageCodeFromArguments(arguments);
+    QString code = AppLanguage::languageCodeFromArguments(arguments);
+    if (code.isEmpty())
+        code = storedCode;
     AppLanguage::setDefaultLanguageCode(code.isEmpty() ? QStringLiteral("en") : code);
     QtTranslation::install(AppLanguage::languageCodeOrEnglish());
 }

@@ -9,15 +9,22 @@
 
 namespace TemplatePropertyChoices {
 
+QString shownTitleOf(const FlashTemplateProperty &property)
+{
+    // The templates name their settings in English; the table has the
+    // names in the interface language.
+    return loadAppString(QStringLiteral("FlashTemplateP-") + property.title(), property.title());
+}
+
 QString titleOf(const FlashTemplateProperty &property)
 {
-    return property.title().isEmpty() ? property.key() : property.title();
+    return property.title().isEmpty() ? property.key() : shownTitleOf(property);
 }
 
 QString outlineTitleOf(const FlashTemplateProperty &property)
 {
     if (!property.title().isEmpty())
-        return property.title();
+        return shownTitleOf(property);
     return loadAppString(QStringLiteral("FlashTemplateOutlineD-(Untitled)"), QStringLiteral("(Untitled)"));
 }
 

@@ -17,6 +17,8 @@ struct Choice
     QString label; // what the user sees
 };
 
+// The property's own title in the interface language.
+QString shownTitleOf(const FlashTemplateProperty &property);
 // The title shown for the property: its own, or its key when it has none.
 QString titleOf(const FlashTemplateProperty &property);
 // The title the settings tree shows: its own, or the localised "(Untitled)".

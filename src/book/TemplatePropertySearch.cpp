@@ -1,5 +1,7 @@
 #include "book/TemplatePropertySearch.h"
 
+#include "book/TemplatePropertyChoices.h"
+
 namespace TemplatePropertySearch {
 
 namespace {
@@ -10,7 +12,7 @@ QList<Hit> searchLevel(const FlashTemplateProperty::Children &properties, const 
 {
     QList<Hit> kept;
     for (const std::unique_ptr<FlashTemplateProperty> &property : properties) {
-        const QStringList inner = groups + QStringList{property->title()};
+        const QStringList inner = groups + QStringList{TemplatePropertyChoices::outlineTitleOf(*property)};
         QList<Hit> children = searchLevel(property->childProperties(), text, top, true, inner);
         if (matches(*property, text)) {
             Hit hit{property.get(), std::move(children), nested ? QStringList() : groups};
@@ -32,8 +34,10 @@ bool isShowAll(const QString &text)
 
 bool matches(const FlashTemplateProperty &property, const QString &text)
 {
-    return property.title().contains(text, Qt::CaseInsensitive) || property.aTitle().contains(text, Qt::CaseInsensitive)
-        || property.desc().contains(text, Qt::CaseInsensitive);
+    // The title as shown (in the interface language) and as the template has it.
+    return property.title().contains(text, Qt::CaseInsensitive)
+        || TemplatePropertyChoices::shownTitleOf(property).contains(text, Qt::CaseInsensitive)
+        || property.aTitle().contains(text, Qt::CaseInsensitive) || property.desc().contains(text, Qt::CaseInsensitive);
 }
 
 QList<Hit> search(const FlashTemplateProperty::Children &properties, const QString &text)

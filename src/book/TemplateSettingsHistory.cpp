@@ -44,6 +44,8 @@ void TemplateSettingsHistory::resetHistory()
     m_steps.reset();
     m_steps.setFlashTemplate(currentTemplate());
     m_steps.backupAfterCurrent();
+    m_protections.clear();
+    keepProtectionOfCurrentStep();
     emit stateChanged();
 }
 
@@ -51,6 +53,8 @@ bool TemplateSettingsHistory::onTemplateSettingsChanged()
 {
     m_steps.setFlashTemplate(currentTemplate());
     const bool recorded = m_steps.backupAfterCurrent();
+    if (recorded)
+        keepProtectionOfCurrentStep();
     emit stateChanged();
     return recorded;
 }
@@ -75,6 +79,7 @@ quint32 TemplateSettingsHistory::restore(Direction direction)
         const QString file = direction == Direction::Back ? m_steps.undo() : m_steps.redo();
         if (QFileInfo(file).isFile()) {
             flashTemplate->loadStyleSettingsFromFile(file);
+            restoreProtectionOfCurrentStep();
             changed = kTemplateFilesChanged;
         }
     }
@@ -92,4 +97,31 @@ bool TemplateSettingsHistory::canUnDo() const
 bool TemplateSettingsHistory::canReDo() const
 {
     return m_steps.canReDo();
+}
+
+QString TemplateSettingsHistory::currentStepName() const
+{
+    const QStringList files = m_steps.files();
+    const int index = m_steps.undoIndex();
+    return index >= 0 && index < files.size() ? files[index] : QString();
+}
+
+void TemplateSettingsHistory::keepProtectionOfCurrentStep()
+{
+    const QString step = currentStepName();
+    if (step.isEmpty())
+        return;
+    const QStringList files = m_steps.files();
+    m_protections.removeIf([&files](const auto &kept) { return !files.contains(kept.key()); });
+    const std::shared_ptr<BookSecurity> shared = BookSecurity::shareInstance();
+    m_protections.insert(step, shared ? *shared : BookSecurity());
+}
+
+void TemplateSettingsHistory::restoreProtectionOfCurrentStep()
+{
+    const auto kept = m_protections.constFind(currentStepName());
+    const std::shared_ptr<BookSecurity> shared = BookSecurity::shareInstance();
+    // Copied into the shared instance: windows and writers hold on to it.
+    if (kept != m_protections.constEnd() && shared)
+        *shared = *kept;
 }

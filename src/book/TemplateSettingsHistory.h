@@ -1,7 +1,9 @@
 #pragma once
 
+#include "book/BookSecurity.h"
 #include "book/FlashTemplate.h"
 
+#include <QHash>
 #include <QObject>
 
 class BackupSettings;
@@ -11,7 +13,11 @@ class BackupSettings;
 // the book is edited in the HTML5 display mode. Each change records a step;
 // undo and redo load a recorded step back into that template. An edit after
 // some undos drops the steps redo would have reached, so the history stays
-// one line of edits. Main thread only.
+// one line of edits. Each step also keeps the book's protection as it stood
+// (BookSecurity::shareInstance): the protection row of the template only
+// names the mode, while the writer uses the password, the pages left open
+// and the readers, so undo and redo put those back with the row. Main
+// thread only.
 class TemplateSettingsHistory : public QObject
 {
     Q_OBJECT
@@ -60,9 +66,16 @@ signals:
 private:
     enum class Direction { Back, Forward };
     quint32 restore(Direction direction);
+    // Keeps the shared protection for the current step and forgets those of
+    // steps no longer recorded.
+    void keepProtectionOfCurrentStep();
+    void restoreProtectionOfCurrentStep();
+    QString currentStepName() const;
 
     BackupSettings &m_steps;
     FlashTemplate *m_desktopTemplate = nullptr;
     FlashTemplate *m_mobileTemplate = nullptr;
     bool m_isHtml5Version = false;
+    // By step file name; a step made while no protection was set keeps an open book's.
+    QHash<QString, BookSecurity> m_protections;
 };

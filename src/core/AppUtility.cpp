@@ -1,4 +1,6 @@
 #include "core/AppUtility.h"
+
+#include "core/LanguageTable.h"
 #include "platform/AtomicFile.h"
 
 #include "platform/AppPaths.h"
@@ -465,6 +467,16 @@ void AppUtility::saveLanguageCode(const QString &code)
         return;
     const QString folder = userAppFolderForSubFolder(QStringLiteral("Tamberlo/") + AppPaths::appFolderName());
     AtomicFile::write(folder + QStringLiteral("/.appLanguageCode"), encoded->toUtf8());
+}
+
+QString AppUtility::savedLanguageCode()
+{
+    const QString folder = userAppFolderForSubFolder(QStringLiteral("Tamberlo/") + AppPaths::appFolderName());
+    QFile file(folder + QStringLiteral("/.appLanguageCode"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString code = securityDecodeText(QString::fromUtf8(file.read(256).trimmed())).value_or(QString());
+    return LanguageTable::indexOfLanguageCode(code) == LanguageTable::NotFound ? QString() : code;
 }
 
 // --- Installed packages

@@ -92,6 +92,9 @@ public:
     static bool isFlipProject(const QString &path);
     // Writes the encoded language code to ".appLanguageCode" in the application folder.
     static void saveLanguageCode(const QString &code);
+    // The code saveLanguageCode stored, when it is one of the interface
+    // languages; null otherwise.
+    static QString savedLanguageCode();
 
     // --- Installed packages
     // Whether `folder` must be (re)installed for `version`; empties it when it holds

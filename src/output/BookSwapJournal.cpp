@@ -1,6 +1,7 @@
 #include "output/BookSwapJournal.h"
 
 #include "book/PlainName.h"
+#include "core/AppStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/DiskSync.h"
 #include "platform/PathEntry.h"
@@ -134,8 +135,10 @@ QString BookSwapJournal::entryInTheWay(const QString &target, const QStringList 
 
 QString BookSwapJournal::inTheWayText(const QString &path)
 {
-    return QStringLiteral("\"%1\" is not part of an earlier book: move it away or write the book into another folder")
-        .arg(path);
+    // Shown in the publish window: in the interface language.
+    return fillAppText(loadAppText("BookSwapJ-", "\"%@\" is not part of an earlier book: move it away or write the "
+                                                 "book into another folder"),
+                       {path});
 }
 
 std::optional<BookSwapJournal> BookSwapJournal::plan(const QString &workFolder, const BookManifest &earlier,

@@ -3,6 +3,7 @@
 #include "output/CancelPublish.h"
 #include "output/FlashBookOutput.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <utility>
@@ -22,6 +23,7 @@ bool BookWriterThread::start(std::shared_ptr<FlashBookOutput> writer, Work work)
     if (m_thread || !writer)
         return false;
     m_writer = std::move(writer);
+    m_written = false;
     std::shared_ptr<FlashBookOutput> running = m_writer;
     m_thread = QThread::create([this, running, work = std::move(work)] {
         bool written = false;
@@ -29,6 +31,7 @@ bool BookWriterThread::start(std::shared_ptr<FlashBookOutput> writer, Work work)
             written = work(*running);
         } catch (const CancelPublish &) {
         }
+        m_written = written;
         QMetaObject::invokeMethod(
             this,
             [this, written, running] {
@@ -51,6 +54,19 @@ void BookWriterThread::stopAndWait()
     if (m_writer)
         m_writer->setStop(true);
     join();
+}
+
+bool BookWriterThread::waitForFinished(int timeoutMs)
+{
+    if (!m_thread)
+        return true;
+    if (!m_thread->wait(QDeadlineTimer(timeoutMs)))
+        return false;
+    // The end the thread queued finds the writer gone and stays silent.
+    const std::shared_ptr<FlashBookOutput> writer = m_writer;
+    join();
+    emit finished(m_written, writer);
+    return true;
 }
 
 void BookWriterThread::join()

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,10 @@ public:
     // Raises the running writer's stop flag and waits for its thread; no
     // finished() follows.
     void stopAndWait();
+    // Waits at most `timeoutMs` for the running writer to end by itself;
+    // when it did, finished() is emitted before this returns. False when it
+    // still runs.
+    bool waitForFinished(int timeoutMs);
 
 signals:
     // The thread has ended; `writer` is the one that ran.
@@ -43,4 +48,6 @@ private:
 
     QThread *m_thread = nullptr;
     std::shared_ptr<FlashBookOutput> m_writer;
+    // What the thread's work answered, once it has ended.
+    std::atomic<bool> m_written{false};
 };

@@ -560,6 +560,8 @@ void FlashBookOutput::writeIndexPage()
     if (m_HTMLConfig) {
         // The basic pages are named after the index page.
         HTMLConfigInfo settings(*m_HTMLConfig);
+        // The page offers the plain pages only when this book has them.
+        settings.setHasBasicHtml(settings.hasBasicHtml() && runsBasicHtml());
         if (!settings.extendKeyDict().contains(QStringLiteral("basicHtml.index")))
             settings.extendKeyDict().insert(QStringLiteral("basicHtml.index"),
                                             BasicHtml::contentsPageLink(QFileInfo(target).completeBaseName()));

@@ -1,6 +1,7 @@
 #include "pages/PageEditorConnector.h"
 
 #include "core/AppSettings.h"
+#include "core/AppStrings.h"
 #include "core/ImageUtility.h"
 #include "pages/ConvertFailure.h"
 #include "pages/FlashPageImage.h"
@@ -15,6 +16,8 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -307,6 +310,14 @@ QString PageEditorConnector::onLoadEditorEnd_(const QString &)
 {
     emit editorLoaded();
     return {};
+}
+
+QString PageEditorConnector::interfaceTexts_(const QString &englishLines)
+{
+    QJsonObject texts;
+    for (const QString &english : englishLines.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        texts.insert(english, loadAppString(QStringLiteral("PageEditorPage-") + english, english));
+    return QString::fromUtf8(QJsonDocument(texts).toJson(QJsonDocument::Compact));
 }
 
 QString PageEditorConnector::onDeleteMultPages_(const QString &positions)

@@ -86,6 +86,9 @@ public:
     Q_INVOKABLE QString saveFlipPageEditorXML_(const QString &saveText);
     Q_INVOKABLE QString exitWithoutSave_(const QString &ignored);
     Q_INVOKABLE QString onLoadEditorEnd_(const QString &ignored);
+    // The page's English texts, one a line, in the interface language: a
+    // JSON object from each English text to the text to show.
+    Q_INVOKABLE QString interfaceTexts_(const QString &englishLines);
     // 0-based page positions joined by ";;": the pages, their search text
     // and their annotations go.
     Q_INVOKABLE QString onDeleteMultPages_(const QString &positions);

@@ -41,16 +41,17 @@ SignalQuit::SignalQuit(std::function<void()> quit)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    m_installed = ::sigaction(SIGINT, &action, &m_previousInterrupt) == 0
-                  && ::sigaction(SIGTERM, &action, &m_previousTerminate) == 0;
+    m_installed = true;
+    for (Previous &previous : m_previous)
+        m_installed = ::sigaction(previous.signal, &action, &previous.action) == 0 && m_installed;
 }
 
 SignalQuit::~SignalQuit()
 {
     if (!m_notifier)
         return;
-    ::sigaction(SIGINT, &m_previousInterrupt, nullptr);
-    ::sigaction(SIGTERM, &m_previousTerminate, nullptr);
+    for (const Previous &previous : m_previous)
+        ::sigaction(previous.signal, &previous.action, nullptr);
     delete m_notifier;
     for (int &socket : gSignalSockets) {
         ::close(socket);

@@ -5,7 +5,8 @@
 
 class QSocketNotifier;
 
-// While it lives, SIGINT and SIGTERM end the program the way its own Quit
+// While it lives, SIGINT, SIGTERM and SIGHUP (the terminal or the session
+// went away) end the program the way its own Quit
 // does: the handler only writes a byte to a socket pair that the event loop
 // watches (the one thing a handler may safely do), and the loop calls the
 // quit given. A second signal before the program has ended ends it at once,
@@ -25,7 +26,12 @@ public:
 private:
     std::function<void()> m_quit;
     QSocketNotifier *m_notifier = nullptr;
-    struct sigaction m_previousInterrupt = {};
-    struct sigaction m_previousTerminate = {};
+    // The handlers there were before, by signal.
+    struct Previous
+    {
+        int signal;
+        struct sigaction action;
+    };
+    Previous m_previous[3] = {{SIGINT, {}}, {SIGTERM, {}}, {SIGHUP, {}}};
     bool m_installed = false;
 };

@@ -1,12 +1,16 @@
 // The program started without a command: it needs a display, and one
 // instance per user takes the files of later starts.
+#include "platform/AppPaths.h"
 #include "platform/InstanceChannel.h"
+#include "platform/security/SecurityBridge.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,6 +148,58 @@ TEST(ProgramStart, AKilledInstanceDoesNotBlockTheNextStart)
     ASSERT_TRUE(listens(next)) << next.readAllStandardError().toStdString();
     EXPECT_EQ(runToEnd({samplePdf()}, withWindows()).exitCode, 0);
     stop(next);
+}
+
+namespace {
+// The interface language a run of the program says it speaks in its log; null
+// when it said nothing within `limitMs`.
+QString spokenLanguageOf(QProcess &program, int limitMs = 30000)
+{
+    const QRegularExpression said(QStringLiteral("Start-up: the interface language is \"([^\"]+)\"\\."));
+    QString code;
+    [[maybe_unused]] const bool ended = QTest::qWaitFor(
+        [&] {
+            QFile log(AppPaths::userAppFolderPath() + QStringLiteral("/Log.txt"));
+            if (log.open(QIODevice::ReadOnly))
+                code = said.match(QString::fromUtf8(log.readAll())).captured(1);
+            return !code.isEmpty() || program.state() != QProcess::Running;
+        },
+        limitMs);
+    return code;
+}
+} // namespace
+
+// The language chosen in the Language menu stays chosen: a plain start speaks
+// it, a language named on the command line (the menu's own restart) wins.
+TEST(ProgramStart, APlainStartSpeaksTheLanguageLastChosen)
+{
+    const struct
+    {
+        const char *stored;
+        QStringList arguments;
+        const char *spoken;
+    } cases[] = {{nullptr, {}, "en"},
+                 {"de", {}, "de"},
+                 {"de", {QStringLiteral("-AppleLanguages"), QStringLiteral("(fr)")}, "fr"},
+                 {"xx-Nowhere", {}, "en"}};
+    const QString codeFile = AppPaths::userAppFolderPath() + QStringLiteral("/.appLanguageCode");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "nothing stored");
+        QFile::remove(codeFile);
+        QFile::remove(AppPaths::userAppFolderPath() + QStringLiteral("/Log.txt"));
+        if (c.stored) {
+            const std::optional<QString> encoded = securityEncodeText(QString::fromLatin1(c.stored));
+            ASSERT_TRUE(encoded.has_value());
+            ASSERT_TRUE(QDir().mkpath(AppPaths::userAppFolderPath()));
+            QFile file(codeFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(encoded->toUtf8());
+        }
+        QProcess program;
+        start(program, c.arguments, withWindows());
+        EXPECT_EQ(spokenLanguageOf(program), QString::fromLatin1(c.spoken)) << program.readAllStandardError().toStdString();
+        stop(program);
+    }
 }
 
 namespace {

@@ -751,6 +751,30 @@ TEST_F(FlashBookOutputTest, TheStartPageLinksTheBasicPagesOfItsOwnName)
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("files/basic-html/Guide #2.html"))));
 }
 
+// The start page offers the plain pages (to readers without scripts, and
+// as the way in when there is no page-flip version) only when the book has
+// them, whatever the page settings claimed.
+TEST_F(FlashBookOutputTest, TheStartPageOffersThePlainPagesOnlyWhenTheyWereWritten)
+{
+    addPages(1);
+    ASSERT_TRUE(m_template.loadTemplateByName(QStringLiteral("Neat")));
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "with plain pages" : "without plain pages");
+        m_out = TestEnvironment::makeScratchFolder(QStringLiteral("book"));
+        auto output = writer();
+        output->setIsConverBasicHtml(written);
+        auto settings = std::make_shared<HTMLConfigInfo>();
+        settings->setHasBasicHtml(true);
+        output->setHTMLConfig(settings);
+        ASSERT_TRUE(output->generateBook());
+        const QByteArray page = flashBookOutputBytesOf(out(QStringLiteral("index.html")));
+        const QByteArray flag = written ? "\"true\"" : "\"false\"";
+        EXPECT_TRUE(page.contains("var hasBasicHtmlVersion = " + flag)) << page.constData();
+        EXPECT_TRUE(page.contains("data-basic-html=" + flag)) << page.constData();
+        EXPECT_EQ(QFileInfo::exists(out(QStringLiteral("files/basic-html/index.html"))), written);
+    }
+}
+
 TEST_F(FlashBookOutputTest, StepNineCopiesTheNarrationOfAnInstalledCharacterOnly)
 {
     addPages(3);

@@ -30,6 +30,51 @@
   function clamp(v, lo, hi) { return Math.min(hi, Math.max(lo, v)); }
   function num(v, fallback) { var n = parseFloat(v); return isFinite(n) ? n : fallback; }
   function status(text) { $('status').textContent = text || ''; }
+
+  // --- The interface language: the program hands the page its texts in it.
+  // The texts the script shows, "%@" where a value goes.
+  var MESSAGES = ['Page %@ inserted.', 'Pages %@ to %@ inserted.', 'Not replaced: %@', 'Page %@ replaced.',
+    'Page %@: a web link needs an http, https or mailto address.',
+    'Page %@: a page link needs a page between 1 and %@.', 'Not connected to the program.', 'Not saved: %@',
+    'Saved.', '(no address)', 'Page %@', '(empty text)', 'Nothing selected', 'Web link', 'Page link', 'Text box',
+    'Picture', 'Text', 'Delete page %@ from the book?', 'Not deleted: %@', 'Page %@ deleted.', 'Pictures'];
+  var ATTRIBUTES = ['title', 'aria-label', 'placeholder'];
+  var texts = {};
+  // The text in the interface language, each "%@" filled by the next value.
+  function tr(english) {
+    var values = Array.prototype.slice.call(arguments, 1);
+    return (texts[english] || english).replace(/%@/g, function () { return values.length ? String(values.shift()) : ''; });
+  }
+  // The page's own texts (not the book's: the annotation layer is left out),
+  // each with the way to show another text in its place.
+  function pageTexts() {
+    var found = [{ english: document.title, show: function (text) { document.title = text; } }];
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, {
+      acceptNode: function (node) { return node.parentElement.closest('[data-user-content]') ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT; }
+    });
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+      (function (textNode, english) {
+        found.push({ english: english, show: function (text) { textNode.nodeValue = textNode.nodeValue.replace(english, text); } });
+      })(node, node.nodeValue.trim());
+    }
+    document.querySelectorAll('[' + ATTRIBUTES.join('],[') + ']').forEach(function (element) {
+      if (element.closest('[data-user-content]')) return;
+      ATTRIBUTES.forEach(function (name) {
+        if (element.hasAttribute(name))
+          found.push({ english: element.getAttribute(name), show: function (text) { element.setAttribute(name, text); } });
+      });
+    });
+    return found.filter(function (entry) { return /[A-Za-z]/.test(entry.english); });
+  }
+  function showInterfaceTexts(done) {
+    var shown = pageTexts();
+    var english = MESSAGES.concat(shown.map(function (entry) { return entry.english; }));
+    connector.interfaceTexts_(english.join('\n'), function (json) {
+      try { texts = JSON.parse(json) || {}; } catch (error) { texts = {}; }
+      shown.forEach(function (entry) { if (texts[entry.english]) entry.show(texts[entry.english]); });
+      done();
+    });
+  }
   function state() { return JSON.stringify(annos); }
 
   // --- Undo: every change records the state before it.
@@ -135,8 +180,8 @@
     undoStack = []; redoStack = [];
     savedState = '';
     goTo(position);
-    status(added.length === 1 ? 'Page ' + (position + 1) + ' inserted.'
-      : 'Pages ' + (position + 1) + ' to ' + (position + added.length) + ' inserted.');
+    status(added.length === 1 ? tr('Page %@ inserted.', position + 1)
+      : tr('Pages %@ to %@ inserted.', position + 1, position + added.length));
     return added.length;
   }
 
@@ -162,10 +207,10 @@
     if (!connector || !pages.length) return;
     var index = current;
     connector.onReplayPage_(String(path) + ';;' + index, function (reason) {
-      if (reason) { status('Not replaced: ' + reason); return; }
+      if (reason) { status(tr('Not replaced: %@', reason)); return; }
       pages[index].src = 'file://' + String(path).split('/').map(encodeURIComponent).join('/') + '?' + Date.now();
       if (index === current) render();
-      status('Page ' + (index + 1) + ' replaced.');
+      status(tr('Page %@ replaced.', index + 1));
     });
   };
 
@@ -227,9 +272,9 @@
       for (var i = 0; i < annos[p].length; ++i) {
         var anno = annos[p][i];
         if (anno.kind === 'url' && anno.url !== anno.bookUrl && !/^(https?:\/\/[^\s/]+|mailto:[^\s]+)/i.test(anno.url || ''))
-          return { page: p, index: i, text: 'Page ' + (p + 1) + ': a web link needs an http, https or mailto address.' };
+          return { page: p, index: i, text: tr('Page %@: a web link needs an http, https or mailto address.', p + 1) };
         if (anno.kind === 'page' && !(anno.page >= 1 && anno.page <= pages.length))
-          return { page: p, index: i, text: 'Page ' + (p + 1) + ': a page link needs a page between 1 and ' + pages.length + '.' };
+          return { page: p, index: i, text: tr('Page %@: a page link needs a page between 1 and %@.', p + 1, pages.length) };
       }
     }
     return null;
@@ -244,22 +289,22 @@
       status(found.text);
       return false;
     }
-    if (!connector) { status('Not connected to the program.'); return false; }
+    if (!connector) { status(tr('Not connected to the program.')); return false; }
     var text = annotationsXML() + SPLIT + usedFiles() + (exit ? SPLIT + 'EXIT' : '');
     var shown = state();
     connector.saveFlipPageEditorXML_(text, function (reason) {
-      if (reason) { status('Not saved: ' + reason); return; }
+      if (reason) { status(tr('Not saved: %@', reason)); return; }
       savedState = shown;
-      status('Saved.');
+      status(tr('Saved.'));
     });
     return true;
   };
 
   // --- Drawing the page.
   function describe(anno) {
-    if (anno.kind === 'url') return anno.url || '(no address)';
-    if (anno.kind === 'page') return 'Page ' + anno.page;
-    if (anno.kind === 'text') return anno.text || '(empty text)';
+    if (anno.kind === 'url') return anno.url || tr('(no address)');
+    if (anno.kind === 'page') return tr('Page %@', anno.page);
+    if (anno.kind === 'text') return anno.text || tr('(empty text)');
     return anno.image.split('/').pop();
   }
   function colourOf(value) { return '#' + hexColour(value).slice(2); }
@@ -313,8 +358,8 @@
     $('pageProps').hidden = !anno || anno.kind !== 'page';
     $('textProps').hidden = !anno || anno.kind !== 'text';
     $('propHint').hidden = !!anno;
-    $('propTitle').textContent = !anno ? 'Nothing selected'
-      : { url: 'Web link', page: 'Page link', text: 'Text box', image: 'Picture' }[anno.kind];
+    $('propTitle').textContent = tr(!anno ? 'Nothing selected'
+      : { url: 'Web link', page: 'Page link', text: 'Text box', image: 'Picture' }[anno.kind]);
     if (!anno) return;
     if (anno.kind === 'url') $('urlInput').value = anno.url || '';
     if (anno.kind === 'page') { $('targetPage').max = String(pages.length); $('targetPage').value = String(anno.page); }
@@ -372,7 +417,7 @@
     var anno = { kind: kind, x: box.x, y: box.y, w: box.w, h: box.h };
     if (kind === 'url') anno.url = 'https://';
     if (kind === 'page') anno.page = Math.min(pages.length, current + 2);
-    if (kind === 'text') { anno.text = 'Text'; anno.color = '0x000000'; anno.size = 0.03; }
+    if (kind === 'text') { anno.text = tr('Text'); anno.color = '0x000000'; anno.size = 0.03; }
     return anno;
   }
   // Adds an annotation from script or test code: kind, box fractions, values.
@@ -470,10 +515,10 @@
 
   function deletePage() {
     if (pages.length < 2 || !connector) return;
-    if (!window.confirm('Delete page ' + (current + 1) + ' from the book?')) return;
+    if (!window.confirm(tr('Delete page %@ from the book?', current + 1))) return;
     var index = current;
     connector.onDeleteMultPages_(String(index), function (reason) {
-      if (reason) { status('Not deleted: ' + reason); return; }
+      if (reason) { status(tr('Not deleted: %@', reason)); return; }
       pages.splice(index, 1);
       annos.splice(index, 1);
       // Page links after the deleted page move with their pages.
@@ -483,7 +528,7 @@
       undoStack = []; redoStack = [];
       savedState = '';
       goTo(Math.min(index, pages.length - 1));
-      status('Page ' + (index + 1) + ' deleted.');
+      status(tr('Page %@ deleted.', index + 1));
     });
   }
 
@@ -502,10 +547,10 @@
     if (connector) connector.openSelectInsertPage_(String(current + 1), function (reason) { if (reason) status(reason); });
   });
   $('replacePage').addEventListener('click', function () {
-    if (connector) connector.onSelectReplacePage_('Pictures|*.jpg;*.jpeg;*.png', function (reason) { if (reason) status(reason); });
+    if (connector) connector.onSelectReplacePage_(tr('Pictures') + '|*.jpg;*.jpeg;*.png', function (reason) { if (reason) status(reason); });
   });
   $('addPicture').addEventListener('click', function () {
-    if (connector) connector.haveReceiveSelectFiles_('Pictures|*.jpg;*.jpeg;*.png;*.gif', function (reason) { if (reason) status(reason); });
+    if (connector) connector.haveReceiveSelectFiles_(tr('Pictures') + '|*.jpg;*.jpeg;*.png;*.gif', function (reason) { if (reason) status(reason); });
   });
   $('save').addEventListener('click', function () { window.saveEditor(false); });
   $('saveExit').addEventListener('click', function () { window.saveEditor(true); });
@@ -534,7 +579,10 @@
   // The program's channel script sets window.connector and calls this.
   window.onConnectorReady = function (object) {
     connector = object;
-    connector.onLoadEditorEnd_('');
+    showInterfaceTexts(function () {
+      render();
+      connector.onLoadEditorEnd_('');
+    });
   };
   if (window.connector) window.onConnectorReady(window.connector);
   render();

@@ -10,6 +10,7 @@
 class FlashOutline;
 class FlashOutlineDelegate;
 class QButtonGroup;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -48,8 +49,13 @@ signals:
     void outlineChanged();
     void outlineReplaced(std::shared_ptr<FlashOutline> outline);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void buildLayout();
+    // Puts the outline's buttons in as many columns as leave each its whole text.
+    void arrangeButtons();
     FlashOutline &ensureOutline();
     void onSelectionChanged();
     void onBookmarkTypeChange();
@@ -77,4 +83,7 @@ private:
     QPushButton *m_savePage;
     QPushButton *m_saveUrl;
     QButtonGroup *m_actionType;
+    QGridLayout *m_buttonRow = nullptr;
+    QList<QPushButton *> m_rowButtons;
+    int m_buttonColumns = 0;
 };

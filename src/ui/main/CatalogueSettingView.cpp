@@ -47,8 +47,13 @@ void CatalogueSettingView::setImageList(const QList<BackgroundItem> &entries)
 {
     m_imageList = entries;
     QList<IKBTmplStyleItem> items;
-    for (const BackgroundItem &entry : entries)
-        items.append(IKBTmplStyleItem(QImage(entry.shotFilePath()), entry.shotFilePath(), entry.bgName()));
+    for (const BackgroundItem &entry : entries) {
+        // The "none" entry is named by the program, in the interface language.
+        const bool isNone = m_noneFirst && items.isEmpty() && entry.bgName() == QLatin1String("none");
+        const QString name
+            = isNone ? loadAppString(QStringLiteral("CatalogueSettingV-none"), QStringLiteral("none")) : entry.bgName();
+        items.append(IKBTmplStyleItem(QImage(entry.shotFilePath()), entry.shotFilePath(), name));
+    }
     itemModel()->setItems(items);
     if (btnRemove())
         checkRemoveStatus();

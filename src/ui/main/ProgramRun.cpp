@@ -54,6 +54,11 @@ int ProgramRun::run(const QStringList &files)
         delegate.setReceiveDropFile(files.first());
     if (!delegate.startUp())
         return 0;
+    // Ended by the system while the start went on: nothing waits for the event loop.
+    if (delegate.isQuitting()) {
+        delegate.shutDown();
+        return 0;
+    }
     const bool firstWasProject = !files.isEmpty() && AppUtility::isFlipProject(files.first());
     postFileOpens(firstWasProject ? files.mid(1) : files);
     const int status = QApplication::exec();

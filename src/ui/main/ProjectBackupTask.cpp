@@ -10,6 +10,7 @@
 #include "platform/LowPriority.h"
 #include "platform/TempFolders.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -83,6 +84,19 @@ void ProjectBackupTask::onWritten(bool written)
     emit backupQueued(queued);
     if (m_isPending)
         backUp();
+}
+
+bool ProjectBackupTask::finishAndWait(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // Each end queues its zip and may start the backup that was due.
+    while (m_writerThread.isRunning()) {
+        if (!m_writerThread.waitForFinished(int(deadline.remainingTime()))) {
+            stopAndWait();
+            return false;
+        }
+    }
+    return true;
 }
 
 void ProjectBackupTask::stopAndWait()

@@ -24,6 +24,10 @@ public:
     bool isRunning() const { return m_writerThread.isRunning(); }
     // Stops a book being written and waits for it (at shut-down).
     void stopAndWait();
+    // Lets the book being written, and one due after it, be written and
+    // their zips queued (a quit keeps the last changes); what is still
+    // written after `timeoutMs` is stopped. False when something was stopped.
+    bool finishAndWait(int timeoutMs);
     // The folder the book is written into; empty before the first backup.
     QString bookFolder() const { return m_folder; }
 

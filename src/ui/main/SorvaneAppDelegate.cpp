@@ -8,6 +8,7 @@
 #include "book/FlashTemplateStyle.h"
 #include "book/BackupSettings.h"
 #include "book/BookSecurity.h"
+#include "core/AppLanguage.h"
 #include "book/FlashOutline.h"
 #include "book/FlashTemplate.h"
 #include "book/FlashTemplateProperty.h"
@@ -95,6 +96,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -536,6 +538,7 @@ bool SorvaneAppDelegate::startUp()
     loadSettings();
 
     step("interface language");
+    logSave(QStringLiteral("Start-up: the interface language is \"%1\".").arg(AppLanguage::languageCodeOrEnglish()));
     AppLanguageBundle::installAppLanguage();
     step("ocr settings");
     OCRSettings::shareInstance().setOcrMode(AppSettings::shareInstance().ocrMode());
@@ -552,7 +555,7 @@ bool SorvaneAppDelegate::startUp()
     step("leftovers of earlier runs");
     m_earlierRunsCleaning->start();
     const int panelCode = runStartPanel();
-    if (panelCode == ProjectPanel::quitCode) {
+    if (panelCode == ProjectPanel::quitCode || m_isQuitting) {
         step("quit at the start panel");
         m_earlierRunsCleaning->wait();
         TempFolders::removeMadeByThisRun();
@@ -577,6 +580,8 @@ bool SorvaneAppDelegate::startUp()
     AppUtility::unzipResourceData();
 
     makeBookSecurity();
+    // Undo goes back to the book as it starts, its protection included.
+    m_history->resetHistory();
     observeNotifications();
 
     step("preview requested");
@@ -793,10 +798,11 @@ void SorvaneAppDelegate::loadProjectIntoEditor(BookProject &project, bool import
     }
     if (std::unique_ptr<FlashPageSourceImg> pages = project.takeFlashPageSource())
         setFlashPageSource(std::move(pages));
-    if (std::unique_ptr<FlashTemplate> flashTemplate = project.takeFlashTemplate())
-        takeTemplate(std::move(flashTemplate));
+    // The protection first: the template's undo history starts from both.
     if (std::shared_ptr<BookSecurity> security = project.bookSecurity())
         BookSecurity::setShareInstance(security);
+    if (std::unique_ptr<FlashTemplate> flashTemplate = project.takeFlashTemplate())
+        takeTemplate(std::move(flashTemplate));
     // The password the book was opened with opens its preview too.
     m_previewUnlock->forget();
     if (const std::optional<BookPasswordPrompt::UserLogin> login = project.openedWith())
@@ -1294,8 +1300,21 @@ bool SorvaneAppDelegate::requestQuit()
 
 void SorvaneAppDelegate::quitOnSignal()
 {
+    m_isQuitBySignal = true;
     AutoSaveProject::shareInstance().abortRunning();
-    quitNow();
+    if (m_isApplicationRun) {
+        quitNow();
+        return;
+    }
+    // Still starting: the event loop a Quit ends has not begun, and the
+    // start waits in the start panel (or another window it opened). Those
+    // close as their Cancel closes them, and the start ends there.
+    m_isQuitting = true;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (dialog && dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+            dialog->reject();
+    }
 }
 
 void SorvaneAppDelegate::quitNow()
@@ -1361,6 +1380,9 @@ void SorvaneAppDelegate::shutDown()
 
     m_refreshTimer.stop();
     m_applyAnimation->stop();
+    // While the book is still there to be written.
+    if (!m_isQuitBySignal && m_flashTemplate && m_flashPageSource)
+        finishBackups();
 
     if (m_flashTemplate) {
         saveLastTemplateSettings();
@@ -1412,6 +1434,20 @@ void SorvaneAppDelegate::saveLastTemplateSettings() const
     const QString path = lastTemplateSettingsPath();
     if (!m_flashTemplate->saveStyleSettingsToFile(path, true))
         logSave(QStringLiteral("Quit: the template settings could not be written to \"%1\".").arg(path));
+}
+
+void SorvaneAppDelegate::finishBackups()
+{
+    // Nothing asks about unsaved changes at a quit: the changes a preview
+    // build has taken (or is taking) over reach the backups the start panel
+    // restores, also when the quit comes before their backup was written.
+    if (m_isNeedAutoSave && m_previewBuild->isRunning() && !m_isLoadProject) {
+        m_isNeedAutoSave = false;
+        m_backupTask->backUp();
+    }
+    if (!m_backupTask->finishAndWait(backupWaitAtQuitMs))
+        logSave(QStringLiteral("Quit: a project backup was still being written after %1 s; it was stopped.")
+                    .arg(backupWaitAtQuitMs / 1000.0));
 }
 
 void SorvaneAppDelegate::cleanUpBeforeQuit()

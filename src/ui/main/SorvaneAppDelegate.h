@@ -100,9 +100,13 @@ public:
     // Quits the program, unless a book is being written and the user keeps
     // it running. True when the program quits.
     bool requestQuit();
-    // Quits because the system asked (SIGTERM, SIGINT): without a question;
-    // a book being written and a backup being zipped stop where they are.
+    // Quits because the system asked (SIGTERM, SIGINT, SIGHUP): without a
+    // question; a book being written and a backup being zipped stop where
+    // they are. While the program still starts (the start panel up), the
+    // start ends as a Quit on the panel ends it.
     void quitOnSignal();
+    // A quit was asked and the program is on its way out.
+    bool isQuitting() const { return m_isQuitting; }
     // What the program does on its way out: saves the window layout and the
     // template settings, stops its workers and removes every work folder it
     // made (and, as the last run, the shared ones). Runs once (later calls do
@@ -347,6 +351,8 @@ private:
     // quit clears them.
     void startPermissionKeeper();
     void stopPermissionKeeper();
+    // Lets the backup being written, and the one due, end (a user's quit).
+    void finishBackups();
     void cleanUpBeforeQuit();
     void quitNow();
 
@@ -409,6 +415,7 @@ private:
     bool m_isApplicationRun = false;
     bool m_isWritingBook = false;
     bool m_isQuitting = false;
+    bool m_isQuitBySignal = false;
     bool m_isShutDown = false;
     bool m_isLanguageRelaunchAsked = false;
     std::function<void()> m_stopBookWriting;

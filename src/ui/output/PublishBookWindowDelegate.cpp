@@ -4,8 +4,10 @@
 #include "book/RecentProjectItem.h"
 #include "core/AppSettings.h"
 #include "core/AppStrings.h"
+#include "core/AppUtility.h"
 #include "output/ConvertBookInfo.h"
 #include "output/ConvertBookNotification.h"
+#include "output/EarlierOutput.h"
 #include "output/FlashBookOutput.h"
 #include "output/FlashBookOutputPlugin.h"
 #include "output/OutputOperation.h"
@@ -107,6 +109,7 @@ PublishBookWindowDelegate::PublishBookWindowDelegate(WriterFactory makeWriter, Q
     setWindowTitle(publishBookWindowDelegateText("Publish"));
     setMinimumSize(800, 600);
     layoutInitial();
+    m_txtOutputName->setText(kDefaultName);
     connect(&m_writerThread, &BookWriterThread::finished, this, [this] { publishBookFinished(); });
     m_convertObserver = NotificationCenter::defaultCenter().addObserver(
         ConvertBookNotification::name, nullptr, [this](const Notification &note) { ConvertMSG(note.userInfo); },
@@ -462,6 +465,9 @@ void PublishBookWindowDelegate::setConvertPara(const ConvertParament &para)
     m_mtxLoadType->button(m_convertPara.loadType())->setChecked(true);
     m_txtOutputFolder->setText(para.strOutputFolder().isEmpty() ? defaultOutputFolder() : para.strOutputFolder());
     m_txtTitle->setText(para.strTitle().isEmpty() ? kDefaultTitle : para.strTitle());
+    // Only here: a name the user typed stays when the kind or the zip choice changes.
+    m_txtOutputName->setText(para.strOutputName().isEmpty() ? kDefaultName : para.strOutputName());
+    m_lblNameProblem->hide();
     m_btnBasicHtml->setChecked(para.isConvertBasicHtml() != 0);
     m_btnCompressToZip->setChecked(para.compressToZip() != 0);
     checkDisplayForOutput();
@@ -481,8 +487,6 @@ void PublishBookWindowDelegate::checkDisplayForOutput()
     if (m_txtOutputFolder->text().isEmpty())
         m_txtOutputFolder->setText(defaultOutputFolder());
     m_exFileName->setText(QLatin1Char('.') + OutputOperation::outputExtension(kind, m_btnCompressToZip->isChecked()));
-    m_txtOutputName->setText(m_convertPara.strOutputName().isEmpty() ? kDefaultName : m_convertPara.strOutputName());
-    m_lblNameProblem->hide();
     if (m_txtTitle->text().isEmpty())
         m_txtTitle->setText(kDefaultTitle);
 }
@@ -580,12 +584,21 @@ bool PublishBookWindowDelegate::confirmReplacing(const QString &folder)
     // name's extension, an executable replaces it, an archive keeps it.
     const QString target = PublishedFileName::of(m_convertPara.strOutputName(), m_convertPara.iOutputType(), zipped);
     const QString folderName = QDir(folder).dirName();
-    if (QFileInfo::exists(QDir(folder).filePath(target)))
+    const QString targetPath = QDir(folder).filePath(target);
+    if (QFileInfo::exists(targetPath)) {
+        // A file of the user's own (a plain web page, an archive) is no project.
+        const bool isEarlierBook = m_convertPara.iOutputType() == ConvertParament::HtmlFolder && !zipped
+            ? AppUtility::isFlipProject(targetPath)
+            : EarlierOutput::refusal(targetPath, m_convertPara.iOutputType()).isEmpty();
+        const QString consequence = isEarlierBook
+            ? publishBookWindowDelegateText("A project with the same name already exists in the folder \"%@\". Replacing it will "
+                                            "overwrite its current contents.")
+            : publishBookWindowDelegateText("A file with the same name already exists in the folder \"%@\". Replacing it will "
+                                            "overwrite its current contents.");
         return LogAlert::showDestructiveYesNoAlert(
             publishBookWindowDelegateText("\"%@\" already exists. Do you want to replace it?").replace(QStringLiteral("%@"), target),
-            publishBookWindowDelegateText("A project with the same name already exists in the folder \"%@\". Replacing it will overwrite its "
-                 "current contents.")
-                .replace(QStringLiteral("%@"), folderName));
+            QString(consequence).replace(QStringLiteral("%@"), folderName));
+    }
     if (m_convertPara.iOutputType() == ConvertParament::HtmlFolder && !zipped
         && QFileInfo(QDir(folder).filePath(QStringLiteral("files"))).isDir())
         return LogAlert::showDestructiveYesNoAlert(
@@ -770,10 +783,7 @@ void PublishBookWindowDelegate::setButtonsStatus(bool enabled)
         m_prgBar->setRange(0, kProgressMaximum);
         m_prgBar->setValue(0);
         m_lblInfo->clear();
-        const QString name = m_txtOutputName->text();
         checkDisplayForOutput();
-        // The name typed for this run stays in its field.
-        m_txtOutputName->setText(name);
     }
 }
 

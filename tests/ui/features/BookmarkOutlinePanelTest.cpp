@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -194,5 +195,36 @@ TEST_F(BookmarkOutlinePanelTest, AFailedImportSaysWhichFileAndWhyAndKeepsTheOutl
         EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
         ASSERT_EQ(panel.flashOutline()->items().size(), 1);
         EXPECT_EQ(panel.flashOutline()->items().first()->caption(), QStringLiteral("Intro"));
+    }
+}
+
+// The outline's buttons keep their whole text in a narrow panel, with texts
+// as long as some languages have them: the row breaks into more rows.
+TEST(BookmarkOutlinePanelLayoutTest, ButtonsKeepTheirWholeTextAtEveryWidth)
+{
+    const struct
+    {
+        const char *name;
+        const char *text;
+    } longTexts[] = {{"btnAddNode", "Hinzufügen"},       {"btnAddChild", "Unterpunkt hinzufügen"},
+                     {"btnMoveBookmarkUp", "Nach oben"}, {"btnMoveBookmarkDown", "Nach unten"},
+                     {"btnDeleteBookmark", "Löschen"},   {"btnImportBookmark", "Importieren..."},
+                     {"btnExportBookmark", "Exportieren..."}};
+    for (const int width : {380, 300, 900}) {
+        SCOPED_TRACE(width);
+        // As in the main window, the tab gives the panel its width.
+        QWidget tab;
+        tab.setFixedSize(width, 700);
+        auto *panel = new BookmarkOutlinePanel;
+        for (const auto &entry : longTexts)
+            control<QPushButton>(*panel, entry.name)->setText(QString::fromUtf8(entry.text));
+        (new QVBoxLayout(&tab))->addWidget(panel);
+        tab.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+        for (const auto &entry : longTexts) {
+            const QPushButton *button = control<QPushButton>(*panel, entry.name);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << entry.name;
+            EXPECT_TRUE(panel->rect().contains(button->geometry())) << entry.name;
+        }
     }
 }

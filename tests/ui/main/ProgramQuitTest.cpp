@@ -237,6 +237,78 @@ TEST_F(ProgramQuitWithBook, ASigtermEndsTheRunAsItsQuitDoes)
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
+namespace {
+struct NamedSignal
+{
+    int number;
+    const char *name;
+};
+const NamedSignal kQuitSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+
+// Whether the signal is the program's own again, as before the run.
+bool handledByDefault(int signal)
+{
+    struct sigaction now = {};
+    ::sigaction(signal, nullptr, &now);
+    return now.sa_handler == SIG_DFL;
+}
+} // namespace
+
+// The system's end (log-out, a terminal closed, Ctrl+C, kill) comes while
+// the start panel waits for the user: the run ends as the panel's Quit ends
+// it, and leaves no folder of its own.
+TEST(ProgramQuit, ASignalAtTheStartPanelEndsTheRunAsItsQuitDoes)
+{
+    for (const NamedSignal &signal : kQuitSignals) {
+        SCOPED_TRACE(signal.name);
+        ProgramHome::makeFresh();
+        bool raised = false;
+        bool stillShown = false;
+        whenShown<ProjectPanel>([&](ProjectPanel &panel) {
+            raised = true;
+            ::raise(signal.number);
+            // A run that does not end is ended here, and fails.
+            QTimer::singleShot(20000, &panel, [&stillShown, &panel] {
+                stillShown = true;
+                QTest::mouseClick(control<QPushButton>(panel, "btnCancel"), Qt::LeftButton);
+            });
+        });
+        EXPECT_EQ(ProgramRun::run({}), 0);
+        EXPECT_TRUE(raised);
+        EXPECT_FALSE(stillShown) << "the panel stayed up after the signal";
+        EXPECT_EQ(contentsOf(runtimeFolder()), QStringList{QStringLiteral("sorvane")});
+        EXPECT_TRUE(handledByDefault(signal.number));
+    }
+}
+
+// With the main window up the run ends too, whichever of the signals comes.
+TEST(ProgramQuit, ASignalWithTheMainWindowUpEndsTheRunAsItsQuitDoes)
+{
+    for (const NamedSignal &signal : kQuitSignals) {
+        SCOPED_TRACE(signal.name);
+        ProgramHome::makeFresh();
+        bool raised = false;
+        whenShown<ProjectPanel>([](ProjectPanel &panel) {
+            QTest::mouseClick(control<CellButton>(panel, "btnDemo"), Qt::LeftButton);
+        });
+        whenShown<MainWindow>([&](MainWindow &window) {
+            auto *poll = new QTimer(&window);
+            QObject::connect(poll, &QTimer::timeout, &window, [&, poll] {
+                if (!previewWritten())
+                    return;
+                poll->stop();
+                raised = true;
+                ::raise(signal.number);
+            });
+            poll->start(100);
+        });
+        EXPECT_EQ(ProgramRun::run({}), 0);
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(contentsOf(runtimeFolder()), QStringList{QStringLiteral("sorvane")});
+        EXPECT_TRUE(handledByDefault(signal.number));
+    }
+}
+
 TEST(ProgramQuit, WhileAnotherRunGoesOnTheFoldersStay)
 {
     ProgramHome::makeFresh();

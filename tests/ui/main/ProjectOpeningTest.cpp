@@ -22,6 +22,7 @@
 #include "ui/main/DesignArea.h"
 #include "ui/main/LoadingWindowProgress.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/PreviewBuild.h"
 #include "ui/main/ProjectCommands.h"
 #include "ui/main/ProjectPanel.h"
 #include "ui/pages/PDFPassword.h"
@@ -444,6 +445,54 @@ TEST_F(ProjectOpening, TheWorkingAreasStayClosedToListingWhileTheProgramWorksInT
     EXPECT_TRUE(closed(application));
     delegate.shutDown();
     EXPECT_FALSE(QFileInfo::exists(temporary)) << "the quit removes the closed temporary area";
+}
+
+// Quitting asks nothing about changes: they come back from the backups.
+// A quit right after Apply, while the preview is built or its backup is
+// written, still keeps the change.
+TEST_F(ProjectOpening, AChangeAppliedJustBeforeTheQuitComesBackFromTheBackup)
+{
+    const QString book = convertedBookFolder();
+    ASSERT_FALSE(book.isEmpty());
+    const struct
+    {
+        const char *quitWhile;
+        bool afterPreviewBuilt;
+        const char *color;
+    } cases[] = {{"the backup is written", true, "0x13579B"}, {"the preview is built", false, "0x2468AC"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quitWhile);
+        ProgramHome::makeFresh();
+        {
+            SorvaneAppDelegate delegate;
+            startAndSettle(delegate);
+            ASSERT_TRUE(ProgramHome::openProjectAndWait(delegate, book));
+            ASSERT_TRUE(ProgramHome::waitUntil([] { return !AutoSaveProject::backupProjectList().isEmpty(); }, 60000));
+            ASSERT_TRUE(ProgramHome::waitUntil([&] { return !delegate.previewBuild().isRunning(); }, 60000));
+
+            QSignalSpy built(&delegate.previewBuild(), &PreviewBuild::built);
+            delegate.flashTemplate()->setValueOfProperty(QStringLiteral("mainColor"), QString::fromLatin1(c.color));
+            delegate.onTemplateSettingsChanged();
+            delegate.onApplyChange();
+            delegate.onRefreshTimer();
+            ASSERT_TRUE(delegate.previewBuild().isRunning());
+            if (c.afterPreviewBuilt) {
+                ASSERT_TRUE(ProgramHome::waitUntil([&] { return !built.isEmpty(); }, 60000));
+            }
+            // File > Quit.
+            delegate.mainWindow()->quitAction()->trigger();
+            delegate.shutDown();
+        }
+        ASSERT_TRUE(AutoSaveProject::shareInstance().waitUntilIdle(60000));
+        SorvaneAppDelegate restoring;
+        restoring.setStartPanelRunner([](ProjectPanel &) { return int(ProjectPanel::backupCode); });
+        QSignalSpy ended(restoring.projectCommands(), &ProjectCommands::projectOpenEnded);
+        ASSERT_TRUE(restoring.startUp());
+        ASSERT_TRUE(ProgramHome::waitUntil([&] { return !ended.isEmpty(); }, 60000));
+        EXPECT_TRUE(ended.first().at(1).toBool());
+        EXPECT_EQ(restoring.flashTemplate()->valueOfProperty(QStringLiteral("mainColor")), QString::fromLatin1(c.color));
+        restoring.shutDown();
+    }
 }
 
 TEST_F(ProjectOpening, ABookMissingFilesOpensAsFarAsItCanAndListsWhatWasMissing)

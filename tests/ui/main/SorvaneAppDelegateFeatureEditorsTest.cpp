@@ -7,6 +7,9 @@
 #include "book/FlashOutline.h"
 #include "book/FlashTemplate.h"
 #include "book/TemplatePropertyEditorKind.h"
+#include "core/AppUtility.h"
+#include "output/BookPasswordPrompt.h"
+#include "output/BookProject.h"
 #include "output/OpenBook.h"
 #include "ui/controls/MainTabView.h"
 #include "ui/controls/MainTabViewItem.h"
@@ -17,13 +20,18 @@
 #include "ui/features/OtherIconsDelegate.h"
 #include "ui/main/DesignArea.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/ProjectCommands.h"
 
+#include "support/BookProtection.h"
 #include "support/NamedControl.h"
+#include "support/TestEnvironment.h"
 #include "ui/design/support/OutlineCells.h"
 #include "support/StartedDelegate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -55,6 +63,96 @@ TEST(SorvaneAppDelegateFeatureEditorsTest, ProtectionRowOpensTheWindowOnTheBooks
     EXPECT_EQ(shared->password(), QStringLiteral("from-the-window"));
     EXPECT_EQ(delegate.flashTemplate()->valueOfProperty(QStringLiteral("securitySetting"), QString()),
               QStringLiteral("Single Password"));
+    BookSecurity::setShareInstance(nullptr);
+}
+
+namespace {
+// Answers a book's password question with `password` and counts the questions.
+class CountingPrompt : public BookPasswordPrompt
+{
+public:
+    explicit CountingPrompt(QString password)
+        : m_password(std::move(password))
+    {
+    }
+    std::optional<QString> askPassword(const QString &) override
+    {
+        ++asked;
+        return m_password;
+    }
+    std::optional<UserLogin> askUserLogin(const QString &, const BookSecurity &) override
+    {
+        ++asked;
+        return std::nullopt;
+    }
+    void passwordRejected(const QString &, const QString &) override {}
+    int asked = 0;
+
+private:
+    QString m_password;
+};
+
+// The Edit menu's action of that text.
+QAction *editAction(SorvaneAppDelegate &delegate, const QString &text)
+{
+    for (QAction *action : delegate.mainWindow()->editMenu()->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+struct WrittenProtection
+{
+    int asked = -1;
+    int securityType = -1;
+};
+
+// Saves the open book as a project, then reads the written book back as the
+// program reads a book: whether it asks for the password, and the protection
+// it comes with.
+WrittenProtection writtenProtection(SorvaneAppDelegate &delegate, const QString &password, const QString &name)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(name);
+    EXPECT_EQ(delegate.projectCommands()->saveProjectZip(name + QStringLiteral(".zip"), folder), QString());
+    const QString book = folder + QStringLiteral("/book");
+    EXPECT_TRUE(AppUtility::unzipArchive(folder + QStringLiteral("/") + name + QStringLiteral(".zip"), book));
+    CountingPrompt prompt(password);
+    BookProject project;
+    project.setPasswordPrompt(&prompt);
+    EXPECT_TRUE(project.loadBookFromFolder(book)) << qPrintable(project.errorString());
+    const std::shared_ptr<BookSecurity> security = project.bookSecurity();
+    return {prompt.asked, security ? security->securityType() : int(BookSecurity::NoSecurity)};
+}
+} // namespace
+
+// UnDo of a protection takes the whole of it back, not only the row's text:
+// the book written next opens without a password. ReDo protects it again.
+TEST(SorvaneAppDelegateFeatureEditorsTest, UndoAndRedoOfTheProtectionReachTheWrittenBook)
+{
+    StartedDelegate started;
+    SorvaneAppDelegate &delegate = started.delegate;
+    const QString password = QStringLiteral("nur-fuer-leser");
+    protectWithPassword(delegate, password);
+    QAction *undo = editAction(delegate, QStringLiteral("UnDo"));
+    QAction *redo = editAction(delegate, QStringLiteral("ReDo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+
+    undo->trigger();
+    EXPECT_EQ(delegate.flashTemplate()->valueOfProperty(QStringLiteral("securitySetting"), QString()),
+              QStringLiteral("No Security"));
+    EXPECT_EQ(BookSecurity::shareInstance()->securityType(), int(BookSecurity::NoSecurity));
+    EXPECT_TRUE(BookSecurity::shareInstance()->password().isEmpty()) << "the window would show it again";
+    const WrittenProtection open = writtenProtection(delegate, password, QStringLiteral("undone"));
+    EXPECT_EQ(open.asked, 0);
+    EXPECT_EQ(open.securityType, int(BookSecurity::NoSecurity));
+
+    redo->trigger();
+    EXPECT_EQ(BookSecurity::shareInstance()->password(), password);
+    const WrittenProtection locked = writtenProtection(delegate, password, QStringLiteral("redone"));
+    EXPECT_EQ(locked.asked, 1);
+    EXPECT_EQ(locked.securityType, int(BookSecurity::SinglePassword));
     BookSecurity::setShareInstance(nullptr);
 }
 

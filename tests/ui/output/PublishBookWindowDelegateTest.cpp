@@ -88,8 +88,7 @@ protected:
 
     bool waitForEnd() { return QTest::qWaitFor([this] { return !m_dialog->isStart(); }, 60000); }
 
-    // Chooses the kind as the user does and types the name afterwards (a
-    // kind button puts the stored name back).
+    // Chooses the kind as the user does and types the name.
     void choose(int kind, const QString &name, bool zipped = false)
     {
         m_dialog->setResult(0);
@@ -206,6 +205,43 @@ TEST_F(PublishDialogTest, CancelDuringTheRunKeepsTheEarlierBookAndTheDialogOpen)
     QTest::mouseClick(m_dialog->btnCancel(), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(finished.first().at(0).toInt(), 0);
+}
+
+// The name typed is the name written, whatever is chosen after it: the zip
+// choice and the kind buttons do not bring the last publish's name back.
+TEST_F(PublishDialogTest, ANameTypedBeforeTheKindOrZipIsChosenIsTheNameWritten)
+{
+    m_dialog->txtOutputName()->clear();
+    QTest::keyClicks(m_dialog->txtOutputName(), QStringLiteral("book"));
+    QTest::mouseClick(m_dialog->outputTypeButton(ConvertParament::WindowsExecutable), Qt::LeftButton);
+    EXPECT_EQ(m_dialog->txtOutputName()->text(), QStringLiteral("book"));
+    QTest::mouseClick(m_dialog->outputTypeButton(ConvertParament::HtmlFolder), Qt::LeftButton);
+    m_dialog->btnCompressToZip()->setFocus();
+    QTest::keyClick(m_dialog->btnCompressToZip(), Qt::Key_Space);
+    ASSERT_TRUE(m_dialog->btnCompressToZip()->isChecked());
+    EXPECT_EQ(m_dialog->txtOutputName()->text(), QStringLiteral("book"));
+
+    QSignalSpy finished(m_dialog.get(), &QDialog::finished);
+    QTest::mouseClick(m_dialog->btnPublic(), Qt::LeftButton);
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_TRUE(finished.wait(30000) || !finished.isEmpty());
+    EXPECT_EQ(QDir(m_out).entryList(QDir::Files), QStringList{QStringLiteral("book.zip")});
+}
+
+// The replace question calls a file of the user's own a file: only a book
+// the program wrote is a project.
+TEST_F(PublishDialogTest, TheReplaceQuestionTellsTheUsersOwnFileFromAnEarlierBook)
+{
+    ASSERT_TRUE(TestFiles::write(m_out + QStringLiteral("/manual.html"), "<html><body>My own page</body></html>"));
+    LogAlert::setTestAnswers({false});
+    QTest::mouseClick(m_dialog->btnPublic(), Qt::LeftButton);
+    ASSERT_EQ(LogAlert::askedAlerts().size(), 1);
+    EXPECT_EQ(LogAlert::askedAlerts().first().message,
+              QStringLiteral("\"manual.html\" already exists. Do you want to replace it?"));
+    EXPECT_EQ(LogAlert::askedAlerts().first().text,
+              QStringLiteral("A file with the same name already exists in the folder \"%1\". Replacing it will overwrite its "
+                             "current contents.")
+                  .arg(QDir(m_out).dirName()));
 }
 
 TEST_F(PublishDialogTest, ReplacingIsAskedAndNoKeepsEverything)

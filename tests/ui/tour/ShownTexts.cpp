@@ -20,6 +20,10 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace {
 QString placeOf(const QWidget *widget)
@@ -72,11 +76,45 @@ void addHeader(QList<ShownText> &out, const QHeaderView *header, const QString &
     }
 }
 
+// The texts a page of the program's own (its root marked "data-app-texts")
+// shows in a web view: its title, text, titles, labels and placeholders,
+// without the book's content in it (marked "data-user-content").
+QStringList appPageTexts(QWebEngineView *view)
+{
+    static const QString script = QStringLiteral(R"(
+(function () {
+  if (!document.documentElement.hasAttribute('data-app-texts')) return [];
+  var out = [document.title];
+  var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, { acceptNode: function (node) {
+    return node.parentElement.closest('[data-user-content], [hidden], script, style') ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT; } });
+  for (var node = walker.nextNode(); node; node = walker.nextNode()) out.push(node.nodeValue.trim());
+  document.querySelectorAll('[title], [aria-label], [placeholder]').forEach(function (element) {
+    if (element.closest('[data-user-content]')) return;
+    ['title', 'aria-label', 'placeholder'].forEach(function (name) {
+      if (element.hasAttribute(name)) out.push(element.getAttribute(name));
+    });
+  });
+  return out.filter(function (text) { return /[A-Za-z]/.test(text); });
+})())");
+    QStringList texts;
+    QEventLoop answered;
+    view->page()->runJavaScript(script, [&](const QVariant &result) {
+        texts = result.toStringList();
+        answered.quit();
+    });
+    QTimer::singleShot(5000, &answered, &QEventLoop::quit);
+    answered.exec();
+    return texts;
+}
+
 void addWidget(QList<ShownText> &out, QWidget *widget)
 {
     const QString where = placeOf(widget);
     add(out, where, widget->toolTip());
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
+    if (auto *web = qobject_cast<QWebEngineView *>(widget)) {
+        for (const QString &text : appPageTexts(web))
+            add(out, where, text);
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
         add(out, where, plain(label->text()));
     } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         add(out, where, button->text());
