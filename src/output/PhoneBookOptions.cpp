@@ -214,45 +214,58 @@ QString PhoneBookOptions::firstPageImage() const
     return m_files + QStringLiteral("/mobile/1.") + m_settings.pageExt;
 }
 
-QString PhoneBookOptions::firstScreenImage() const
-{
-    if (firstPageImage().isEmpty())
-        return QString();
-    return screenFolder() + QStringLiteral("1.jpg");
-}
-
 QString PhoneBookOptions::firstPageImages() const
 {
     const QSize size = m_settings.pageSizes.value(0);
-    const QSize screen = ScreenPageImage::sizeFor(size);
-    if (firstPageImage().isEmpty() || screen.isEmpty())
+    if (firstPageImage().isEmpty() || size.isEmpty())
         return QStringLiteral("null");
-    // A page no larger than its screen copy is always fetched as that copy,
-    // as the viewer fetches it.
-    const QJsonObject images{{QStringLiteral("full"), screen == size ? firstScreenImage() : firstPageImage()},
-                             {QStringLiteral("screen"), firstScreenImage()},
-                             {QStringLiteral("width"), screen.width()},
-                             {QStringLiteral("height"), screen.height()}};
+    // Smallest first, as the viewer chooses among them. A page no larger
+    // than its screen copy is always fetched as that copy, as the viewer
+    // fetches it.
+    const QSize screen = ScreenPageImage::sizeFor(size);
+    const QString screenImage = copyFolder(ScreenPageImage::Tier::Screen) + QStringLiteral("1.jpg");
+    QJsonArray copies;
+    for (const ScreenPageImage::Tier tier : {ScreenPageImage::Tier::Screen, ScreenPageImage::Tier::Dense}) {
+        if (tier != ScreenPageImage::Tier::Screen && !ScreenPageImage::hasCopy(size, tier))
+            continue;
+        const QSize copy = ScreenPageImage::sizeFor(size, tier);
+        copies.append(QJsonObject{{QStringLiteral("src"), copyFolder(tier) + QStringLiteral("1.jpg")},
+                                  {QStringLiteral("width"), copy.width()},
+                                  {QStringLiteral("height"), copy.height()}});
+    }
+    const QJsonObject images{{QStringLiteral("full"), screen == size ? screenImage : firstPageImage()},
+                             {QStringLiteral("copies"), copies}};
     return scriptData(QJsonDocument(images));
 }
 
 QString PhoneBookOptions::pageImagesScript() const
 {
-    // Per page: its width and height, then its screen copy's; zeros where not known.
+    // Per page: its width and height, then its screen copy's, its dense and
+    // small copies' and its thumbnail's; zeros where not known or not made.
+    const auto sizeOf = [](const QSize &size) { return size.isEmpty() ? QJsonArray{0, 0} : QJsonArray{size.width(), size.height()}; };
     QJsonArray sizes;
     for (int page = 0; page < m_settings.pageCount; ++page) {
         const QSize size = m_settings.pageSizes.value(page);
-        const QSize screen = ScreenPageImage::sizeFor(size);
-        sizes.append(size.isEmpty() ? QJsonArray{0, 0, 0, 0}
-                                    : QJsonArray{size.width(), size.height(), screen.width(), screen.height()});
+        QJsonArray listed = sizeOf(size);
+        for (const ScreenPageImage::Tier tier :
+             {ScreenPageImage::Tier::Screen, ScreenPageImage::Tier::Dense, ScreenPageImage::Tier::Small}) {
+            const bool made = tier == ScreenPageImage::Tier::Screen || ScreenPageImage::hasCopy(size, tier);
+            for (const QJsonValue side : sizeOf(made ? ScreenPageImage::sizeFor(size, tier) : QSize()))
+                listed.append(side);
+        }
+        for (const QJsonValue side : sizeOf(size.isEmpty() ? QSize() : m_settings.thumbSizes.value(page)))
+            listed.append(side);
+        sizes.append(listed);
     }
-    const QJsonObject images{{QStringLiteral("sizes"), sizes}, {QStringLiteral("screenPath"), screenFolder()}};
+    QJsonObject images{{QStringLiteral("sizes"), sizes}};
+    for (const ScreenPageImage::Tier tier : ScreenPageImage::kTiers)
+        images.insert(ScreenPageImage::folderName(tier) + QStringLiteral("Path"), copyFolder(tier));
     return QStringLiteral("var svPageImages=") + scriptData(QJsonDocument(images)) + QStringLiteral(";\n");
 }
 
-QString PhoneBookOptions::screenFolder() const
+QString PhoneBookOptions::copyFolder(ScreenPageImage::Tier tier) const
 {
-    return m_files + QStringLiteral("/mobile/") + ScreenPageImage::folderName() + QLatin1Char('/');
+    return m_files + QStringLiteral("/mobile/") + ScreenPageImage::folderName(tier) + QLatin1Char('/');
 }
 
 QString PhoneBookOptions::scriptData(const QJsonDocument &document)

@@ -70,20 +70,38 @@
     });
   };
 
-  // Each page's own width and height, and its screen copy's, as the writer
-  // lists them; where the screen copies lie.
+  // The copies the writer makes of each page image, smallest first: a small
+  // one (thumbnails on dense screens), the screen copy, and a dense one
+  // (phones and other screens with several device pixels to a CSS pixel).
+  var COPIES = ['small', 'screen', 'dense'];
+
+  // Each page's own width and height, then its screen copy's, its dense and
+  // small copies' and its thumbnail's, as the writer lists them (a book of
+  // an earlier writer lists only the screen copy); where the copies lie.
   function pageImages(total) {
     var images = window.svPageImages && typeof window.svPageImages === 'object' ? window.svPageImages : {};
     var listed = Array.isArray(images.sizes) ? images.sizes : [];
-    var screenPath = typeof images.screenPath === 'string' && images.screenPath ? folder(images.screenPath) : null;
+    var paths = {};
+    COPIES.forEach(function (name) {
+      var path = images[name + 'Path'];
+      paths[name] = typeof path === 'string' && path ? folder(path) : null;
+    });
+    // Where each size stands in a page's list.
+    var at = { screen: 2, dense: 4, small: 6, thumb: 8 };
     var sizes = [];
-    var screens = [];
+    var copies = [];
+    var sizeAt = function (size, index) {
+      return size[index] > 0 && size[index + 1] > 0 ? { width: size[index], height: size[index + 1] } : null;
+    };
     for (var page = 1; page <= total; page++) {
       var size = Array.isArray(listed[page - 1]) ? listed[page - 1].map(Number) : [];
-      sizes.push(size[0] > 0 && size[1] > 0 ? { width: size[0], height: size[1] } : null);
-      screens.push(screenPath && sizes[page - 1] && size[2] > 0 && size[3] > 0 ? { width: size[2], height: size[3] } : null);
+      var own = sizeAt(size, 0);
+      var pageCopies = { thumb: own && sizeAt(size, at.thumb) };
+      COPIES.forEach(function (name) { pageCopies[name] = own && paths[name] ? sizeAt(size, at[name]) : null; });
+      sizes.push(own);
+      copies.push(pageCopies);
     }
-    return { sizes: sizes, screens: screens, screenPath: screenPath };
+    return { sizes: sizes, copies: copies, paths: paths };
   }
 
   // The shape most pages share (the first page's among equals): the book's
@@ -131,10 +149,11 @@
       pageHeight: height,
       title: typeof c.bookTitle === 'string' ? c.bookTitle : '',
       ext: /^[a-z0-9]+$/i.test(String(c.pageExt || '')) ? c.pageExt : 'jpg',
-      // Page n's size and its screen copy's at n - 1 (null where not known).
+      // Page n's size and its copies' sizes by name at n - 1 (null where
+      // not known), and the copies' folders by name.
       sizes: images.sizes,
-      screenSizes: images.screens,
-      screenPath: images.screenPath,
+      copies: images.copies,
+      copyPaths: images.paths,
       normalPath: folder(c.normalPath, '../files/mobile/'),
       largePath: folder(c.largePath || c.normalPath, '../files/mobile/'),
       thumbPath: folder(c.thumbPath, '../files/thumb/'),
