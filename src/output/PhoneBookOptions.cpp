@@ -240,22 +240,25 @@ QString PhoneBookOptions::firstPageImages() const
 
 QString PhoneBookOptions::pageImagesScript() const
 {
-    // Per page: its width and height, then its screen copy's, its dense and
-    // small copies' and its thumbnail's; zeros where not known or not made.
-    const auto sizeOf = [](const QSize &size) { return size.isEmpty() ? QJsonArray{0, 0} : QJsonArray{size.width(), size.height()}; };
+    // Per page: its width and height; the eighths of them its screen copy,
+    // its dense and its small copy have (rounded up; 0 where the page has no
+    // such copy), which keeps the list short; its thumbnail's width and
+    // height. Zeros where not known.
     QJsonArray sizes;
     for (int page = 0; page < m_settings.pageCount; ++page) {
         const QSize size = m_settings.pageSizes.value(page);
-        QJsonArray listed = sizeOf(size);
-        for (const ScreenPageImage::Tier tier :
-             {ScreenPageImage::Tier::Screen, ScreenPageImage::Tier::Dense, ScreenPageImage::Tier::Small}) {
-            const bool made = tier == ScreenPageImage::Tier::Screen || ScreenPageImage::hasCopy(size, tier);
-            for (const QJsonValue side : sizeOf(made ? ScreenPageImage::sizeFor(size, tier) : QSize()))
-                listed.append(side);
+        const QSize thumb = m_settings.thumbSizes.value(page);
+        if (size.isEmpty()) {
+            sizes.append(QJsonArray{0, 0, 0, 0, 0, 0, 0});
+            continue;
         }
-        for (const QJsonValue side : sizeOf(size.isEmpty() ? QSize() : m_settings.thumbSizes.value(page)))
-            listed.append(side);
-        sizes.append(listed);
+        const auto eighths = [&size](ScreenPageImage::Tier tier) {
+            const bool made = tier == ScreenPageImage::Tier::Screen || ScreenPageImage::hasCopy(size, tier);
+            return made ? ScreenPageImage::eighthsFor(size, tier) : 0;
+        };
+        sizes.append(QJsonArray{size.width(), size.height(), eighths(ScreenPageImage::Tier::Screen),
+                                eighths(ScreenPageImage::Tier::Dense), eighths(ScreenPageImage::Tier::Small),
+                                thumb.isEmpty() ? 0 : thumb.width(), thumb.isEmpty() ? 0 : thumb.height()});
     }
     QJsonObject images{{QStringLiteral("sizes"), sizes}};
     for (const ScreenPageImage::Tier tier : ScreenPageImage::kTiers)

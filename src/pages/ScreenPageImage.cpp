@@ -178,7 +178,12 @@ QByteArray ScreenPageImage::fromJpeg(const QByteArray &jpeg, const QSize &size, 
     const QImage image = JpegDecoder::decode(jpeg, eighthsFor(size, tier));
     if (image.isNull())
         return {};
-    return JpegEncoder::encode(image, kQuality);
+    return JpegEncoder::encode(image, qualityOf(tier));
+}
+
+int ScreenPageImage::qualityOf(Tier tier)
+{
+    return tier == Tier::Dense ? kDenseQuality : kQuality;
 }
 
 QMap<ScreenPageImage::Tier, QByteArray> ScreenPageImage::fromDrawnPage(const QImage &page, const QByteArray &jpeg)
@@ -202,7 +207,8 @@ QMap<ScreenPageImage::Tier, QByteArray> ScreenPageImage::fromDrawnPage(const QIm
             else if (size == HalvedImage::sizeOf(half.size()))
                 averaged = HalvedImage::of(half);
         }
-        copies.insert(tier, averaged.isNull() ? fromJpeg(jpeg, page.size(), tier) : JpegEncoder::encode(averaged, kQuality));
+        copies.insert(tier, averaged.isNull() ? fromJpeg(jpeg, page.size(), tier)
+                                           : JpegEncoder::encode(averaged, qualityOf(tier)));
     }
     return copies;
 }
@@ -215,5 +221,5 @@ QByteArray ScreenPageImage::fromImage(const QImage &page, Tier tier)
     return JpegEncoder::encode(target == page.size()
                                    ? page
                                    : page.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                               kQuality);
+                               qualityOf(tier));
 }

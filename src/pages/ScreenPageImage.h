@@ -8,7 +8,8 @@
 
 // The copies of a page image that the viewer shows on screens, each the page
 // image brought down by eighths (the steps a JPEG decodes at cheaply) to the
-// largest long side up to its tier's, JPEG at quality kQuality, baseline
+// largest long side up to its tier's, JPEG at quality kQuality (the dense
+// copies kDenseQuality), baseline
 // (progressive files cost six times the encoding for a seventh fewer bytes),
 // greyscale for pages without colour:
 // - the screen copy, for screens with a device pixel to a CSS pixel; a page
@@ -30,9 +31,16 @@ public:
     static constexpr int kDenseLongSide = 1600;
     static constexpr int kSmallLongSide = 600;
     static constexpr int kQuality = 80;
+    // The dense copies' quality: at several device pixels to a CSS pixel
+    // the lower quality does not show, and a phone's first page arrives a
+    // fifth sooner.
+    static constexpr int kDenseQuality = 65;
 
     // The folder beside the phone pages that holds the copies of `tier`.
     static QString folderName(Tier tier = Tier::Screen);
+    // The eighths a page image of `pageSize` is brought down to for `tier`
+    // (sizes rounded up); 8 when it is kept.
+    static int eighthsFor(const QSize &pageSize, Tier tier);
     // The size of the copy of `tier` of a page image of `pageSize`.
     static QSize sizeFor(const QSize &pageSize, Tier tier = Tier::Screen);
     // Whether a page image of `pageSize` gets a copy of `tier` (the screen
@@ -64,9 +72,7 @@ public:
     static QMap<Tier, QByteArray> fromDrawnPage(const QImage &page, const QByteArray &jpeg);
 
 private:
-    // The eighths a picture of `pageSize` is brought down to for `tier`; 8
-    // when it is kept.
-    static int eighthsFor(const QSize &pageSize, Tier tier);
+    static int qualityOf(Tier tier);
     // The copy of `tier` of a decoded picture, brought down smoothly.
     static QByteArray fromImage(const QImage &page, Tier tier);
 };

@@ -364,14 +364,12 @@ TEST_F(PhoneHTMLFilesTest, EveryPageIsListedWithItsSizeAndItsCopies)
             EXPECT_EQ(images.value(QLatin1String(tier) + QStringLiteral("Path")).toString(),
                       files + QStringLiteral("/mobile/") + QLatin1String(tier) + QLatin1Char('/'));
         }
-        // Width and height, then the screen copy's, the dense and small
-        // copies' and the thumbnail's; zeros for a page of unknown size and
-        // for copies a page does not get.
+        // Width and height; the eighths of them the screen copy, the dense
+        // and the small copy have; the thumbnail's width and height. Zeros
+        // for a page of unknown size and for copies a page does not get.
         EXPECT_EQ(images.value(QStringLiteral("sizes")).toArray(),
-                  (QJsonArray{QJsonArray{1836, 2376, 918, 1188, 1148, 1485, 459, 594, 139, 180},
-                              QJsonArray{2376, 1836, 1188, 918, 1485, 1148, 594, 459, 180, 139},
-                              QJsonArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                              QJsonArray{1020, 1320, 1020, 1320, 0, 0, 383, 495, 0, 0}}));
+                  (QJsonArray{QJsonArray{1836, 2376, 4, 5, 2, 139, 180}, QJsonArray{2376, 1836, 4, 5, 2, 180, 139},
+                              QJsonArray{0, 0, 0, 0, 0, 0, 0}, QJsonArray{1020, 1320, 8, 0, 3, 0, 0}}));
         // The index page chooses page 1's image before the viewer starts,
         // among its copies from the smallest.
         const QString firstPage = QStringLiteral(R"({"copies":[{"height":1188,"src":"%1/mobile/screen/1.jpg","width":918},)"

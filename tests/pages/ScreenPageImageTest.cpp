@@ -168,7 +168,9 @@ TEST(ScreenPageImage, APageJustDrawnGetsTheCopiesItsJpegWouldGive)
                 for (int x = 0; x < a.width(); ++x)
                     difference += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
             }
-            EXPECT_LT(double(difference) / (a.width() * a.height()), 1.0);
+            // The dense copies' lower quality leaves more JPEG noise on both.
+            const double allowed = tier == ScreenPageImage::Tier::Dense ? 2.0 : 1.0;
+            EXPECT_LT(double(difference) / (a.width() * a.height()), allowed);
         }
     }
 }

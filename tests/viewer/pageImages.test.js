@@ -147,9 +147,10 @@ describe('page shapes and page images', () => {
     await page.goto(server.base + 'mobile/index.html');
     await h.waitForPages(page, [1]);
     assert.equal(await imageOf(page, 1), 'files/mobile/dense/1.jpg');
-    // Sharp: the page's device pixels are no more than a ninth more than the copy's.
+    // Five eighths of the page, listed as such; sharp: the page's device
+    // pixels are no more than a ninth more than the copy's.
     const shown = await page.$eval('.sv-page[data-page="1"] .sv-page-image', (image) => ({
-      natural: image.naturalWidth, listed: svPageImages.sizes[0][4], devicePixels: image.getBoundingClientRect().width * devicePixelRatio,
+      natural: image.naturalWidth, listed: Math.ceil(svPageImages.sizes[0][0] * svPageImages.sizes[0][3] / 8), devicePixels: image.getBoundingClientRect().width * devicePixelRatio,
     }));
     assert.equal(shown.natural, shown.listed);
     assert.ok(shown.devicePixels <= shown.natural / 0.9, `${shown.devicePixels} device pixels from ${shown.natural}`);

@@ -75,9 +75,11 @@
   // (phones and other screens with several device pixels to a CSS pixel).
   var COPIES = ['small', 'screen', 'dense'];
 
-  // Each page's own width and height, then its screen copy's, its dense and
-  // small copies' and its thumbnail's, as the writer lists them (a book of
-  // an earlier writer lists only the screen copy); where the copies lie.
+  // Each page's own width and height, then the eighths of them its screen
+  // copy, its dense and its small copy have (0: none; sizes rounded up), and
+  // its thumbnail's width and height, as the writer lists them. A book of an
+  // earlier writer lists the screen copy's width and height instead, and no
+  // other copy. Also where the copies lie.
   function pageImages(total) {
     var images = window.svPageImages && typeof window.svPageImages === 'object' ? window.svPageImages : {};
     var listed = Array.isArray(images.sizes) ? images.sizes : [];
@@ -86,18 +88,22 @@
       var path = images[name + 'Path'];
       paths[name] = typeof path === 'string' && path ? folder(path) : null;
     });
-    // Where each size stands in a page's list.
-    var at = { screen: 2, dense: 4, small: 6, thumb: 8 };
     var sizes = [];
     var copies = [];
-    var sizeAt = function (size, index) {
-      return size[index] > 0 && size[index + 1] > 0 ? { width: size[index], height: size[index + 1] } : null;
+    var sizeOf = function (width, height) {
+      return width > 0 && height > 0 ? { width: width, height: height } : null;
     };
     for (var page = 1; page <= total; page++) {
       var size = Array.isArray(listed[page - 1]) ? listed[page - 1].map(Number) : [];
-      var own = sizeAt(size, 0);
-      var pageCopies = { thumb: own && sizeAt(size, at.thumb) };
-      COPIES.forEach(function (name) { pageCopies[name] = own && paths[name] ? sizeAt(size, at[name]) : null; });
+      var own = sizeOf(size[0], size[1]);
+      var inEighths = function (eighths) {
+        return own && eighths > 0 && eighths <= 8 ? sizeOf(Math.ceil(own.width * eighths / 8), Math.ceil(own.height * eighths / 8)) : null;
+      };
+      var found = size.length >= 7
+        ? { screen: inEighths(size[2]), dense: inEighths(size[3]), small: inEighths(size[4]), thumb: own && sizeOf(size[5], size[6]) }
+        : { screen: own && sizeOf(size[2], size[3]), dense: null, small: null, thumb: null };
+      var pageCopies = { thumb: found.thumb };
+      COPIES.forEach(function (name) { pageCopies[name] = paths[name] ? found[name] : null; });
       sizes.push(own);
       copies.push(pageCopies);
     }
