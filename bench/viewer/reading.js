@@ -1,7 +1,8 @@
 'use strict';
 // What a large book costs its readers: the book's size on disk, how soon and
 // after how many bytes the first page is sharp over a weak mobile link
-// (1.6 Mbit/s, 150 ms), and, while the reader turns once every four seconds,
+// (1.6 Mbit/s, 150 ms), in a desktop window and on a phone (390x844 CSS
+// pixels at scale 3, opened at page 1 and at page 150), and, while the reader turns once every four seconds,
 // how soon each later page is sharp after its turn and how smoothly the leaf
 // moves (also with the processor slowed four times). Pages are rendered at
 // the import's best quality level, as a new import makes them. Prints
@@ -19,6 +20,11 @@ const VIEWS = Number(process.env.SV_BENCH_VIEWS || 12);
 const VIEW_EVERY_MS = 4000;
 const LOADS = 3;
 const LINK = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 };
+// The screens the first page is measured on: a desktop window, and a phone
+// (three device pixels to a CSS pixel) opened at the start and deep inside.
+const DESKTOP = { name: 'desktop', options: {}, start: 1 };
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true };
+const PROFILES = [DESKTOP, { name: 'phone', options: PHONE, start: 1 }, { name: 'phone', options: PHONE, start: 150 }];
 
 function plainPdf() {
   if (!PDF.endsWith('.gz')) return PDF;
@@ -85,14 +91,17 @@ async function throttledPage(browser, options) {
   return { page, cdp };
 }
 
-// Opens the book over the weak link; returns when page 1 was painted sharp and
-// the bytes that had arrived by then.
-async function firstPage(browser, base) {
-  const { page } = await throttledPage(browser, {});
-  await page.goto(base + 'mobile/index.html', { waitUntil: 'commit' });
+// Opens the book over the weak link at the profile's page; returns when that
+// page was painted sharp and the bytes that had arrived by then.
+async function firstPage(browser, base, profile) {
+  const { page } = await throttledPage(browser, profile.options);
+  const deepLink = profile.start === 1 ? '' : '#page=' + profile.start;
+  await page.goto(base + 'mobile/index.html' + deepLink, { waitUntil: 'commit' });
   const painted = await pagePainted(page);
-  await h.waitUntil(() => page.evaluate(() => performance.getEntriesByType('resource')
-    .some((entry) => /\/files\/mobile\/(?:screen\/)?[23]\.jpg$/.test(entry.name))), 'the next pages to be asked for');
+  const next = profile.start + 1;
+  await h.waitUntil(() => page.evaluate((after) => performance.getEntriesByType('resource')
+    .some((entry) => new RegExp('/files/mobile/(?:\\w+/)?' + after + '\\.jpg$').test(entry.name)), next),
+  'the next pages to be asked for');
   const resources = await page.evaluate(() => performance.getEntriesByType('navigation')
     .concat(performance.getEntriesByType('resource'))
     .map((entry) => ({ name: entry.name, start: entry.startTime, firstByte: entry.responseStart, end: entry.responseEnd, bytes: entry.transferSize })));
@@ -174,14 +183,18 @@ const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(value
   // Web servers commonly send text gzipped; this one as it lies on disk.
   const compressing = await h.serve(root, '/books/bench/', { compress: true });
   try {
-    for (const [name, where] of [['plain', server], ['gzipped text', compressing]]) {
-      for (let load = 1; load <= LOADS; load++) {
-        const first = await firstPage(browser, where.base);
-        console.log(`first page sharp (${name}) at ${Math.round(first.at)} ms after ${(first.bytes / 1024).toFixed(0)} KB`
-          + ` (its image ${first.image}, ${(first.imageBytes / 1024).toFixed(0)} KB); the viewer's own at ${Math.round(first.viewerAt)} ms`);
+    for (const profile of PROFILES) {
+      for (const [name, where] of [['plain', server], ['gzipped text', compressing]]) {
+        for (let load = 1; load <= LOADS; load++) {
+          const first = await firstPage(browser, where.base, profile);
+          console.log(`${profile.name}, page ${profile.start} sharp (${name}) at ${Math.round(first.at)} ms`
+            + ` after ${(first.bytes / 1024).toFixed(0)} KB (its image ${first.image}, ${(first.imageBytes / 1024).toFixed(0)} KB);`
+            + ` the viewer's own at ${Math.round(first.viewerAt)} ms`);
+        }
       }
     }
-    for (const slowdown of [1, 4]) {
+    // SV_BENCH_VIEWS=0 measures the first pages only.
+    for (const slowdown of VIEWS > 0 ? [1, 4] : []) {
       const read = await reading(browser, server.base, slowdown);
       console.log(`processor slowed ${slowdown} times, one view every ${VIEW_EVERY_MS / 1000} s:`);
       console.log(`  later pages sharp after their turn: ${read.delays.join(', ')} ms`

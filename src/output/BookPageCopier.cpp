@@ -32,25 +32,36 @@ int BookPageCopier::copyPages(const FlashPageList &pages, const QString &folder,
 int BookPageCopier::copyPhonePages(const FlashPageList &pages, const QString &folder,
                                    const QString &pageImageFolder) const
 {
-    const QString screenFolder = folder + QLatin1Char('/') + ScreenPageImage::folderName();
     return copyEach(pages, folder, [&](const FlashPage &page, bool isProtected) {
         const QString name = pageFileName(page);
         const QString image = folder + QLatin1Char('/') + name;
-        const bool copied = writePhoneImage(page.pageFilePath(), image, page.pageIndex(), isProtected,
-                                            pageImageFolder.isEmpty() ? QString() : pageImageFolder + QLatin1Char('/') + name);
-        return writeScreenCopy(page, screenFolder, isProtected, image) && copied;
+        bool copied = writePhoneImage(page.pageFilePath(), image, page.pageIndex(), isProtected,
+                                      pageImageFolder.isEmpty() ? QString() : pageImageFolder + QLatin1Char('/') + name);
+        for (const ScreenPageImage::Tier tier : ScreenPageImage::kTiers)
+            copied = writeScreenCopy(page, tier, folder + QLatin1Char('/') + ScreenPageImage::folderName(tier),
+                                     isProtected, image)
+                     && copied;
+        return copied;
     });
 }
 
-bool BookPageCopier::writeScreenCopy(const FlashPage &page, const QString &folder, bool isProtected,
-                                     const QString &phoneImage) const
+bool BookPageCopier::writeScreenCopy(const FlashPage &page, ScreenPageImage::Tier tier, const QString &folder,
+                                     bool isProtected, const QString &phoneImage) const
 {
     const QString source = page.pageFilePath();
     const QString image = folder + QLatin1Char('/') + QString::number(page.pageIndex()) + QStringLiteral(".jpg");
-    // The page tool leaves the screen copy beside the page it drew.
-    const QString drawn = PageFileName::screenCopyBeside(source);
+    // The page tool leaves the copies beside the page it drew.
+    const QString drawn = PageFileName::screenCopyBeside(source, tier);
     if (PathEntry::isRegularFile(drawn))
         return writePhoneImage(drawn, image, page.pageIndex(), isProtected);
+    if (tier != ScreenPageImage::Tier::Screen) {
+        // A page with no copy of this tier leaves none from an earlier run.
+        if (ScreenPageImage::hasCopy(ScreenPageImage::shownSize(source), tier))
+            return writePhoneImage(ScreenPageImage::fromFile(source, tier), image, page.pageIndex(), isProtected);
+        PathEntry::removeFile(image);
+        PathEntry::removeFile(PhonePageScript::pathFor(image));
+        return true;
+    }
     if (!ScreenPageImage::isScreenSized(source))
         return writePhoneImage(ScreenPageImage::fromFile(source), image, page.pageIndex(), isProtected);
     // A page no larger than a screen needs is its own screen copy; a protected

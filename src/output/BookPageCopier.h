@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/FlashPage.h"
+#include "pages/ScreenPageImage.h"
 
 #include <QString>
 
@@ -26,10 +27,11 @@ public:
     // each page goes through writePhoneImage as N.EXT. An open page with the
     // same bytes as its page image in `pageImageFolder` (may be empty)
     // becomes a second name of that image, so the book holds it once. Each
-    // page also gets its screen copy (ScreenPageImage) as N.jpg in the
-    // sub-folder of that name, the same way: the one the page tool left beside
-    // the page image when there is one, else made here; a page small enough is
-    // its own screen copy. A page counts as copied when both its images were written.
+    // page also gets its copies for screens (ScreenPageImage) as N.jpg in
+    // the sub-folder of each tier's name, the same way: the ones the page
+    // tool left beside the page image when there are, else made here; a page
+    // small enough is its own screen copy. A page counts as copied when all
+    // its images were written.
     int copyPhonePages(const FlashPageList &pages, const QString &folder, const QString &pageImageFolder = QString()) const;
     // Writes one image of page `pageIndex` for the phone viewer, wanted at
     // `imagePath` (any name ending in the image's extension; its folder is
@@ -56,10 +58,11 @@ private:
     int copyEach(const FlashPageList &pages, const QString &folder,
                  const std::function<bool(const FlashPage &, bool)> &copyOne) const;
     bool copyPage(const FlashPage &page, const QString &target, bool encipher) const;
-    // The screen copy of a phone page into `folder`; `phoneImage` is where the
-    // page's phone image was wanted, which a page small enough shares (its
-    // script, when the page is protected).
-    bool writeScreenCopy(const FlashPage &page, const QString &folder, bool isProtected, const QString &phoneImage) const;
+    // The copy of `tier` of a phone page into `folder`; `phoneImage` is
+    // where the page's phone image was wanted, which a page small enough
+    // shares as its screen copy (its script, when the page is protected).
+    bool writeScreenCopy(const FlashPage &page, ScreenPageImage::Tier tier, const QString &folder, bool isProtected,
+                         const QString &phoneImage) const;
 
     std::shared_ptr<const BookSecurity> m_security;
     const StopFlag &m_stop;

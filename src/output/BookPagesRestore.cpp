@@ -147,13 +147,18 @@ void BookPagesRestore::keepScreenCopy(int pageNumber, const QString &phonePage) 
                                  ? !m_project.isBookMerger() && m_project.readsInPlace(m_baseFolder)
                                        && pageFolder == m_baseFolder + QStringLiteral("/files/mobile")
                                  : pageFolder == m_phoneFolder;
-    if (!projectsOwn || ScreenPageImage::isScreenSized(phonePage))
+    if (!projectsOwn)
         return;
-    const QString screen = m_baseFolder + QStringLiteral("/files/mobile/%1/%2.jpg").arg(ScreenPageImage::folderName()).arg(pageNumber);
-    if (!PathEntry::isRegularFile(screen) || !ScreenPageImage::isJpeg(screen)
-        || ScreenPageImage::shownSize(screen) != ScreenPageImage::sizeFor(ScreenPageImage::shownSize(phonePage)))
-        return;
-    FileLink::linkOrCopy(screen, PageFileName::screenCopyBeside(phonePage));
+    const QSize pageSize = ScreenPageImage::shownSize(phonePage);
+    for (const ScreenPageImage::Tier tier : ScreenPageImage::kTiers) {
+        if (!ScreenPageImage::hasCopy(pageSize, tier))
+            continue;
+        const QString copy = m_baseFolder
+                             + QStringLiteral("/files/mobile/%1/%2.jpg").arg(ScreenPageImage::folderName(tier)).arg(pageNumber);
+        if (PathEntry::isRegularFile(copy) && ScreenPageImage::isJpeg(copy)
+            && ScreenPageImage::shownSize(copy) == ScreenPageImage::sizeFor(pageSize, tier))
+            FileLink::linkOrCopy(copy, PageFileName::screenCopyBeside(phonePage, tier));
+    }
 }
 
 bool BookPagesRestore::isProtected(int position) const

@@ -33,11 +33,11 @@ private:
     // missing (noted) or leads out of the book (noted).
     QString imagePath(const QDomElement &page, const QString &name, int pageNumber);
     bool isProtected(int position) const;
-    // The book's screen copy of phone page `pageNumber` (ScreenPageImage),
-    // kept beside the project's own page file, where the book writer
-    // takes it instead of making it again: a book this program wrote holds
-    // the very copy the writer would make. Only one of the size the page's
-    // screen copy has is taken.
+    // The book's copies for screens of phone page `pageNumber`
+    // (ScreenPageImage), kept beside the project's own page file, where the
+    // book writer takes them instead of making them again: a book this
+    // program wrote holds the very copies the writer would make. Only one of
+    // the size the page's copy of its tier has is taken.
     void keepScreenCopy(int pageNumber, const QString &phonePage) const;
     // Deciphers the file into `folder`; empty when the result is no page image.
     QString decipher(const QString &file, const QString &folder) const;

@@ -427,6 +427,8 @@ void FlashBookOutput::preparePhoneHTMLFilesByConfig(const QString &folder, const
     for (int page = 1; page <= settings.pageCount; ++page) {
         const FlashPageRef phonePage = m_pageSource->phonePageOfIndex(page);
         settings.pageSizes.append(phonePage ? ScreenPageImage::shownSize(phonePage->pageFilePath()) : QSize());
+        const FlashPageRef thumbPage = m_pageSource->thumbPageOfIndex(page);
+        settings.thumbSizes.append(thumbPage ? ScreenPageImage::shownSize(thumbPage->pageFilePath()) : QSize());
     }
     settings.bookTitle = m_HTMLConfig ? m_HTMLConfig->HTMLTitle() : QString();
     settings.isHtml5Version = m_isHtml5Version;

@@ -220,45 +220,61 @@ QString PhoneBookOptions::firstPageImage() const
     return m_files + QStringLiteral("/mobile/1.") + m_settings.pageExt;
 }
 
-QString PhoneBookOptions::firstScreenImage() const
-{
-    if (firstPageImage().isEmpty())
-        return QString();
-    return screenFolder() + QStringLiteral("1.jpg");
-}
-
 QString PhoneBookOptions::firstPageImages() const
 {
     const QSize size = m_settings.pageSizes.value(0);
-    const QSize screen = ScreenPageImage::sizeFor(size);
-    if (firstPageImage().isEmpty() || screen.isEmpty())
+    if (firstPageImage().isEmpty() || size.isEmpty())
         return QStringLiteral("null");
-    // A page no larger than its screen copy is always fetched as that copy,
-    // as the viewer fetches it.
-    const QJsonObject images{{QStringLiteral("full"), screen == size ? firstScreenImage() : firstPageImage()},
-                             {QStringLiteral("screen"), firstScreenImage()},
-                             {QStringLiteral("width"), screen.width()},
-                             {QStringLiteral("height"), screen.height()}};
+    // Smallest first, as the viewer chooses among them. A page no larger
+    // than its screen copy is always fetched as that copy, as the viewer
+    // fetches it.
+    const QSize screen = ScreenPageImage::sizeFor(size);
+    const QString screenImage = copyFolder(ScreenPageImage::Tier::Screen) + QStringLiteral("1.jpg");
+    QJsonArray copies;
+    for (const ScreenPageImage::Tier tier : {ScreenPageImage::Tier::Screen, ScreenPageImage::Tier::Dense}) {
+        if (tier != ScreenPageImage::Tier::Screen && !ScreenPageImage::hasCopy(size, tier))
+            continue;
+        const QSize copy = ScreenPageImage::sizeFor(size, tier);
+        copies.append(QJsonObject{{QStringLiteral("src"), copyFolder(tier) + QStringLiteral("1.jpg")},
+                                  {QStringLiteral("width"), copy.width()},
+                                  {QStringLiteral("height"), copy.height()}});
+    }
+    const QJsonObject images{{QStringLiteral("full"), screen == size ? screenImage : firstPageImage()},
+                             {QStringLiteral("copies"), copies}};
     return scriptData(QJsonDocument(images));
 }
 
 QString PhoneBookOptions::pageImagesScript() const
 {
-    // Per page: its width and height, then its screen copy's; zeros where not known.
+    // Per page: its width and height; the eighths of them its screen copy,
+    // its dense and its small copy have (rounded up; 0 where the page has no
+    // such copy), which keeps the list short; its thumbnail's width and
+    // height. Zeros where not known.
     QJsonArray sizes;
     for (int page = 0; page < m_settings.pageCount; ++page) {
         const QSize size = m_settings.pageSizes.value(page);
-        const QSize screen = ScreenPageImage::sizeFor(size);
-        sizes.append(size.isEmpty() ? QJsonArray{0, 0, 0, 0}
-                                    : QJsonArray{size.width(), size.height(), screen.width(), screen.height()});
+        const QSize thumb = m_settings.thumbSizes.value(page);
+        if (size.isEmpty()) {
+            sizes.append(QJsonArray{0, 0, 0, 0, 0, 0, 0});
+            continue;
+        }
+        const auto eighths = [&size](ScreenPageImage::Tier tier) {
+            const bool made = tier == ScreenPageImage::Tier::Screen || ScreenPageImage::hasCopy(size, tier);
+            return made ? ScreenPageImage::eighthsFor(size, tier) : 0;
+        };
+        sizes.append(QJsonArray{size.width(), size.height(), eighths(ScreenPageImage::Tier::Screen),
+                                eighths(ScreenPageImage::Tier::Dense), eighths(ScreenPageImage::Tier::Small),
+                                thumb.isEmpty() ? 0 : thumb.width(), thumb.isEmpty() ? 0 : thumb.height()});
     }
-    const QJsonObject images{{QStringLiteral("sizes"), sizes}, {QStringLiteral("screenPath"), screenFolder()}};
+    QJsonObject images{{QStringLiteral("sizes"), sizes}};
+    for (const ScreenPageImage::Tier tier : ScreenPageImage::kTiers)
+        images.insert(ScreenPageImage::folderName(tier) + QStringLiteral("Path"), copyFolder(tier));
     return QStringLiteral("var svPageImages=") + scriptData(QJsonDocument(images)) + QStringLiteral(";\n");
 }
 
-QString PhoneBookOptions::screenFolder() const
+QString PhoneBookOptions::copyFolder(ScreenPageImage::Tier tier) const
 {
-    return m_files + QStringLiteral("/mobile/") + ScreenPageImage::folderName() + QLatin1Char('/');
+    return m_files + QStringLiteral("/mobile/") + ScreenPageImage::folderName(tier) + QLatin1Char('/');
 }
 
 QString PhoneBookOptions::scriptData(const QJsonDocument &document)

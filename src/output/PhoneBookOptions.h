@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/ScreenPageImage.h"
+
 #include <QList>
 #include <QSize>
 #include <QSizeF>
@@ -54,6 +56,8 @@ struct PhoneBookSettings
     // Each page's phone image size in pixels, page n at n - 1; invalid where
     // it is not known.
     QList<QSize> pageSizes;
+    // Each page's thumbnail size in pixels, the same way.
+    QList<QSize> thumbSizes;
 };
 
 // The options text the mobile viewer's "javascript/config.js" receives: for
@@ -93,14 +97,14 @@ public:
     // cipher fails.
     std::optional<QString> pageEditorScript() const;
     // "var svPageImages={...}": each page's size, so the viewer shapes every
-    // page as its own, with its screen copy's size, and where those lie.
+    // page as its own, with its copies' and thumbnail's sizes, and where the
+    // copies lie.
     QString pageImagesScript() const;
     // Page 1's thumbnail and images as the viewer's page addresses them, for
     // that page to fetch first; empty when page 1 is protected, or for the
     // thumbnail when the book has none.
     QString firstThumbnail() const;
     QString firstPageImage() const;
-    QString firstScreenImage() const;
     // Page 1's images for the viewer's page to choose from before the viewer
     // starts: a script object with "full", "screen" (both addresses; the
     // same when the screen copy has all the page's pixels) and the screen
@@ -116,8 +120,8 @@ private:
     QString languageLine() const;
     QString pageWidth() const;
     QString pageHeight() const;
-    // Where the screen copies lie seen from the viewer's page, ending in "/".
-    QString screenFolder() const;
+    // Where the page copies of `tier` lie seen from the viewer's page, ending in "/".
+    QString copyFolder(ScreenPageImage::Tier tier) const;
     static QString scriptData(const QJsonDocument &document);
 
     PhoneBookSettings m_settings;

@@ -32,7 +32,15 @@ QString PageFileName::thumbnailBeside(const QString &imagePath)
     return besideWithMark(imagePath, QStringLiteral("_thb"));
 }
 
-QString PageFileName::screenCopyBeside(const QString &imagePath)
+QString PageFileName::screenCopyBeside(const QString &imagePath, ScreenPageImage::Tier tier)
 {
+    switch (tier) {
+    case ScreenPageImage::Tier::Small:
+        return besideWithMark(imagePath, QStringLiteral("_sml"));
+    case ScreenPageImage::Tier::Dense:
+        return besideWithMark(imagePath, QStringLiteral("_dns"));
+    case ScreenPageImage::Tier::Screen:
+        break;
+    }
     return besideWithMark(imagePath, QStringLiteral("_scr"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/ScreenPageImage.h"
+
 #include <QString>
 
 // Names of page image files made during a run: "<seconds since 2001-01-01,
@@ -11,7 +13,9 @@ public:
     static QString uniqueJpg(const QString &folder, int number);
     // The "_thb" file the page-image tool leaves beside `imagePath`.
     static QString thumbnailBeside(const QString &imagePath);
-    // The "_scr" file, the page's screen copy (ScreenPageImage), the page-image
-    // tool leaves beside `imagePath` when the page is larger than its screen copy.
-    static QString screenCopyBeside(const QString &imagePath);
+    // The file of the page's copy of `tier` (ScreenPageImage: "_scr" the
+    // screen copy, "_dns" the dense one, "_sml" the small one), which the
+    // page-image tool leaves beside `imagePath` when the page has that copy.
+    static QString screenCopyBeside(const QString &imagePath,
+                                    ScreenPageImage::Tier tier = ScreenPageImage::Tier::Screen);
 };

@@ -1,5 +1,6 @@
 #include "pages/ScreenPageImage.h"
 
+#include "core/FiveEighthsImage.h"
 #include "core/HalvedImage.h"
 #include "core/JpegDecoder.h"
 #include "core/JpegEncoder.h"
@@ -86,29 +87,56 @@ Header headerOf(const QString &path)
 }
 } // namespace
 
-QString ScreenPageImage::folderName()
+QString ScreenPageImage::folderName(Tier tier)
 {
+    switch (tier) {
+    case Tier::Small:
+        return QStringLiteral("small");
+    case Tier::Dense:
+        return QStringLiteral("dense");
+    case Tier::Screen:
+        break;
+    }
     return QStringLiteral("screen");
 }
 
-int ScreenPageImage::eighthsFor(const QSize &pageSize)
+int ScreenPageImage::eighthsFor(const QSize &pageSize, Tier tier)
 {
-    if (pageSize.isEmpty() || qMax(pageSize.width(), pageSize.height()) <= kLargestKept)
+    const int longSide = tier == Tier::Small ? kSmallLongSide : tier == Tier::Dense ? kDenseLongSide : kLongSide;
+    const int largestKept = tier == Tier::Screen ? kLargestKept : longSide;
+    if (pageSize.isEmpty() || qMax(pageSize.width(), pageSize.height()) <= largestKept)
         return kWhole;
     int eighths = kWhole - 1;
     while (eighths > 1) {
         const QSize scaled = JpegDecoder::scaledSize(pageSize, eighths);
-        if (qMax(scaled.width(), scaled.height()) <= kLongSide)
+        if (qMax(scaled.width(), scaled.height()) <= longSide)
             break;
         --eighths;
     }
     return eighths;
 }
 
-QSize ScreenPageImage::sizeFor(const QSize &pageSize)
+QSize ScreenPageImage::sizeFor(const QSize &pageSize, Tier tier)
 {
-    const int eighths = eighthsFor(pageSize);
+    const int eighths = eighthsFor(pageSize, tier);
     return eighths == kWhole ? pageSize : JpegDecoder::scaledSize(pageSize, eighths);
+}
+
+bool ScreenPageImage::hasCopy(const QSize &pageSize, Tier tier)
+{
+    const QSize copy = sizeFor(pageSize, tier);
+    if (copy.isEmpty() || copy == pageSize)
+        return false;
+    const QSize screen = sizeFor(pageSize, Tier::Screen);
+    switch (tier) {
+    case Tier::Small:
+        return copy.width() < screen.width();
+    case Tier::Dense:
+        return copy.width() > screen.width();
+    case Tier::Screen:
+        break;
+    }
+    return true;
 }
 
 QSize ScreenPageImage::shownSize(const QString &path)
@@ -127,7 +155,7 @@ bool ScreenPageImage::isScreenSized(const QString &path)
     return header.isJpeg && header.shownSize.isValid() && sizeFor(header.shownSize) == header.shownSize;
 }
 
-QByteArray ScreenPageImage::fromFile(const QString &path)
+QByteArray ScreenPageImage::fromFile(const QString &path, Tier tier)
 {
     QImageReader reader(path);
     // The browser turns an image as its header says: the copy is stored turned.
@@ -138,36 +166,60 @@ QByteArray ScreenPageImage::fromFile(const QString &path)
     // A JPEG that needs no turning is brought down while it is decoded.
     if (reader.format() == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone) {
         QFile file(path);
-        const QByteArray copy = file.open(QIODevice::ReadOnly) ? fromJpeg(file.readAll(), size) : QByteArray();
+        const QByteArray copy = file.open(QIODevice::ReadOnly) ? fromJpeg(file.readAll(), size, tier) : QByteArray();
         if (!copy.isEmpty())
             return copy;
     }
-    return fromImage(reader.read());
+    return fromImage(reader.read(), tier);
 }
 
-QByteArray ScreenPageImage::fromJpeg(const QByteArray &jpeg, const QSize &size)
+QByteArray ScreenPageImage::fromJpeg(const QByteArray &jpeg, const QSize &size, Tier tier)
 {
-    const QImage image = JpegDecoder::decode(jpeg, eighthsFor(size));
+    const QImage image = JpegDecoder::decode(jpeg, eighthsFor(size, tier));
     if (image.isNull())
         return {};
-    return JpegEncoder::encode(image, kQuality, JpegEncoder::Scan::Progressive);
+    return JpegEncoder::encode(image, qualityOf(tier));
 }
 
-QByteArray ScreenPageImage::fromDrawnPage(const QImage &page, const QByteArray &jpeg)
+int ScreenPageImage::qualityOf(Tier tier)
 {
-    const QSize screen = sizeFor(page.size());
-    if (page.format() == QImage::Format_RGB32 && screen != page.size() && screen == HalvedImage::sizeOf(page.size()))
-        return JpegEncoder::encode(HalvedImage::of(page), kQuality, JpegEncoder::Scan::Progressive);
-    return fromJpeg(jpeg, page.size());
+    return tier == Tier::Dense ? kDenseQuality : kQuality;
 }
 
-QByteArray ScreenPageImage::fromImage(const QImage &page)
+QMap<ScreenPageImage::Tier, QByteArray> ScreenPageImage::fromDrawnPage(const QImage &page, const QByteArray &jpeg)
+{
+    QMap<Tier, QByteArray> copies;
+    const bool averages = page.format() == QImage::Format_RGB32;
+    // Halved once for the screen copy and again for the small one.
+    QImage half;
+    for (const Tier tier : kTiers) {
+        if (!hasCopy(page.size(), tier))
+            continue;
+        const QSize size = sizeFor(page.size(), tier);
+        QImage averaged;
+        if (averages && size == FiveEighthsImage::sizeOf(page.size())) {
+            averaged = FiveEighthsImage::of(page);
+        } else if (averages && size.width() <= HalvedImage::sizeOf(page.size()).width()) {
+            if (half.isNull())
+                half = HalvedImage::of(page);
+            if (size == half.size())
+                averaged = half;
+            else if (size == HalvedImage::sizeOf(half.size()))
+                averaged = HalvedImage::of(half);
+        }
+        copies.insert(tier, averaged.isNull() ? fromJpeg(jpeg, page.size(), tier)
+                                           : JpegEncoder::encode(averaged, qualityOf(tier)));
+    }
+    return copies;
+}
+
+QByteArray ScreenPageImage::fromImage(const QImage &page, Tier tier)
 {
     if (page.isNull())
         return {};
-    const QSize target = sizeFor(page.size());
+    const QSize target = sizeFor(page.size(), tier);
     return JpegEncoder::encode(target == page.size()
                                    ? page
                                    : page.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                               kQuality, JpegEncoder::Scan::Progressive);
+                               qualityOf(tier));
 }

@@ -137,14 +137,23 @@ TEST_F(BookPageCopierTest, LargePhonePagesGetScreenCopiesOfTheirOwn)
     EXPECT_EQ(BookPageCopier(security, m_stop).copyPhonePages(pages, m_out), 2);
 
     EXPECT_EQ(TestFiles::read(out(QStringLiteral("1.jpg"))), TestFiles::read(pages[0]->pageFilePath()));
-    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("screen/2.jpg"))));
-    const auto [page, protectedCopy] = imageInScript(out(QStringLiteral("screen/2.js")), *security);
-    EXPECT_EQ(page, 2);
-    for (const QByteArray &copy : {TestFiles::read(out(QStringLiteral("screen/1.jpg"))), protectedCopy}) {
-        const JpegLayout layout = JpegLayout::of(copy);
-        ASSERT_TRUE(layout.valid);
-        EXPECT_EQ(QSize(layout.width, layout.height), QSize(918, 1188));
-        EXPECT_TRUE(layout.progressive);
+    const struct
+    {
+        const char *folder;
+        QSize size;
+    } tiers[] = {{"screen", {918, 1188}}, {"dense", {1148, 1485}}, {"small", {459, 594}}};
+    for (const auto &tier : tiers) {
+        SCOPED_TRACE(tier.folder);
+        const QString folder = QString::fromLatin1(tier.folder);
+        EXPECT_FALSE(QFileInfo::exists(out(folder + QStringLiteral("/2.jpg"))));
+        const auto [page, protectedCopy] = imageInScript(out(folder + QStringLiteral("/2.js")), *security);
+        EXPECT_EQ(page, 2);
+        for (const QByteArray &copy : {TestFiles::read(out(folder + QStringLiteral("/1.jpg"))), protectedCopy}) {
+            const JpegLayout layout = JpegLayout::of(copy);
+            ASSERT_TRUE(layout.valid);
+            EXPECT_EQ(QSize(layout.width, layout.height), tier.size);
+            EXPECT_FALSE(layout.progressive);
+        }
     }
 }
 

@@ -341,36 +341,43 @@ TEST_F(PhoneHTMLFilesTest, SearchAndOutlineScriptsOnlyWhenThereIsSomethingToSay)
     }
 }
 
-TEST_F(PhoneHTMLFilesTest, EveryPageIsListedWithItsSizeAndItsScreenCopy)
+TEST_F(PhoneHTMLFilesTest, EveryPageIsListedWithItsSizeAndItsCopies)
 {
     ASSERT_TRUE(NodeRunner::isAvailable());
-    m_settings.pageSizes = {QSize(1836, 2376), QSize(2376, 1836), QSize()};
+    m_settings.pageCount = 4;
+    m_settings.pageSizes = {QSize(1836, 2376), QSize(2376, 1836), QSize(), QSize(1020, 1320)};
+    m_settings.thumbSizes = {QSize(139, 180), QSize(180, 139), QSize(139, 180)};
     struct Case
     {
         bool html5;
-        const char *screenPath;
-        const char *firstPage;
+        const char *files;
     };
-    const Case cases[] = {
-        {false, "../files/mobile/screen/",
-         R"({"full":"../files/mobile/1.jpg","height":1188,"screen":"../files/mobile/screen/1.jpg","width":918})"},
-        {true, "./files/mobile/screen/",
-         R"({"full":"./files/mobile/1.jpg","height":1188,"screen":"./files/mobile/screen/1.jpg","width":918})"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.screenPath);
+    for (const Case &c : {Case{false, "../files"}, Case{true, "./files"}}) {
+        SCOPED_TRACE(c.files);
+        const QString files = QLatin1String(c.files);
         m_settings.isHtml5Version = c.html5;
         write();
         const auto result = ViewerScripts::evaluate({QString::fromUtf8(file(QStringLiteral("mobile/javascript/page_images.js")))},
                                                     QStringLiteral("svPageImages"));
         ASSERT_TRUE(result.ok) << qPrintable(result.errorText);
         const QJsonObject images = result.json.object();
-        EXPECT_EQ(images.value(QStringLiteral("screenPath")).toString(), QLatin1String(c.screenPath));
-        // Width and height, then the screen copy's; zeros for a page of unknown size.
+        for (const char *tier : {"screen", "dense", "small"}) {
+            EXPECT_EQ(images.value(QLatin1String(tier) + QStringLiteral("Path")).toString(),
+                      files + QStringLiteral("/mobile/") + QLatin1String(tier) + QLatin1Char('/'));
+        }
+        // Width and height; the eighths of them the screen copy, the dense
+        // and the small copy have; the thumbnail's width and height. Zeros
+        // for a page of unknown size and for copies a page does not get.
         EXPECT_EQ(images.value(QStringLiteral("sizes")).toArray(),
-                  (QJsonArray{QJsonArray{1836, 2376, 918, 1188}, QJsonArray{2376, 1836, 1188, 918}, QJsonArray{0, 0, 0, 0}}));
-        // The index page chooses page 1's image before the viewer starts.
-        EXPECT_TRUE(index().contains(QLatin1String(c.firstPage))) << qPrintable(index());
+                  (QJsonArray{QJsonArray{1836, 2376, 4, 5, 2, 139, 180}, QJsonArray{2376, 1836, 4, 5, 2, 180, 139},
+                              QJsonArray{0, 0, 0, 0, 0, 0, 0}, QJsonArray{1020, 1320, 8, 0, 3, 0, 0}}));
+        // The index page chooses page 1's image before the viewer starts,
+        // among its copies from the smallest.
+        const QString firstPage = QStringLiteral(R"({"copies":[{"height":1188,"src":"%1/mobile/screen/1.jpg","width":918},)"
+                                                 R"({"height":1485,"src":"%1/mobile/dense/1.jpg","width":1148}],)"
+                                                 R"("full":"%1/mobile/1.jpg"})")
+                                      .arg(files);
+        EXPECT_TRUE(index().contains(firstPage)) << qPrintable(index());
     }
 
     // A first page no larger than its screen copy comes as that copy.
@@ -378,7 +385,7 @@ TEST_F(PhoneHTMLFilesTest, EveryPageIsListedWithItsSizeAndItsScreenCopy)
     m_settings.pageSizes = {QSize(1020, 1320)};
     write();
     EXPECT_TRUE(index().contains(QLatin1String(
-        R"({"full":"../files/mobile/screen/1.jpg","height":1320,"screen":"../files/mobile/screen/1.jpg","width":1020})")))
+        R"({"copies":[{"height":1320,"src":"../files/mobile/screen/1.jpg","width":1020}],"full":"../files/mobile/screen/1.jpg"})")))
         << qPrintable(index());
 
     // A protected first page is never fetched ahead.

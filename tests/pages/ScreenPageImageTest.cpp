@@ -49,7 +49,38 @@ TEST(ScreenPageImage, ScreenCopiesKeepTheShapeAndStayWithinTheLongSide)
     }
 }
 
-TEST(ScreenPageImage, LargePagesAreBroughtDownAsProgressiveJpegs)
+// Each tier in eighths of the page: the small copy up to a long side of 600,
+// the dense one up to 1600, made only where they lie between the page and its
+// screen copy.
+TEST(ScreenPageImage, TheSmallAndDenseCopiesLieBetweenThePageAndItsScreenCopy)
+{
+    using Tier = ScreenPageImage::Tier;
+    struct Case
+    {
+        QSize page;
+        QSize small;
+        QSize dense;
+    };
+    const QSize none;
+    for (const Case &c : {// The best level: a quarter, and five eighths.
+                          Case{{1836, 2376}, {459, 594}, {1148, 1485}}, Case{{2376, 1836}, {594, 459}, {1485, 1148}},
+                          // A lower level: its screen copy is six eighths, and the page
+                          // itself is no larger than a dense copy may be.
+                          Case{{1224, 1584}, {459, 594}, none},
+                          // Its own screen copy: no dense copy, a small one for thumbnails.
+                          Case{{1020, 1320}, {383, 495}, none},
+                          Case{{600, 800}, {450, 600}, none}, Case{{300, 400}, none, none}, Case{{}, none, none}}) {
+        SCOPED_TRACE(c.page.width());
+        EXPECT_EQ(ScreenPageImage::hasCopy(c.page, Tier::Small), c.small.isValid());
+        EXPECT_EQ(ScreenPageImage::hasCopy(c.page, Tier::Dense), c.dense.isValid());
+        if (c.small.isValid())
+            EXPECT_EQ(ScreenPageImage::sizeFor(c.page, Tier::Small), c.small);
+        if (c.dense.isValid())
+            EXPECT_EQ(ScreenPageImage::sizeFor(c.page, Tier::Dense), c.dense);
+    }
+}
+
+TEST(ScreenPageImage, LargePagesAreBroughtDownAsBaselineJpegs)
 {
     struct Case
     {
@@ -67,7 +98,7 @@ TEST(ScreenPageImage, LargePagesAreBroughtDownAsProgressiveJpegs)
         const JpegLayout layout = JpegLayout::of(copy);
         ASSERT_TRUE(layout.valid);
         EXPECT_EQ(QSize(layout.width, layout.height), QSize(918, 1188));
-        EXPECT_TRUE(layout.progressive);
+        EXPECT_FALSE(layout.progressive);
         EXPECT_EQ(layout.subsampling, c.subsampling);
         // Still the page: its lines, dark on white, and its red band on top.
         const QImage shown = QImage::fromData(copy, "JPG");
@@ -99,39 +130,48 @@ TEST(ScreenPageImage, AJpegInMemoryGetsTheCopyItsFileWouldGet)
     EXPECT_TRUE(ScreenPageImage::fromJpeg("not a picture", QSize(1836, 2376)).isEmpty());
 }
 
-// A page just drawn at the highest level is averaged down instead of its JPEG
-// being decoded again: the copy must look the same and be made the same way.
-TEST(ScreenPageImage, APageJustDrawnGetsTheCopyItsJpegWouldGive)
+// A page just drawn is averaged down where its copies are a half, a quarter
+// or five eighths of it, instead of its JPEG being decoded again: each copy
+// must look the same and be made the same way.
+TEST(ScreenPageImage, APageJustDrawnGetsTheCopiesItsJpegWouldGive)
 {
     struct Case
     {
         QSize page;
         bool coloured;
     };
-    // 1836x2376 is halved; 1224x1584 (a lower level) comes down by six
-    // eighths, which only the JPEG decoder does.
+    // 1836x2376 is halved, quartered and brought to five eighths; 1224x1584
+    // (a lower level) comes down by six and three eighths, which only the
+    // JPEG decoder does.
     for (const Case &c : {Case{{1836, 2376}, false}, Case{{1836, 2376}, true}, Case{{1837, 2375}, true},
                           Case{{1224, 1584}, true}}) {
-        SCOPED_TRACE(c.page.width() * 10 + int(c.coloured));
         const QImage drawn = pagePicture(c.page, c.coloured);
         const QByteArray jpeg = JpegEncoder::encode(drawn, 97);
-        const QByteArray fromDrawing = ScreenPageImage::fromDrawnPage(drawn, jpeg);
-        const QByteArray fromJpeg = ScreenPageImage::fromJpeg(jpeg, c.page);
-        const JpegLayout drawingLayout = JpegLayout::of(fromDrawing);
-        const JpegLayout jpegLayout = JpegLayout::of(fromJpeg);
-        ASSERT_TRUE(drawingLayout.valid);
-        EXPECT_EQ(QSize(drawingLayout.width, drawingLayout.height), ScreenPageImage::sizeFor(c.page));
-        EXPECT_EQ(drawingLayout.progressive, jpegLayout.progressive);
-        EXPECT_EQ(drawingLayout.subsampling, jpegLayout.subsampling);
-        const QImage a = QImage::fromData(fromDrawing, "JPG");
-        const QImage b = QImage::fromData(fromJpeg, "JPG");
-        ASSERT_EQ(a.size(), b.size());
-        qint64 difference = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x)
-                difference += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+        const QMap<ScreenPageImage::Tier, QByteArray> copies = ScreenPageImage::fromDrawnPage(drawn, jpeg);
+        for (const ScreenPageImage::Tier tier : ScreenPageImage::kTiers) {
+            SCOPED_TRACE(c.page.width() * 100 + int(c.coloured) * 10 + int(tier));
+            ASSERT_EQ(copies.contains(tier), ScreenPageImage::hasCopy(c.page, tier));
+            if (!copies.contains(tier))
+                continue;
+            const QByteArray fromJpeg = ScreenPageImage::fromJpeg(jpeg, c.page, tier);
+            const JpegLayout drawingLayout = JpegLayout::of(copies.value(tier));
+            const JpegLayout jpegLayout = JpegLayout::of(fromJpeg);
+            ASSERT_TRUE(drawingLayout.valid);
+            EXPECT_EQ(QSize(drawingLayout.width, drawingLayout.height), ScreenPageImage::sizeFor(c.page, tier));
+            EXPECT_FALSE(drawingLayout.progressive);
+            EXPECT_EQ(drawingLayout.subsampling, jpegLayout.subsampling);
+            const QImage a = QImage::fromData(copies.value(tier), "JPG");
+            const QImage b = QImage::fromData(fromJpeg, "JPG");
+            ASSERT_EQ(a.size(), b.size());
+            qint64 difference = 0;
+            for (int y = 0; y < a.height(); ++y) {
+                for (int x = 0; x < a.width(); ++x)
+                    difference += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+            }
+            // The dense copies' lower quality leaves more JPEG noise on both.
+            const double allowed = tier == ScreenPageImage::Tier::Dense ? 2.0 : 1.0;
+            EXPECT_LT(double(difference) / (a.width() * a.height()), allowed);
         }
-        EXPECT_LT(double(difference) / (a.width() * a.height()), 1.0);
     }
 }
 

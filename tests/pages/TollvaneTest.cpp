@@ -6,8 +6,10 @@
 #include "pages/SearchTextFiles.h"
 #include "pages/SearchTextTool.h"
 #include "platform/security/SecurityBridge.h"
+#include "support/JpegLayout.h"
 #include "support/PdfFixtures.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,15 +181,27 @@ TEST_F(Tollvane, RendersAPageToFitTheBoxWithItsThumbnailBeside)
         EXPECT_EQ(std::max(thumbnail.width(), thumbnail.height()), 180);
         // What is drawn shows: the page is not blank.
         EXPECT_NE(page.pixelColor(page.width() / 2, page.height() / 2), page.pixelColor(5, 5));
-        // A page larger than a screen needs has its screen copy beside it.
-        const QImage screen(PageFileName::screenCopyBeside(output));
-        if (ScreenPageImage::sizeFor(c.expected) == c.expected) {
-            EXPECT_TRUE(screen.isNull()) << c.page << " " << c.box;
-        } else {
-            EXPECT_EQ(screen.size(), ScreenPageImage::sizeFor(c.expected)) << c.page << " " << c.box;
-            EXPECT_NE(screen.pixelColor(screen.width() / 2, screen.height() / 2), screen.pixelColor(2, 2));
+        // The copies a page of its size gets lie beside it, each a baseline
+        // JPEG of its tier's size showing the page.
+        for (const ScreenPageImage::Tier tier : ScreenPageImage::kTiers) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.page).arg(c.box).arg(ScreenPageImage::folderName(tier)).toStdString());
+            const QString path = PageFileName::screenCopyBeside(output, tier);
+            if (!ScreenPageImage::hasCopy(c.expected, tier)) {
+                EXPECT_FALSE(QFileInfo::exists(path));
+                continue;
+            }
+            const QByteArray bytes = TestFiles::read(path);
+            const JpegLayout layout = JpegLayout::of(bytes);
+            ASSERT_TRUE(layout.valid);
+            EXPECT_EQ(QSize(layout.width, layout.height), ScreenPageImage::sizeFor(c.expected, tier));
+            EXPECT_FALSE(layout.progressive);
+            const QImage copy = QImage::fromData(bytes, "JPG");
+            EXPECT_NE(copy.pixelColor(copy.width() / 2, copy.height() / 2), copy.pixelColor(1, 1));
         }
     }
+    // The largest of them is the dense copy of a page of the best level,
+    // five eighths of it.
+    EXPECT_EQ(ScreenPageImage::sizeFor(QSize(2376, 1537), ScreenPageImage::Tier::Dense), QSize(1485, 961));
 }
 
 // A page whose thumbnail cannot be written is no page: neither its JPG nor
@@ -203,7 +217,8 @@ TEST_F(Tollvane, APageWhoseThumbnailCannotBeWrittenLeavesNothing)
     ASSERT_TRUE(process);
     EXPECT_FALSE(finishedWell(*process));
     EXPECT_FALSE(QFileInfo::exists(output));
-    EXPECT_FALSE(QFileInfo::exists(PageFileName::screenCopyBeside(output)));
+    for (const ScreenPageImage::Tier tier : ScreenPageImage::kTiers)
+        EXPECT_FALSE(QFileInfo::exists(PageFileName::screenCopyBeside(output, tier)));
 }
 
 TEST_F(Tollvane, ResizesImagesDownButNeverUp)

@@ -142,13 +142,61 @@ describe('page shapes and page images', () => {
     await page.context().close();
   });
 
-  it('gives a screen with three device pixels to a CSS pixel the page images from the start', async () => {
-    const page = await h.newPage(browser, { deviceScaleFactor: 3 });
+  it('gives a phone at scale 3 the dense copies and sharp thumbnails, and the page images only when zoomed', async () => {
+    const page = await h.newPage(browser, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true });
     await page.goto(server.base + 'mobile/index.html');
     await h.waitForPages(page, [1]);
-    assert.equal(await imageOf(page, 1), 'files/mobile/1.jpg');
-    // Chosen before the viewer started, so page 1 came once.
-    assert.ok(!(await fetched(page)).includes('files/mobile/screen/1.jpg'), 'page 1 fetched once');
+    assert.equal(await imageOf(page, 1), 'files/mobile/dense/1.jpg');
+    // Five eighths of the page, listed as such; sharp: the page's device
+    // pixels are no more than a ninth more than the copy's.
+    const shown = await page.$eval('.sv-page[data-page="1"] .sv-page-image', (image) => ({
+      natural: image.naturalWidth, listed: Math.ceil(svPageImages.sizes[0][0] * svPageImages.sizes[0][3] / 8), devicePixels: image.getBoundingClientRect().width * devicePixelRatio,
+    }));
+    assert.equal(shown.natural, shown.listed);
+    assert.ok(shown.devicePixels <= shown.natural / 0.9, `${shown.devicePixels} device pixels from ${shown.natural}`);
+    await page.keyboard.press('ArrowRight');
+    await h.waitForPages(page, [2]);
+    assert.equal(await imageOf(page, 2), 'files/mobile/dense/2.jpg');
+    // Chosen before the viewer started, so page 1 came once, and as no other image.
+    const before = await fetched(page);
+    assert.equal(before.filter((name) => /^files\/mobile\/(?:\w+\/)?1\.jpg$/.test(name)).length, 1, before.join(' '));
+    assert.ok(!before.some((name) => /^files\/mobile\/\d+\.jpg$/.test(name)), 'no page image before a zoom');
+
+    // Zoomed in, the page image takes the dense copy's place.
+    await page.evaluate(() => { for (let step = 0; step < 4; step++) SV.zoom.zoomIn(); });
+    await page.waitForFunction(() => {
+      const node = document.querySelector('.sv-zoom .sv-page[data-page="2"]');
+      const image = node && node.querySelector('.sv-page-image');
+      return image && /\/files\/mobile\/2\.jpg$/.test(image.src) && image.complete && image.naturalWidth === svPageImages.sizes[1][0];
+    });
+
+    // Thumbnails drawn some 100 CSS pixels wide come as the small copies,
+    // with the device pixels they are drawn at.
+    await page.evaluate(() => { SV.zoom.reset(); SV.panel.open('thumbnails'); });
+    await page.waitForFunction(() => {
+      const image = document.querySelector('.sv-thumbs li[data-page="1"] img');
+      return image && image.complete && image.naturalWidth > 0;
+    });
+    const thumbnail = await page.$eval('.sv-thumbs li[data-page="1"] img', (image) => ({
+      src: image.src.replace(/^.*\/files\//, 'files/'), natural: image.naturalWidth, devicePixels: image.getBoundingClientRect().width * devicePixelRatio,
+    }));
+    assert.equal(thumbnail.src, 'files/mobile/small/1.jpg');
+    assert.ok(thumbnail.devicePixels <= thumbnail.natural / 0.9, `${thumbnail.devicePixels} device pixels from ${thumbnail.natural}`);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  it('keeps the book\'s own thumbnails where they show sharp', async () => {
+    const page = await h.newPage(browser);
+    await page.goto(server.base + 'mobile/index.html');
+    await h.waitForPages(page, [1]);
+    await page.click('.sv-btn-thumbnails');
+    await page.waitForFunction(() => {
+      const image = document.querySelector('.sv-thumbs li[data-page="1"] img');
+      return image && image.complete && image.naturalWidth > 0;
+    });
+    assert.equal(await page.$eval('.sv-thumbs li[data-page="1"] img', (image) => image.src.replace(/^.*\/files\//, 'files/')),
+      'files/thumb/1.jpg');
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });

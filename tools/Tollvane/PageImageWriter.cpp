@@ -29,9 +29,11 @@ bool PageImageWriter::write(const QImage &image, const QString &output, int qual
         QFile::remove(output);
         return false;
     }
-    const QString screenCopy = PageFileName::screenCopyBeside(output);
-    if (ScreenPageImage::sizeFor(image.size()) != image.size()
-        && !writeFile(screenCopy, ScreenPageImage::fromDrawnPage(image, jpeg)))
-        QFile::remove(screenCopy);
+    const QMap<ScreenPageImage::Tier, QByteArray> copies = ScreenPageImage::fromDrawnPage(image, jpeg);
+    for (auto copy = copies.cbegin(); copy != copies.cend(); ++copy) {
+        const QString path = PageFileName::screenCopyBeside(output, copy.key());
+        if (!writeFile(path, copy.value()))
+            QFile::remove(path);
+    }
     return true;
 }

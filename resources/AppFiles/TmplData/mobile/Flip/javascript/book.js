@@ -70,20 +70,44 @@
     });
   };
 
-  // Each page's own width and height, and its screen copy's, as the writer
-  // lists them; where the screen copies lie.
+  // The copies the writer makes of each page image, smallest first: a small
+  // one (thumbnails on dense screens), the screen copy, and a dense one
+  // (phones and other screens with several device pixels to a CSS pixel).
+  var COPIES = ['small', 'screen', 'dense'];
+
+  // Each page's own width and height, then the eighths of them its screen
+  // copy, its dense and its small copy have (0: none; sizes rounded up), and
+  // its thumbnail's width and height, as the writer lists them. A book of an
+  // earlier writer lists the screen copy's width and height instead, and no
+  // other copy. Also where the copies lie.
   function pageImages(total) {
     var images = window.svPageImages && typeof window.svPageImages === 'object' ? window.svPageImages : {};
     var listed = Array.isArray(images.sizes) ? images.sizes : [];
-    var screenPath = typeof images.screenPath === 'string' && images.screenPath ? folder(images.screenPath) : null;
+    var paths = {};
+    COPIES.forEach(function (name) {
+      var path = images[name + 'Path'];
+      paths[name] = typeof path === 'string' && path ? folder(path) : null;
+    });
     var sizes = [];
-    var screens = [];
+    var copies = [];
+    var sizeOf = function (width, height) {
+      return width > 0 && height > 0 ? { width: width, height: height } : null;
+    };
     for (var page = 1; page <= total; page++) {
       var size = Array.isArray(listed[page - 1]) ? listed[page - 1].map(Number) : [];
-      sizes.push(size[0] > 0 && size[1] > 0 ? { width: size[0], height: size[1] } : null);
-      screens.push(screenPath && sizes[page - 1] && size[2] > 0 && size[3] > 0 ? { width: size[2], height: size[3] } : null);
+      var own = sizeOf(size[0], size[1]);
+      var inEighths = function (eighths) {
+        return own && eighths > 0 && eighths <= 8 ? sizeOf(Math.ceil(own.width * eighths / 8), Math.ceil(own.height * eighths / 8)) : null;
+      };
+      var found = size.length >= 7
+        ? { screen: inEighths(size[2]), dense: inEighths(size[3]), small: inEighths(size[4]), thumb: own && sizeOf(size[5], size[6]) }
+        : { screen: own && sizeOf(size[2], size[3]), dense: null, small: null, thumb: null };
+      var pageCopies = { thumb: found.thumb };
+      COPIES.forEach(function (name) { pageCopies[name] = paths[name] ? found[name] : null; });
+      sizes.push(own);
+      copies.push(pageCopies);
     }
-    return { sizes: sizes, screens: screens, screenPath: screenPath };
+    return { sizes: sizes, copies: copies, paths: paths };
   }
 
   // The shape most pages share (the first page's among equals): the book's
@@ -131,10 +155,11 @@
       pageHeight: height,
       title: typeof c.bookTitle === 'string' ? c.bookTitle : '',
       ext: /^[a-z0-9]+$/i.test(String(c.pageExt || '')) ? c.pageExt : 'jpg',
-      // Page n's size and its screen copy's at n - 1 (null where not known).
+      // Page n's size and its copies' sizes by name at n - 1 (null where
+      // not known), and the copies' folders by name.
       sizes: images.sizes,
-      screenSizes: images.screens,
-      screenPath: images.screenPath,
+      copies: images.copies,
+      copyPaths: images.paths,
       normalPath: folder(c.normalPath, '../files/mobile/'),
       largePath: folder(c.largePath || c.normalPath, '../files/mobile/'),
       thumbPath: folder(c.thumbPath, '../files/thumb/'),

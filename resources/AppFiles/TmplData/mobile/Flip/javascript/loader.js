@@ -6,9 +6,10 @@
 // annotations are sealed under the page key and a salt of their own, and are
 // opened only after the password.
 //
-// Each page has two images: its screen copy, sized for screens, and the page
-// image itself, fetched only where the screen copy would show enlarged (a
-// large screen, or zoomed in).
+// Each page has up to three images: its screen copy, sized for screens, a
+// dense copy for screens with several device pixels to a CSS pixel (phones),
+// and the page image itself. The smallest that does not show enlarged is
+// fetched; the page image only on large dense screens, or zoomed in.
 //
 // The shown pages come first: each is painted at once from its thumbnail and
 // swapped for its image when that arrives. Only then are the neighbouring
@@ -63,7 +64,7 @@
   var afterShown = null;   // work that waits for them
   var warming = [];        // images fetched ahead of being shown
   var decoding = null;     // the timer that decodes some of them
-  var wholePages = {};     // pages whose page image was fetched: it serves at every size
+  var fetchedSizes = {};   // page -> the largest of its images fetched: it serves at every smaller size
   var dataScripts = {};    // address -> callbacks waiting, or true once run
   var lockedTextsIn = false;
   // The locked pages' outline captions and annotations, sealed until the
@@ -87,8 +88,8 @@
       URL.revokeObjectURL(blobs[address].url);
       delete blobs[address];
     });
-    Object.keys(wholePages).forEach(function (page) {
-      if (far(parseInt(page, 10))) delete wholePages[page];
+    Object.keys(fetchedSizes).forEach(function (page) {
+      if (far(parseInt(page, 10))) delete fetchedSizes[page];
     });
   }
 
@@ -154,38 +155,60 @@
     return image;
   }
 
-  // The size in pixels of a page's screen copy, or null when the book has
-  // none for it (then only the page image serves); `whole` when it has all
-  // the page image's pixels.
-  function screenSize(page) {
-    var screen = book.screenSizes[page - 1];
+  // The images a page on the stage may show, smallest first.
+  var SIZES = ['screen', 'dense', 'whole'];
+
+  // The size in pixels of the copy `name` of a page ("small", "screen",
+  // "dense" or "thumb"), or null when the book has none; `whole` when it has
+  // all the page image's pixels.
+  function copyOf(page, name) {
+    var copy = book.copies[page - 1] && book.copies[page - 1][name];
     var size = book.sizes[page - 1];
-    if (!screen || !size) return null;
-    return { width: screen.width, height: screen.height, whole: screen.width >= size.width && screen.height >= size.height };
+    if (!copy || !size) return null;
+    return { width: copy.width, height: copy.height, whole: copy.width >= size.width && copy.height >= size.height };
   }
 
-  // How many times a screen copy shown `across` CSS pixels wide for `pixels`
+  // How many times an image shown `across` CSS pixels wide for `pixels`
   // of its own is enlarged on this screen.
   function enlargement(across, pixels) {
     return across * (window.devicePixelRatio || 1) / pixels;
   }
 
-  // Which image of `page` shows it in a box of `box` CSS pixels: its screen
-  // copy while that is not enlarged past ENLARGE_LIMIT, else the page image
-  // ("whole"), which keeps serving once fetched.
+  // Whether `copy` shows sharp in a box of `box` CSS pixels: enlarged no
+  // more than ENLARGE_LIMIT.
+  function sharpIn(copy, box) {
+    return copy.whole || Math.max(enlargement(box.width, copy.width), enlargement(box.height, copy.height)) <= ENLARGE_LIMIT;
+  }
+
+  // Which image of `page` shows it in a box of `box` CSS pixels: the
+  // smallest of its copies that shows sharp, else the page image ("whole");
+  // a larger image once fetched keeps serving.
   function sizeFor(page, box) {
-    var screen = screenSize(page);
-    if (!screen) return 'whole';
-    if (screen.whole) return 'screen';
-    if (wholePages[page]) return 'whole';
-    var enlarged = Math.max(enlargement(box.width, screen.width), enlargement(box.height, screen.height));
-    return enlarged > ENLARGE_LIMIT ? 'whole' : 'screen';
+    var copies = SIZES.filter(function (name) { return name !== 'whole' && copyOf(page, name); });
+    if (!copies.length) return 'whole';
+    var wanted = 'whole';
+    for (var i = 0; i < copies.length; i++) {
+      var copy = copyOf(page, copies[i]);
+      if (sharpIn(copy, box)) {
+        wanted = copies[i];
+        break;
+      }
+      if (copy.whole) return copies[i];
+    }
+    var fetched = fetchedSizes[page];
+    return fetched && SIZES.indexOf(fetched) > SIZES.indexOf(wanted) ? fetched : wanted;
   }
 
   // The page's image of `size`, as pageImage gives it.
   function imageOf(page, size, callback) {
-    if (size === 'screen') pageImage(book.screenPath, page, callback, 'jpg');
-    else pageImage(book.normalPath, page, callback);
+    if (size === 'whole') pageImage(book.normalPath, page, callback);
+    else pageImage(book.copyPaths[size], page, callback, 'jpg');
+  }
+
+  // Notes that `page`'s image of `size` is on its way: it serves every
+  // smaller size from now on.
+  function fetching(page, size) {
+    if (SIZES.indexOf(size) > SIZES.indexOf(fetchedSizes[page])) fetchedSizes[page] = size;
   }
 
   // `shape` grown or shrunk to fill `box`.
@@ -211,9 +234,9 @@
     }
     document.documentElement.classList.remove('sv-deep-link');
     if (!open) return;
-    var screen = screenSize(page);
-    var size = screen ? sizeFor(page, fitted(screen, { width: innerWidth, height: innerHeight })) : 'whole';
-    if (size === 'whole') wholePages[page] = true;
+    var shape = book.sizes[page - 1];
+    var size = shape ? sizeFor(page, fitted(shape, { width: innerWidth, height: innerHeight })) : 'whole';
+    fetching(page, size);
     imageOf(page, size, function (url) { warming = [fetchImage(url, 'high')]; });
   }
 
@@ -448,22 +471,25 @@
     },
 
     // Gives a page shown in a box of `box` CSS pixels (zoomed, or in a larger
-    // window) its page image when its screen copy would be enlarged too much;
-    // the copy stays until the page image is in.
+    // window) a larger image when the one it shows would be enlarged too
+    // much; the one it shows stays until the larger one is in.
     sharpen: function (image, page, box) {
       if (!image.getAttribute('data-size')) image.svWanted = box;   // once its first image is in
-      if (image.getAttribute('data-size') !== 'screen' || image.svSharpening || sizeFor(page, box) !== 'whole') return;
+      var shown = image.getAttribute('data-size');
+      var wanted = shown && sizeFor(page, box);
+      if (!shown || image.svSharpening || SIZES.indexOf(wanted) <= SIZES.indexOf(shown)) return;
       image.svSharpening = true;
-      wholePages[page] = true;
-      imageOf(page, 'whole', function (url) {
+      fetching(page, wanted);
+      imageOf(page, wanted, function (url) {
         if (!url || image.svLetGo) return;
         var whole = new Image();
         whole.onload = function () {
+          image.svSharpening = false;
           if (image.svLetGo) return;
           image.src = url;
-          image.setAttribute('data-size', 'whole');
+          image.setAttribute('data-size', wanted);
         };
-        // The screen copy stays; the next zoom or resize tries again.
+        // The copy stays; the next zoom or resize tries again.
         whole.onerror = function () { image.svSharpening = false; };
         whole.src = url;
       });
@@ -485,13 +511,25 @@
       SV.loader.image(book.largePath, page, callback);
     },
 
-    // A thumbnail address, or null for a protected page not yet deciphered.
-    // A book without thumbnails of their own shows the screen copies.
-    thumb: function (page) {
-      var screen = book.thumbPath === book.normalPath && screenSize(page);
-      if (!book.isProtected(page)) return screen ? book.screenPath + page + '.jpg' : book.thumbPath + page + '.' + book.ext;
-      var addresses = Object.keys(blobs).filter(function (key) { return blobs[key].page === page; });
-      return addresses.length ? blobs[addresses[0]].url : null;
+    // A thumbnail address for a thumbnail drawn `width` CSS pixels wide, or
+    // null for a protected page not yet deciphered. Where the thumbnail
+    // would show enlarged (a dense screen), or the book has none of its own,
+    // the smallest copy that shows sharp serves instead.
+    thumb: function (page, width) {
+      if (book.isProtected(page)) {
+        var addresses = Object.keys(blobs).filter(function (key) { return blobs[key].page === page; });
+        return addresses.length ? blobs[addresses[0]].url : null;
+      }
+      var size = book.sizes[page - 1];
+      var box = size && width > 0 ? { width: width, height: width * size.height / size.width } : null;
+      var own = book.thumbPath !== book.normalPath;
+      var thumb = own && copyOf(page, 'thumb');
+      if (own && (!thumb || !box || sharpIn(thumb, box))) return book.thumbPath + page + '.' + book.ext;
+      var copies = ['small', 'screen'].filter(function (name) { return copyOf(page, name); });
+      var sharp = copies.filter(function (name) { return box && sharpIn(copyOf(page, name), box); })[0];
+      // The screen copy is as sharp as a thumbnail needs to be.
+      var chosen = sharp || copies[copies.length - 1];
+      return chosen ? book.copyPaths[chosen] + page + '.jpg' : book.thumbPath + page + '.' + book.ext;
     },
 
     positions: function (page, callback) {

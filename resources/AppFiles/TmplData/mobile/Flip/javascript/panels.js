@@ -61,7 +61,7 @@
         if (!entry.isIntersecting) return;
         observer.unobserve(entry.target);
         var image = entry.target.querySelector('img');
-        var url = SV.loader.thumb(parseInt(entry.target.getAttribute('data-page'), 10));
+        var url = SV.loader.thumb(parseInt(entry.target.getAttribute('data-page'), 10), image.getBoundingClientRect().width);
         if (url) image.src = url;
         else entry.target.classList.add('sv-thumb-locked');
       });
