@@ -73,10 +73,12 @@ TEST(ScreenPageImage, TheSmallAndDenseCopiesLieBetweenThePageAndItsScreenCopy)
         SCOPED_TRACE(c.page.width());
         EXPECT_EQ(ScreenPageImage::hasCopy(c.page, Tier::Small), c.small.isValid());
         EXPECT_EQ(ScreenPageImage::hasCopy(c.page, Tier::Dense), c.dense.isValid());
-        if (c.small.isValid())
+        if (c.small.isValid()) {
             EXPECT_EQ(ScreenPageImage::sizeFor(c.page, Tier::Small), c.small);
-        if (c.dense.isValid())
+        }
+        if (c.dense.isValid()) {
             EXPECT_EQ(ScreenPageImage::sizeFor(c.page, Tier::Dense), c.dense);
+        }
     }
 }
 
