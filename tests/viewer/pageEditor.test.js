@@ -44,7 +44,9 @@ describe('page editor page', () => {
       const answer = (name) => (value, callback) => { window.sent.push([name, value]); if (callback) callback(''); };
       window.connector = { saveFlipPageEditorXML_: answer('save'), exitWithoutSave_: answer('exit'),
         haveReceiveSelectFiles_: answer('files'), onDeleteMultPages_: answer('delete'), onLoadEditorEnd_: answer('loaded'),
-        openSelectInsertPage_: answer('insert') };
+        openSelectInsertPage_: answer('insert'),
+        // The program's table has no texts of its own here: the page stays in English.
+        interfaceTexts_: (lines, callback) => callback('{}') };
     });
     await page.goto(h.fileUrl(path.join(folder, 'pageEditor.html')));
     assert.equal(await page.evaluate((text) => initBookXML(text, 'false', '', ''), xml), 3);
