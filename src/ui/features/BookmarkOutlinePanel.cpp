@@ -3,6 +3,7 @@
 #include "book/FlashOutline.h"
 #include "book/FlashOutlineEditing.h"
 #include "core/AppStrings.h"
+#include "ui/controls/FlowLayout.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/features/FlashOutlineDelegate.h"
 
@@ -97,14 +98,13 @@ void BookmarkOutlinePanel::buildLayout()
         {m_btnExport, "btnExportBookmark", localised("Export the bookmarks as a file (*.xml)"),
          &BookmarkOutlinePanel::onExportBookmark},
     };
-    auto *buttonRow = new QGridLayout;
-    int column = 0;
+    // As many buttons on a row as the panel's width lets show whole.
+    auto *buttonRow = new FlowLayout;
     for (const auto &entry : buttons) {
         entry.button->setObjectName(QLatin1String(entry.name));
         entry.button->setToolTip(entry.tip);
         connect(entry.button, &QPushButton::clicked, this, entry.action);
-        buttonRow->addWidget(entry.button, column / 4, column % 4);
-        ++column;
+        buttonRow->addWidget(entry.button);
     }
 
     auto *pageLink = new QRadioButton(localised("Page:"), this);
