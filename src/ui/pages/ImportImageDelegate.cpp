@@ -121,10 +121,13 @@ void ImportImageDelegate::buildWindow()
     buttonFlow->addSpacing(12);
     for (QPushButton *button : {m_btnRemove, m_btnClearAll})
         buttonFlow->addWidget(button);
+    auto *sorting = new QHBoxLayout;
+    sorting->addWidget(sortLabel);
+    sorting->addWidget(m_sortOrder);
     auto *listButtons = new QHBoxLayout;
     listButtons->addLayout(buttonFlow, 1);
-    listButtons->addWidget(sortLabel, 0, Qt::AlignTop);
-    listButtons->addWidget(m_sortOrder, 0, Qt::AlignTop);
+    listButtons->addLayout(sorting);
+    listButtons->setAlignment(sorting, Qt::AlignTop);
 
     m_tableView = new QTreeView(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
