@@ -216,6 +216,8 @@ QStringList TextFitCheck::faultsOfShownWindows() const
     const QList<Control> controls = controlsOfShownWindows();
     QList<QPointer<QWidget>> sizedByContents;
     for (QWidget *window : shownWindows()) {
+        // Only sizes are measured: nothing needs painting in each language.
+        window->setUpdatesEnabled(false);
         // Shown without a size of its own, or placed at the size its contents ask for.
         const QSize contentsSize = window->sizeHint().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
         if (!window->testAttribute(Qt::WA_Resized) || window->size() == contentsSize)
@@ -239,5 +241,7 @@ QStringList TextFitCheck::faultsOfShownWindows() const
         layOutAgain(sizedByContents);
         faults += faultsInWindowsAsTheyStand(code, translated);
     }
+    for (QWidget *window : shownWindows())
+        window->setUpdatesEnabled(true);
     return faults;
 }
