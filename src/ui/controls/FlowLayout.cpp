@@ -78,16 +78,18 @@ QSize FlowLayout::sizeHint() const
     int width = 0;
     int height = 0;
     bool first = true;
+    int pendingGap = 0;
     for (QLayoutItem *item : m_items) {
         if (isGap(item)) {
-            width += first ? 0 : item->sizeHint().width();
+            pendingGap += first ? 0 : item->sizeHint().width();
             continue;
         }
         if (item->isEmpty())
             continue;
-        width += item->sizeHint().width() + (first ? 0 : horizontalGap());
+        width += item->sizeHint().width() + (first ? 0 : horizontalGap() + pendingGap);
         height = std::max(height, item->sizeHint().height());
         first = false;
+        pendingGap = 0;
     }
     const QMargins margins = contentsMargins();
     return {width + margins.left() + margins.right(), height + margins.top() + margins.bottom()};
