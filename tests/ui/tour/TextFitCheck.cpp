@@ -176,6 +176,8 @@ QStringList TextFitCheck::faultsInWindowsAsTheyStand(const QString &code, const 
 {
     QStringList faults;
     for (const Control &control : controls) {
+        if (!control.widget)
+            continue;
         if (const int lacking = shortfall(control.widget))
             faults.append(QStringLiteral("%1: %2: \"%3\" is cut off (%4 px short)")
                               .arg(code, controlPlace(control.widget), textOf(control.widget))
@@ -230,7 +232,7 @@ QStringList TextFitCheck::faultsOfShownWindows() const
         const QHash<QString, QString> &table = m_tables[code];
         QList<Control> translated;
         for (const Control &control : controls) {
-            const QString text = textIn(table, control);
+            const QString text = control.widget ? textIn(table, control) : QString();
             if (!text.isEmpty()) {
                 setTextOf(control.widget, text);
                 translated.append(control);
