@@ -21,6 +21,7 @@
 #include "ui/controls/AppIcon.h"
 #include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/DragFileImport.h"
+#include "ui/controls/FlowLayout.h"
 #include "ui/controls/ListRowMove.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/controls/PropertyEditorRunner.h"
@@ -134,12 +135,14 @@ BatchDelegate::BatchDelegate(QWidget *parent)
     header->resizeSection(BatchListModel::ResultColumn, 220);
     layout->addWidget(m_outlineBatch, 1);
 
-    auto *rows = new QHBoxLayout;
+    // The buttons wrap where the window is too narrow for their texts.
+    auto *buttonFlow = new FlowLayout;
     for (QPushButton *button : {m_btnBatchImport, m_btnAddFolder, m_btnRemove, m_btnClearAll, m_btnMoveUp,
                                 m_btnMoveDown, m_btnOptions})
-        rows->addWidget(button);
-    rows->addStretch();
-    rows->addWidget(m_btnBookMerger);
+        buttonFlow->addWidget(button);
+    auto *rows = new QHBoxLayout;
+    rows->addLayout(buttonFlow, 1);
+    rows->addWidget(m_btnBookMerger, 0, Qt::AlignTop);
     layout->addLayout(rows);
 
     auto *info = new QHBoxLayout(m_infoView);

@@ -3,8 +3,8 @@
 #include "core/AppStrings.h"
 #include "core/TmplStyleItemModel.h"
 #include "ui/controls/AppIcon.h"
+#include "ui/controls/FlowLayout.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,11 +64,11 @@ void BackgroundSettingView::loadDispViewInf()
     m_btnNew = makeButton(QStringLiteral("BackgroundSettingV-New"), QStringLiteral("New"), QStringLiteral("list-add"));
     m_btnRemove = makeButton(QStringLiteral("BackgroundSettingV-Remove"), QStringLiteral("Remove"),
                              QStringLiteral("list-remove"));
-    auto *buttonRow = new QHBoxLayout;
+    // The pane may be narrower than the three buttons: they wrap.
+    auto *buttonRow = new FlowLayout;
     buttonRow->addWidget(m_btnOnline);
     buttonRow->addWidget(m_btnNew);
     buttonRow->addWidget(m_btnRemove);
-    buttonRow->addStretch();
     m_tipLayout->addLayout(buttonRow);
 
     auto *column = new QVBoxLayout(this);

@@ -82,10 +82,51 @@ void MainTabHeaderView::setTabView(MainTabView *tabView)
 
 void MainTabHeaderView::resetLayout()
 {
-    m_tabSize = QSize();
+    const bool hadFocus = hasFocusInside();
+    makeButtons();
     updateGeometry();
-    layoutButtons();
+    placeButtons();
+    if (hadFocus)
+        focusCurrentButton();
     update();
+}
+
+bool MainTabHeaderView::hasFocusInside() const
+{
+    const QWidget *focused = QApplication::focusWidget();
+    return focused && isAncestorOf(focused);
+}
+
+void MainTabHeaderView::focusCurrentButton()
+{
+    if (!m_buttons.isEmpty())
+        m_buttons.at(m_navigator->current()).button->setFocus(Qt::OtherFocusReason);
+}
+
+void MainTabHeaderView::makeButtons()
+{
+    for (CellButton *button : std::as_const(m_itemButtons)) {
+        // Deleted later: the click that led here may still be running in it.
+        button->hide();
+        button->deleteLater();
+    }
+    m_itemButtons.clear();
+    m_buttons.clear();
+    m_tabSize = QSize();
+    for (int itemIndex = 0; m_tabView && itemIndex < m_tabView->itemCount(); ++itemIndex) {
+        auto cell = std::make_unique<SimpleTabHeaderCell>();
+        cell->setButtonCSS(4);
+        cell->setImagePosition(ButtonCell::ImagePosition::NoImage);
+        cell->setTitleAlignment(Qt::AlignCenter);
+        auto *button = new CellButton(std::move(cell), this);
+        const QString label = m_tabView->item(itemIndex)->label();
+        button->setText(label);
+        button->setAccessibleName(label);
+        button->setCheckable(true);
+        button->hide();
+        connect(button, &CellButton::clicked, this, [this, itemIndex] { onClick(itemIndex); });
+        m_itemButtons.append(button);
+    }
 }
 
 QList<CellButton *> MainTabHeaderView::buttons() const
@@ -110,8 +151,8 @@ qreal MainTabHeaderView::labelWidth() const
     // Hidden items count too, so the buttons keep their width when tabs come and go.
     const QFontMetricsF metrics(font());
     qreal widest = 0;
-    for (int i = 0; m_tabView && i < m_tabView->itemCount(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(m_tabView->item(i)->label()));
+    for (const CellButton *button : m_itemButtons)
+        widest = std::max(widest, metrics.horizontalAdvance(button->text()));
     return widest > 0 ? std::ceil(widest + kLabelPadding) : 0;
 }
 
@@ -140,42 +181,32 @@ QSize MainTabHeaderView::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-void MainTabHeaderView::layoutButtons()
+void MainTabHeaderView::placeButtons()
 {
-    if (!m_tabView || size() == m_tabSize)
+    const qreal width = labelWidth();
+    if (!m_tabView || (size() == m_tabSize && width == m_placedLabelWidth))
         return;
     m_tabSize = size();
-    const QWidget *focused = QApplication::focusWidget();
-    const bool hadFocus = focused && isAncestorOf(focused);
-    for (const HeaderButton &entry : std::as_const(m_buttons)) {
-        // Deleted later: the click that led here may still be running in it.
-        entry.button->hide();
-        entry.button->deleteLater();
-    }
+    m_placedLabelWidth = width;
+    const bool hadFocus = hasFocusInside();
     m_buttons.clear();
-
-    const qreal width = labelWidth();
+    QList<bool> placed(m_itemButtons.size(), false);
     for (const TabHeaderButtonPlace &place : tabHeaderLayout(size(), width, hiddenFlags())) {
-        auto cell = std::make_unique<SimpleTabHeaderCell>();
-        cell->setButtonCSS(4);
-        cell->setImagePosition(ButtonCell::ImagePosition::NoImage);
-        cell->setTitleAlignment(Qt::AlignCenter);
-        auto *button = new CellButton(std::move(cell), this);
-        const QString label = m_tabView->item(place.itemIndex)->label();
-        button->setText(label);
-        button->setAccessibleName(label);
-        button->setCheckable(true);
+        CellButton *button = m_itemButtons.at(place.itemIndex);
         button->setGeometry(pixelSnapped(place.frame));
-        const int itemIndex = place.itemIndex;
-        connect(button, &CellButton::clicked, this, [this, itemIndex] { onClick(itemIndex); });
-        m_buttons.append({button, itemIndex});
         button->show();
+        placed[place.itemIndex] = true;
+        m_buttons.append({button, place.itemIndex});
+    }
+    for (qsizetype i = 0; i < m_itemButtons.size(); ++i) {
+        if (!placed.at(i))
+            m_itemButtons.at(i)->hide();
     }
     const QList<CellButton *> laidOut = buttons();
     m_navigator->setButtons({laidOut.cbegin(), laidOut.cend()}, 0);
     markSelection();
-    if (hadFocus && !m_buttons.isEmpty())
-        m_buttons.at(m_navigator->current()).button->setFocus(Qt::OtherFocusReason);
+    if (hadFocus)
+        focusCurrentButton();
 }
 
 void MainTabHeaderView::onClick(int itemIndex)
@@ -199,10 +230,20 @@ void MainTabHeaderView::markSelection()
     }
 }
 
+bool MainTabHeaderView::event(QEvent *event)
+{
+    // A button whose text changed asks for room: all take the widest text's width.
+    if (event->type() == QEvent::LayoutRequest && labelWidth() != m_placedLabelWidth) {
+        updateGeometry();
+        placeButtons();
+    }
+    return QWidget::event(event);
+}
+
 void MainTabHeaderView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    layoutButtons();
+    placeButtons();
 }
 
 void MainTabHeaderView::changeEvent(QEvent *event)

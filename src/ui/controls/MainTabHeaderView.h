@@ -12,8 +12,9 @@ class MainTabView;
 
 // The header of the main window's tab view: one button per visible item,
 // all as wide as the widest label, in rows of at most five from the top
-// left. A click selects the item's page. The buttons are laid out again
-// when the header's size changes, when the items change and on resetLayout.
+// left. A click selects the item's page. The buttons are made again when the
+// items change and on resetLayout, and placed again when the header's size
+// or a button's text changes.
 // The row of buttons is one stop in the Tab chain (see ButtonRowNavigator).
 class MainTabHeaderView : public QWidget
 {
@@ -38,6 +39,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -48,14 +50,22 @@ private:
         int itemIndex;
     };
 
-    void layoutButtons();
+    void makeButtons();
+    // Places the buttons when the header's size or their width has changed.
+    void placeButtons();
     qreal labelWidth() const;
+    bool hasFocusInside() const;
+    void focusCurrentButton();
     QList<bool> hiddenFlags() const;
     void onClick(int itemIndex);
     void markSelection();
 
     QPointer<MainTabView> m_tabView;
     QSize m_tabSize;
+    qreal m_placedLabelWidth = 0;
+    // One button per item, hidden items' too; index = item index.
+    QList<CellButton *> m_itemButtons;
+    // The buttons placed, in layout order.
     QList<HeaderButton> m_buttons;
     ButtonRowNavigator *m_navigator;
 };

@@ -5,6 +5,7 @@
 #include "core/AppStrings.h"
 #include "ui/controls/DisappearingItemEffect.h"
 #include "ui/controls/DragDeleteTreeView.h"
+#include "ui/controls/FlowLayout.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/features/FlashOutlineDelegate.h"
 
@@ -53,41 +54,6 @@ BookmarkOutlinePanel::BookmarkOutlinePanel(QWidget *parent)
     buildLayout();
     enableBookmarkButtons(false);
     onBookmarkTypeChange();
-}
-
-void BookmarkOutlinePanel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    arrangeButtons();
-}
-
-void BookmarkOutlinePanel::arrangeButtons()
-{
-    // Texts are longer in some languages than in others: fewer columns
-    // rather than cut words.
-    constexpr int mostColumns = 4;
-    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
-    const int available = width() - margins.left() - margins.right();
-    const int spacing = std::max(0, m_buttonRow->horizontalSpacing());
-    int columns = mostColumns;
-    for (; columns > 1; --columns) {
-        int needed = (columns - 1) * spacing;
-        for (int column = 0; column < columns; ++column) {
-            int widest = 0;
-            for (qsizetype i = column; i < m_rowButtons.size(); i += columns)
-                widest = std::max(widest, m_rowButtons[i]->sizeHint().width());
-            needed += widest;
-        }
-        if (needed <= available)
-            break;
-    }
-    if (columns == m_buttonColumns)
-        return;
-    m_buttonColumns = columns;
-    for (QPushButton *button : std::as_const(m_rowButtons))
-        m_buttonRow->removeWidget(button);
-    for (qsizetype i = 0; i < m_rowButtons.size(); ++i)
-        m_buttonRow->addWidget(m_rowButtons[i], int(i / columns), int(i % columns));
 }
 
 void BookmarkOutlinePanel::buildLayout()
@@ -140,14 +106,14 @@ void BookmarkOutlinePanel::buildLayout()
         {m_btnExport, "btnExportBookmark", localised("Export the bookmarks as a file (*.xml)"),
          &BookmarkOutlinePanel::onExportBookmark},
     };
-    m_buttonRow = new QGridLayout;
+    // As many buttons on a row as the panel's width lets show whole.
+    auto *buttonRow = new FlowLayout;
     for (const auto &entry : buttons) {
         entry.button->setObjectName(QLatin1String(entry.name));
         entry.button->setToolTip(entry.tip);
         connect(entry.button, &QPushButton::clicked, this, entry.action);
-        m_rowButtons.append(entry.button);
+        buttonRow->addWidget(entry.button);
     }
-    arrangeButtons();
 
     auto *pageLink = new QRadioButton(localised("Page:"), this);
     pageLink->setObjectName(QStringLiteral("linkToPage"));
@@ -191,7 +157,7 @@ void BookmarkOutlinePanel::buildLayout()
     }
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(m_buttonRow);
+    layout->addLayout(buttonRow);
     layout->addWidget(m_view, 1);
     layout->addLayout(fields);
 }

@@ -10,7 +10,6 @@
 class FlashOutline;
 class FlashOutlineDelegate;
 class QButtonGroup;
-class QGridLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -49,13 +48,8 @@ signals:
     void outlineChanged();
     void outlineReplaced(std::shared_ptr<FlashOutline> outline);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void buildLayout();
-    // Puts the outline's buttons in as many columns as leave each its whole text.
-    void arrangeButtons();
     FlashOutline &ensureOutline();
     void onSelectionChanged();
     void onBookmarkTypeChange();
@@ -83,7 +77,4 @@ private:
     QPushButton *m_savePage;
     QPushButton *m_saveUrl;
     QButtonGroup *m_actionType;
-    QGridLayout *m_buttonRow = nullptr;
-    QList<QPushButton *> m_rowButtons;
-    int m_buttonColumns = 0;
 };

@@ -5,8 +5,11 @@
 #include "ui/controls/CellButton.h"
 #include "ui/controls/ListSelectCell.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace {
 constexpr qreal kButtonWidth = 150;
@@ -45,10 +48,11 @@ public:
 };
 } // namespace
 
-QRectF designTopButtonFrame(const QSizeF &bounds, bool redisplayed)
+QRectF designTopButtonFrame(const QSizeF &bounds, bool redisplayed, qreal titleWidth)
 {
     const qreal height = redisplayed ? kRedisplayedButtonHeight : kButtonHeight;
-    return {(bounds.width() - kButtonWidth) / 2, (bounds.height() - height) / 2, kButtonWidth, height};
+    const qreal width = std::max(kButtonWidth, titleWidth);
+    return {(bounds.width() - width) / 2, (bounds.height() - height) / 2, width, height};
 }
 
 DesignTopView::DesignTopView(QWidget *parent)
@@ -58,8 +62,8 @@ DesignTopView::DesignTopView(QWidget *parent)
     m_btn->setIcon(AppIcon::named(QStringLiteral("preferences-system")));
     connect(m_btn, &CellButton::clicked, this, &DesignTopView::onChangeClick);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    placeButton();
     showTitle();
+    placeButton();
 }
 
 void DesignTopView::setIsSimpleMode(bool isSimpleMode)
@@ -70,7 +74,7 @@ void DesignTopView::setIsSimpleMode(bool isSimpleMode)
 
 QSize DesignTopView::sizeHint() const
 {
-    return {int(kButtonWidth) + 16, kBarHeight};
+    return {std::max(int(kButtonWidth), m_btn->sizeHint().width()) + 16, kBarHeight};
 }
 
 void DesignTopView::onChangeClick()
@@ -83,8 +87,8 @@ void DesignTopView::onChangeClick()
 void DesignTopView::redisplay()
 {
     m_redisplayed = true;
-    placeButton();
     showTitle();
+    placeButton();
     update();
 }
 
@@ -101,7 +105,17 @@ void DesignTopView::showTitle()
 
 void DesignTopView::placeButton()
 {
-    m_btn->setGeometry(designTopButtonFrame(size(), m_redisplayed).toRect());
+    m_btn->setGeometry(designTopButtonFrame(size(), m_redisplayed, m_btn->sizeHint().width()).toRect());
+}
+
+bool DesignTopView::event(QEvent *event)
+{
+    // The button asks for another size when its title changes.
+    if (event->type() == QEvent::LayoutRequest) {
+        placeButton();
+        updateGeometry();
+    }
+    return QWidget::event(event);
 }
 
 void DesignTopView::resizeEvent(QResizeEvent *event)

@@ -26,6 +26,7 @@ signals:
     void onDesignSettingChangeMode(DesignTopView *bar);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -43,6 +44,7 @@ private:
 };
 
 // Where the switch button stands in a bar of `bounds` (top-left origin):
-// 150 wide, centred both ways, 32 high at first and 36 once the bar has been
-// redisplayed after a switch.
-QRectF designTopButtonFrame(const QSizeF &bounds, bool redisplayed);
+// 150 wide, or `titleWidth` where its title and image need more, centred
+// both ways, 32 high at first and 36 once the bar has been redisplayed after
+// a switch.
+QRectF designTopButtonFrame(const QSizeF &bounds, bool redisplayed, qreal titleWidth);

@@ -127,7 +127,6 @@ void ModifyBook::build()
         }
         m_markLogo = new QLabel;
         m_markLogo->setObjectName(QStringLiteral("markLogoView"));
-        m_markLogo->setMinimumWidth(40);
         markRow->addWidget(m_markLogo);
         markRow->addStretch();
         m_bookshelf = new QCheckBox(modifyBookText("Show the book on the bookshelf"));

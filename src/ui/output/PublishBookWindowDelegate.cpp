@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -259,11 +260,14 @@ QWidget *PublishBookWindowDelegate::makeKindPane()
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setCheckable(true);
         button->setAutoRaise(true);
-        button->setMinimumWidth(150);
+        // As wide as the column, never narrower than its title.
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         m_kindGroup->addButton(button, kind.kind);
         m_outputTypeDict.insert(kind.kind, button);
         column->addWidget(button);
     }
+    // The kinds are at least 150 wide, and never narrower than their titles.
+    column->addItem(new QSpacerItem(150, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     column->addStretch(1);
     connect(m_kindGroup, &QButtonGroup::idClicked, this, &PublishBookWindowDelegate::onChooseOutputTupe);
     return pane;

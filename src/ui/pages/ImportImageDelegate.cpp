@@ -13,6 +13,7 @@
 #include "ui/controls/AppIcon.h"
 #include "ui/controls/DragDeleteDelegate.h"
 #include "ui/controls/DragFileImport.h"
+#include "ui/controls/FlowLayout.h"
 #include "ui/controls/LogAlert.h"
 #include "ui/pages/ImageFileItemDelegate.h"
 #include "ui/pages/ImageListEditing.h"
@@ -110,18 +111,23 @@ void ImportImageDelegate::buildWindow()
     auto *sortLabel = new QLabel(importImageDelegateText("Order:"), this);
     sortLabel->setBuddy(m_sortOrder);
 
-    auto *listButtons = new QHBoxLayout;
+    // The buttons wrap where the window is too narrow for their texts.
+    auto *buttonFlow = new FlowLayout;
     for (QPushButton *button : {m_btnAdd, m_btnAddFolder})
-        listButtons->addWidget(button);
-    listButtons->addSpacing(12);
+        buttonFlow->addWidget(button);
+    buttonFlow->addSpacing(12);
     for (QPushButton *button : {m_btnMoveUp, m_btnMoveDown})
-        listButtons->addWidget(button);
-    listButtons->addSpacing(12);
+        buttonFlow->addWidget(button);
+    buttonFlow->addSpacing(12);
     for (QPushButton *button : {m_btnRemove, m_btnClearAll})
-        listButtons->addWidget(button);
-    listButtons->addStretch();
-    listButtons->addWidget(sortLabel);
-    listButtons->addWidget(m_sortOrder);
+        buttonFlow->addWidget(button);
+    auto *sorting = new QHBoxLayout;
+    sorting->addWidget(sortLabel);
+    sorting->addWidget(m_sortOrder);
+    auto *listButtons = new QHBoxLayout;
+    listButtons->addLayout(buttonFlow, 1);
+    listButtons->addLayout(sorting);
+    listButtons->setAlignment(sorting, Qt::AlignTop);
 
     m_tableView = new QTreeView(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));

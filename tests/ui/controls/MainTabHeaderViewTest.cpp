@@ -147,6 +147,23 @@ TEST(MainTabHeaderViewTest, EveryLabelCountsForTheCommonWidthHiddenOrNot)
     EXPECT_EQ(tabs.shownItems(), (QList<int>{0, 1, 2}));
 }
 
+TEST(MainTabHeaderViewTest, ALongerTextOnAButtonWidensThemAllAndWrapsTheRows)
+{
+    Tabs tabs({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Six")}, QSize(300, 70));
+    ASSERT_EQ(tabs.shownItems(), (QList<int>{0, 1, 2}));
+    CellButton *second = tabs.buttonFor(1);
+    const QString longer = QStringLiteral("A label much longer than one third");
+    second->setText(longer);
+    // Every button takes the new widest text's width, so no row holds three.
+    const int longest = tabs.header.fontMetrics().horizontalAdvance(longer);
+    QTRY_VERIFY(second->width() > longest);
+    for (const CellButton *button : tabs.header.buttons())
+        EXPECT_EQ(button->width(), second->width());
+    EXPECT_EQ(tabs.buttonFor(2)->x(), 1);
+    EXPECT_GT(tabs.buttonFor(2)->y(), 1);
+    EXPECT_GT(tabs.header.heightForWidth(300), 23);
+}
+
 TEST(MainTabHeaderViewTest, TheHeaderFollowsItsSizeAndResetLayout)
 {
     Tabs tabs(kEightLabels, QSize(2000, 70));

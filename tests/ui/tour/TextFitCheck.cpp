@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 
@@ -128,14 +129,20 @@ QList<QWidget *> shownWindows()
     return windows;
 }
 
-// Lets every window take the room its new texts ask for.
-void layOutAgain()
+// Lets every window take the room its new texts ask for. A window that
+// took its size from its contents when it was shown takes it again, as it
+// would opening in that language.
+void layOutAgain(const QList<QPointer<QWidget>> &sizedByContents)
 {
     for (int round = 0; round < 3; ++round) {
         for (QWidget *window : shownWindows()) {
             if (QLayout *layout = window->layout())
                 layout->activate();
+            if (sizedByContents.contains(window))
+                window->adjustSize();
         }
+        // A window's new size comes back from the X server.
+        QGuiApplication::sync();
         QApplication::processEvents();
     }
 }
@@ -153,6 +160,9 @@ QList<TextFitCheck::Control> TextFitCheck::controlsOfShownWindows() const
     QList<Control> controls;
     for (QWidget *window : shownWindows()) {
         for (QWidget *widget : window->findChildren<QWidget *>()) {
+            // A dialog over this window is a window of its own, scanned once by itself.
+            if (widget->window() != window)
+                continue;
             const QString text = widget->isVisible() ? textOf(widget) : QString();
             const QStringList keys = text.trimmed().isEmpty() ? QStringList() : m_keysByShownText.values(text);
             if (!keys.isEmpty())
@@ -166,6 +176,8 @@ QStringList TextFitCheck::faultsInWindowsAsTheyStand(const QString &code, const 
 {
     QStringList faults;
     for (const Control &control : controls) {
+        if (!control.widget)
+            continue;
         if (const int lacking = shortfall(control.widget))
             faults.append(QStringLiteral("%1: %2: \"%3\" is cut off (%4 px short)")
                               .arg(code, controlPlace(control.widget), textOf(control.widget))
@@ -204,6 +216,15 @@ QString TextFitCheck::textIn(const QHash<QString, QString> &table, const Control
 QStringList TextFitCheck::faultsOfShownWindows() const
 {
     const QList<Control> controls = controlsOfShownWindows();
+    QList<QPointer<QWidget>> sizedByContents;
+    for (QWidget *window : shownWindows()) {
+        // Only sizes are measured: nothing needs painting in each language.
+        window->setUpdatesEnabled(false);
+        // Shown without a size of its own, or placed at the size its contents ask for.
+        const QSize contentsSize = window->sizeHint().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+        if (!window->testAttribute(Qt::WA_Resized) || window->size() == contentsSize)
+            sizedByContents.append(window);
+    }
     QStringList faults = faultsInWindowsAsTheyStand(QStringLiteral("as shown"), controls);
     QStringList codes = m_tables.keys();
     codes.sort();
@@ -211,7 +232,7 @@ QStringList TextFitCheck::faultsOfShownWindows() const
         const QHash<QString, QString> &table = m_tables[code];
         QList<Control> translated;
         for (const Control &control : controls) {
-            const QString text = textIn(table, control);
+            const QString text = control.widget ? textIn(table, control) : QString();
             if (!text.isEmpty()) {
                 setTextOf(control.widget, text);
                 translated.append(control);
@@ -219,8 +240,10 @@ QStringList TextFitCheck::faultsOfShownWindows() const
         }
         if (translated.isEmpty())
             continue;
-        layOutAgain();
+        layOutAgain(sizedByContents);
         faults += faultsInWindowsAsTheyStand(code, translated);
     }
+    for (QWidget *window : shownWindows())
+        window->setUpdatesEnabled(true);
     return faults;
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMultiHash>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +29,8 @@ public:
 private:
     struct Control
     {
-        QWidget *widget;
+        // Guarded: a window may close or drop a control while it lays out again.
+        QPointer<QWidget> widget;
         QStringList keys;
     };
     QList<Control> controlsOfShownWindows() const;
