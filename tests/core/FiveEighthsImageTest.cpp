@@ -1,7 +1,8 @@
 #include "core/FiveEighthsImage.h"
 
+#include "core/support/NoisePicture.h"
+
 #include <QImage>
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,19 +10,6 @@
 #include <cmath>
 
 namespace {
-// A picture of random pixels: every byte of every pixel its own value.
-QImage randomPicture(const QSize &size, quint32 seed)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            row[x] = random.generate();
-    }
-    return image;
-}
-
 // The share of each of the pixels first..first+2 in output pixel `out`:
 // the part of the stretch [1.6 out, 1.6 out + 1.6) each covers.
 struct Cover
@@ -69,7 +57,7 @@ TEST(FiveEighthsImage, EachPixelIsTheMeanOfTheAreaItStandsFor)
     for (const QSize size : {QSize(8, 8), QSize(32, 16), QSize(40, 9), QSize(77, 13), QSize(1836, 11), QSize(1, 1),
                              QSize(5, 3)}) {
         SCOPED_TRACE(size.width() * 10000 + size.height());
-        const QImage image = randomPicture(size, quint32(size.width() * 31 + size.height()));
+        const QImage image = NoisePicture::make(size, quint32(size.width() * 31 + size.height()));
         const QImage shrunk = FiveEighthsImage::of(image);
         ASSERT_EQ(shrunk.size(), FiveEighthsImage::sizeOf(size));
         ASSERT_EQ(shrunk.format(), QImage::Format_RGB32);

@@ -1,23 +1,11 @@
 #include "core/HalvedImage.h"
 
+#include "core/support/NoisePicture.h"
+
 #include <QImage>
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
-// A picture of random pixels: every byte of every pixel its own value.
-QImage noise(const QSize &size, quint32 seed)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            row[x] = random.generate();
-    }
-    return image;
-}
-
 // One byte of the mean of the pixels the halved pixel (x, y) stands for,
 // counted out the long way: an odd last row or column counts twice.
 int expectedByte(const QImage &image, int x, int y, int shift)
@@ -40,7 +28,7 @@ TEST(HalvedImage, EachPixelIsTheRoundedMeanOfItsFour)
     // last column; heights with an odd last row.
     for (const QSize size : {QSize(8, 4), QSize(10, 6), QSize(13, 7), QSize(1, 1), QSize(3, 1), QSize(1836, 3)}) {
         SCOPED_TRACE(size.width() * 10000 + size.height());
-        const QImage image = noise(size, quint32(size.width() * 31 + size.height()));
+        const QImage image = NoisePicture::make(size, quint32(size.width() * 31 + size.height()));
         const QImage halved = HalvedImage::of(image);
         ASSERT_EQ(halved.size(), HalvedImage::sizeOf(size));
         ASSERT_EQ(halved.format(), QImage::Format_RGB32);

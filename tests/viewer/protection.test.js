@@ -45,6 +45,21 @@ function plainDigests(password, user = '') {
   return digests;
 }
 
+// The password dialog refuses `wrong`, then takes the right password, and
+// page 3 shows its deciphered picture.
+async function refusesThenOpensThirdPage(page, wrong) {
+    await page.fill('.sv-dialog input[type=password]', wrong);
+    await page.click('.sv-dialog .sv-ok');
+    await page.waitForFunction(() => document.querySelector('.sv-dialog .sv-error').textContent.length > 0);
+    await page.fill('.sv-dialog input[type=password]', PASSWORD);
+    await page.click('.sv-dialog .sv-ok');
+    await page.locator('.sv-dialog').waitFor({ state: 'detached' });
+    await page.waitForFunction(() => {
+      const image = document.querySelector('.sv-page[data-page="3"] img');
+      return image && image.src.startsWith('blob:') && image.complete && image.naturalWidth > 0;
+    });
+}
+
 function filesOf(root) {
   return fs.readdirSync(root, { recursive: true }).map((name) => path.join(root, name))
     .filter((file) => fs.statSync(file).isFile());
@@ -79,16 +94,7 @@ describe('single-password book', () => {
     await page.goto(h.fileUrl(index) + '#page=3');
     await page.locator('.sv-dialog').waitFor();
     assert.equal(await page.evaluate(() => window.crypto.subtle), undefined);
-    await page.fill('.sv-dialog input[type=password]', 'wörter-7 geheim');
-    await page.click('.sv-dialog .sv-ok');
-    await page.waitForFunction(() => document.querySelector('.sv-dialog .sv-error').textContent.length > 0);
-    await page.fill('.sv-dialog input[type=password]', PASSWORD);
-    await page.click('.sv-dialog .sv-ok');
-    await page.locator('.sv-dialog').waitFor({ state: 'detached' });
-    await page.waitForFunction(() => {
-      const image = document.querySelector('.sv-page[data-page="3"] img');
-      return image && image.src.startsWith('blob:') && image.complete && image.naturalWidth > 0;
-    });
+    await refusesThenOpensThirdPage(page, 'wörter-7 geheim');
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });
@@ -173,16 +179,7 @@ describe('single-password book of an earlier version', () => {
     const page = await h.newPage(browser);
     await page.goto(h.fileUrl(index) + '#page=3');
     await page.locator('.sv-dialog').waitFor();
-    await page.fill('.sv-dialog input[type=password]', PASSWORD + '!');
-    await page.click('.sv-dialog .sv-ok');
-    await page.waitForFunction(() => document.querySelector('.sv-dialog .sv-error').textContent.length > 0);
-    await page.fill('.sv-dialog input[type=password]', PASSWORD);
-    await page.click('.sv-dialog .sv-ok');
-    await page.locator('.sv-dialog').waitFor({ state: 'detached' });
-    await page.waitForFunction(() => {
-      const image = document.querySelector('.sv-page[data-page="3"] img');
-      return image && image.src.startsWith('blob:') && image.complete && image.naturalWidth > 0;
-    });
+    await refusesThenOpensThirdPage(page, PASSWORD + '!');
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });
