@@ -3,6 +3,7 @@
 #include "core/AppLog.h"
 #include "core/AppStrings.h"
 #include "online/OnlineSettings.h"
+#include "online/RequestDeadline.h"
 #include "online/ServicePath.h"
 #include "platform/AppPaths.h"
 #include "platform/NotificationCenter.h"
@@ -219,12 +220,19 @@ void DownloadOperation::transfer()
             loop.quit();
         });
     };
+    // Stopped on our side like an oversized answer: the deadline covers the tries too.
+    RequestDeadline deadline(&loop, [&] {
+        refusal = deadline.timeOutText();
+        if (reply)
+            reply->abort();
+    });
     QTimer cancelWatch;
     QObject::connect(&cancelWatch, &QTimer::timeout, &loop, [&] {
         if (m_status == Cancelled && reply)
             reply->abort();
     });
     cancelWatch.start(100);
+    deadline.start(RequestDeadline::Span::Download);
     start();
     loop.exec();
     file.close();

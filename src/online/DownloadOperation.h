@@ -13,7 +13,9 @@
 // last component of its address (decoded; a name that is not one plain
 // component is refused). While it runs the file carries the extension
 // ".downloading"; a failed transfer is tried again up to three times, and
-// an HTTP status other than 2xx counts as a failure. Only a complete file
+// an HTTP status other than 2xx counts as a failure. The whole download,
+// tries and all, ends at the download deadline (OnlineSettings) as a
+// time-out, however steadily its bytes trickle in. Only a complete file
 // (matching the expected MD5 when one is given) replaces an older file of
 // the same name, in one step. Progress and the end are posted as
 // TemplateDownloadNotification and endTemplateDownloadNotification (object:

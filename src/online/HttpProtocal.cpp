@@ -29,11 +29,6 @@ QString transportText(const char *english)
 
 const QString chunkFolderName = QStringLiteral(".sv-chunks");
 
-QString timeOutText(int milliseconds)
-{
-    return transportText("The service did not answer in time (time-out after %1 s).").arg(milliseconds / 1000);
-}
-
 // Redirects followed for one connection before the service is taken to be
 // sending the request round in a loop, even through ever new addresses.
 constexpr int kMaxRedirects = 10;
@@ -41,12 +36,11 @@ constexpr int kMaxRedirects = 10;
 
 HttpProtocal::HttpProtocal(QObject *parent)
     : QObject(parent)
+    , m_deadline(this, [this] { onDeadline(); })
 {
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(retryDelayMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &HttpProtocal::connectOnce);
-    m_deadlineTimer.setSingleShot(true);
-    connect(&m_deadlineTimer, &QTimer::timeout, this, &HttpProtocal::onDeadline);
 }
 
 HttpProtocal::~HttpProtocal()
@@ -150,7 +144,7 @@ void HttpProtocal::startRequest(Kind kind, const QString &url)
             return;
         }
     }
-    m_deadlineTimer.start(m_saveDownload ? OnlineSettings::downloadDeadlineMs() : OnlineSettings::requestDeadlineMs());
+    m_deadline.start(m_saveDownload ? RequestDeadline::Span::Download : RequestDeadline::Span::Command);
     connectOnce();
 }
 
@@ -159,7 +153,7 @@ void HttpProtocal::onDeadline()
     if (m_cancelled || !m_inFlight)
         return;
     m_retryTimer.stop();
-    const QString text = timeOutText(m_deadlineTimer.interval());
+    const QString text = m_deadline.timeOutText();
     if (m_connection) {
         refuseReply(text);
         return;
@@ -333,7 +327,7 @@ void HttpProtocal::onFinished()
         // Nothing but the transfer time-out aborts a request we did not cancel.
         const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError;
         m_error = !m_refusal.isEmpty() ? m_refusal
-                  : timedOut ? timeOutText(OnlineSettings::transferTimeoutMs())
+                  : timedOut ? RequestDeadline::timeOutText(OnlineSettings::transferTimeoutMs())
                   : reply->error() != QNetworkReply::NoError
                       ? reply->errorString()
                       : transportText("The server answered with HTTP status %1.").arg(status);
@@ -389,7 +383,7 @@ bool HttpProtocal::isTryConnection()
 
 void HttpProtocal::end()
 {
-    m_deadlineTimer.stop();
+    m_deadline.stop();
     m_received.clear();
     m_inFlight = false;
     m_complete = true;
@@ -412,7 +406,7 @@ void HttpProtocal::cancel()
 void HttpProtocal::abortInThread()
 {
     m_retryTimer.stop();
-    m_deadlineTimer.stop();
+    m_deadline.stop();
     if (m_connection) {
         QNetworkReply *reply = m_connection;
         m_connection = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/RequestBody.h"
+#include "online/RequestDeadline.h"
 
 #include <QDomDocument>
 #include <QObject>
@@ -125,7 +126,7 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_connection;
     QTimer m_retryTimer;
-    QTimer m_deadlineTimer;
+    RequestDeadline m_deadline;
     Kind m_kind = Kind::Form;
     QString m_url;
     QByteArray m_body;

@@ -1,10 +1,12 @@
 #include "online/UploadBook.h"
 
+#include "core/AppLog.h"
 #include "core/AppUtility.h"
 #include "online/HttpProtocal.h"
 #include "online/OnlineBook.h"
 #include "online/OnlineSettings.h"
 #include "online/OnlineUserInf.h"
+#include "online/RequestDeadline.h"
 #include "online/ServiceXml.h"
 
 #include <QBuffer>
@@ -385,8 +387,18 @@ bool UploadBook::canConnectToURL(const QString &address)
         loop.quit();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The probe as a whole is bounded too, not only each silence in it.
+    bool late = false;
+    RequestDeadline deadline(&loop, [&] {
+        late = true;
+        loop.quit();
+    });
+    deadline.start(RequestDeadline::Span::Command);
     loop.exec();
-    const bool ok = answered || reply->error() == QNetworkReply::NoError;
+    if (late)
+        logSave(QStringLiteral("%1: %2").arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
+                                              deadline.timeOutText()));
+    const bool ok = !late && (answered || reply->error() == QNetworkReply::NoError);
     reply->abort();
     delete reply;
     return ok;

@@ -70,7 +70,8 @@ public:
     // into 100 by 180 pixels as PNG, or nothing when no image was obtained.
     static QByteArray thumbnailBytes(const QString &thumbPath);
 
-    // One GET that came back without a network error (any HTTP status counts).
+    // One GET that came back without a network error (any HTTP status counts)
+    // before the command deadline; one that ran out of time is logged as a time-out.
     static bool canConnectToURL(const QString &address);
     // Whether the maker's web host (a setting) resolves to a non-loopback address.
     static bool isExistenceNetwork();

@@ -1,6 +1,7 @@
 // The transport against the stand-in service: bodies as the service reads
 // them, the reply envelope, retries, cancelling, the address policy and
 // streamed downloads.
+#include "online/support/DrippingServer.h"
 #include "online/support/StandInServiceFixture.h"
 
 #include "online/HttpProtocal.h"
@@ -18,9 +19,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QTest>
 
@@ -433,44 +431,6 @@ TEST_F(HttpProtocalTest, AServiceThatDoesNotAnswerInTimeIsReportedAsATimeOut)
     EXPECT_TRUE(transport.errorConnect());
     EXPECT_EQ(transport.error(), QStringLiteral("The service did not answer in time (time-out after 1 s)."));
 }
-
-namespace {
-// A server that answers every request with a head announcing a long body
-// and then sends that body one byte at a time, far inside any transfer
-// time-out, so that only a deadline for the whole request ends it. After
-// `givesUpAfterMs` it hangs up, so that a client without one fails too.
-class DrippingServer : public QTcpServer
-{
-public:
-    DrippingServer(int byteEveryMs, int givesUpAfterMs)
-    {
-        listen(QHostAddress::LocalHost);
-        m_drip.setInterval(byteEveryMs);
-        QObject::connect(&m_drip, &QTimer::timeout, this, [this, byteEveryMs, givesUpAfterMs] {
-            const bool givingUp = ++m_drops * byteEveryMs >= givesUpAfterMs;
-            for (QTcpSocket *client : std::as_const(m_clients)) {
-                if (client && givingUp)
-                    client->abort();
-                else if (client)
-                    client->write("<");
-            }
-        });
-        QObject::connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *client = nextPendingConnection()) {
-                client->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 100000\r\n\r\n");
-                m_clients.append(client);
-            }
-            m_drip.start();
-        });
-    }
-    int connections() const { return int(m_clients.size()); }
-
-private:
-    QTimer m_drip;
-    int m_drops = 0;
-    QList<QPointer<QTcpSocket>> m_clients;
-};
-} // namespace
 
 TEST_F(HttpProtocalTest, AReplyThatTricklesInEndsAtTheDeadlineAsATimeOut)
 {

@@ -1,5 +1,6 @@
 // The transfer operations against the stand-in service: the part upload,
 // the project download and the single-file download.
+#include "online/support/DrippingServer.h"
 #include "online/support/StandInServiceFixture.h"
 
 #include "online/DownloadOperation.h"
@@ -16,8 +17,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTest>
 
 namespace {
 void runToEnd(const std::shared_ptr<Operation> &operation)
@@ -419,4 +422,41 @@ TEST_F(OnlineTransfersTest, DownloadOperationReplacesOnlyWithACompleteFile)
     runToEnd(climbing);
     EXPECT_EQ(climbing->status(), DownloadOperation::Failed);
     EXPECT_TRUE(service->requests().isEmpty());
+}
+
+TEST_F(OnlineTransfersTest, ADownloadThatTricklesInEndsAtTheDeadlineAsATimeOut)
+{
+    const QString folder = TestEnvironment::makeScratchFolder(QStringLiteral("downloads"));
+    DownloadOperation::setTemplateDownloadPath(folder + QLatin1Char('/'));
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/pack.zip"), "older"));
+    DrippingServer dripping(200, 8000);
+    ASSERT_TRUE(dripping.isListening());
+    QString lastMessage;
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        DownloadOperation::TemplateDownloadNotification, nullptr,
+        [&](const Notification &n) { lastMessage = n.userInfo.value(QStringLiteral("msg")).toString(); });
+    // Each byte comes well within the 1 s transfer time-out; the download may take 2 s in all.
+    UserDefaults::standard().setValue(OnlineSettings::timeoutKey, 1);
+    UserDefaults::standard().setValue(OnlineSettings::downloadDeadlineKey, 2);
+    auto operation = std::make_shared<DownloadOperation>(
+        QStringLiteral("http://127.0.0.1:%1/gallery/pack.zip").arg(dripping.serverPort()), QStringLiteral("s1"), 1);
+    QElapsedTimer clock;
+    clock.start();
+    OperationQueue queue;
+    queue.addOperation(operation);
+    // The server answers from this thread's event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return operation->isFinished(); }, 15000));
+    const qint64 tookMs = clock.elapsed();
+    queue.waitUntilAllOperationsAreFinished();
+    NotificationCenter::defaultCenter().removeObserver(token);
+    UserDefaults::standard().remove(OnlineSettings::downloadDeadlineKey);
+
+    EXPECT_GE(tookMs, 1900);
+    EXPECT_LT(tookMs, 6000);
+    EXPECT_EQ(operation->status(), DownloadOperation::Failed);
+    EXPECT_TRUE(lastMessage.startsWith(QStringLiteral("Error - The service did not answer in time (time-out after 2 s).")))
+        << lastMessage.toStdString();
+    EXPECT_EQ(dripping.connections(), 1) << "a download past its deadline is not tried again";
+    EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/pack.zip")), QByteArray("older"));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/pack.zip.downloading")));
 }

@@ -1,14 +1,19 @@
 // Every command of the service client as the stand-in service receives it:
-// script path and field order; the login window's input rules and the
-// account panel's address.
+// script path and field order; the login window's input rules, the
+// account panel's address and the reachability probe's deadline.
+#include "online/support/DrippingServer.h"
 #include "online/support/StandInServiceFixture.h"
 
+#include "core/AppLog.h"
 #include "online/HttpProtocal.h"
 #include "online/OnlineBook.h"
 #include "online/OnlineUserInf.h"
 #include "online/UploadBook.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 
 namespace {
@@ -202,4 +207,27 @@ TEST(UploadBookRulesTest, AccountPanelAddressCarriesOnlyADigest)
     EXPECT_EQ(url.toString(QUrl::FullyDecoded), QStringLiteral("https://service.example.org/panel/") + encoded);
     EXPECT_FALSE(url.toString().contains(QLatin1String("pw")));
     UserDefaults::standard().remove(OnlineSettings::serviceAddressKey);
+}
+
+TEST_F(UploadBookTest, AReachabilityProbeWhoseHeadTricklesInEndsAtTheDeadlineAsATimeOut)
+{
+    DrippingServer dripping(200, 8000, DrippingServer::Drip::Head);
+    ASSERT_TRUE(dripping.isListening());
+    QFile::remove(AppLog::logFilePath());
+    // The probe may take 2 s in all, far less than the fixture's 10 s transfer
+    // time-out or the 8 s the server keeps its head trickling.
+    UserDefaults::standard().setValue(OnlineSettings::deadlineKey, 2);
+    QElapsedTimer clock;
+    clock.start();
+    const bool reached =
+        UploadBook::canConnectToURL(QStringLiteral("http://127.0.0.1:%1/download/").arg(dripping.serverPort()));
+    const qint64 tookMs = clock.elapsed();
+    UserDefaults::standard().remove(OnlineSettings::deadlineKey);
+
+    EXPECT_FALSE(reached);
+    EXPECT_GE(tookMs, 1900);
+    EXPECT_LT(tookMs, 6000);
+    EXPECT_TRUE(TestFiles::read(AppLog::logFilePath())
+                    .contains("/download/: The service did not answer in time (time-out after 2 s)."));
+    EXPECT_EQ(dripping.connections(), 1);
 }
