@@ -154,9 +154,10 @@ describe('list widget settings pages', () => {
       page.answers = [false];
       await page.fill('#txtTitleFontSize', '0');
       assert.equal(await page.inputValue('#txtTitleFontSize'), '10');
+      // 5 is taken without the range question (the save it makes asks about the links).
       const asked = page.dialogs.length;
       await page.fill('#txtTitleFontSize', '5');
-      assert.equal(page.dialogs.length, asked);
+      assert.deepEqual(page.dialogs.slice(asked).filter((d) => /range/.test(d)), []);
       page.answers = [false];
       await page.fill('#txtScrollSpeed', '150');
       assert.equal(await page.inputValue('#txtScrollSpeed'), '99');

@@ -101,12 +101,15 @@
   }
 
   // The numeric-field check: the typed text is cleaned (whole numbers, or
-  // decimals with `decimal`); a whole part above `max`, or 0 unless
+  // decimals with `o.decimal`); a whole part above `max`, or 0 unless
   // `zeroText` is null, asks `question`; NO gives `maxText` or `zeroText`.
-  // `accepted` runs with the field's text when the value is at least 1.
-  function numberField(input, max, maxText, zeroText, question, accepted, decimal) {
+  // A value of at least `o.least` (1 by default) is accepted: `o.accepted`
+  // runs with the field's text and the data file is written. A text the
+  // cleaner had to change is shown, not accepted.
+  function numberField(input, max, maxText, zeroText, question, o) {
+    o = o || {};
     input.addEventListener('input', function () {
-      var text = (decimal ? checkDecimal : checkInteger)(input.value);
+      var text = (o.decimal ? checkDecimal : checkInteger)(input.value);
       if (text !== input.value) {
         input.value = text;
         return;
@@ -117,7 +120,9 @@
         if (value > max) input.value = maxText;
         if (parseInt(input.value, 10) === 0) input.value = zeroText;
       }
-      if (input.value && parseInt(input.value, 10) >= 1 && accepted) accepted(input.value);
+      if (!input.value || !(parseInt(input.value, 10) >= (o.least || 1))) return;
+      if (o.accepted) o.accepted(input.value);
+      saveNow();
     });
   }
 

@@ -236,12 +236,13 @@ QString typeScript(const char *id, const QString &text)
         .arg(QLatin1String(id), QStringLiteral("'") + text + QStringLiteral("'"));
 }
 
-// The colour panel's choice: the swatch takes it and says it changed.
-QString pickColourScript(const char *id, const QString &colour)
+// A choice made in a control (the colour panel's for a swatch, an entry of
+// a list): the control takes `value` and says it changed.
+QString changeScript(const char *id, const QString &value)
 {
     return QStringLiteral("(function(){var f=document.getElementById('%1');f.value='%2';"
                           "f.dispatchEvent(new Event('change'));})()")
-        .arg(QLatin1String(id), colour);
+        .arg(QLatin1String(id), value);
 }
 } // namespace
 
@@ -273,7 +274,7 @@ TEST_F(PluginSettingsWindowTest, TheVideoBannerWritesItsFileOnAddRemoveColourAnd
     page(clickScript("btnRemove"));
     EXPECT_TRUE(fileComesTo("<videos><video path=\"second\" type=\"yt\"/><video path=\"third\" type=\"yt\"/></videos>"));
 
-    page(pickColourScript("btnButtonsColor", QStringLiteral("#12ab34")));
+    page(changeScript("btnButtonsColor", QStringLiteral("#12ab34")));
     EXPECT_TRUE(fileComesTo("<buttons_color>0x12AB34</buttons_color><buttons_hover>0xFFCC00</buttons_hover>"
                             "<autoplay>false</autoplay>"));
 
@@ -311,5 +312,76 @@ TEST_F(PluginSettingsWindowTest, CaptionPagesWriteTheirFileOnAddAndRemove)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !TestFiles::read(file).contains(caption); }, 30000))
             << TestFiles::read(file).toStdString();
         m_window.reset();
+    }
+}
+
+// Accepted numbers, check boxes, lists and the intro slideshow's captions
+// reach the data file at once; a width too small to accept and the news
+// rotator's pause box leave it as it was until the next save.
+TEST_F(PluginSettingsWindowTest, SettingsControlsWriteTheFileAsTheyChange)
+{
+    const auto chooseRow = [](const char *table, int row) {
+        return QStringLiteral("document.querySelector('#%1 tbody tr[data-row=\"%2\"]').click()").arg(QLatin1String(table)).arg(row);
+    };
+    const QString noCaptionChosen = QStringLiteral("document.querySelector('#captions thead').click()");
+    const struct
+    {
+        const char *widget;
+        QString change;
+        // The file comes to hold `written` and to lack `gone`; with neither,
+        // it stays byte for byte as it was.
+        const char *written;
+        const char *gone;
+    } changes[] = {
+        {"Boskin", typeScript("txtSeconds", QStringLiteral("12")), "seconds=\"12\"", nullptr},
+        {"Boskin", typeScript("txtImageAnimationSconds", QStringLiteral("7")), "imageAnimationSeconds=\"7\"", nullptr},
+        {"Boskin", clickScript("btnHideCaption"), "hideCaption=\"true\"", nullptr},
+        {"Boskin", clickScript("btnHideLink"), "hideLink=\"true\"", nullptr},
+        {"Farrowin", typeScript("txtWidth", QStringLiteral("8")), nullptr, nullptr},
+        {"Farrowin", typeScript("txtWidth", QStringLiteral("450")), "<width>450</width>", nullptr},
+        {"Farrowin", typeScript("txtBlue", QStringLiteral("6")), "<blurValue>6</blurValue>", nullptr},
+        {"Farrowin", typeScript("txtRotateDelay", QStringLiteral("2.5")), "<autoRotateDelay>2.5</autoRotateDelay>", nullptr},
+        {"Farrowin", clickScript("btnPauseMode"), nullptr, nullptr},
+        {"Farrowin", changeScript("comAnimationType", QStringLiteral("fade")),
+         "<animationType>fade</animationType><rotationTime>0.2</rotationTime><rotationType>fade</rotationType>", nullptr},
+        // The pause box's state goes with this save.
+        {"Farrowin", changeScript("comRotateDirection", QStringLiteral("left")),
+         "<pauseOnMouseOver>false</pauseOnMouseOver><blurValue>6</blurValue><autoRotateDelay>2.5</autoRotateDelay>"
+         "<autoRotateDirection>left</autoRotateDirection>",
+         nullptr},
+        {"Esquell", typeScript("txtSpectrum", QStringLiteral("5")), "spectrum=\"5\"", nullptr},
+        {"Corvath", typeScript("txtScrollSpeed", QStringLiteral("45")), "speed=\"45\"", nullptr},
+        {"Arvelle", chooseRow("slides", 0) + QLatin1Char(';') + chooseRow("captions", 0) + QLatin1Char(';')
+                        + typeScript("txtInTime", QStringLiteral("9")),
+         "In_Time=\"9\"", nullptr},
+        {"Arvelle", changeScript("comAlign", QStringLiteral("Centre")), "Align=\"C\"", nullptr},
+        {"Arvelle", noCaptionChosen + QLatin1Char(';') + typeScript("txtCaption", QStringLiteral("Harbour lights")) + QLatin1Char(';')
+                        + clickScript("btnContentAdd"),
+         "Harbour lights</font>", nullptr},
+        // The added caption is the chosen one.
+        {"Arvelle", clickScript("btnContentRemove"), nullptr, "Harbour lights"},
+    };
+    QString opened;
+    for (const auto &c : changes) {
+        const QString widget = QString::fromLatin1(c.widget);
+        SCOPED_TRACE(c.change.toStdString());
+        if (widget != opened) {
+            m_window.reset();
+            ASSERT_NO_FATAL_FAILURE(open(widget));
+            opened = widget;
+        }
+        const QString file = m_folder + QLatin1Char('/') + PluginWorkspace::dataFileName(widget);
+        const QByteArray before = TestFiles::read(file);
+        page(c.change);
+        if (!c.written && !c.gone) {
+            QTest::qWait(500);
+            EXPECT_EQ(TestFiles::read(file), before);
+            continue;
+        }
+        const auto done = [&] {
+            const QByteArray now = TestFiles::read(file);
+            return (!c.written || now.contains(c.written)) && (!c.gone || !now.contains(c.gone));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(done, 30000)) << TestFiles::read(file).toStdString();
     }
 }
