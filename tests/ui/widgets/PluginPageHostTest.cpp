@@ -104,6 +104,6 @@ TEST(PluginPageHostTest, TheWindowSpeaksTheBundlesLanguage)
     EXPECT_TRUE(buttons.contains(QStringLiteral("Abbrechen")));
     EXPECT_TRUE(buttons.contains(QStringLiteral("Standard")));
     // A language the bundle has no table for speaks English.
-    PluginSettingsWindow other(bundle.bgPath(), folder, QStringLiteral("fr"));
+    PluginSettingsWindow other(bundle.bgPath(), folder, QStringLiteral("sv"));
     EXPECT_EQ(other.windowTitle(), "Plugin Settings - Arvelle");
 }
