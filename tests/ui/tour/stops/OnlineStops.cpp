@@ -23,6 +23,7 @@
 #include "ui/online/AccountSettingDelegate.h"
 #include "ui/online/AddExternOnlineBook.h"
 #include "ui/online/AlertSpot.h"
+#include "ui/controls/LogAlert.h"
 #include "ui/online/DownloadWindowCtrl.h"
 #include "ui/online/LoginWindow.h"
 #include "ui/online/OnlineBookChooser.h"
@@ -374,16 +375,19 @@ const TourStopRegistration componentDownloadStop(QStringLiteral("online-componen
     return program;
 });
 
-// A file whose checksum does not match: the failure shows in the window.
+// A file whose checksum does not match: the failure shows in the window
+// (its alert, which would hold the tour, is answered unseen).
 const TourStopRegistration componentDownloadFailedStop(QStringLiteral("online-component-download-failed"), [] {
     std::unique_ptr<QObject> program = TourSamples::openProgramWithManual(6);
     settleMainWindow();
     DownloadWindowCtrl *window = openComponentDownload(static_cast<SorvaneAppDelegate *>(program.get()),
                                                        QStringLiteral("0123456789abcdef0123456789abcdef"));
     window->setStepDelayMs(50);
+    LogAlert::setTestAnswers({});
     window->onDownload();
     if (!QTest::qWaitFor([window] { return !window->isDownloading(); }, 20000))
         qWarning("online-component-download-failed: the download did not end");
+    LogAlert::clearTestAnswers();
     QTest::qWait(300);
     window->raise();
     return program;
