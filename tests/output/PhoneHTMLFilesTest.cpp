@@ -34,6 +34,15 @@ namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
 const QString kPhoneHTMLFilesHostileTitle = QStringLiteral("Say \"hi\" </script><img src=x onerror=alert(1)> \\ end");
 
+// One password for every page but the first, which stays open.
+void lockAllButTheFirstPage(BookSecurity &security)
+{
+    security.setSecurityType(BookSecurity::SinglePassword);
+    security.setPassword(QStringLiteral("pw"));
+    security.setPageProtectType(BookSecurity::ExceptFrontPages);
+    security.setExceptPages(QStringLiteral("1"));
+}
+
 QString fixtureTemplate()
 {
     return TestEnvironment::fixturePath(QStringLiteral("mobile/Flip"));
@@ -616,10 +625,7 @@ TEST_F(PhoneHTMLFilesTest, LockedPagesOutlineAndAnnotationsWaitSealedForThePassw
     annotations.setPagesAnnotationsNode(document.documentElement());
     m_settings.annotations = &annotations;
     BookSecurity security;
-    security.setSecurityType(BookSecurity::SinglePassword);
-    security.setPassword(QStringLiteral("pw"));
-    security.setPageProtectType(BookSecurity::ExceptFrontPages);
-    security.setExceptPages(QStringLiteral("1"));
+    lockAllButTheFirstPage(security);
     m_settings.bookSecurity = &security;
     write();
 
@@ -794,10 +800,7 @@ TEST_F(PhoneHTMLFilesTest, AnotherProtectionMakesThePageTextOutputsAnew)
     EXPECT_EQ(searchedTexts().at(1).toString(), QStringLiteral("locked words"));
 
     BookSecurity security;
-    security.setSecurityType(BookSecurity::SinglePassword);
-    security.setPassword(QStringLiteral("pw"));
-    security.setPageProtectType(BookSecurity::ExceptFrontPages);
-    security.setExceptPages(QStringLiteral("1"));
+    lockAllButTheFirstPage(security);
     m_settings.bookSecurity = &security;
     write();
     // The locked page's text and boxes are sealed now, nowhere in the clear.
