@@ -26,12 +26,6 @@
 #include <QWebEngineView>
 
 namespace {
-QString placeOf(const QWidget *widget)
-{
-    const QString name = widget->objectName().isEmpty() ? QString() : QLatin1Char(' ') + widget->objectName();
-    return QStringLiteral("\"%1\" %2%3").arg(widget->window()->windowTitle(), QLatin1String(widget->metaObject()->className()), name);
-}
-
 QString plain(const QString &text)
 {
     return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
@@ -109,7 +103,7 @@ QStringList appPageTexts(QWebEngineView *view)
 
 void addWidget(QList<ShownText> &out, QWidget *widget)
 {
-    const QString where = placeOf(widget);
+    const QString where = ShownTexts::placeOf(widget);
     add(out, where, widget->toolTip());
     if (auto *web = qobject_cast<QWebEngineView *>(widget)) {
         for (const QString &text : appPageTexts(web))
@@ -162,12 +156,12 @@ void addWidget(QList<ShownText> &out, QWidget *widget)
 QList<ShownText> ShownTexts::of(QWidget *window)
 {
     QList<ShownText> out;
-    add(out, QStringLiteral("title of %1").arg(placeOf(window)), window->windowTitle());
+    add(out, QStringLiteral("title of %1").arg(ShownTexts::placeOf(window)), window->windowTitle());
     // Qt's own choosers speak through Qt's translation; the program gives
     // them only their title and, for files, the kinds to choose from.
     if (auto *files = qobject_cast<QFileDialog *>(window)) {
         for (const QString &filter : files->nameFilters())
-            add(out, placeOf(window), filter);
+            add(out, ShownTexts::placeOf(window), filter);
         return out;
     }
     if (qobject_cast<QColorDialog *>(window))
@@ -320,4 +314,10 @@ QString TableTextCheck::tableTextsTakenOut(QString line) const
     for (const QRegularExpression &pattern : m_partPatterns)
         line.replace(pattern, QStringLiteral(" "));
     return line;
+}
+
+QString ShownTexts::placeOf(const QWidget *widget)
+{
+    const QString name = widget->objectName().isEmpty() ? QString() : QLatin1Char(' ') + widget->objectName();
+    return QStringLiteral("\"%1\" %2%3").arg(widget->window()->windowTitle(), QLatin1String(widget->metaObject()->className()), name);
 }

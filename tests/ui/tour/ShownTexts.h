@@ -27,6 +27,8 @@ public:
     // Of every visible top-level window.
     static QList<ShownText> ofShownWindows();
     static QList<ShownText> of(QWidget *window);
+    // Where a control shows: its window's title, its class and its name.
+    static QString placeOf(const QWidget *widget);
 };
 
 // Tells a shown text that comes from a string table from one that does not.

@@ -1,5 +1,7 @@
 #include "TextFitCheck.h"
 
+#include "ShownTexts.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QPushButton>
@@ -17,12 +19,6 @@
 #include <QToolButton>
 
 namespace {
-QString controlPlace(const QWidget *widget)
-{
-    const QString name = widget->objectName().isEmpty() ? QString() : QLatin1Char(' ') + widget->objectName();
-    return QStringLiteral("\"%1\" %2%3").arg(widget->window()->windowTitle(), QLatin1String(widget->metaObject()->className()), name);
-}
-
 QString textOf(const QWidget *widget)
 {
     if (auto *label = qobject_cast<const QLabel *>(widget))
@@ -180,7 +176,7 @@ QStringList TextFitCheck::faultsInWindowsAsTheyStand(const QString &code, const 
             continue;
         if (const int lacking = shortfall(control.widget))
             faults.append(QStringLiteral("%1: %2: \"%3\" is cut off (%4 px short)")
-                              .arg(code, controlPlace(control.widget), textOf(control.widget))
+                              .arg(code, ShownTexts::placeOf(control.widget), textOf(control.widget))
                               .arg(lacking));
     }
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
